@@ -1,0 +1,304 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+namespace zub::console {
+namespace {
+
+using platform::Cell;
+using platform::kColumns;
+
+int ClampRow(const Machine& m, int row) { return std::clamp(row, 1, m.screen.rows); }
+int ClampColumn(int column) { return std::clamp(column, 1, kColumns); }
+
+void ClearPage(Machine& m, int page, uint8_t attr) {
+  for (auto& cell : m.screen.pages[page]) cell = Cell{' ', attr};
+}
+
+void ScrollUp(Machine& m) {
+  auto& s = m.screen;
+  auto& page = s.pages[s.activePage];
+  std::copy(page.begin() + kColumns, page.begin() + s.rows * kColumns, page.begin());
+  std::fill(page.begin() + (s.rows - 1) * kColumns, page.begin() + s.rows * kColumns,
+            Cell{' ', s.attr});
+  if (s.activePage == s.visiblePage) s.Touch();
+}
+
+void NewLine(Machine& m) {
+  auto& s = m.screen;
+  s.pendingWrap = false;
+  s.cursorColumn = 1;
+  if (s.cursorRow >= s.rows) {
+    ScrollUp(m);
+    s.cursorRow = s.rows;
+  } else {
+    ++s.cursorRow;
+  }
+}
+
+void PutChar(Machine& m, uint8_t ch) {
+  auto& s = m.screen;
+  if (s.pendingWrap) NewLine(m);
+  s.At(s.activePage, s.cursorRow, s.cursorColumn) = Cell{ch, s.attr};
+  if (s.activePage == s.visiblePage) s.Touch();
+  if (s.cursorColumn == kColumns) {
+    s.pendingWrap = true;
+  } else {
+    ++s.cursorColumn;
+  }
+}
+
+bool PollBackend(Machine& m, int timeoutMs) {
+  return m.backend->Poll(m.keys, m.mouseEvents, timeoutMs);
+}
+
+std::string PopKey(Machine& m) {
+  std::string key = std::move(m.keys.front());
+  m.keys.pop_front();
+  return key;
+}
+
+}  // namespace
+
+void SetTextMode(Machine& m, int rows) {
+  auto& s = m.screen;
+  s.rows = (rows == 33 || rows == 43 || rows == 50) ? rows : 25;
+  for (int p = 0; p < platform::kPages; ++p) ClearPage(m, p, s.attr);
+  s.activePage = s.visiblePage = 0;
+  s.cursorRow = s.cursorColumn = 1;
+  s.pendingWrap = false;
+  s.rowScan = 0;
+  s.font.clear();
+  s.ResetColors();
+}
+
+int ScreenRows(const Machine& m) { return m.screen.rows; }
+
+void ClearScreen(Machine& m) {
+  auto& s = m.screen;
+  ClearPage(m, s.activePage, s.attr);
+  s.cursorRow = s.cursorColumn = 1;
+  s.pendingWrap = false;
+  s.Touch();
+}
+
+void SetColor(Machine& m, std::optional<int> fg, std::optional<int> bg) {
+  auto& s = m.screen;
+  int foreground = s.attr & 0x0F;
+  int blink = s.attr & 0x80;
+  int background = (s.attr >> 4) & 0x07;
+  if (fg) {
+    int f = *fg & 31;
+    foreground = f & 15;
+    blink = f >= 16 ? 0x80 : 0;
+  }
+  if (bg) background = *bg & 7;
+  s.attr = static_cast<uint8_t>(blink | (background << 4) | foreground);
+}
+
+void Locate(Machine& m, int row, int column) {
+  auto& s = m.screen;
+  s.cursorRow = ClampRow(m, row);
+  s.cursorColumn = ClampColumn(column);
+  s.pendingWrap = false;
+  s.Touch();
+}
+
+void ShowCursor(Machine& m, bool on) {
+  m.screen.cursorVisible = on;
+  m.screen.Touch();
+}
+
+void SetCursorShape(Machine& m, int firstLine, int lastLine) {
+  m.screen.cursorFirstLine = firstLine;
+  m.screen.cursorLastLine = lastLine;
+  m.screen.Touch();
+}
+
+void Write(Machine& m, std::string_view text) {
+  for (unsigned char ch : text) {
+    switch (ch) {
+      case 7: break;
+      case 10:
+      case 13: NewLine(m); break;
+      case 9:
+        do PutChar(m, ' ');
+        while (!m.screen.pendingWrap && (m.screen.cursorColumn - 1) % 8 != 0);
+        break;
+      default: PutChar(m, ch);
+    }
+  }
+  m.backend->Teletype(text, false);
+}
+
+void WriteLine(Machine& m, std::string_view text) {
+  Write(m, text);
+  NewLine(m);
+  m.backend->Teletype({}, true);
+}
+
+int CursorRow(const Machine& m) { return m.screen.cursorRow; }
+int CursorColumn(const Machine& m) { return m.screen.cursorColumn; }
+
+uint8_t CellChar(const Machine& m, int row, int column) {
+  return m.screen.At(m.screen.activePage, ClampRow(m, row), ClampColumn(column)).ch;
+}
+
+uint8_t CellAttribute(const Machine& m, int row, int column) {
+  return m.screen.At(m.screen.activePage, ClampRow(m, row), ClampColumn(column)).attr;
+}
+
+void SetPages(Machine& m, int active, int visible) {
+  m.screen.activePage = std::clamp(active, 0, platform::kPages - 1);
+  m.screen.visiblePage = std::clamp(visible, 0, platform::kPages - 1);
+  m.screen.Touch();
+}
+
+void CopyPage(Machine& m, int from, int to) {
+  from = std::clamp(from, 0, platform::kPages - 1);
+  to = std::clamp(to, 0, platform::kPages - 1);
+  m.screen.pages[to] = m.screen.pages[from];
+  if (to == m.screen.visiblePage) m.screen.Touch();
+}
+
+void Present(Machine& m) {
+  if (m.presentedVersion == m.screen.version) return;
+  m.backend->Present(m.screen);
+  m.presentedVersion = m.screen.version;
+}
+
+std::string ReadKey(Machine& m) {
+  if (!m.keys.empty()) return PopKey(m);
+  Present(m);
+  // A few milliseconds: short enough to feel instant, long enough that a loop
+  // waiting for a key costs next to no CPU.
+  bool more = PollBackend(m, 8);
+  if (!m.keys.empty()) return PopKey(m);
+  if (!more && m.mouseEvents.empty()) throw platform::NoMoreInput{"no more input"};
+  return "";
+}
+
+std::string ReadKeyNoWait(Machine& m) {
+  if (m.keys.empty()) {
+    double now = m.backend->SecondsSinceMidnight();
+    if (now < m.lastPresentTime || now - m.lastPresentTime > 0.05) {
+      Present(m);
+      m.lastPresentTime = now;
+    }
+    PollBackend(m, 0);
+  }
+  return m.keys.empty() ? std::string() : PopKey(m);
+}
+
+int KeyCode(std::string_view key) {
+  if (key.empty()) return 0;
+  if (key.size() >= 2 && key[0] == '\0') return -static_cast<unsigned char>(key[1]);
+  return static_cast<unsigned char>(key[0]);
+}
+
+void LoadTextFont(Machine& m, std::span<const uint8_t> glyphs) {
+  SetTextMode(m, 25);
+  m.screen.rows = 33;
+  m.screen.font.assign(glyphs.begin(), glyphs.end());
+  m.screen.font.resize(3072, 0);
+  m.screen.Touch();
+}
+
+void SetPaletteRegister(Machine& m, int attribute, int value) {
+  m.screen.palette[attribute & 15] = static_cast<uint8_t>(value & 63);
+  m.screen.Touch();
+}
+
+void SetDacColor(Machine& m, int index, int r, int g, int b) {
+  auto c = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 63)); };
+  m.screen.dac[index & 255] = {c(r), c(g), c(b)};
+  m.screen.Touch();
+}
+
+void SetRowScan(Machine& m, int n) {
+  m.screen.rowScan = n & 31;
+  m.screen.Touch();
+}
+
+void WaitRetrace(Machine& m) {
+  Present(m);
+  m.backend->Sleep(1.0 / 70.0);
+}
+
+void MouseCall(Machine& m, int& ax, int& bx, int& cx, int& dx) {
+  auto& d = m.mouse;
+  auto clampPointer = [&d] {
+    d.x = std::clamp(d.x, d.xMin, d.xMax);
+    d.y = std::clamp(d.y, d.yMin, d.yMax);
+  };
+  switch (ax) {
+    case 0:
+      d = platform::MouseDriver{};
+      d.yMax = m.screen.rows * 8 - 1;
+      m.mouseEvents.clear();
+      if (m.backend->MouseAvailable()) {
+        ax = 0xFFFF;
+        bx = 3;
+      } else {
+        ax = 0;
+        bx = 0;
+      }
+      break;
+    case 1: d.showCount = std::min(d.showCount + 1, 0); break;
+    case 2: --d.showCount; break;
+    case 3:
+      if (!m.mouseEvents.empty()) {
+        const auto e = m.mouseEvents.front();
+        m.mouseEvents.pop_front();
+        d.x += e.dx;
+        d.y += e.dy;
+        d.buttons = e.buttons;
+        clampPointer();
+      }
+      bx = d.buttons;
+      cx = d.x;
+      dx = d.y;
+      break;
+    case 4:
+      d.x = cx;
+      d.y = dx;
+      clampPointer();
+      break;
+    case 7:
+      d.xMin = std::min(cx, dx);
+      d.xMax = std::max(cx, dx);
+      clampPointer();
+      break;
+    case 8:
+      d.yMin = std::min(cx, dx);
+      d.yMax = std::max(cx, dx);
+      clampPointer();
+      break;
+    default: break;
+  }
+}
+
+bool PrinterWrite(Machine& m, std::string_view line) { return m.printer.WriteLine(line); }
+int PrinterStatus(Machine& m) { return m.printer.Status(); }
+
+double Timer(Machine& m) { return m.backend->SecondsSinceMidnight(); }
+
+void CallInterrupt(Machine&, int number, Registers& r) {
+  auto ah = r.ax >> 8;
+  auto al = r.ax & 0xFF;
+  if (number == 0x21 && ah == 0x35) {
+    // Get interrupt vector: every vector is set on this host.
+    r.es = 0xF000;
+    r.bx = static_cast<uint16_t>(0x1000 + al);
+  } else if (number == 0x2F && r.ax == 0x160A) {
+    r.ax = 0;       // Windows answers
+    r.bx = 0x0400;  // version 4.00
+    r.cx = 3;       // enhanced mode
+  } else if (number == 0x2F && r.ax == 0x1600) {
+    r.ax = 0x0004;  // enhanced-mode Windows 4.0
+  } else if (number == 0x2F && r.ax == 0x4680) {
+    r.ax = 0x4680;  // not real or standard mode
+  }
+}
+
+}  // namespace zub::console

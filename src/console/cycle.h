@@ -1,0 +1,97 @@
+// Cycle: every shared table and setting of one start-up cycle. The main program
+// builds a fresh Cycle for every start-up, so a restart resets every variable by
+// construction. Field names are those of the settings file and the shared tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace zub::console {
+
+struct ColorSlot {
+  int fg = 0;
+  int bg = 0;
+};
+
+// One character substitution applied to texts read from modules.
+struct Translation {
+  uint8_t found = 0;
+  uint8_t replacement = 0;
+};
+
+// Index records are 72 bytes; the layout is described with the index cache.
+constexpr int kIndexRecordSize = 72;
+using IndexRecordBytes = std::array<uint8_t, kIndexRecordSize>;
+
+// ModuleList is numbered from -1 (the index module) to 100 (user modules).
+struct ModuleListTable {
+  std::array<std::string, 102> entries;
+  std::string& operator[](int k) { return entries.at(static_cast<size_t>(k + 1)); }
+  const std::string& operator[](int k) const { return entries.at(static_cast<size_t>(k + 1)); }
+};
+
+using CheatRow = std::array<std::string, 9>;
+
+struct Cycle {
+  Cycle();
+
+  std::array<ColorSlot, 20> ColorTable{};
+  std::array<Translation, 41> TranslationTable{};
+  std::array<std::string, 6> SearchPaths{};
+
+  // Settings (keys of the settings file) and the values derived at start-up.
+  std::string SettingsFileName = "ZUB98DOS.INI";
+  std::string Platform = "PC";
+  int Mouse = 0;
+  std::string Language = "E";
+  std::string SLang = "E";
+  int ScreenHeight = 25;  // -1 marks a pending restart
+  std::string OutDir = "ZUB_OUT\\";
+  int ViewTyp = 0;
+  std::string ViewTypSearch;
+  std::string IndexModuleName = "index.zbm";
+  bool PaletteFlag = false;
+  std::string WorkDir;
+  std::string CommandLine;  // as given, not lower-cased
+
+  int MousePresent = 0;
+
+  // Platform list.
+  std::array<std::array<std::string, 4>, 51> PlatformTable{};
+  int PlatformCount = 0;
+
+  // Index of the current platform.
+  ModuleListTable ModuleList;
+  std::array<std::string, 3> IssueTexts{};
+  int LastEntry = -1;
+  std::string IndexCacheName;
+  std::optional<platform::File> IndexCache;
+  IndexRecordBytes RecordBuffer{};
+
+  // Resource texts scratch file, open for the whole cycle.
+  std::optional<platform::File> ResourceFile;
+
+  // Cheats of the current entry (rows 0 to 100).
+  std::array<CheatRow, 101> CheatTable{};
+
+  // The list-item table handed to the list browser and the message box.
+  std::vector<std::string> ListItems;
+
+  int PrintErrorFlag = 0;
+
+  // The toolbar functions of F1 to F10 live above the console layer; the main
+  // program installs them here so the list browser and the line editor can run
+  // them. The argument is the function number in and the outcome out.
+  std::function<void(int& code)> ToolbarAction;
+};
+
+// The start-up colours of the 20 slots.
+std::array<ColorSlot, 20> StartupColorTable();
+
+}  // namespace zub::console

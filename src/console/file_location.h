@@ -1,0 +1,29 @@
+// File location across the search directories, and the small file operations
+// that go with it.
+#pragma once
+
+#include <string>
+
+#include "console/cycle.h"
+#include "platform/machine.h"
+
+namespace zub::console {
+
+// Looks `name` up in SearchPaths entries 0 (the current directory) to 5. Found:
+// `name` becomes the path found and notFound 0. Not found: `name` becomes "" and
+// notFound 1; when notFound was 1 on entry the user is asked whether to go on,
+// and the answer no ends the program (throws ProgramExit). skip 1 returns at once.
+void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip = 0);
+
+// A quiet FindFile: the path found, or "".
+std::string LocateFile(platform::Machine& m, Cycle& c, std::string name);
+
+// True when `name` is not empty and names a file longer than zero bytes. An empty
+// file of that name is removed; the test never creates a file.
+bool FileExists(const std::string& name);
+void DeleteIfExists(const std::string& name);
+
+// `path` with a trailing backslash; "" gives "\".
+std::string WithBackslash(const std::string& path);
+
+}  // namespace zub::console

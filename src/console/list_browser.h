@@ -1,0 +1,44 @@
+// The scrolling selection list used by every list of the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/cycle.h"
+#include "platform/machine.h"
+
+namespace zub::console {
+
+struct ListBrowserArgs {
+  std::vector<std::string>* Items = nullptr;  // list-item table when FromIndex is not 1
+  int NoToolbar = 1;
+  int StatusColors = 0;
+  int QuickSearch = 0;
+  int HotKey = 0;
+  int Wait = -1;
+  int NumberWidth = 0;
+  int FromIndex = 0;  // 1: rows are EntryName of the entry number
+  int Arrow = 0;
+  int First = 0;
+  int Last = -1;
+  int Selected = 0;  // in/out
+  int TopEntry = 0;  // in/out
+  int BoxLeft = 1;
+  int BoxTop = 2;
+  int BoxWidth = 42;
+  int BoxHeight = 10;  // in/out
+  int NormalFg = 7;
+  int NormalBg = 1;
+  int SelectFg = 14;
+  int SelectBg = 7;
+  std::string Title;
+  std::string Footer;
+  int LeftClickKey = 13;
+  int RightClickKey = 27;
+  int Result = 0;  // out
+};
+
+void ListBrowser(platform::Machine& m, Cycle& c, ListBrowserArgs& args);
+int EntryColor(platform::Machine& m, Cycle& c, int entry, int mode, int defaultColor);
+
+}  // namespace zub::console

@@ -1,0 +1,65 @@
+// The one interface between the program and whatever shows its screen and gives
+// it input. The defaults do nothing, so "no terminal" is just a Backend object.
+// Three implementations exist: the terminal (ncurses), plain standard output, and
+// the headless backend of the tests.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace zub::platform {
+
+// One change seen by the mouse driver: a relative movement of the pointer in
+// driver units (8 per text cell), as a real mouse reports mickeys, and the buttons
+// held afterwards (bit 0 left, 1 right, 2 middle). The terminal reports clicks as
+// button changes with no movement and the wheel as a movement of one cell up or
+// down, so a click never moves the pointer.
+struct MouseEvent {
+  int dx = 0;
+  int dy = 0;
+  int buttons = 0;
+};
+
+// Thrown by a wait for input when no input can ever come (standard input closed,
+// not a terminal, or a test script used up).
+struct NoMoreInput {
+  std::string reason;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the visible page of the screen. Called whenever it may have changed;
+  // implementations compare screen.version to skip needless work.
+  virtual void Present(const VirtualScreen&) {}
+
+  // Waits at most timeoutMs for input and appends what arrived: keys as DOS key
+  // strings (one character, or NUL and a scan code), mouse changes in order.
+  // Returns false when no input can ever arrive.
+  virtual bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs);
+
+  // True when the backend can deliver mouse input (the mouse driver "answers").
+  virtual bool MouseAvailable() const { return false; }
+
+  // Seconds since local midnight, with fractions.
+  virtual double SecondsSinceMidnight();
+
+  // Sleeps; the headless backend advances its clock instead.
+  virtual void Sleep(double seconds);
+
+  // Text written as DOS output (Write, WriteLine): the plain backend prints it.
+  virtual void Teletype(std::string_view /*cp437*/, bool /*endLine*/) {}
+
+  // Called once when the program ends, before the process exits: what the DOS
+  // screen still shows should stay readable.
+  virtual void Shutdown(const VirtualScreen&) {}
+};
+
+// A backend that shows nothing and never delivers input.
+Backend& NullBackend();
+
+}  // namespace zub::platform

@@ -1,0 +1,115 @@
+// The host file layer: the program speaks DOS paths ("C:\DIR\FILE.ZBM", "..\X",
+// "\"), this maps them onto the host.
+//
+// - "\" and "/" both separate components; "." and ".." work as in DOS.
+// - A drive letter maps to a host directory: ZUB98_DRIVE_<letter> when set, and
+//   C: is the host root by default. An unmapped drive is not ready.
+// - A path without a drive is on the current drive; one without a leading
+//   separator is relative to the current directory (the host's).
+// - Each component is matched without regard to letter case when the exact name
+//   is absent; new files keep the case they were given.
+// - Names are CP437 bytes; they are converted to UTF-8 for the host.
+//
+// Looking for a file never creates one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zub::platform {
+
+// The host path of a DOS path, or nothing (with a reason in *error) when the drive
+// is not ready or the name cannot exist on the host.
+std::optional<std::filesystem::path> ToHostPath(std::string_view dosPath,
+                                                std::string* error = nullptr);
+
+// The DOS form of a host path: "X:\..." when it lies on a mapped drive (C: the root
+// by default), with CP437 names.
+std::string ToDosPath(const std::filesystem::path& hostPath);
+
+// The current directory in DOS form, such as "C:\WORK\GAMES" (no trailing
+// backslash except at a root).
+std::string CurrentDosDirectory();
+
+// The length of a regular file, or nothing when there is none (or it cannot be
+// tested).
+std::optional<uint64_t> FileLength(std::string_view dosPath);
+bool IsDirectory(std::string_view dosPath);
+
+// True when the file was there and is gone.
+bool RemoveFile(std::string_view dosPath);
+
+// Creates one directory. False when it exists already or cannot be made.
+bool MakeDirectory(std::string_view dosPath);
+
+struct DirectoryEntry {
+  std::string name;  // CP437
+  bool isDirectory = false;
+  std::filesystem::file_time_type modified{};
+  uint64_t size = 0;
+};
+// The entries of a directory, in host order; empty when it cannot be read.
+std::vector<DirectoryEntry> ListDirectory(std::string_view dosDirectory);
+
+enum class OpenMode {
+  ReadText,    // lines, from the start
+  WriteText,   // created or emptied
+  AppendText,  // created when missing
+  ReadBinary,  // bytes at any position, reading only
+  Binary,      // bytes at any position, reading and writing; created when missing
+};
+
+// An open file. Text lines end in CR LF when written; a line read ends at CR LF,
+// at a lone LF or at a lone CR. Positions are 0-based byte offsets.
+class File {
+ public:
+  static std::optional<File> Open(std::string_view dosPath, OpenMode mode,
+                                  std::string* error = nullptr);
+
+  File(File&&) noexcept = default;
+  File& operator=(File&&) noexcept = default;
+  ~File() = default;
+
+  // Reads the next line without its end; false at the end of the file.
+  bool ReadLine(std::string& line);
+  bool AtEnd();
+
+  bool Write(std::string_view bytes);
+  bool WriteLine(std::string_view line);
+
+  // Reads up to n bytes at offset; returns how many were read.
+  size_t ReadAt(int64_t offset, void* buffer, size_t n);
+  bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  size_t Read(void* buffer, size_t n);
+
+  bool Seek(int64_t offset);
+  int64_t Tell();
+  int64_t Size();
+  bool Flush();
+  void Close();
+  bool IsOpen() const { return handle_ != nullptr; }
+
+  const std::filesystem::path& HostPath() const { return hostPath_; }
+
+ private:
+  struct Closer {
+    void operator()(FILE* f) const { std::fclose(f); }
+  };
+  File(FILE* f, std::filesystem::path p) : handle_(f), hostPath_(std::move(p)) {}
+
+  std::unique_ptr<FILE, Closer> handle_;
+  std::filesystem::path hostPath_;
+  enum class LastOp { None, Read, Write } lastOp_ = LastOp::None;
+  void Switch(LastOp op);
+};
+
+// Reads a whole file as bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(std::string_view dosPath);
+
+}  // namespace zub::platform

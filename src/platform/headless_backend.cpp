@@ -1,0 +1,78 @@
+#include "platform/headless_backend.h"
+
+#include "platform/cp437.h"
+
+namespace zub::platform {
+
+HeadlessBackend& HeadlessBackend::Key(std::string key) { return Then({{std::move(key)}, {}, 0}); }
+
+HeadlessBackend& HeadlessBackend::Keys(std::string_view text) {
+  for (char c : text) Key(std::string(1, c));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Extended(int scanCode) {
+  return Key(std::string{'\0', static_cast<char>(scanCode)});
+}
+
+HeadlessBackend& HeadlessBackend::Mouse(MouseEvent event) { return Then({{}, {event}, 0}); }
+
+HeadlessBackend& HeadlessBackend::Click(int button) {
+  Mouse({0, 0, button});
+  return Mouse({0, 0, 0});
+}
+
+HeadlessBackend& HeadlessBackend::Wait(double seconds) { return Then({{}, {}, seconds}); }
+
+HeadlessBackend& HeadlessBackend::Then(Step step) {
+  script_.push_back(std::move(step));
+  return *this;
+}
+
+bool HeadlessBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse,
+                           int timeoutMs) {
+  if (script_.empty()) {
+    clock_ += timeoutMs / 1000.0;
+    return false;
+  }
+  Step step = std::move(script_.front());
+  script_.pop_front();
+  clock_ += step.advanceSeconds;
+  for (auto& k : step.keys) keys.push_back(std::move(k));
+  for (auto& e : step.mouse) mouse.push_back(e);
+  return true;
+}
+
+void HeadlessBackend::Sleep(double seconds) {
+  if (seconds > 0) clock_ += seconds;
+}
+
+void HeadlessBackend::Teletype(std::string_view cp437, bool endLine) {
+  teletype_ += cp437;
+  if (endLine) teletype_ += '\n';
+}
+
+std::string ScreenRowBytes(const VirtualScreen& screen, int row) {
+  std::string bytes;
+  for (int column = 1; column <= kColumns; ++column) {
+    bytes += static_cast<char>(screen.At(screen.visiblePage, row, column).ch);
+  }
+  return bytes;
+}
+
+std::string ScreenRowText(const VirtualScreen& screen, int row) {
+  return Cp437ToUtf8(ScreenRowBytes(screen, row));
+}
+
+std::string ScreenText(const VirtualScreen& screen) {
+  std::string text;
+  for (int row = 1; row <= screen.rows; ++row) {
+    std::string line = ScreenRowText(screen, row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (row > 1) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace zub::platform

@@ -1,0 +1,62 @@
+// The backend of the tests: input comes from a script, the clock is the test's,
+// and the screen is read back as text and attributes. No terminal is needed.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace zub::platform {
+
+class HeadlessBackend : public Backend {
+ public:
+  // One step of the script, delivered by one poll.
+  struct Step {
+    std::vector<std::string> keys;
+    std::vector<MouseEvent> mouse;
+    double advanceSeconds = 0;  // the clock moves on before the step is delivered
+  };
+
+  // Script helpers. Keys() queues every character of `text` as a key of its own,
+  // each delivered by its own poll.
+  HeadlessBackend& Key(std::string key);
+  HeadlessBackend& Keys(std::string_view text);
+  HeadlessBackend& Extended(int scanCode);
+  HeadlessBackend& Mouse(MouseEvent event);
+  HeadlessBackend& Click(int button);  // press and release, one poll each
+  HeadlessBackend& Wait(double seconds);
+  HeadlessBackend& Then(Step step);
+  bool ScriptDone() const { return script_.empty(); }
+
+  void SetMouseAvailable(bool on) { mouseAvailable_ = on; }
+  void SetClock(double secondsSinceMidnight) { clock_ = secondsSinceMidnight; }
+
+  bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
+  bool MouseAvailable() const override { return mouseAvailable_; }
+  double SecondsSinceMidnight() override { return clock_; }
+  void Sleep(double seconds) override;
+  void Teletype(std::string_view cp437, bool endLine) override;
+  void Present(const VirtualScreen&) override { ++presents_; }
+
+  // Everything written as DOS output, lines separated by "\n".
+  const std::string& TeletypeText() const { return teletype_; }
+  int Presents() const { return presents_; }
+
+ private:
+  std::deque<Step> script_;
+  bool mouseAvailable_ = false;
+  double clock_ = 12 * 3600.0;
+  std::string teletype_;
+  int presents_ = 0;
+};
+
+// Row `row` of the visible page as UTF-8 (80 columns, trailing blanks kept).
+std::string ScreenRowText(const VirtualScreen& screen, int row);
+// The same as CP437 bytes.
+std::string ScreenRowBytes(const VirtualScreen& screen, int row);
+// Every row of the visible page, trailing blanks removed, joined by "\n".
+std::string ScreenText(const VirtualScreen& screen);
+
+}  // namespace zub::platform

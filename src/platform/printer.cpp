@@ -1,0 +1,88 @@
+#include "platform/printer.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace zub::platform {
+namespace {
+
+FILE* SpawnPipe(const std::string& commandLine) {
+  std::istringstream words(commandLine);
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  if (args.empty()) return nullptr;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (pipe(fds) != 0) return nullptr;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (rc != 0) {
+    close(fds[1]);
+    return nullptr;
+  }
+  return fdopen(fds[1], "w");
+}
+
+}  // namespace
+
+Printer::Printer() {
+  if (const char* value = std::getenv("ZUB98_PRINTER")) destination_ = value;
+}
+
+Printer::~Printer() { Close(); }
+
+void Printer::Configure(std::string destination) {
+  Close();
+  destination_ = std::move(destination);
+}
+
+int Printer::Status() const { return destination_.empty() ? 0x80 : 0x90; }
+
+bool Printer::OpenSink() {
+  if (sink_) return true;
+  if (destination_.empty()) return false;
+  if (destination_[0] == '|') {
+    sink_ = SpawnPipe(destination_.substr(1));
+    isPipe_ = true;
+  } else {
+    sink_ = std::fopen(destination_.c_str(), "ab");
+    isPipe_ = false;
+  }
+  return sink_ != nullptr;
+}
+
+bool Printer::WriteLine(std::string_view line) {
+  if (!OpenSink()) return false;
+  bool ok = std::fwrite(line.data(), 1, line.size(), sink_) == line.size();
+  ok = ok && std::fputs("\r\n", sink_) >= 0;
+  return std::fflush(sink_) == 0 && ok;
+}
+
+void Printer::Close() {
+  if (!sink_) return;
+  std::fclose(sink_);
+  sink_ = nullptr;
+  if (isPipe_) {
+    int status;
+    while (waitpid(-1, &status, WNOHANG) > 0) {
+    }
+  }
+}
+
+}  // namespace zub::platform

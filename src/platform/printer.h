@@ -1,0 +1,38 @@
+// The first parallel printer, on the host. ZUB98_PRINTER names where printed lines
+// go: a file to append to, or "|command args" to pipe them into a spooler such as
+// lpr (run directly, never through a shell). Without it the printer reads as not
+// selected.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zub::platform {
+
+class Printer {
+ public:
+  Printer();
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  // Sets the destination ("" for none); the environment's value at start.
+  void Configure(std::string destination);
+
+  // Status port bits: 4 selected, 5 out of paper, 7 not busy.
+  int Status() const;
+
+  // Sends one line (CP437 bytes, CR LF added). False on an error.
+  bool WriteLine(std::string_view line);
+
+  void Close();
+
+ private:
+  bool OpenSink();
+  std::string destination_;
+  FILE* sink_ = nullptr;
+  bool isPipe_ = false;
+};
+
+}  // namespace zub::platform

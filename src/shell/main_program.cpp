@@ -1,0 +1,167 @@
+#include "shell/main_program.h"
+
+#include "console/console.h"
+#include "console/file_location.h"
+#include "console/index_record.h"
+#include "console/list_browser.h"
+#include "console/message_box.h"
+#include "console/mouse.h"
+#include "console/product_texts.h"
+#include "console/resource_texts.h"
+#include "database/cheat_list.h"
+#include "database/index_loader.h"
+#include "screens/system_screen.h"
+#include "screens/toolbar_action.h"
+#include "shell/configuration_screen.h"
+#include "shell/settings.h"
+
+namespace zub::shell {
+namespace {
+
+using console::Cycle;
+using platform::Machine;
+
+// The selection and top row of the game list, kept from one pass of the main
+// loop to the next (and so across a return from the cheat list).
+struct KeptPosition {
+  int selected = 0;
+  int top = 0;
+};
+
+enum class CycleEnd { Restart, Exit, Quit };
+
+// Start-up steps 3 to 7. Returns false when the program ends or restarts
+// instead of reaching the main loop; `end` says which.
+bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
+  std::string settingsFile = "ZUB98DOS.INI";
+  ReadSettings(m, c, settingsFile);
+  c.SettingsFileName = settingsFile;
+
+  if (c.Mouse == 1) {
+    console::MouseDetect(m, c);
+  } else {
+    c.MousePresent = 0;
+  }
+
+  console::SetColor(m, 7, 0);
+  console::SetupScreenFont(m, c);
+  console::ClearScreen(m);
+
+  std::string indexPath = c.IndexModuleName;
+  int notFound = 0;
+  console::FindFile(m, c, indexPath, notFound);
+  if (indexPath.empty()) {
+    console::MessageBoxArgs question{
+        .text = "\rZUB98-DOS cannot locate the " + c.IndexModuleName +
+                " file. Do you want to edit the configuration now, so that you can change the "
+                "file paths or the platform?\r",
+        .foreground = c.ColorTable[15].fg,
+        .background = c.ColorTable[15].bg,
+        .style = 1,
+        .width = 60,
+        .mode = "confirm",
+        .title = "ZUB98-DOS - Question",
+        .footer = ""};
+    console::MessageBox(m, c, question);
+    if (question.result == 1) {
+      ConfigurationScreen(m, c, 0);
+      end = CycleEnd::Restart;
+    } else {
+      console::SetColor(m, 7, 0);
+      console::ClearScreen(m);
+      end = CycleEnd::Quit;
+    }
+    return false;
+  }
+  database::LoadIndex(m, c, indexPath);
+  return true;
+}
+
+console::ListBrowserArgs GameListArgs(const Cycle& c, const KeptPosition& kept) {
+  return {.NoToolbar = 0,
+          .StatusColors = 1,
+          .QuickSearch = 1,
+          .HotKey = 0,
+          .Wait = -1,
+          .NumberWidth = 0,
+          .FromIndex = 1,
+          .Arrow = 0,
+          .First = 0,
+          .Last = c.LastEntry,
+          .Selected = kept.selected,
+          .TopEntry = kept.top,
+          .BoxLeft = 1,
+          .BoxTop = 2,
+          .BoxWidth = 42,
+          .BoxHeight = c.ScreenHeight - 3,
+          .NormalFg = c.ColorTable[0].fg,
+          .NormalBg = c.ColorTable[0].bg,
+          .SelectFg = c.ColorTable[1].fg,
+          .SelectBg = c.ColorTable[1].bg,
+          .LeftClickKey = 13,
+          .RightClickKey = -63};
+}
+
+// The main loop of one cycle: the game list until Esc or a restart.
+CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
+  for (;;) {
+    screens::SystemScreen(m, c, 1);
+    auto args = GameListArgs(c, kept);
+    console::ListBrowser(m, c, args);
+    kept.selected = args.Selected;
+    kept.top = args.TopEntry;
+    if (args.Result == -1) return CycleEnd::Exit;
+    if (args.Result >= 0) {
+      kept.selected = args.Result;
+      console::EntryName(c, args.Result);
+      int language = c.Language == "B" ? c.RecordBuffer[console::record::kLanguage] : 3;
+      database::ShowCheatList(m, c, args.Result, language);
+    } else if (c.ScreenHeight == -1) {
+      kept = {};
+      return CycleEnd::Restart;
+    }
+  }
+}
+
+CycleEnd RunCycle(Machine& m, Cycle& c, KeptPosition& kept) {
+  CycleEnd end = CycleEnd::Exit;
+  if (!StartUp(m, c, end)) return end;
+  return MainLoop(m, c, kept);
+}
+
+}  // namespace
+
+void ExitScreen(Machine& m, Cycle& c) {
+  console::SetTextMode(m, 25);
+  console::SetColor(m, 7, 0);
+  console::ClearScreen(m);
+  const std::string notice = console::kMakerNotice;
+  for (const std::string& line :
+       {std::string("Thank you for using ZUB98-DOS ") + console::kVersion +
+            console::kCompatibilityNote,
+        std::string(), notice, std::string(), std::string("ZUB98 CRC library v1.0"),
+        std::string("ZUB98 common functions library v1.0"), std::string(), notice, std::string(),
+        std::string("Did you find a bug or do you have a suggestion? Please e-mail me:"),
+        std::string("-> ") + console::kContactAddress}) {
+    console::WriteLine(m, line);
+  }
+  c.IndexCache.reset();
+  c.ResourceFile.reset();
+  for (const char* name : kWorkFiles) console::DeleteIfExists(c.WorkDir + name);
+}
+
+int RunProgram(Machine& m, const std::string& commandLine) {
+  KeptPosition kept;
+  for (;;) {
+    Cycle c;
+    c.CommandLine = commandLine;
+    c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
+    switch (RunCycle(m, c, kept)) {
+      case CycleEnd::Restart: continue;
+      case CycleEnd::Quit: return 0;
+      case CycleEnd::Exit: ExitScreen(m, c); return 0;
+    }
+  }
+}
+
+}  // namespace zub::shell
