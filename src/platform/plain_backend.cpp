@@ -5,13 +5,16 @@
 namespace zub::platform {
 
 void PlainBackend::Teletype(std::string_view cp437, bool endLine) {
-  std::string lineEnds(cp437);
-  for (char& ch : lineEnds) {
-    if (ch == '\r') ch = '\n';
+  std::string text;
+  for (unsigned char ch : cp437) {
+    if (ch == '\r' || ch == '\n') {
+      text += '\n';
+    } else {
+      AppendUtf8(text, Cp437ToUnicode(ch));
+    }
   }
-  std::string text = Cp437ToUtf8(lineEnds);
+  if (endLine) text += '\n';
   std::fputs(text.c_str(), out_);
-  if (endLine) std::fputc('\n', out_);
   std::fflush(out_);
 }
 
