@@ -1,15 +1,67 @@
 #include "console/file_location.h"
 
+#include "console/console.h"
+#include "console/message_box.h"
+#include "console/program_exit.h"
 #include "platform/files.h"
 
-// Not built yet: only the current directory is searched, without the search
-// directories and without the not-found prompt.
 namespace zub::console {
+namespace {
 
-void FindFile(platform::Machine&, Cycle&, std::string& name, int& notFound, int skip) {
+// A name with a drive or a leading separator is found through entry 0 alone: put
+// behind a search directory it would name some other file on this host, where DOS
+// would reject the path.
+bool IsAbsoluteName(const std::string& name) {
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) return true;
+  return name.size() >= 2 && name[1] == ':';
+}
+
+// Asks whether to go on without the file; the answer no ends the program on a
+// plain 80 x 25 screen.
+void AskToContinue(platform::Machine& m, Cycle& c, const std::string& name) {
+  MessageBoxArgs box{
+      .text = "File '" + name +
+              "' hasn't been found anywhere! This program may not be able to continue without "
+              "this file. Do you want to try to continue?",
+      .foreground = 14,
+      .background = 4,
+      .style = 1,
+      .width = 40,
+      .mode = "confirm",
+      .title = "*** ERROR - FILE NOT FOUND ***",
+      .footer = "Press Y to attempt to continue or N to terminate",
+  };
+  MessageBox(m, c, box);
+  if (box.result == 1) return;
+  SetTextMode(m, 25);
+  SetColor(m, 7, 0);
+  ClearScreen(m);
+  c.IndexCache.reset();
+  c.ResourceFile.reset();
+  throw ProgramExit{0};
+}
+
+}  // namespace
+
+void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip) {
   if (skip == 1) return;
-  notFound = FileExists(name) ? 0 : 1;
-  if (notFound) name.clear();
+  bool ask = notFound == 1;
+  bool absolute = IsAbsoluteName(name);
+  c.SearchPaths[0].clear();
+  for (size_t entry = 0; entry < c.SearchPaths.size(); ++entry) {
+    std::string& dir = c.SearchPaths[entry];
+    if (entry != 0) dir = WithBackslash(dir);
+    if (absolute && entry != 0) continue;
+    std::string candidate = dir + name;
+    if (FileExists(candidate)) {
+      name = candidate;
+      notFound = 0;
+      return;
+    }
+  }
+  if (ask) AskToContinue(m, c, name);
+  notFound = 1;
+  name.clear();
 }
 
 std::string LocateFile(platform::Machine& m, Cycle& c, std::string name) {
@@ -18,9 +70,16 @@ std::string LocateFile(platform::Machine& m, Cycle& c, std::string name) {
   return name;
 }
 
+// Asks the host for the length, so a missing file is never created by the test
+// and a test that cannot be made (no such drive, an unreadable directory) simply
+// says absent. A file of length zero counts as missing and is removed.
 bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
   auto length = platform::FileLength(name);
-  return !name.empty() && length && *length > 0;
+  if (!length) return false;
+  if (*length > 0) return true;
+  platform::RemoveFile(name);
+  return false;
 }
 
 void DeleteIfExists(const std::string& name) {
