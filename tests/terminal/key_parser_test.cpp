@@ -1,0 +1,171 @@
+#include "platform/terminal/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zub::platform {
+
+bool operator==(const MouseEvent& a, const MouseEvent& b) {
+  return a.dx == b.dx && a.dy == b.dy && a.buttons == b.buttons;
+}
+
+namespace {
+
+std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+struct Decoded {
+  std::vector<std::string> keys;
+  std::vector<MouseEvent> mouse;
+};
+
+// Feeds every chunk in turn, then flushes as the backend does after the delay.
+Decoded Parse(const std::vector<std::string>& chunks, KeyParser::Options options = {}) {
+  KeyParser parser(options);
+  std::deque<std::string> keys;
+  std::deque<MouseEvent> mouse;
+  for (const auto& chunk : chunks) parser.Feed(chunk, keys, mouse);
+  parser.Flush(keys, mouse);
+  return {{keys.begin(), keys.end()}, {mouse.begin(), mouse.end()}};
+}
+
+struct KeyCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> keys;
+};
+
+TEST(KeyParser, DecodesWhatTerminalsSend) {
+  const std::vector<KeyCase> cases = {
+      // Cursor keys: normal mode (xterm, Linux console, tmux) and application mode (SS3).
+      {"up", "\x1b[A", {Ext(72)}},
+      {"down", "\x1b[B", {Ext(80)}},
+      {"right", "\x1b[C", {Ext(77)}},
+      {"left", "\x1b[D", {Ext(75)}},
+      {"up, application mode", "\x1bOA", {Ext(72)}},
+      {"left, application mode", "\x1bOD", {Ext(75)}},
+      // Home and End: xterm CSI/SS3 letters, Linux console and tmux "1~"/"4~", rxvt "7~"/"8~".
+      {"home xterm", "\x1b[H", {Ext(71)}},
+      {"end xterm", "\x1b[F", {Ext(79)}},
+      {"home SS3", "\x1bOH", {Ext(71)}},
+      {"end SS3", "\x1bOF", {Ext(79)}},
+      {"home tmux", "\x1b[1~", {Ext(71)}},
+      {"end tmux", "\x1b[4~", {Ext(79)}},
+      {"home rxvt", "\x1b[7~", {Ext(71)}},
+      {"end rxvt", "\x1b[8~", {Ext(79)}},
+      {"insert", "\x1b[2~", {Ext(82)}},
+      {"delete", "\x1b[3~", {Ext(83)}},
+      {"page up", "\x1b[5~", {Ext(73)}},
+      {"page down", "\x1b[6~", {Ext(81)}},
+      // Function keys: xterm/tmux SS3 F1-F4, Linux console ESC [ [ A-E, VT220 numbers.
+      {"F1 xterm", "\x1bOP", {Ext(59)}},
+      {"F4 xterm", "\x1bOS", {Ext(62)}},
+      {"F1 linux", "\x1b[[A", {Ext(59)}},
+      {"F5 linux", "\x1b[[E", {Ext(63)}},
+      {"F1 vt220", "\x1b[11~", {Ext(59)}},
+      {"F5", "\x1b[15~", {Ext(63)}},
+      {"F6", "\x1b[17~", {Ext(64)}},
+      {"F9", "\x1b[20~", {Ext(67)}},
+      {"F10", "\x1b[21~", {Ext(68)}},
+      {"F12", "\x1b[24~", {Ext(134)}},
+      // Modifiers as xterm and tmux report them.
+      {"shift F1", "\x1b[1;2P", {Ext(84)}},
+      {"ctrl F5", "\x1b[15;5~", {Ext(98)}},
+      {"alt F10", "\x1b[21;3~", {Ext(113)}},
+      {"ctrl left", "\x1b[1;5D", {Ext(115)}},
+      {"ctrl page down", "\x1b[6;5~", {Ext(118)}},
+      {"shift up is up", "\x1b[1;2A", {Ext(72)}},
+      {"shift tab", "\x1b[Z", {Ext(15)}},
+      {"alt x", "\x1bx", {Ext(45)}},
+      {"alt 1", "\x1b" "1", {Ext(120)}},
+      // Plain keys.
+      {"enter", "\r", {"\r"}},
+      {"keypad enter SS3", "\x1bOM", {"\r"}},
+      {"tab", "\t", {"\t"}},
+      {"backspace sends DEL", "\x7f", {"\x08"}},
+      {"ctrl+backspace sends ^H", "\x08", {"\x7f"}},
+      {"ctrl+a", "\x01", {"\x01"}},
+      {"letters", "aZ5", {"a", "Z", "5"}},
+      {"lone esc", "\x1b", {"\x1b"}},
+      {"esc esc", "\x1b\x1b", {"\x1b", "\x1b"}},
+      {"esc then unknown", "\x1b!", {"\x1b", "!"}},
+      {"keys in one read", "\x1b[Aq\x1bOP\r", {Ext(72), "q", Ext(59), "\r"}},
+      // UTF-8 letters typed on German and other keyboards, mapped to CP437.
+      {"umlauts", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", {"\x84", "\x94", "\x81", "\xe1"}},
+      {"capital umlauts", "\xc3\x84\xc3\x96\xc3\x9c", {"\x8e", "\x99", "\x9a"}},
+      {"e acute and pound", "\xc3\xa9\xc2\xa3", {"\x82", "\x9c"}},
+      {"no CP437 form: dropped", "\xe2\x82\xac" "a", {"a"}},
+      {"smiley is no Ctrl+A", "\xe2\x98\xba", {}},
+      {"stray continuation byte", "\x80" "b", {"b"}},
+      // Sequences we do not know are swallowed whole, not typed.
+      {"focus report", "\x1b[I", {}},
+      {"private report", "\x1b[?1;2c" "x", {"x"}},
+      {"ctrl+space", std::string(1, '\0'), {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Parse({c.bytes}).keys, c.keys) << c.what;
+  }
+}
+
+TEST(KeyParser, BackspaceFollowsTheTerminalsEraseCharacter) {
+  KeyParser::Options ctrlH{.backspaceSendsCtrlH = true};
+  EXPECT_EQ(Parse({"\x08"}, ctrlH).keys, std::vector<std::string>{"\x08"});
+  EXPECT_EQ(Parse({"\x7f"}, ctrlH).keys, std::vector<std::string>{"\x7f"});
+}
+
+TEST(KeyParser, HoldsBackUnfinishedSequencesUntilTheyComplete) {
+  KeyParser parser;
+  std::deque<std::string> keys;
+  std::deque<MouseEvent> mouse;
+  parser.Feed("\x1b", keys, mouse);
+  EXPECT_TRUE(parser.Waiting());
+  parser.Feed("[1", keys, mouse);
+  EXPECT_TRUE(keys.empty());
+  parser.Feed("5~\xc3", keys, mouse);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0], Ext(63));
+  EXPECT_TRUE(parser.Waiting());  // half a UTF-8 letter
+  parser.Feed("\xa4", keys, mouse);
+  EXPECT_EQ(keys.back(), "\x84");
+  EXPECT_FALSE(parser.Waiting());
+}
+
+TEST(KeyParser, FlushTurnsAnUnfinishedSequenceIntoEscAndItsBytes) {
+  EXPECT_EQ(Parse({"\x1b[", ""}).keys, (std::vector<std::string>{"\x1b", "["}));
+  EXPECT_EQ(Parse({"\x1bO"}).keys, (std::vector<std::string>{"\x1b", "O"}));
+  EXPECT_EQ(Parse({"\xc3"}).keys, std::vector<std::string>{});
+}
+
+struct MouseCase {
+  const char* what;
+  std::string bytes;
+  std::vector<MouseEvent> events;
+};
+
+TEST(KeyParser, MouseReportsBecomeButtonChangesAndWheelSteps) {
+  const std::vector<MouseCase> cases = {
+      {"left click", "\x1b[<0;10;5M\x1b[<0;10;5m", {{0, 0, 1}, {0, 0, 0}}},
+      {"right click", "\x1b[<2;1;1M\x1b[<2;1;1m", {{0, 0, 2}, {0, 0, 0}}},
+      {"middle click", "\x1b[<1;1;1M\x1b[<1;1;1m", {{0, 0, 4}, {0, 0, 0}}},
+      {"left held, right pressed", "\x1b[<0;3;3M\x1b[<2;3;3M", {{0, 0, 1}, {0, 0, 3}}},
+      {"wheel up and down", "\x1b[<64;40;12M\x1b[<65;40;12M", {{0, -8, 0}, {0, 8, 0}}},
+      {"drag is not reported", "\x1b[<0;1;1M\x1b[<32;5;5M", {{0, 0, 1}}},
+      {"ctrl+click is a click", "\x1b[<16;1;1M", {{0, 0, 1}}},
+      {"X10 press and release", "\x1b[M !!\x1b[M#!!", {{0, 0, 1}, {0, 0, 0}}},
+      {"X10 wheel down", "\x1b[Ma!!", {{0, 8, 0}}},
+  };
+  for (const auto& c : cases) {
+    Decoded d = Parse({c.bytes});
+    EXPECT_TRUE(d.keys.empty()) << c.what;
+    EXPECT_EQ(d.mouse, c.events) << c.what;
+  }
+}
+
+TEST(KeyParser, MouseReportSplitAcrossReadsAndMixedWithKeys) {
+  Decoded d = Parse({"a\x1b[<0;1", "2;7M", "\x1b[<0;12;7mb"});
+  EXPECT_EQ(d.keys, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(d.mouse, (std::vector<MouseEvent>{{0, 0, 1}, {0, 0, 0}}));
+}
+
+}  // namespace
+}  // namespace zub::platform
