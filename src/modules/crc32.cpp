@@ -1,10 +1,49 @@
 #include "modules/crc32.h"
 
-// Not built yet.
-namespace zub::modules {
+#include <algorithm>
+#include <string>
+#include <vector>
 
-uint32_t FileCrc32(platform::Machine&, std::string_view, int64_t, int64_t, uint32_t, int) {
-  return 0;
+#include "console/console.h"
+#include "platform/crc32_table.h"
+#include "platform/files.h"
+
+namespace zub::modules {
+namespace {
+
+constexpr int64_t kBlockSize = 16384;
+constexpr int kBarColumn = 30;
+constexpr int kBarWidth = 30;
+
+// The share done before the current block, as full blocks then light shade.
+void DrawProgress(platform::Machine& m, int64_t done, int64_t count) {
+  int k = static_cast<int>(static_cast<double>(done) / static_cast<double>(count) * kBarWidth);
+  k = std::clamp(k, 0, kBarWidth);
+  console::Locate(m, console::CursorRow(m), kBarColumn);
+  console::Write(m, std::string(k, '\xDB') + std::string(kBarWidth - k, '\xB1'));
+}
+
+}  // namespace
+
+uint32_t FileCrc32(platform::Machine& m, std::string_view path, int64_t start, int64_t count,
+                   uint32_t initial, int showProgress) {
+  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!file) return 0;
+  if (count == -1) count = file->Size() - start + 1;
+  uint32_t crc = initial;
+  std::vector<uint8_t> block(kBlockSize);
+  const int64_t end = start + count;
+  for (int64_t p = start; p <= end; p += kBlockSize) {
+    int64_t n = p + kBlockSize >= end ? end - p : kBlockSize;
+    // Only bytes that are in the file count; nothing before it or past its end.
+    size_t got = p >= 1 ? file->ReadAt(p - 1, block.data(), static_cast<size_t>(n)) : 0;
+    crc = platform::Crc32Update(crc, block.data(), got);
+    if (showProgress != 0 && count > 0) {
+      DrawProgress(m, p - start, count);
+      if (console::ReadKeyNoWait(m) == "\x1b") return 0;
+    }
+  }
+  return crc ^ 0xFFFFFFFFu;
 }
 
 }  // namespace zub::modules

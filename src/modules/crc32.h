@@ -1,4 +1,5 @@
-// CRC-32 (reflected, polynomial 0xEDB88320) of a stretch of a file.
+// CRC-32 (reflected, polynomial 0xEDB88320) of a stretch of a file. The CRC over
+// bytes in memory is platform/crc32_table.h.
 #pragma once
 
 #include <cstdint>

@@ -1,18 +1,162 @@
 #include "modules/module_file.h"
 
-// Not built yet: no module has any member.
-namespace zub::modules {
+#include <algorithm>
+#include <array>
+#include <cstring>
 
-int32_t LookupMember(platform::Machine&, console::Cycle&, const std::string&,
-                     std::string& memberName, int32_t&) {
-  auto first = memberName.find_first_not_of(' ');
-  memberName = first == std::string::npos ? "" : memberName.substr(first);
-  memberName.erase(memberName.find_last_not_of(' ') + 1);
-  return 0;
+#include "console/file_location.h"
+
+namespace zub::modules {
+namespace {
+
+constexpr int kCheatFields = 9;
+constexpr int kCheatRows = 101;
+// Directory entries are read this many at a time.
+constexpr int kEntriesPerRead = 64;
+
+int32_t LoadInt32(const uint8_t* p) {
+  return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
+                              (static_cast<uint32_t>(p[3]) << 24));
 }
 
-void TranslateText(const console::Cycle&, std::string&) {}
+void LowerAsciiInPlace(std::string& s) {
+  for (char& ch : s) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+}
 
-void ReadCheatList(platform::Machine&, console::Cycle&, const std::string&, int32_t, int&) {}
+void TrimSpacesInPlace(std::string& s) {
+  auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    s.clear();
+    return;
+  }
+  s.erase(s.find_last_not_of(' ') + 1);
+  s.erase(0, first);
+}
+
+DirectoryEntry ParseEntry(const uint8_t* p, int64_t offset) {
+  DirectoryEntry e;
+  e.offset = offset;
+  e.nameLength = p[0];
+  e.name.assign(reinterpret_cast<const char*>(p + 1),
+                std::min<int>(e.nameLength, kMemberNameWidth));
+  e.position = LoadInt32(p + 24);
+  e.size = LoadInt32(p + 28);
+  return e;
+}
+
+// The offset of the directory's first entry, or -1 when the trailer is damaged.
+int64_t DirectoryStart(platform::File& module, int64_t size) {
+  if (size < 8) return -1;
+  uint8_t trailer[4];
+  if (module.ReadAt(size - 8, trailer, 4) != 4) return -1;
+  int64_t n = LoadInt32(trailer);
+  if (n < 1) return -1;
+  int64_t start = kDirectoryEntrySize * (n - 1);
+  return start < size ? start : -1;
+}
+
+}  // namespace
+
+bool IsModuleMagic(std::string_view name) {
+  return name == kModuleMagic20 || name == kModuleMagic21;
+}
+
+bool VisitDirectory(platform::File& module,
+                    const std::function<bool(const DirectoryEntry&)>& visit) {
+  int64_t size = module.Size();
+  int64_t offset = DirectoryStart(module, size);
+  if (offset < 0) return false;
+  std::array<uint8_t, kDirectoryEntrySize * kEntriesPerRead> block;
+  // An entry cut short by the end of the file is damage and is not visited.
+  while (offset + kDirectoryEntrySize <= size) {
+    int64_t wanted = std::min<int64_t>(block.size(), size - offset);
+    size_t got = module.ReadAt(offset, block.data(), static_cast<size_t>(wanted));
+    size_t entries = got / kDirectoryEntrySize;
+    if (entries == 0) break;
+    for (size_t i = 0; i < entries; ++i) {
+      if (visit(ParseEntry(block.data() + i * kDirectoryEntrySize, offset))) return true;
+      offset += kDirectoryEntrySize;
+    }
+  }
+  return true;
+}
+
+int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
+                     std::string& memberName, int32_t& size) {
+  std::string path = console::LocateFile(m, c, moduleFile);
+  if (path.empty()) return 0;
+  auto module = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!module) return 0;
+  LowerAsciiInPlace(memberName);
+  TrimSpacesInPlace(memberName);
+  const std::string marked = kMarkedNamePrefix + memberName;
+
+  bool magicSeen = false;
+  int32_t position = 0;
+  VisitDirectory(*module, [&](const DirectoryEntry& e) {
+    if (magicSeen) {
+      std::string name = e.name;
+      LowerAsciiInPlace(name);
+      if (name == memberName || name == marked) {
+        position = e.position;
+        size = e.size;
+        return true;
+      }
+    }
+    magicSeen = magicSeen || IsModuleMagic(e.name);
+    return false;
+  });
+  return position;
+}
+
+void TranslateText(const console::Cycle& c, std::string& text) {
+  for (int k = 1; k <= 8; ++k) {
+    const auto& pair = c.TranslationTable[k];
+    std::replace(text.begin(), text.end(), static_cast<char>(pair.found),
+                 static_cast<char>(pair.replacement));
+  }
+}
+
+void ReadCheatList(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
+                   int32_t position, int& count) {
+  // Rows 0 to count are cleared (row 0 always: at least one group is read), and
+  // no more groups are read than the table has rows.
+  int lastCleared = std::clamp(count, 0, kCheatRows - 1);
+  for (int r = 0; r <= lastCleared; ++r) c.CheatTable[r].fill(std::string());
+
+  std::string name = moduleFile;
+  name.erase(name.find_last_not_of(' ') + 1);
+  if (name == ".zbm") return;
+  std::string path;
+  if (!moduleFile.empty() && moduleFile.back() == '?') {
+    path = moduleFile.substr(0, moduleFile.size() - 1);
+  } else {
+    path = console::LocateFile(m, c, moduleFile);
+    if (path.empty()) return;
+  }
+  auto module = platform::File::Open(path, platform::OpenMode::ReadText);
+  if (!module) return;
+
+  const int wanted = std::min(count, kCheatRows);
+  int r = 0;
+  if (int64_t start = int64_t{position} - 2; start >= 0 && start < module->Size() &&
+                                             module->Seek(start)) {
+    for (;;) {
+      for (int field = 0; field < kCheatFields; ++field) {
+        std::string& line = c.CheatTable[r][field];
+        if (!module->ReadLine(line)) {
+          count = r;
+          return;
+        }
+        TranslateText(c, line);
+      }
+      ++r;
+      if (r >= wanted) break;
+    }
+  }
+  count = r;
+}
 
 }  // namespace zub::modules

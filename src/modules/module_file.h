@@ -2,15 +2,50 @@
 // as they are, and a directory of 32-byte entries at the end, found through the
 // file's last 8 bytes. Modules are outside input: every reader here stays inside
 // the file and ends on any damage.
+//
+//   directory entry: 0 name length L (byte), 1..23 name (its first L characters,
+//   all 23 when L is larger), 24 position field (int32), 28 size field (int32).
+//   trailer: the int32 at size - 8 is N; the directory starts at 32 * (N - 1) and
+//   runs to the end of the file, so in a well-formed module the trailer is the
+//   last entry's position and size fields.
+//
+// Only entries after a magic entry ("ZUB98 Module v2.0" or "v2.1") are looked up.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "console/cycle.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
+
+constexpr int kDirectoryEntrySize = 32;
+constexpr int kMemberNameWidth = 23;
+constexpr std::string_view kModuleMagic20 = "ZUB98 Module v2.0";
+constexpr std::string_view kModuleMagic21 = "ZUB98 Module v2.1";
+// Names of members that news, support and patch-list modules mark may begin
+// with this character; a lookup of "x" also finds "\xE1x".
+constexpr char kMarkedNamePrefix = '\xE1';
+
+struct DirectoryEntry {
+  int64_t offset = 0;      // of the entry in the file
+  uint8_t nameLength = 0;  // L as stored
+  std::string name;        // the characters that count
+  int32_t position = 0;
+  int32_t size = 0;
+};
+
+bool IsModuleMagic(std::string_view name);
+
+// Calls visit for each complete directory entry of an open module in file order
+// until it returns true. False when the file holds no directory: shorter than 8
+// bytes, or N below 1 or pointing at or past the end.
+bool VisitDirectory(platform::File& module,
+                    const std::function<bool(const DirectoryEntry&)>& visit);
 
 // The position field of member `memberName` (after the module magic entry), or 0
 // when the file or the member is missing. memberName comes back in lower case

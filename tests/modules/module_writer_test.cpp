@@ -1,0 +1,76 @@
+// The module writer's layout, read back byte for byte.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "console/index_record.h"
+#include "modules/module_file.h"
+#include "support/test_support.h"
+#include "writer/module_writer.h"
+
+namespace zub::writer {
+namespace {
+
+int32_t Int32At(const std::string& b, size_t at) {
+  return static_cast<int32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+                              static_cast<uint8_t>(b[at + 2]) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
+}
+
+TEST(ModuleWriter, LaysOutArchiveMembersAndDirectory) {
+  const std::string archive = std::string("Rar!\x1a\x07\x00", 7) + "archive";
+  ModuleWriter w(archive);
+  int32_t text = w.AddLines("[System]", {"PSX"});
+  int32_t p = w.AddCheatList({{"", "tips", "Tipps", "Tips", "1", "0", "B", "", ""}});
+  auto record = MakeEntryRecord({.name = "Game", .cheatListPosition = p, .cheats = 1});
+  int32_t r = w.AddIndex("index", {record, record});
+  w.AddPacked("cheat1", 7);
+  const std::string b = w.Build();
+
+  EXPECT_EQ(b.substr(0, archive.size()), archive);
+  EXPECT_EQ(text, static_cast<int32_t>(archive.size()));
+  EXPECT_EQ(b.substr(text, 5), "PSX\r\n");
+  EXPECT_EQ(b.substr(p - 2, 8), "\r\ntips\r\n");
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(b.substr(static_cast<size_t>(r) * 72, 72),
+            std::string(reinterpret_cast<const char*>(record.data()), 72));
+
+  // The trailer's N leads to the directory: magic entry first, members in order,
+  // then the closing entry that makes the trailer.
+  int32_t n = Int32At(b, b.size() - 8);
+  size_t dir = 32 * static_cast<size_t>(n - 1);
+  EXPECT_EQ(b.size() - dir, 5u * 32);
+  EXPECT_EQ(b.substr(dir, 18), "\x11" + std::string(modules::kModuleMagic21));
+  EXPECT_EQ(b.substr(dir + 32, 9), "\x08[System]");
+  EXPECT_EQ(Int32At(b, dir + 32 + 28), 5);
+  EXPECT_EQ(Int32At(b, dir + 64 + 24), r);
+  EXPECT_EQ(Int32At(b, dir + 64 + 28), 2);
+  EXPECT_EQ(Int32At(b, dir + 96 + 24), -2);
+  EXPECT_EQ(Int32At(b, dir + 96 + 28), 7);
+  EXPECT_EQ(b[dir + 128], '\0');
+}
+
+TEST(ModuleWriter, OutputIsDeterministicAndWrittenAsBuilt) {
+  auto make = [] {
+    ModuleWriter w;
+    w.AddText("a", "1");
+    w.AddIndex("index", {MakeEntryRecord({.name = "X"})});
+    return w;
+  };
+  EXPECT_EQ(make().Build(), make().Build());
+  test::TempDir dir;
+  make().WriteTo(dir.file("out.zbm"));
+  EXPECT_EQ(dir.read("out.zbm"), make().Build());
+  EXPECT_THROW(make().WriteTo(dir.file("no/such/dir/out.zbm")), std::runtime_error);
+}
+
+TEST(ModuleWriter, RejectsWhatCannotBeStored) {
+  ModuleWriter w;
+  EXPECT_THROW(w.AddText(std::string(24, 'n'), "x"), std::invalid_argument);
+  EXPECT_THROW(w.AddCheatList({{"a\r\nb"}}), std::invalid_argument);
+  w.AddText("a", "x");
+  EXPECT_THROW(w.SetArchive("Rar!"), std::logic_error);
+}
+
+}  // namespace
+}  // namespace zub::writer
