@@ -1,0 +1,134 @@
+#include "platform/rar/archive_reader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/crc32_table.h"
+
+namespace zub::platform::rar {
+namespace {
+
+constexpr uint8_t kMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+constexpr uint8_t kMainHeader = 0x73;
+constexpr uint8_t kFileHeader = 0x74;
+constexpr uint8_t kEndBlock = 0x7B;
+constexpr uint16_t kLongBlock = 0x8000;
+constexpr uint16_t kLargeFile = 0x0100;
+constexpr uint16_t kUnicodeName = 0x0200;
+constexpr uint16_t kSolidArchive = 0x0008;
+constexpr size_t kFileHeaderFixed = 32;
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+  return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16);
+}
+
+bool KnownType(uint8_t type) { return type >= 0x72 && type <= 0x7B; }
+
+// The header CRC covers the header from its type byte on. Old archivers computed
+// the main header's over its fixed 13 bytes only, whatever followed.
+bool HeaderCrcMatches(const std::vector<uint8_t>& header) {
+  uint16_t stored = Get16(header.data());
+  auto crcOf = [&](size_t end) {
+    return Crc32(std::string_view(reinterpret_cast<const char*>(header.data()) + 2, end - 2)) &
+           0xFFFF;
+  };
+  if (crcOf(header.size()) == stored) return true;
+  return header[2] == kMainHeader && header.size() > 13 && crcOf(13) == stored;
+}
+
+// Fills a file entry from its header; false when the header is too short for
+// what its flags announce.
+bool ParseFileHeader(const std::vector<uint8_t>& h, ArchiveEntry& e) {
+  if (h.size() < kFileHeaderFixed) return false;
+  const uint8_t* p = h.data();
+  e.flags = Get16(p + 3);
+  e.packedSize = Get32(p + 7);
+  e.unpackedSize = Get32(p + 11);
+  e.hostOs = p[15];
+  e.fileCrc = Get32(p + 16);
+  e.dosTime = Get32(p + 20);
+  e.version = p[24];
+  e.method = p[25];
+  size_t nameSize = Get16(p + 26);
+  e.attributes = Get32(p + 28);
+  size_t at = kFileHeaderFixed;
+  if (e.flags & kLargeFile) {
+    if (h.size() < at + 8) return false;
+    e.packedSize |= static_cast<uint64_t>(Get32(p + at)) << 32;
+    e.unpackedSize |= static_cast<uint64_t>(Get32(p + at + 4)) << 32;
+    at += 8;
+  }
+  if (h.size() < at + nameSize) return false;
+  e.name.assign(reinterpret_cast<const char*>(p + at), nameSize);
+  // A Unicode name follows the plain one after a zero byte; the plain one serves.
+  if (size_t zero = e.name.find('\0'); (e.flags & kUnicodeName) || zero != std::string::npos) {
+    e.name.resize(std::min(zero, e.name.size()));
+  }
+  at += nameSize;
+  if (e.HasSalt()) {
+    if (h.size() < at + kSaltSize) return false;
+    std::copy(p + at, p + at + kSaltSize, e.salt.begin());
+  }
+  return true;
+}
+
+}  // namespace
+
+ArchiveContents ReadArchive(File& file) {
+  ArchiveContents result;
+  const int64_t size = file.Size();
+  uint8_t marker[7];
+  if (size < 7 || file.ReadAt(0, marker, 7) != 7 || !std::equal(marker, marker + 7, kMarker)) {
+    return result;
+  }
+  result.isRar = true;
+  int64_t offset = 7;
+  while (true) {
+    uint8_t base[7];
+    if (offset + 7 > size || file.ReadAt(offset, base, 7) != 7) {
+      result.stoppedAt = "end of file";
+      break;
+    }
+    const uint8_t type = base[2];
+    const uint16_t flags = Get16(base + 3);
+    const uint16_t headSize = Get16(base + 5);
+    if (!KnownType(type)) {
+      result.stoppedAt = "unknown block type";
+      break;
+    }
+    if (headSize < 7 || offset + headSize > size) {
+      result.stoppedAt = "header past the end of the file";
+      break;
+    }
+    std::vector<uint8_t> header(headSize);
+    file.ReadAt(offset, header.data(), headSize);
+    if (!HeaderCrcMatches(header)) {
+      result.stoppedAt = "header CRC mismatch";
+      break;
+    }
+    if (type == kEndBlock) {
+      result.reachedEnd = true;
+      break;
+    }
+    uint64_t dataSize = 0;
+    if (type == kFileHeader) {
+      ArchiveEntry entry;
+      if (!ParseFileHeader(header, entry)) {
+        result.stoppedAt = "short file header";
+        break;
+      }
+      entry.dataOffset = offset + headSize;
+      entry.index = static_cast<int>(result.entries.size());
+      dataSize = entry.packedSize;
+      result.entries.push_back(std::move(entry));
+    } else {
+      if (type == kMainHeader) result.solid = (flags & kSolidArchive) != 0;
+      if ((flags & kLongBlock) && headSize >= 11) dataSize = Get32(header.data() + 7);
+    }
+    offset += headSize + static_cast<int64_t>(std::min<uint64_t>(dataSize, INT64_MAX / 2));
+  }
+  return result;
+}
+
+}  // namespace zub::platform::rar

@@ -1,0 +1,49 @@
+// Reads the block headers of a RAR 1.5-4.x archive that starts at offset 0 of a
+// file. Other data may follow the archive (as in module files): the walk ends at
+// the end block, and ends cleanly, keeping the entries found, at the end of the
+// file, at a header whose CRC does not match, at an unknown block type, or at a
+// header that would reach past the end of the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/rar/rar_crypto.h"
+
+namespace zub::platform::rar {
+
+struct ArchiveEntry {
+  std::string name;  // CP437, as stored ("folder\file")
+  uint16_t flags = 0;
+  uint64_t packedSize = 0;
+  uint64_t unpackedSize = 0;
+  uint32_t fileCrc = 0;
+  uint32_t dosTime = 0;  // date in the high word, time in the low word
+  uint8_t hostOs = 0;
+  uint8_t version = 0;
+  uint8_t method = 0;
+  uint32_t attributes = 0;
+  Salt salt{};
+  int64_t dataOffset = 0;  // where the packed data starts
+  int index = 0;           // position among the archive's file entries, from 0
+
+  bool IsFolder() const { return (flags & 0x00E0) == 0x00E0; }
+  bool IsEncrypted() const { return (flags & 0x0004) != 0; }
+  bool HasSalt() const { return (flags & 0x0400) != 0; }
+  bool IsSplit() const { return (flags & 0x0003) != 0; }
+  bool IsStored() const { return method == 0x30; }
+};
+
+struct ArchiveContents {
+  bool isRar = false;        // the marker is at offset 0
+  bool solid = false;        // main header flag
+  bool reachedEnd = false;   // the end block was found
+  std::string stoppedAt;     // why the walk ended early, "" after the end block
+  std::vector<ArchiveEntry> entries;
+};
+
+ArchiveContents ReadArchive(File& file);
+
+}  // namespace zub::platform::rar

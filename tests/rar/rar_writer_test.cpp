@@ -1,0 +1,149 @@
+// The archives our writer makes are read by the independent readers on this
+// machine: the real RAR engine (node-unrar-js, decrypting with the password),
+// lsar and bsdtar.
+#include "writer/rar_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "rar/host_commands.h"
+#include "support/test_support.h"
+
+namespace zub::writer {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + seed * 7 + (i >> 9)) & 0xFF);
+  return s;
+}
+
+std::vector<RarMember> SampleMembers() {
+  return {
+      {.name = "cheats", .isFolder = true},
+      {.name = "cheats\\readme.txt", .data = "Level codes\r\nAAAA BBBB\r\n"},
+      {.name = "cheats\\sub\\save.bin", .data = Bytes(70000, 3)},
+      {.name = "17", .data = Bytes(15, 9)},  // not a multiple of the AES block
+      {.name = "empty.txt", .data = ""},
+  };
+}
+
+// Installs node-unrar-js into the build tree once; "" when npm is missing.
+std::string NodeUnrarModule() {
+  fs::path prefix = fs::path(ZUB_BINARY_DIR) / "node";
+  fs::path module = prefix / "node_modules" / "node-unrar-js";
+  if (!fs::exists(module)) {
+    if (!test::HostHas("npm") || !test::HostHas("node")) return {};
+    auto install = test::RunHost("npm install --silent --prefix " + prefix.string() +
+                                 " node-unrar-js");
+    EXPECT_EQ(install.status, 0) << install.output;
+  }
+  return fs::exists(module) ? module.string() : std::string();
+}
+
+// Lists and extracts an archive with the real engine. Each file's content is
+// written to out/<index>; the result maps names to "D" for folders or the content.
+std::map<std::string, std::string> ExtractWithEngine(const std::string& module,
+                                                     const test::TempDir& dir,
+                                                     const std::string& archive,
+                                                     const std::string& password) {
+  std::string script = R"(
+const fs = require('fs');
+const unrar = require(process.argv[2]);
+(async () => {
+  const data = Uint8Array.from(fs.readFileSync(process.argv[3])).buffer;
+  const extractor = await unrar.createExtractorFromData({ data, password: process.argv[5] });
+  const listed = [...extractor.getFileList().fileHeaders].map(h => h.name);
+  const files = [...extractor.extract().files];
+  files.forEach((f, i) => {
+    if (!f.fileHeader.flags.directory) fs.writeFileSync(process.argv[4] + '/' + i, f.extraction);
+    console.log([i, f.fileHeader.flags.directory ? 'D' : 'F', f.fileHeader.name].join('\t'));
+  });
+  if (listed.length !== files.length) throw new Error('list and extraction differ');
+})().catch(e => { console.error(String(e.reason || e.message || e)); process.exit(3); });
+)";
+  std::string scriptPath = dir.write("engine.js", script);
+  fs::create_directories(dir.path() / "engine-out");
+  auto run = test::RunHost("node " + scriptPath + " " + module + " " + archive + " " +
+                           dir.file("engine-out") + " '" + password + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::map<std::string, std::string> result;
+  std::istringstream lines(run.output);
+  std::string index, kind, name;
+  while (std::getline(lines, index, '\t') && std::getline(lines, kind, '\t') &&
+         std::getline(lines, name)) {
+    for (char& ch : name) {
+      if (ch == '/') ch = '\\';
+    }
+    result[name] = kind == "D" ? "D" : dir.read("engine-out/" + index);
+  }
+  return result;
+}
+
+std::map<std::string, std::string> Expected(const std::vector<RarMember>& members) {
+  std::map<std::string, std::string> expected;
+  for (const auto& m : members) expected[m.name] = m.isFolder ? "D" : m.data;
+  return expected;
+}
+
+TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
+  std::string module = NodeUnrarModule();
+  if (module.empty()) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  test::TempDir dir;
+  auto members = SampleMembers();
+  // Module files carry other data after the archive part; readers must stop at the end block.
+  std::string trailing = "directory of the module follows";
+  for (const std::string& password : {std::string(), std::string("Sixteen-chars-pw")}) {
+    SCOPED_TRACE(password.empty() ? "plain" : "encrypted");
+    std::string archive = dir.write("a.rar", WriteRarArchive(members, password) + trailing);
+    EXPECT_EQ(ExtractWithEngine(module, dir, archive, password), Expected(members));
+  }
+}
+
+TEST(RarWriter, RealEngineRejectsAWrongPassword) {
+  std::string module = NodeUnrarModule();
+  if (module.empty()) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  test::TempDir dir;
+  std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers(), "right"));
+  auto run = test::RunHost("node -e \"" +
+                           std::string("const u=require('") + module +
+                           "');(async()=>{const e=await u.createExtractorFromData({data:"
+                           "Uint8Array.from(require('fs').readFileSync('" +
+                           archive + "')).buffer,password:'wrong'});[...e.extract().files]})()"
+                           ".catch(e=>{console.log(e.reason);process.exit(3)})\"");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.output.find("ERAR_BAD"), std::string::npos) << run.output;
+}
+
+TEST(RarWriter, DebianReadersListTheArchive) {
+  test::TempDir dir;
+  std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers()) + "trailing data");
+  for (const std::string& reader : {std::string("lsar"), std::string("bsdtar -tf")}) {
+    SCOPED_TRACE(reader);
+    if (!test::HostHas(reader.substr(0, reader.find(' ')))) continue;
+    auto run = test::RunHost(reader + " " + archive);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"cheats/readme.txt", "cheats/sub/save.bin", "17", "empty.txt"}) {
+      EXPECT_NE(run.output.find(name), std::string::npos) << name << " in\n" << run.output;
+    }
+  }
+  auto content = test::RunHost("bsdtar -xOf " + archive + " cheats/sub/save.bin");
+  EXPECT_EQ(content.output, SampleMembers()[2].data);
+}
+
+TEST(RarWriter, SameInputGivesSameBytesAndFieldsAreAsWritten) {
+  auto members = SampleMembers();
+  std::string a = WriteRarArchive(members, "pw");
+  EXPECT_EQ(a, WriteRarArchive(members, "pw"));
+  EXPECT_EQ(a.substr(0, 20), std::string("Rar!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00", 14) +
+                                 std::string(6, '\0'));
+  EXPECT_EQ(a.substr(a.size() - 7), std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7));
+  EXPECT_EQ(DosDateTime(1999, 12, 24, 17, 30, 10), (0x2798u << 16) | 0x8BC5u);
+}
+
+}  // namespace
+}  // namespace zub::writer

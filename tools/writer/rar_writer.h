@@ -1,0 +1,30 @@
+// Writes RAR archives in the 2.9 format with stored (uncompressed) entries,
+// optionally encrypted under a password with the RAR 3.x scheme (AES-128), as the
+// archive part of module files and as update archives. The same input always
+// gives the same bytes: the salt of an encrypted entry comes from its name and
+// content.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zub::writer {
+
+// A DOS date and time as the archive stores them: date in the high 16 bits
+// (day, month, year - 1980), time in the low 16 (seconds / 2, minutes, hours).
+uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int second);
+
+struct RarMember {
+  std::string name;  // CP437, folders separated by "\" ("folder\file.txt")
+  std::string data;  // ignored for a folder
+  bool isFolder = false;
+  uint32_t dosTime = DosDateTime(1999, 12, 24, 17, 30, 10);
+};
+
+// The whole archive: marker, main header, one block per member, end block. With a
+// password every file's data is encrypted; folders never are.
+std::string WriteRarArchive(const std::vector<RarMember>& members,
+                            const std::string& password = {});
+
+}  // namespace zub::writer
