@@ -1,0 +1,85 @@
+// CRC-32 of files and of memory: check values, block edges, and the progress bar.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/console.h"
+#include "modules/crc32.h"
+#include "platform/crc32_table.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+
+namespace zub::modules {
+namespace {
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& ch : s) ch = static_cast<char>(gen());
+  return s;
+}
+
+class FileCrcTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::HeadlessMachine hm;
+  uint32_t Crc(const std::string& bytes, int64_t start = 1, int64_t count = -1,
+               uint32_t initial = 0xFFFFFFFF) {
+    return FileCrc32(hm.machine, dir.write("f.bin", bytes), start, count, initial, 0);
+  }
+};
+
+TEST_F(FileCrcTest, CheckValuesAndStretches) {
+  const std::string big = RandomBytes(3 * 16384 + 5, 1);
+  const std::string block = big.substr(0, 16384);
+  EXPECT_EQ(Crc("123456789"), 0xCBF43926u);
+  EXPECT_EQ(Crc(""), 0u);
+  EXPECT_EQ(Crc("123456789", 1, 0), 0u);
+  EXPECT_EQ(Crc(block), platform::Crc32(block));  // one full block and an empty pass
+  EXPECT_EQ(Crc(big), platform::Crc32(big));
+  EXPECT_EQ(Crc("12123456789", 3), 0xCBF43926u);
+  EXPECT_EQ(Crc(big, 16385, 16384), platform::Crc32(big.substr(16384, 16384)));
+  // The register carries over: the second half continues the first.
+  uint32_t first = Crc(big.substr(0, 20000));
+  EXPECT_EQ(Crc(big, 20001, -1, first ^ 0xFFFFFFFF), platform::Crc32(big));
+  // Bytes past the end of the file do not count.
+  EXPECT_EQ(Crc("123456789", 1, 100), 0xCBF43926u);
+}
+
+TEST(Crc32Update, SlicedEqualsBytewiseAtEveryLengthAndAlignment) {
+  EXPECT_EQ(platform::CrcTable()[1], 0x77073096u);
+  const std::string data = RandomBytes(300, 2);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  for (size_t offset = 0; offset < 8; ++offset) {
+    for (size_t n = 0; n + offset <= data.size(); n += 7) {
+      ASSERT_EQ(platform::Crc32Update(0x12345678, bytes + offset, n),
+                platform::Crc32UpdateBytewise(0x12345678, bytes + offset, n))
+          << offset << " " << n;
+    }
+  }
+}
+
+TEST_F(FileCrcTest, ProgressBarShowsShareDoneBeforeEachBlock) {
+  std::string path = dir.write("f.bin", RandomBytes(4 * 16384, 3));
+  console::Locate(hm.machine, 5, 1);
+  console::Write(hm.machine, "Checking");
+  EXPECT_EQ(FileCrc32(hm.machine, path, 1, -1, 0xFFFFFFFF, 1),
+            platform::Crc32(*platform::ReadWholeFile(path)));
+  // The last pass is the empty one at 4 of 4 blocks: the bar is full.
+  std::string row = platform::ScreenRowBytes(hm.machine.screen, 5);
+  EXPECT_EQ(row.substr(0, 8), "Checking");
+  EXPECT_EQ(row.substr(29, 30), std::string(30, '\xDB'));
+}
+
+TEST_F(FileCrcTest, EscStopsWithZero) {
+  std::string path = dir.write("f.bin", RandomBytes(4 * 16384, 3));
+  hm.backend.Key("\x1b");
+  console::Locate(hm.machine, 3, 1);
+  EXPECT_EQ(FileCrc32(hm.machine, path, 1, -1, 0xFFFFFFFF, 1), 0u);
+  // Stopped after the first block: nothing was done before it.
+  EXPECT_EQ(platform::ScreenRowBytes(hm.machine.screen, 3).substr(29, 30),
+            std::string(30, '\xB1'));
+}
+
+}  // namespace
+}  // namespace zub::modules
