@@ -1,14 +1,103 @@
 #include "shell/ini_store.h"
 
-// Not built yet: every value is its default and nothing is written.
-namespace zub::shell {
+#include <vector>
 
-std::string IniRead(platform::Machine&, console::Cycle&, std::string&, const std::string&,
-                    const std::string&, const std::string& defaultValue) {
+#include "console/ascii_text.h"
+#include "console/file_location.h"
+#include "platform/atomic_replace.h"
+#include "platform/files.h"
+#include "shell/ini_lines.h"
+
+namespace zub::shell {
+namespace {
+
+// The new file goes to this scratch name first and replaces the settings file
+// only once it is complete.
+constexpr const char* kScratchName = "qlf_ini.buf";
+
+// Where a new key line goes: over the last matching key line of the section, else
+// under the last header of the section, else (0, 0) for a new section at the end.
+struct Placement {
+  size_t keyLine = 0;     // 1-based
+  size_t headerLine = 0;  // 1-based
+};
+
+Placement FindPlacement(const std::vector<IniLine>& lines, const std::string& section,
+                        const std::string& key) {
+  Placement p;
+  std::string current;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    LineClass k = ClassifyLine(lines[i].text);
+    if (k.kind == LineKind::Header) {
+      current = k.name;
+      if (current == section) p.headerLine = i + 1;
+    } else if (k.kind == LineKind::Key && current == section && k.name == key) {
+      p.keyLine = i + 1;
+    }
+  }
+  return p;
+}
+
+// A line that gets a line after it needs a line end of its own.
+void EndLine(IniLine& line) {
+  if (line.end.empty()) line.end = "\r\n";
+}
+
+}  // namespace
+
+std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
+                    const std::string& section, const std::string& key,
+                    const std::string& defaultValue) {
+  int notFound = 0;
+  console::FindFile(m, c, file, notFound);
+  if (file.empty()) return defaultValue;
+  auto bytes = platform::ReadWholeFile(file);
+  if (!bytes) return defaultValue;
+
+  std::string wantedSection = console::LowerAZ(console::TrimBlanks(section));
+  std::string wantedKey = console::LowerAZ(console::TrimBlanks(key));
+  std::string current;
+  for (const IniLine& line : SplitIniLines(*bytes)) {
+    LineClass k = ClassifyLine(line.text);
+    if (k.kind == LineKind::Header) current = k.name;
+    if (k.kind == LineKind::Key && current == wantedSection && k.name == wantedKey) {
+      std::string_view value = k.value;
+      if (size_t semicolon = value.find(';'); semicolon != std::string_view::npos) {
+        value = console::TrimTrailingBlanks(value.substr(0, semicolon));
+      }
+      return std::string(console::TrimBlanks(value));
+    }
+  }
   return defaultValue;
 }
 
-void IniWrite(platform::Machine&, console::Cycle&, const std::string&, const std::string&,
-              const std::string&, const std::string&) {}
+void IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
+              const std::string& section, const std::string& key, const std::string& value) {
+  std::string path = console::LocateFile(m, c, file);
+  std::string bytes;
+  if (path.empty()) {
+    path = file;
+  } else {
+    auto read = platform::ReadWholeFile(path);
+    if (!read) return;  // unreadable: leave it as it is rather than lose it
+    bytes = std::move(*read);
+  }
+
+  std::vector<IniLine> lines = SplitIniLines(bytes);
+  Placement p = FindPlacement(lines, console::LowerAZ(console::TrimBlanks(section)),
+                              console::LowerAZ(console::TrimBlanks(key)));
+  std::string keyLine = key + "=" + value;
+  if (p.keyLine != 0) {
+    lines[p.keyLine - 1].text = keyLine;
+  } else if (p.headerLine != 0) {
+    EndLine(lines[p.headerLine - 1]);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p.headerLine), {keyLine, "\r\n"});
+  } else {
+    if (!lines.empty()) EndLine(lines.back());
+    lines.push_back({"[" + section + "]", "\r\n"});
+    lines.push_back({keyLine, "\r\n"});
+  }
+  platform::ReplaceFileContents(path, JoinIniLines(lines), kScratchName, c.WorkDir);
+}
 
 }  // namespace zub::shell

@@ -1,0 +1,37 @@
+// Letter case and blanks as the program compares texts: only the letters A to Z
+// fold, and only the blank (code 32) is trimmed; every other CP437 byte stays.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zub::console {
+
+inline std::string LowerAZ(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+inline std::string UpperAZ(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return out;
+}
+
+inline std::string_view TrimTrailingBlanks(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+inline std::string_view TrimBlanks(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view()
+                                         : TrimTrailingBlanks(text.substr(start));
+}
+
+}  // namespace zub::console

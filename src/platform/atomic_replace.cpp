@@ -1,0 +1,154 @@
+#include "platform/atomic_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace zub::platform {
+namespace {
+
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                         offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::optional<std::string> ReadAll(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void SyncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+enum class Attempt { Replaced, NotCreated, WriteFailed, RenameFailed };
+
+// The scratch file is made fresh (a stale one, or a link left in its place, is
+// removed first, so nothing outside is ever written through it).
+Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_view contents,
+                   std::optional<mode_t> mode) {
+  ::unlink(scratch.c_str());
+  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Attempt::NotCreated;
+  bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
+  if (ok && mode) ::fchmod(fd, *mode);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(scratch.c_str());
+    return Attempt::WriteFailed;
+  }
+  if (::rename(scratch.c_str(), target.c_str()) != 0) {
+    ::unlink(scratch.c_str());
+    return Attempt::RenameFailed;
+  }
+  SyncDirectory(target.parent_path());
+  return Attempt::Replaced;
+}
+
+// The last resort when no scratch copy can be renamed over the target: write over
+// it without emptying it first, and write the old bytes back when that fails.
+bool InPlace(const fs::path& target, std::string_view contents) {
+  std::error_code ec;
+  if (!fs::exists(target, ec)) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(target.c_str());
+    return ok;
+  }
+  auto old = ReadAll(target);
+  if (!old) return false;
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAllAt(fd, contents, 0) &&
+            ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
+  if (!ok) {
+    WriteAllAt(fd, *old, 0);
+    if (::ftruncate(fd, static_cast<off_t>(old->size())) != 0) {
+      // Nothing more can be done; the old bytes are back in place.
+    }
+    ::fsync(fd);
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(std::string_view target, std::string_view contents,
+                         std::string_view scratchName, std::string_view fallbackDirectory) {
+  auto host = ToHostPath(target);
+  if (!host) return false;
+  std::error_code ec;
+  // A settings file reached through a link keeps the link: the file it names is
+  // the one replaced.
+  if (fs::is_symlink(*host, ec)) {
+    fs::path resolved = fs::canonical(*host, ec);
+    if (!ec) host = resolved;
+  }
+  std::optional<mode_t> mode;
+  if (struct stat st {}; ::stat(host->c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return false;
+    mode = st.st_mode & 07777;
+  }
+
+  std::vector<fs::path> scratches{host->parent_path() / std::string(scratchName)};
+  if (!fallbackDirectory.empty()) {
+    if (auto dir = ToHostPath(fallbackDirectory)) {
+      fs::path other = *dir / std::string(scratchName);
+      if (other.lexically_normal() != scratches[0].lexically_normal()) scratches.push_back(other);
+    }
+  }
+
+  bool writeFailed = false;
+  for (const fs::path& scratch : scratches) {
+    if (scratch.lexically_normal() == host->lexically_normal()) continue;
+    switch (ViaScratch(*host, scratch, contents, mode)) {
+      case Attempt::Replaced: return true;
+      case Attempt::WriteFailed: writeFailed = true; break;
+      case Attempt::NotCreated:
+      case Attempt::RenameFailed: break;
+    }
+  }
+  // A scratch copy that could not be written whole (a full disk) says the target
+  // cannot take the new contents either; leave it as it is.
+  if (writeFailed) return false;
+  return InPlace(*host, contents);
+}
+
+}  // namespace zub::platform

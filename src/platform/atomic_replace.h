@@ -1,0 +1,20 @@
+// Replacing the whole contents of a file so that it is never seen emptied or cut
+// short: the new contents are written completely to a scratch file, which is then
+// renamed over the file.
+#pragma once
+
+#include <string_view>
+
+namespace zub::platform {
+
+// Gives the file `target` (a DOS path; created when missing) the bytes `contents`.
+// The scratch file `scratchName` is made first beside the target and, when that
+// directory cannot take it, in `fallbackDirectory`; a complete, flushed copy is
+// renamed over the target. When no rename can be made (another file system, a
+// directory that cannot be written) the target is overwritten in place, and put
+// back as it was when that fails. The scratch file is gone afterwards.
+// True when the target holds `contents`; false leaves it as it was.
+bool ReplaceFileContents(std::string_view target, std::string_view contents,
+                         std::string_view scratchName, std::string_view fallbackDirectory);
+
+}  // namespace zub::platform
