@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/buffered_file.h"
 #include "platform/files.h"
 
 namespace zub::console {
@@ -71,7 +72,7 @@ struct Cycle {
   std::array<std::string, 3> IssueTexts{};
   int LastEntry = -1;
   std::string IndexCacheName;
-  std::optional<platform::File> IndexCache;
+  std::optional<platform::BufferedFile> IndexCache;  // record-sized reads stay in memory
   IndexRecordBytes RecordBuffer{};
 
   // Resource texts scratch file, open for the whole cycle.

@@ -1,15 +1,116 @@
 #include "database/index_loader.h"
 
+#include <vector>
+
 #include "console/console.h"
+#include "console/file_location.h"
+#include "database/ascii_case.h"
+#include "database/index_cache.h"
+#include "database/member_text.h"
+#include "database/module_names.h"
+#include "database/number_text.h"
+#include "database/sort_index.h"
+#include "database/user_modules.h"
+#include "modules/module_file.h"
 
-// Not built yet: the game list is empty.
 namespace zub::database {
+namespace {
 
-void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string&) {
-  console::WriteLine(m, "Index loading is not built yet.");
-  c.LastEntry = -1;
+constexpr int kProgressColumn = 21;
+constexpr int kTotalColumn = 56;
+
+void OpenCache(platform::Machine& m, console::Cycle& c, bool empty) {
+  c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName, empty);
+  if (!c.IndexCache) {
+    console::WriteLine(m, "Cannot open the index cache " + c.IndexCacheName);
+    c.IndexCache.reset();
+  }
 }
 
-std::string IssueText(platform::Machine&, console::Cycle&, int) { return ""; }
+// Whether the cache of the last run may be used: prints "OK" or why not.
+bool CacheIsUsable(platform::Machine& m, console::Cycle& c, const std::string& signature) {
+  bool examine = LowerAscii(c.IndexModuleName) != "genind.zbm" && c.IndexCache &&
+                 c.IndexCache->Size() > 0;
+  if (!examine) {
+    console::WriteLine(m, "No cache found");
+    return false;
+  }
+  auto reason = CacheOutOfDateReason(m, c, signature);
+  console::WriteLine(m, reason ? *reason : "OK");
+  if (!reason) return true;
+  c.IndexCache->Close();
+  console::DeleteIfExists(c.IndexCacheName);
+  return false;
+}
+
+void Progress(platform::Machine& m, int column, const std::string& text) {
+  console::Locate(m, console::CursorRow(m), column);
+  console::Write(m, text);
+}
+
+// Builds a new cache: user entries first, then the index module's, then the
+// module records and the trailer; sorts the entries. Returns notes for the screen.
+std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
+                                    const std::string& indexModulePath,
+                                    const std::string& signature) {
+  std::vector<std::string> notes;
+  console::Write(m, "Creating new cache: ");
+  std::string member = "index";
+  int32_t records = 0;
+  int32_t first = modules::LookupMember(m, c, indexModulePath, member, records);
+  auto module = platform::File::Open(indexModulePath, platform::OpenMode::ReadBinary);
+  int entries = 0;
+  Progress(m, kProgressColumn, "Loading USER.ZBM files");
+  ScanUserModules(m, c, entries, &notes);
+  // Position 0 marks a missing member: the index then holds no entries.
+  if (first <= 0 || !module) {
+    notes.push_back("No index member in " + indexModulePath + ": no entries taken from it");
+    records = 0;
+  }
+  Progress(m, kProgressColumn, "Loading INDEX.ZBM     ");
+  if (c.ViewTyp == 0) Progress(m, kTotalColumn, "/" + NumberText(int64_t{records} + entries));
+  if (records > 0) {
+    int64_t position = int64_t{first} * console::kIndexRecordSize;
+    CopyIndexEntries(m, c, position, entries, *module, 0, records);
+  }
+  c.LastEntry = entries - 1;
+  WriteModuleRecordsAndTrailer(m, c, entries, signature);
+  module.reset();
+  if (c.LastEntry == -1) c.LastEntry = 0;
+  SortIndex(m, c, 0, c.LastEntry);
+  return notes;
+}
+
+}  // namespace
+
+std::string IssueText(platform::Machine& m, console::Cycle& c, int kind) {
+  std::string letter = c.SLang.substr(0, 1);
+  std::string member = kind == 1 ? "[Issue" + letter + "]"
+                       : kind == 2 ? "[Short" + letter + "]"
+                                   : "[CompDate]";
+  return MemberFirstLine(m, c, c.IndexModuleName, member).value_or("");
+}
+
+void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& indexModulePath) {
+  console::Write(m, "Index file date:    ");
+  for (int kind = 0; kind < 3; ++kind) c.IssueTexts[kind] = IssueText(m, c, kind);
+  console::WriteLine(m, c.IssueTexts[1] + " (" + c.IssueTexts[0] + ")");
+
+  console::Write(m, "Cache status:       ");
+  const std::string signature = CacheSignature(c);
+  c.IndexCacheName = c.WorkDir + CacheFileName(c.IndexModuleName);
+  c.ModuleList[-1] = indexModulePath;
+  OpenCache(m, c, false);
+  if (CacheIsUsable(m, c, signature)) return;
+
+  // A cache that was not taken is rebuilt from an empty file.
+  OpenCache(m, c, true);
+  if (!c.IndexCache) {
+    c.LastEntry = -1;
+    return;
+  }
+  for (const std::string& note : BuildCache(m, c, indexModulePath, signature))
+    console::WriteLine(m, note);
+}
 
 }  // namespace zub::database

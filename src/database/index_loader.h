@@ -3,9 +3,11 @@
 // WorkDir as 72-byte records and reused while nothing it was built from changed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/cycle.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 namespace zub::database {
@@ -15,5 +17,13 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
 // First line of "[CompDate]" (kind 0 and others), the issue name (1) or the short
 // issue name (2) of the current index module; "" when it is missing.
 std::string IssueText(platform::Machine& m, console::Cycle& c, int kind);
+
+// Copies recordCount index records from byte `position` of moduleFile through the
+// language and view filters into the cache, from record entryCount on. position
+// and entryCount come back advanced. statusOverride > 0 replaces each status.
+// Copying stops early where the module file ends.
+void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position,
+                      int& entryCount, platform::File& moduleFile, int statusOverride,
+                      int64_t recordCount);
 
 }  // namespace zub::database

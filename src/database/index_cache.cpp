@@ -1,0 +1,110 @@
+#include "database/index_cache.h"
+
+#include <cstdio>
+
+#include "console/file_location.h"
+#include "console/index_record.h"
+#include "database/user_modules.h"
+#include "modules/crc32.h"
+
+namespace zub::database {
+namespace {
+
+namespace rec = console::record;
+constexpr int kTrailerViewTyp = 68;
+constexpr int kTrailerLanguage = 69;
+constexpr int kTrailerModuleCount = 70;
+constexpr int kMaxModuleRecords = 101;
+
+uint8_t LanguageLetter(const console::Cycle& c) {
+  return c.Language.empty() ? ' ' : static_cast<uint8_t>(c.Language[0]);
+}
+
+void WriteRecord(console::Cycle& c, int64_t number) {
+  c.IndexCache->WriteAt(number * console::kIndexRecordSize, c.RecordBuffer.data(),
+                        c.RecordBuffer.size());
+}
+
+std::string TrimmedRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The trailer's counts must describe the file exactly; a cache cut short, grown
+// or overwritten fails here instead of sending readers past its end.
+bool TrailerFitsFile(const console::Cycle& c, int64_t size) {
+  int64_t moduleRecords = console::RecordInt16(c.RecordBuffer, kTrailerModuleCount) + 1;
+  return size % console::kIndexRecordSize == 0 && c.LastEntry >= -1 && moduleRecords >= 0 &&
+         moduleRecords <= kMaxModuleRecords &&
+         c.LastEntry + 1 + moduleRecords + 1 == size / console::kIndexRecordSize;
+}
+
+std::optional<std::string> ModuleRecordReason(platform::Machine& m, console::Cycle& c, int k) {
+  std::string text = console::EntryName(c, c.LastEntry + 1 + k);
+  auto mark = text.find('?');
+  c.ModuleList[k] = text.substr(0, mark);
+  std::string crc = mark == std::string::npos ? "" : text.substr(mark + 1);
+  std::string path = console::LocateFile(m, c, c.ModuleList[k]);
+  if (c.ModuleList[k].empty() || path.empty())
+    return "Out of date (USER.ZBM file no longer available)";
+  if (ModuleCrcText(m, path) != crc) return "Out of date (USER.ZBM file changed)";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string CacheSignature(const console::Cycle& c) {
+  std::string joined = c.IssueTexts[0] + "&" + c.IssueTexts[1] + "&" + c.IssueTexts[2];
+  return joined.substr(0, rec::kNameLength);
+}
+
+std::string ModuleCrcText(platform::Machine& m, const std::string& path) {
+  uint32_t crc = path.empty() ? 0 : modules::FileCrc32(m, path, 1, -1, 0xFFFFFFFFu, 0);
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", crc);
+  return text;
+}
+
+void WriteModuleRecordsAndTrailer(platform::Machine& m, console::Cycle& c, int first,
+                                  const std::string& signature) {
+  auto& r = c.RecordBuffer;
+  int k = 0;
+  for (; k < kMaxModuleRecords && !c.ModuleList[k].empty(); ++k) {
+    const std::string& name = c.ModuleList[k];
+    r[0] = static_cast<uint8_t>(std::min<size_t>(name.size(), 255));
+    console::SetRecordName(r, name + "?" + ModuleCrcText(m, console::LocateFile(m, c, name)));
+    WriteRecord(c, first + k);
+  }
+  r[0] = ' ';
+  console::SetRecordName(r, signature);
+  console::SetRecordInt32(r, rec::kPosition, c.LastEntry);
+  r[kTrailerViewTyp] = static_cast<uint8_t>(c.ViewTyp);
+  r[kTrailerLanguage] = LanguageLetter(c);
+  console::SetRecordInt16(r, kTrailerModuleCount, static_cast<int16_t>(k - 1));
+  WriteRecord(c, first + k);
+  c.IndexCache->Flush();
+}
+
+std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, console::Cycle& c,
+                                                const std::string& signature) {
+  int64_t size = c.IndexCache->Size();
+  c.RecordBuffer.fill(0);
+  console::EntryName(c, static_cast<int>(size / console::kIndexRecordSize - 1));
+  const auto& r = c.RecordBuffer;
+  c.LastEntry = console::RecordInt32(r, rec::kPosition);
+  int moduleCount = console::RecordInt16(r, kTrailerModuleCount);
+  if (r[kTrailerViewTyp] == 3) return "Search mode: Not cached";
+  if (TrimmedRight(console::RecordName(r)) != TrimmedRight(signature) ||
+      r[kTrailerLanguage] != LanguageLetter(c) || r[kTrailerViewTyp] != c.ViewTyp ||
+      !TrailerFitsFile(c, size))
+    return "Out of date (settings changed or Index.zbm changed)";
+  int found = -1;
+  ScanUserModules(m, c, found);
+  if (found != moduleCount) return "Out of date (New USER.ZBM files added)";
+  for (int k = 0; k <= moduleCount; ++k) {
+    if (auto reason = ModuleRecordReason(m, c, k)) return reason;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zub::database

@@ -1,0 +1,83 @@
+// CopyIndexEntries: the language and view filters between an index member and
+// the cache.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "console/console.h"
+#include "console/index_record.h"
+#include "database/ascii_case.h"
+#include "database/index_loader.h"
+#include "database/number_text.h"
+#include "modules/module_file.h"
+
+namespace zub::database {
+namespace {
+
+namespace rec = console::record;
+constexpr int64_t kChunkRecords = 512;  // read from the module this many at a time
+
+bool PassesLanguage(const console::Cycle& c, int code) {
+  if (c.Language == "E") return code != 1;
+  if (c.Language == "G") return code != 2;
+  return true;
+}
+
+bool PassesView(const console::Cycle& c, const console::IndexRecordBytes& r) {
+  if (r[rec::kName] == '!') return true;
+  int status = r[rec::kStatus];
+  switch (c.ViewTyp) {
+    case 1: return status > 0 && status <= 99;
+    case 2: return status > 99;
+    case 3: {
+      std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
+      return LowerAscii(name).find(LowerAscii(c.ViewTypSearch)) != std::string::npos;
+    }
+    default: return true;
+  }
+}
+
+void PrintCount(platform::Machine& m, int entryCount) {
+  console::Locate(m, console::CursorRow(m), 50);
+  console::Write(m, NumberText(entryCount));
+}
+
+// Filters the record in the buffer and writes it to the cache when kept.
+void FilterRecord(console::Cycle& c, int& entryCount, int statusOverride) {
+  auto& r = c.RecordBuffer;
+  std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
+  modules::TranslateText(c, name);
+  std::memcpy(r.data() + rec::kName, name.data(), rec::kNameLength);
+  if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);
+  if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
+  if (r[rec::kInUse] == 0 || !PassesLanguage(c, r[rec::kLanguage]) || !PassesView(c, r)) return;
+  c.IndexCache->WriteAt(static_cast<int64_t>(entryCount) * console::kIndexRecordSize, r.data(),
+                        r.size());
+  ++entryCount;
+}
+
+}  // namespace
+
+void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position,
+                      int& entryCount, platform::File& moduleFile, int statusOverride,
+                      int64_t recordCount) {
+  constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
+  std::vector<uint8_t> chunk;
+  int64_t left = std::max<int64_t>(recordCount, 0);
+  while (left > 0) {
+    int64_t want = std::min(left, kChunkRecords);
+    chunk.resize(static_cast<size_t>(want) * kSize);
+    size_t records = moduleFile.ReadAt(position, chunk.data(), chunk.size()) / kSize;
+    for (size_t i = 0; i < records; ++i) {
+      if (entryCount % 119 == 0) PrintCount(m, entryCount);
+      std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
+      position += console::kIndexRecordSize;
+      FilterRecord(c, entryCount, statusOverride);
+    }
+    if (static_cast<int64_t>(records) < want) break;  // the module file ended
+    left -= want;
+  }
+  PrintCount(m, entryCount);
+}
+
+}  // namespace zub::database

@@ -1,0 +1,21 @@
+#include "database/module_names.h"
+
+namespace zub::database {
+
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+std::string BareFileName(std::string_view path) {
+  auto cut = path.find_last_of("\\/:");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string CacheFileName(std::string_view indexModuleName) {
+  std::string name = BareFileName(indexModuleName);
+  name.resize(name.size() >= 3 ? name.size() - 3 : 0);
+  return name + "tmp";
+}
+
+}  // namespace zub::database

@@ -1,0 +1,22 @@
+// Names of module files as the database uses them. Names read from a module (the
+// platform list names each platform's index module) are outside input: only a
+// bare file name is accepted, so no such name can lead out of the search
+// directories or place the index cache outside WorkDir.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zub::database {
+
+// True for a non-empty name without drive, directory separators, "." or "..".
+bool IsBareFileName(std::string_view name);
+
+// The last path component of `path` (after the last "\", "/" or ":").
+std::string BareFileName(std::string_view path);
+
+// The index cache's file name: the index module's bare name with its last three
+// characters replaced by "tmp" ("index.zbm" gives "index.tmp").
+std::string CacheFileName(std::string_view indexModuleName);
+
+}  // namespace zub::database

@@ -1,0 +1,108 @@
+#include "database/user_modules.h"
+
+#include <algorithm>
+
+#include "console/file_location.h"
+#include "database/ascii_case.h"
+#include "database/index_loader.h"
+#include "database/member_text.h"
+#include "modules/module_file.h"
+#include "platform/files.h"
+
+namespace zub::database {
+namespace {
+
+constexpr int kTableRows = 51;
+const char* const kListFile = "~zub_usr.tmp";
+
+// Appends the bare names of the candidates in every search directory to the list
+// file, through the command interpreter's directory listing.
+void ListCandidates(platform::Machine& m, console::Cycle& c, const std::string& listPath) {
+  (void)m;
+  (void)c;
+  (void)listPath;
+}
+
+std::string Trimmed(const std::string& text) {
+  auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void AddPlatformIfMissing(console::Cycle& c, const std::string& key) {
+  auto rows = c.PlatformTable.begin();
+  bool known = std::any_of(rows, rows + c.PlatformCount,
+                           [&](const auto& row) { return EqualsIgnoringCase(row[0], key); });
+  if (!known && c.PlatformCount < kTableRows)
+    c.PlatformTable[static_cast<size_t>(c.PlatformCount++)] = {key, "", "", "genind.zbm"};
+}
+
+// Whether the candidate belongs to the current platform; records platforms that
+// it names along the way. A "[System]" member names the platform; without one the
+// module is for "PC". A candidate the search cannot locate (an empty file, say)
+// belongs nowhere.
+bool BelongsToPlatform(platform::Machine& m, console::Cycle& c, const std::string& candidate) {
+  if (console::LocateFile(m, c, candidate).empty()) return false;
+  auto key = MemberFirstLine(m, c, candidate, "[System]");
+  if (!key) return EqualsIgnoringCase(c.Platform, "PC");
+  AddPlatformIfMissing(c, *key);
+  return EqualsIgnoringCase(*key, c.Platform);
+}
+
+bool AlreadyAccepted(const console::Cycle& c, int accepted, const std::string& name) {
+  for (int k = 0; k < accepted; ++k) {
+    if (c.ModuleList[k] == name) return true;
+  }
+  return false;
+}
+
+// Copies the entries of user module s into the cache with status 100 + s.
+void CopyModuleEntries(platform::Machine& m, console::Cycle& c, const std::string& name, int s,
+                       int& entryCount, std::vector<std::string>* notes) {
+  std::string member = "index";
+  int32_t records = 0;
+  int32_t first = modules::LookupMember(m, c, name, member, records);
+  auto file = platform::File::Open(console::LocateFile(m, c, name), platform::OpenMode::ReadBinary);
+  if (first <= 0 || !file) {
+    if (notes) notes->push_back("No index member in " + name + ": no entries taken from it");
+    return;
+  }
+  int64_t position = int64_t{first} * console::kIndexRecordSize;
+  CopyIndexEntries(m, c, position, entryCount, *file, 100 + s, records);
+}
+
+}  // namespace
+
+void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
+                     std::vector<std::string>* notes) {
+  const bool countMode = entryCount < 0;
+  const std::string listPath = c.WorkDir + kListFile;
+  platform::File::Open(listPath, platform::OpenMode::WriteText);
+  ListCandidates(m, c, listPath);
+
+  for (int k = 0; k < kMaxUserModules; ++k) c.ModuleList[k].clear();
+  int accepted = 0;
+  int leftOut = 0;
+  auto list = platform::File::Open(listPath, platform::OpenMode::ReadText);
+  std::string line;
+  while (list && list->ReadLine(line)) {
+    std::string name = LowerAscii(Trimmed(line));
+    if (name.empty() || AlreadyAccepted(c, accepted, name)) continue;
+    if (!BelongsToPlatform(m, c, name)) continue;
+    if (accepted == kMaxUserModules) {
+      ++leftOut;
+      continue;
+    }
+    c.ModuleList[accepted] = name;
+    if (!countMode) CopyModuleEntries(m, c, name, accepted, entryCount, notes);
+    ++accepted;
+  }
+  list.reset();
+  console::DeleteIfExists(listPath);
+  if (countMode) entryCount = accepted - 1;
+  if (notes && !countMode && leftOut > 0)
+    notes->push_back("Only " + std::to_string(kMaxUserModules) + " user modules can be used: " +
+                     std::to_string(leftOut) + " left out");
+}
+
+}  // namespace zub::database

@@ -1,0 +1,27 @@
+// User modules: "user*.zbm" and "zub98dos.zbm" in the current directory and the
+// search directories, each adding the entries of its own "index" member to the
+// game list of the platform named by its "[System]" member ("PC" without one).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/cycle.h"
+#include "platform/machine.h"
+
+namespace zub::database {
+
+// ModuleList and the status byte (100 + k) have room for this many user modules;
+// further candidates are left out.
+constexpr int kMaxUserModules = 101;
+
+// Count mode (entryCount < 0): entryCount becomes the number of the platform's user
+// modules minus one. Copy mode: their entries are appended to the cache from
+// record entryCount on, and entryCount becomes the new total. Both modes fill
+// ModuleList and add platforms that user modules name to PlatformTable. Notes for
+// the screen (modules left out, modules without entries) go to `notes` in copy
+// mode when it is given.
+void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
+                     std::vector<std::string>* notes = nullptr);
+
+}  // namespace zub::database

@@ -1,0 +1,123 @@
+#include "platform/buffered_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zub::platform {
+
+std::optional<BufferedFile> BufferedFile::Open(std::string_view dosPath, bool empty) {
+  if (empty) {
+    auto truncated = File::Open(dosPath, OpenMode::WriteText);
+    if (!truncated) return std::nullopt;
+  }
+  auto f = File::Open(dosPath, OpenMode::Binary);
+  if (!f) return std::nullopt;
+  return BufferedFile(std::move(*f));
+}
+
+BufferedFile::BufferedFile(File f)
+    : file_(std::move(f)), blocks_(std::make_unique<std::array<Block, kBlockCount>>()) {
+  size_ = file_.Size();
+}
+
+BufferedFile& BufferedFile::operator=(BufferedFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = std::move(other.file_);
+    size_ = other.size_;
+    clock_ = other.clock_;
+    writeFailed_ = other.writeFailed_;
+    last_ = other.last_;
+    blocks_ = std::move(other.blocks_);
+    other.last_ = nullptr;
+  }
+  return *this;
+}
+
+BufferedFile::~BufferedFile() { Close(); }
+
+BufferedFile::Block& BufferedFile::Fetch(int64_t number) {
+  ++clock_;
+  if (last_ && last_->number == number) {
+    last_->lastUse = clock_;
+    return *last_;
+  }
+  Block* victim = &(*blocks_)[0];
+  for (Block& b : *blocks_) {
+    if (b.number == number) {
+      victim = &b;
+      break;
+    }
+    if (b.lastUse < victim->lastUse) victim = &b;
+  }
+  if (victim->number != number) {
+    WriteBack(*victim);
+    if (!victim->data) victim->data = std::make_unique<uint8_t[]>(kBlockSize);
+    size_t got = file_.ReadAt(number * static_cast<int64_t>(kBlockSize), victim->data.get(),
+                              kBlockSize);
+    std::memset(victim->data.get() + got, 0, kBlockSize - got);
+    victim->number = number;
+  }
+  victim->lastUse = clock_;
+  last_ = victim;
+  return *victim;
+}
+
+bool BufferedFile::WriteBack(Block& b) {
+  if (!b.dirty) return true;
+  b.dirty = false;
+  int64_t start = b.number * static_cast<int64_t>(kBlockSize);
+  auto length = static_cast<size_t>(std::min<int64_t>(kBlockSize, size_ - start));
+  bool ok = file_.WriteAt(start, b.data.get(), length);
+  if (!ok) writeFailed_ = true;
+  return ok;
+}
+
+size_t BufferedFile::ReadAt(int64_t offset, void* buffer, size_t n) {
+  if (!IsOpen() || offset < 0 || offset >= size_) return 0;
+  n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
+  auto* out = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    int64_t at = offset + static_cast<int64_t>(done);
+    auto within = static_cast<size_t>(at % static_cast<int64_t>(kBlockSize));
+    size_t piece = std::min(n - done, kBlockSize - within);
+    Block& b = Fetch(at / static_cast<int64_t>(kBlockSize));
+    std::memcpy(out + done, b.data.get() + within, piece);
+    done += piece;
+  }
+  return n;
+}
+
+bool BufferedFile::WriteAt(int64_t offset, const void* buffer, size_t n) {
+  if (!IsOpen() || offset < 0) return false;
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    int64_t at = offset + static_cast<int64_t>(done);
+    auto within = static_cast<size_t>(at % static_cast<int64_t>(kBlockSize));
+    size_t piece = std::min(n - done, kBlockSize - within);
+    Block& b = Fetch(at / static_cast<int64_t>(kBlockSize));
+    std::memcpy(b.data.get() + within, in + done, piece);
+    b.dirty = true;
+    done += piece;
+  }
+  size_ = std::max(size_, offset + static_cast<int64_t>(n));
+  return !writeFailed_;
+}
+
+bool BufferedFile::Flush() {
+  if (!IsOpen()) return false;
+  for (Block& b : *blocks_) WriteBack(b);
+  return file_.Flush() && !writeFailed_;
+}
+
+void BufferedFile::Close() {
+  if (!IsOpen()) return;
+  Flush();
+  file_.Close();
+  for (Block& b : *blocks_) b.number = -1;
+  last_ = nullptr;
+}
+
+}  // namespace zub::platform

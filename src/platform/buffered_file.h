@@ -1,0 +1,62 @@
+// BufferedFile: a file read and written at any byte position through a small,
+// fixed set of cached blocks. Random access in small pieces (72-byte records
+// compared and exchanged one by one) then costs a memory copy instead of a system
+// call, and memory stays the same whatever the size of the file.
+//
+// Changed blocks are written back when they are evicted, on Flush, on Close and
+// when the object is destroyed. Reads past the end give fewer bytes; writes past
+// the end extend the file (a gap reads as zeros).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace zub::platform {
+
+class BufferedFile {
+ public:
+  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kBlockCount = 8;
+
+  // Opens for reading and writing, created when missing; `empty` truncates it first.
+  static std::optional<BufferedFile> Open(std::string_view dosPath, bool empty = false);
+
+  BufferedFile(BufferedFile&&) noexcept = default;
+  BufferedFile& operator=(BufferedFile&&) noexcept;
+  ~BufferedFile();
+
+  // Reads up to n bytes at offset; returns how many were read.
+  size_t ReadAt(int64_t offset, void* buffer, size_t n);
+  bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  int64_t Size() const { return size_; }
+  // Writes the changed blocks back; false when the file refused a write.
+  bool Flush();
+  void Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+
+ private:
+  struct Block {
+    int64_t number = -1;  // block number in the file, -1 when unused
+    bool dirty = false;
+    uint64_t lastUse = 0;
+    std::unique_ptr<uint8_t[]> data;
+  };
+
+  explicit BufferedFile(File f);
+  Block& Fetch(int64_t number);
+  bool WriteBack(Block& b);
+
+  File file_;
+  int64_t size_ = 0;
+  uint64_t clock_ = 0;
+  bool writeFailed_ = false;
+  Block* last_ = nullptr;  // the block used last, tried first
+  std::unique_ptr<std::array<Block, kBlockCount>> blocks_;
+};
+
+}  // namespace zub::platform

@@ -1,0 +1,36 @@
+// Synthetic databases for benchmarks and large tests: an index module with many
+// entries, a platform list naming it, and user modules, written in seconds. The
+// same options always give the same files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zub::writer {
+
+struct SyntheticDatabaseOptions {
+  int entries = 100000;           // entries of the index module
+  int userModules = 5;            // user1.zbm, user2.zbm, ...
+  int entriesPerUserModule = 20;
+  uint32_t seed = 1;
+  std::string issue = "Synthetic issue";
+  std::string compDate = "2026-12-24";
+};
+
+struct SyntheticDatabase {
+  std::string systemsPath;
+  std::string indexPath;
+  std::vector<std::string> userModulePaths;
+  std::vector<std::string> names;  // every entry name, index module first
+};
+
+// Game titles of mixed case, some marked with "!", a few holding codes above 127.
+std::vector<std::string> SyntheticNames(int count, uint32_t seed);
+
+// Writes systems.zbm, index.zbm and the user modules (platform "PC") into the host
+// directory `dir`.
+SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
+                                         const SyntheticDatabaseOptions& options);
+
+}  // namespace zub::writer
