@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
                  "zub98dos: waiting for a key, but there is no terminal to read keys from.\n"
                  "Run it in a terminal, or use 'zub98dos ?' for the option help.\n");
     return 2;
+  } catch (const std::exception& error) {
+    // The terminal is given back first, so the message is readable.
+    backend->Shutdown(machine.screen);
+    std::fprintf(stderr, "zub98dos: internal error: %s\n", error.what());
+    return 1;
   }
   backend->Shutdown(machine.screen);
   return code;

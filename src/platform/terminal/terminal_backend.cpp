@@ -1,8 +1,221 @@
 #include "platform/terminal/terminal_backend.h"
 
-// Not built yet: there is no terminal backend, so the plain one is used.
-namespace zub::platform {
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
-std::unique_ptr<Backend> CreateTerminalBackend() { return nullptr; }
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/terminal/frame_writer.h"
+#include "platform/terminal/key_parser.h"
+#include "platform/terminal/terminal_colors.h"
+#include "platform/terminal/terminal_info.h"
+#include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_texts.h"
+
+namespace zub::platform {
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+
+// How long a lone ESC waits for the rest of a sequence before it is the Esc key.
+// Terminals send a sequence in one write, so its bytes arrive together; a person
+// cannot notice 30 ms.
+constexpr double kEscapeDelaySeconds = 0.030;
+
+double MonotonicSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string EnvOrEmpty(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// What the terminal is told to do while the program runs, and how that is undone
+// (in reverse order).
+struct Sequences {
+  std::string enter, leave;
+};
+
+Sequences SessionSequences(const TerminalInfo& info, bool cursorShapes) {
+  Sequences s;
+  bool altScreen = !info.enterAltScreen.empty();
+  s.enter = altScreen ? info.enterAltScreen : std::string();
+  s.enter += "\x1b[?7l";                   // no autowrap: the last column never scrolls
+  s.enter += "\x1b[?25l";                  // cursor hidden until the screen shows it
+  s.enter += "\x1b[?1000h\x1b[?1006h";     // mouse clicks and wheel, SGR reports
+  s.enter += "\x1b[0m\x1b[H\x1b[2J";
+
+  s.leave = "\x1b[?1006l\x1b[?1000l";
+  if (cursorShapes) s.leave += "\x1b[0 q";
+  s.leave += "\x1b[0m\x1b[?25h\x1b[?7h";
+  // Without an alternate screen the DOS screen is cleared away instead.
+  s.leave += altScreen ? info.leaveAltScreen : std::string("\x1b[H\x1b[2J");
+  return s;
+}
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend(std::unique_ptr<TerminalSession> session, ColorDepth depth, bool cursorShapes)
+      : session_(std::move(session)),
+        parser_({.backspaceSendsCtrlH = session_->Original().c_cc[VERASE] == '\b'}),
+        depth_(depth),
+        cursorShapes_(cursorShapes) {
+    ReadWindowSize();
+  }
+
+  void Present(const VirtualScreen& screen) override {
+    last_ = &screen;
+    if (screen.version == drawnVersion_ && !shown_.cells.empty()) return;
+    Draw(screen);
+  }
+
+  bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
+
+  bool MouseAvailable() const override { return true; }
+
+  void Shutdown(const VirtualScreen& screen) override {
+    session_->Restore();
+    std::string text = ExitScreenText(screen);
+    WriteAll(kOutput, text.data(), text.size());
+  }
+
+ private:
+  void ReadWindowSize();
+  void Draw(const VirtualScreen& screen);
+  void DrawSizeNotice(int neededRows);
+  std::string CursorSequence(const VirtualScreen& screen);
+  void OnResize();
+
+  std::unique_ptr<TerminalSession> session_;
+  KeyParser parser_;
+  ColorDepth depth_;
+  bool cursorShapes_;
+
+  int columns_ = kColumns, rows_ = 25;  // the window
+  const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
+  uint64_t drawnVersion_ = ~0ULL;
+  Frame shown_;                          // what the terminal shows; empty = unknown
+  int noticeFor_ = 0;                    // rows needed by the size notice on show
+  int resizeAskedFor_ = 0;               // rows the terminal was last asked to grow to
+  int cursorShape_ = -1;                 // DECSCUSR value last sent
+  double heldSince_ = 0;                 // when the parser began holding bytes back
+  bool inputEnded_ = false;
+};
+
+void TerminalBackend::ReadWindowSize() {
+  winsize size{};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+  }
+}
+
+void TerminalBackend::Draw(const VirtualScreen& screen) {
+  drawnVersion_ = screen.version;
+  if (columns_ < kColumns || rows_ < screen.rows) {
+    DrawSizeNotice(screen.rows);
+    return;
+  }
+  noticeFor_ = 0;
+  Frame next = BuildFrame(screen);
+  std::string out = "\x1b[?25l";
+  out += DrawFrameChanges(shown_, next, depth_);
+  out += CursorSequence(screen);
+  shown_ = std::move(next);
+  WriteAll(kOutput, out.data(), out.size());
+}
+
+void TerminalBackend::DrawSizeNotice(int neededRows) {
+  shown_ = {};
+  if (resizeAskedFor_ != neededRows) {
+    // xterm and others that allow it grow the window; the rest ignore this.
+    std::string ask = "\x1b[8;" + std::to_string(neededRows) + ";" + std::to_string(kColumns) + "t";
+    WriteAll(kOutput, ask.data(), ask.size());
+    resizeAskedFor_ = neededRows;
+  }
+  if (noticeFor_ == neededRows) return;
+  noticeFor_ = neededRows;
+  std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  for (const std::string& line : SizeNoticeLines(columns_, rows_, neededRows)) {
+    out += line.substr(0, static_cast<size_t>(columns_)) + "\r\n";
+  }
+  WriteAll(kOutput, out.data(), out.size());
+}
+
+std::string TerminalBackend::CursorSequence(const VirtualScreen& screen) {
+  if (!screen.cursorVisible || screen.cursorRow > screen.rows) return {};
+  std::string out = "\x1b[" + std::to_string(screen.cursorRow) + ";" +
+                    std::to_string(screen.cursorColumn) + "H";
+  if (cursorShapes_) {
+    // A cursor of three or more scan lines is a block (overwrite), a thinner one
+    // an underline (insert); both blink, as the hardware cursor does.
+    int shape = screen.cursorLastLine - screen.cursorFirstLine >= 2 ? 1 : 3;
+    if (shape != cursorShape_) out += "\x1b[" + std::to_string(shape) + " q";
+    cursorShape_ = shape;
+  }
+  return out + "\x1b[?25h";
+}
+
+void TerminalBackend::OnResize() {
+  ReadWindowSize();
+  shown_ = {};
+  noticeFor_ = 0;
+  if (last_) Draw(*last_);
+}
+
+bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse,
+                           int timeoutMs) {
+  if (inputEnded_) return false;
+  if (session_->TakeResize()) OnResize();
+  int waitMs = timeoutMs;
+  if (parser_.Waiting()) {
+    double left = heldSince_ + kEscapeDelaySeconds - MonotonicSeconds();
+    waitMs = std::min(waitMs, std::max(0, static_cast<int>(left * 1000.0) + 1));
+  }
+  pollfd fds[2] = {{kInput, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}};
+  int ready = poll(fds, session_->WakeFd() >= 0 ? 2 : 1, std::max(waitMs, 0));
+  if (ready > 0 && fds[1].revents != 0 && session_->TakeResize()) OnResize();
+  if (ready > 0 && fds[0].revents != 0) {
+    char buffer[4096];
+    ssize_t n = read(kInput, buffer, sizeof buffer);
+    if (n > 0) {
+      if (!parser_.Waiting()) heldSince_ = MonotonicSeconds();
+      parser_.Feed(std::string_view(buffer, static_cast<size_t>(n)), keys, mouse);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal is gone (hung up or closed): no key can come any more.
+      parser_.Flush(keys, mouse);
+      inputEnded_ = true;
+      return false;
+    }
+  }
+  if (parser_.Waiting() && MonotonicSeconds() - heldSince_ >= kEscapeDelaySeconds) {
+    parser_.Flush(keys, mouse);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateTerminalBackend() {
+  std::string term = EnvOrEmpty("TERM");
+  if (term.empty() || term == "dumb") return nullptr;
+  TerminalInfo info = ReadTerminalInfo(kOutput);
+  // The Linux console has no cursor shapes of this kind and would show the
+  // sequence's letter.
+  bool cursorShapes = !term.starts_with("linux");
+  ColorDepth depth = ChooseColorDepth(EnvOrEmpty("COLORTERM"), term, info.colors);
+  Sequences sequences = SessionSequences(info, cursorShapes);
+  auto session = TerminalSession::Start(kInput, kOutput, sequences.enter, sequences.leave);
+  if (!session) return nullptr;
+  return std::make_unique<TerminalBackend>(std::move(session), depth, cursorShapes);
+}
 
 }  // namespace zub::platform

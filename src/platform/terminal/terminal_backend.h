@@ -1,5 +1,9 @@
-// The terminal backend: the virtual screen shown in a real terminal through
-// ncurses, with keys, mouse, resize and a terminal that is always restored.
+// The terminal backend: the virtual screen's visible page shown in a real
+// terminal. The terminal's description (terminfo, through ncurses) gives its
+// colours and alternate screen; our own writer sends only the cells that changed
+// since the last frame, in exact or nearest colours; input bytes are decoded by
+// KeyParser. Resizing redraws, a too small window shows a notice, and the
+// terminal is restored on every way out (TerminalSession).
 #pragma once
 
 #include <memory>

@@ -1,0 +1,159 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zub::platform {
+namespace {
+
+// What the signal handlers need, kept where they can reach it without allocating.
+volatile sig_atomic_t g_active = 0;
+volatile sig_atomic_t g_resized = 0;
+int g_inputFd = -1;   // whose modes are set
+int g_outputFd = -1;  // where the sequences go
+termios g_original{};
+std::array<char, 512> g_leave{};
+size_t g_leaveSize = 0;
+int g_wakePipe[2] = {-1, -1};
+
+constexpr std::array<int, 9> kEndingSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                               SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+std::array<struct sigaction, kEndingSignals.size()> g_previous{};
+struct sigaction g_previousWinch {};
+
+// Async-signal-safe: write() and tcsetattr() only.
+void RestoreTerminal() {
+  if (!g_active) return;
+  g_active = 0;
+  WriteAll(g_outputFd, g_leave.data(), g_leaveSize);
+  tcsetattr(g_inputFd, TCSANOW, &g_original);
+}
+
+void OnEndingSignal(int sig) {
+  int savedErrno = errno;
+  RestoreTerminal();
+  // Ends the process the way the signal would have: the default action runs
+  // when the handler returns (a crash re-executes the faulting instruction).
+  signal(sig, SIG_DFL);
+  raise(sig);
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  int savedErrno = errno;
+  g_resized = 1;
+  if (g_wakePipe[1] >= 0) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = write(g_wakePipe[1], &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+void InstallHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnEndingSignal;
+  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+    sigaction(kEndingSignals[i], &action, &g_previous[i]);
+  }
+  action.sa_handler = OnResize;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &g_previousWinch);
+}
+
+void RemoveHandlers() {
+  sigaction(SIGWINCH, &g_previousWinch, nullptr);
+  for (size_t i = kEndingSignals.size(); i-- > 0;) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+}
+
+termios RawModes(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;  // a DOS program gets Ctrl+Z as a key
+  return t;
+}
+
+void OpenWakePipe() {
+  if (g_wakePipe[0] >= 0) return;
+  if (pipe(g_wakePipe) != 0) {
+    g_wakePipe[0] = g_wakePipe[1] = -1;
+    return;
+  }
+  for (int fd : g_wakePipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+}  // namespace
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::Start(int inputFd, int outputFd,
+                                                        const std::string& enter,
+                                                        const std::string& leave) {
+  termios original{};
+  if (g_active || tcgetattr(inputFd, &original) != 0 || leave.size() > g_leave.size()) {
+    return nullptr;
+  }
+  std::unique_ptr<TerminalSession> session(new TerminalSession);
+  session->original_ = original;
+
+  g_inputFd = inputFd;
+  g_outputFd = outputFd;
+  g_original = original;
+  std::memcpy(g_leave.data(), leave.data(), leave.size());
+  g_leaveSize = leave.size();
+  OpenWakePipe();
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) {
+    std::atexit(RestoreTerminal);
+    atExitRegistered = true;
+  }
+
+  InstallHandlers();
+  termios raw = RawModes(original);
+  g_active = 1;  // from here on, a signal finds something to restore
+  tcsetattr(inputFd, TCSAFLUSH, &raw);
+  WriteAll(outputFd, enter.data(), enter.size());
+  return session;
+}
+
+TerminalSession::~TerminalSession() { Restore(); }
+
+void TerminalSession::Restore() {
+  if (!g_active) return;
+  RestoreTerminal();
+  RemoveHandlers();
+}
+
+int TerminalSession::WakeFd() const { return g_wakePipe[0]; }
+
+bool TerminalSession::TakeResize() {
+  char buffer[64];
+  while (g_wakePipe[0] >= 0 && read(g_wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+  bool resized = g_resized != 0;
+  g_resized = 0;
+  return resized;
+}
+
+}  // namespace zub::platform
