@@ -43,7 +43,7 @@ std::string FileBlock(const RarMember& member, const std::string& password) {
   uint32_t fileCrc = member.isFolder ? 0 : platform::Crc32(data);
   uint32_t unpackedSize = static_cast<uint32_t>(data.size());
   uint16_t flags = kLongBlock | (member.isFolder ? kFolderFlags : 0);
-  bool encrypt = !password.empty() && !member.isFolder;
+  bool encrypt = !password.empty() && !member.isFolder && member.encrypt;
   rar::Salt salt{};
   if (encrypt) {
     flags |= kEncrypted | kSalted;

@@ -20,10 +20,12 @@ struct RarMember {
   std::string data;  // ignored for a folder
   bool isFolder = false;
   uint32_t dosTime = DosDateTime(1999, 12, 24, 17, 30, 10);
+  bool encrypt = true;  // with a password: false keeps this file's data plain
 };
 
 // The whole archive: marker, main header, one block per member, end block. With a
-// password every file's data is encrypted; folders never are.
+// password every file's data is encrypted unless its `encrypt` is false; folders
+// never are.
 std::string WriteRarArchive(const std::vector<RarMember>& members,
                             const std::string& password = {});
 
