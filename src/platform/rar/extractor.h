@@ -1,0 +1,32 @@
+// The extractor behind the DOS commands `unrar` and `unrar32`: RAR 1.5-4.x
+// archives, stored entries (plain or AES-encrypted) read natively, compressed
+// ones unpacked by a host tool; every CRC-32 checked; nothing written outside the
+// destination. It prints a line per file and a summary, and never the password.
+//
+// Exit codes: 0 files extracted, 1 nothing (new) to extract, 2 or more failure
+// (2 bad archive, refused name or no tool, 3 CRC error or wrong password,
+// 5 write error, 7 bad command line).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zub::platform::rar {
+
+constexpr int kExitExtracted = 0;
+constexpr int kExitNothing = 1;
+constexpr int kExitFatal = 2;
+constexpr int kExitCrc = 3;
+constexpr int kExitWrite = 5;
+constexpr int kExitUsage = 7;
+
+// One line of the report, without its line end (CP437).
+using ExtractorPrint = std::function<void(std::string_view)>;
+
+// args are the words after the program name: "e" or "x", switches, the archive,
+// names, the destination.
+int RunExtractor(const std::vector<std::string>& args, const ExtractorPrint& print);
+
+}  // namespace zub::platform::rar

@@ -1,0 +1,72 @@
+#include "platform/rar/extractor_options.h"
+
+#include "platform/files.h"
+
+namespace zub::platform::rar {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+bool ApplySwitch(const std::string& sw, ExtractorOptions& o) {
+  std::string lower = Lower(sw);
+  if (lower.rfind("-p", 0) == 0) {
+    o.password = sw.substr(2);  // the password keeps its case
+    return true;
+  }
+  if (lower == "-o+") return o.overwrite = true;
+  if (lower == "-o-") return !(o.overwrite = false);
+  if (lower == "-u") return o.onlyNewer = true;
+  if (lower == "-kb") return o.keepBroken = true;
+  return lower == "-y" || lower == "-inul" || lower == "--";
+}
+
+bool LooksLikeDestination(const std::string& name) {
+  return name.empty() || name.back() == '\\' || name.back() == '/' || IsDirectory(name);
+}
+
+}  // namespace
+
+std::optional<ExtractorOptions> ParseExtractorArguments(const std::vector<std::string>& args,
+                                                        std::string& error) {
+  ExtractorOptions o;
+  std::vector<std::string> names;
+  bool haveCommand = false, haveArchive = false;
+  for (const std::string& arg : args) {
+    if (arg.size() > 1 && arg[0] == '-') {
+      if (!ApplySwitch(arg, o)) {
+        error = Lower(arg).rfind("-p", 0) == 0 ? "Unknown switch" : "Unknown switch " + arg;
+        return std::nullopt;
+      }
+    } else if (!haveCommand) {
+      std::string command = Lower(arg);
+      if (command != "e" && command != "x") {
+        error = "Unknown command " + arg + " (use e or x)";
+        return std::nullopt;
+      }
+      o.command = command[0];
+      haveCommand = true;
+    } else if (!haveArchive) {
+      o.archive = arg;
+      haveArchive = true;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (!haveCommand || !haveArchive || o.archive.empty()) {
+    error = "Usage: unrar e|x [switches] archive [names...] [destination\\]";
+    return std::nullopt;
+  }
+  if (!names.empty() && LooksLikeDestination(names.back())) {
+    o.destination = names.back();
+    names.pop_back();
+  }
+  o.masks = std::move(names);
+  return o;
+}
+
+}  // namespace zub::platform::rar
