@@ -1,15 +1,124 @@
 #include "console/box.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
-// Not built yet: boxes draw nothing and save nothing.
+#include "console/console.h"
+
 namespace zub::console {
+namespace {
 
-void DrawBox(platform::Machine&, DrawBoxArgs& args) {
-  if (args.saveSlot >= -1) args.saveSlot = -1;
+constexpr int kFirstSlot = 2;
+constexpr int kLastSlot = 6;
+
+struct FrameChars {
+  char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical, before, after;
+};
+
+constexpr FrameChars kDouble{'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA', '\xB5', '\xC6'};
+constexpr FrameChars kSingle{'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3', '\xB4', '\xC3'};
+
+const FrameChars* FrameOf(int style) {
+  if (style == 1) return &kDouble;
+  if (style == 2) return &kSingle;
+  return nullptr;
 }
 
-void RestoreScreen(platform::Machine&, int&) {}
+int FreeSlot(const platform::Machine& m) {
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    if (!m.slotInUse[slot]) return slot;
+  }
+  return -1;
+}
+
+void SaveScreen(platform::Machine& m, int& saveSlot) {
+  saveSlot = FreeSlot(m);
+  if (saveSlot < 0) return;
+  CopyPage(m, 0, saveSlot);
+  m.slotInUse[saveSlot] = true;
+}
+
+std::string Line(char left, char fill, char right, int width) {
+  std::string line(1, left);
+  line.append(static_cast<size_t>(std::max(width - 2, 0)), fill);
+  if (width > 1) line += right;
+  return line;
+}
+
+void DrawFrame(platform::Machine& m, const DrawBoxArgs& a, const FrameChars& f) {
+  SetColor(m, a.foreground, a.background);
+  WriteClipped(m, a.row, a.column, Line(f.topLeft, f.horizontal, f.topRight, a.width));
+  const std::string inside = Line(f.vertical, ' ', f.vertical, a.width);
+  for (int r = a.row + 1; r < a.row + a.height - 1; ++r) WriteClipped(m, r, a.column, inside);
+  if (a.height > 1) {
+    WriteClipped(m, a.row + a.height - 1, a.column,
+                 Line(f.bottomLeft, f.horizontal, f.bottomRight, a.width));
+  }
+}
+
+std::string Trimmed(const std::string& text) {
+  auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsLineDrawing(const std::string& t) {
+  if (t.empty()) return false;
+  auto code = static_cast<unsigned char>(t[0]);
+  return code >= 179 && code <= 218;
+}
+
+// Sets a title or footer into a frame line: centred with a blank either side
+// when it fits, without the blanks when only that fits, else cut after the
+// corner. A cut text that starts with a line-drawing character is raw: it
+// replaces the frame line between the corners instead of being bracketed.
+void SetIntoLine(platform::Machine& m, const DrawBoxArgs& a, int line, const std::string& text) {
+  auto startOf = [&a](const std::string& t) {
+    return a.column - 1 + a.width / 2 - static_cast<int>(t.size()) / 2;
+  };
+  std::string t = " " + text + " ";
+  int s = startOf(t);
+  bool raw = false;
+  if (s < a.column + 2) {
+    t = Trimmed(text);
+    s = startOf(t);
+    if (s < a.column + 2) {
+      s = a.column + 1;
+      raw = IsLineDrawing(t);
+      t = t.substr(0, static_cast<size_t>(std::max(a.width - (raw ? 2 : 4), 0)));
+    }
+  }
+  if (raw) {
+    WriteClipped(m, line, s, t);
+    return;
+  }
+  const FrameChars* f = FrameOf(a.style);
+  if (f == nullptr || t.find_first_not_of(' ') == std::string::npos) return;
+  WriteClipped(m, line, s, f->before + t + f->after);
+}
+
+}  // namespace
+
+void DrawBox(platform::Machine& m, DrawBoxArgs& args) {
+  if (args.saveSlot >= -1) SaveScreen(m, args.saveSlot);
+  if (const FrameChars* f = FrameOf(args.style)) DrawFrame(m, args, *f);
+  SetIntoLine(m, args, args.row, args.title);
+  SetIntoLine(m, args, args.row + args.height - 1, args.footer);
+}
+
+void RestoreScreen(platform::Machine& m, int& saveSlot) {
+  if (saveSlot < 0 || saveSlot > kLastSlot || !m.slotInUse[saveSlot]) return;
+  const int row = CursorRow(m);
+  const int column = CursorColumn(m);
+  CopyPage(m, saveSlot, 0);
+  m.slotInUse[saveSlot] = false;
+  Locate(m, row, column);
+}
+
+void ReleaseSlot(platform::Machine& m, int saveSlot) {
+  if (saveSlot >= kFirstSlot && saveSlot <= kLastSlot) m.slotInUse[saveSlot] = false;
+}
 
 std::string PadOrCut(const std::string& text, int width) {
   std::string out = text.substr(0, static_cast<size_t>(std::max(width, 0)));
@@ -18,7 +127,53 @@ std::string PadOrCut(const std::string& text, int width) {
 }
 
 void SortTexts(std::vector<std::string>& list, int first, int last) {
-  if (first < last) std::sort(list.begin() + first, list.begin() + last + 1);
+  first = std::max(first, 0);
+  last = std::min(last, static_cast<int>(list.size()) - 1);
+  if (first >= last) return;
+  // Pushing the larger part and working on the smaller keeps the stack below
+  // log2 of the range size, far from its 128 places.
+  std::array<std::pair<int, int>, 128> stack;
+  int depth = 0;
+  stack[depth++] = {first, last};
+  while (depth > 0) {
+    auto [lo, hi] = stack[--depth];
+    while (lo < hi) {
+      const std::string pivot = list[static_cast<size_t>((lo + hi) / 2)];
+      int i = lo;
+      int j = hi;
+      do {
+        while (list[static_cast<size_t>(i)] < pivot) ++i;
+        while (list[static_cast<size_t>(j)] > pivot) --j;
+        if (i <= j) std::swap(list[static_cast<size_t>(i++)], list[static_cast<size_t>(j--)]);
+      } while (i <= j);
+      if (j - lo < hi - i) {
+        if (i < hi) stack[depth++] = {i, hi};
+        hi = j;
+      } else {
+        if (lo < j) stack[depth++] = {lo, j};
+        lo = i;
+      }
+    }
+  }
+}
+
+void WriteClipped(platform::Machine& m, int row, int column, std::string_view text) {
+  if (row < 1 || row > ScreenRows(m)) return;
+  if (column < 1) {
+    const auto skip = static_cast<size_t>(1 - column);
+    if (skip >= text.size()) return;
+    text.remove_prefix(skip);
+    column = 1;
+  }
+  if (column > platform::kColumns) return;
+  text = text.substr(0, static_cast<size_t>(platform::kColumns - column + 1));
+  if (text.empty()) return;
+  Locate(m, row, column);
+  Write(m, text);
+}
+
+int UsableRows(const platform::Machine& m, int height) {
+  return height > 0 ? std::min(height, ScreenRows(m)) : ScreenRows(m);
 }
 
 }  // namespace zub::console

@@ -1,7 +1,9 @@
-// Framed boxes that save the screen below them and put it back.
+// Framed boxes that save the screen below them and put it back, and the small
+// text helpers every screen shares.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -23,9 +25,30 @@ struct DrawBoxArgs {
   int saveSlot = -99;
 };
 
+// Saves the screen when asked (display pages 2-6 are the five save slots), draws
+// the frame with the inside cleared, then sets the title into the top line and
+// the footer into the bottom line.
 void DrawBox(platform::Machine& m, DrawBoxArgs& args);
+
+// Puts back the screen saved in saveSlot and frees the slot; the cursor stays
+// where it was. A slot below 0 or not in use changes nothing.
 void RestoreScreen(platform::Machine& m, int& saveSlot);
+
+// Marks a slot free without restoring it, so what is on the screen stays.
+void ReleaseSlot(platform::Machine& m, int saveSlot);
+
 std::string PadOrCut(const std::string& text, int width);
+
+// Sorts entries first to last ascending by character code (an iterative
+// quicksort over an explicit stack of pending ranges).
 void SortTexts(std::vector<std::string>& list, int first, int last);
+
+// Writes the part of `text` that lies on the screen from (row, column) on, in
+// the colours in effect: never wraps, never scrolls, never leaves the screen.
+void WriteClipped(platform::Machine& m, int row, int column, std::string_view text);
+
+// The rows a screen-height setting may use: `height` when it is positive and
+// fits the screen, else the screen's own rows.
+int UsableRows(const platform::Machine& m, int height);
 
 }  // namespace zub::console

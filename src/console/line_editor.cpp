@@ -1,17 +1,154 @@
 #include "console/line_editor.h"
 
-// Not built yet: the field is left at once as if Esc was pressed.
-namespace zub::console {
+#include <algorithm>
 
-std::string EditLine(platform::Machine&, Cycle&, std::string& text, int, int& exitKey, int,
-                     int&) {
-  exitKey = 27;
+#include "console/box.h"
+#include "console/console.h"
+
+namespace zub::console {
+namespace {
+
+constexpr int kLastScanLine = 7;
+constexpr int kInsertShape = 6;
+constexpr int kOverwriteShape = 4;
+
+// The field on the screen and the editing state. pos is 1-based; the window
+// shown starts at text position pos - (col - c0).
+struct Field {
+  int row = 1, c0 = 1, c1 = 1;
+  int fg = 7, bg = 0;
+  int maxLength = 0;
+  std::string e;
+  int pos = 1;
+  int col = 1;
+
+  int Length() const { return static_cast<int>(e.size()); }
+  void Back() {
+    --pos;
+    if (col != c0) --col;
+  }
+  void Forward() {
+    ++pos;
+    if (col != c1) ++col;
+  }
+  void ToEnd() {
+    pos = Length() + 1;
+    col = std::min(Length() + c0, c1);
+  }
+};
+
+void DrawField(platform::Machine& m, const Field& f) {
+  const int width = f.c1 - f.c0 + 1;
+  const int start = std::max(f.pos - (f.col - f.c0), 1);
+  std::string window = PadOrCut(start <= f.Length() ? f.e.substr(start - 1) : "", width);
+  window.erase(window.find_last_not_of(' ') + 1);
+  const int shown = static_cast<int>(window.size());
+  int underscores = (f.maxLength < width ? f.maxLength : width) - shown;
+  window.append(static_cast<size_t>(std::max(underscores, 0)), '_');
+  SetColor(m, f.fg, f.bg);
+  WriteClipped(m, f.row, f.c0, window + " ");
+  Locate(m, f.row, f.col);
+  ShowCursor(m, true);
+}
+
+void TypeCharacter(Field& f, char ch, int insertMode) {
+  if (f.pos > f.maxLength) return;
+  if (f.pos > f.Length()) {
+    f.e.resize(static_cast<size_t>(f.pos - 1), ' ');
+    f.e += ch;
+  } else if (insertMode != 0) {
+    if (f.Length() == f.maxLength) return;
+    f.e.insert(static_cast<size_t>(f.pos - 1), 1, ch);
+  } else {
+    f.e[static_cast<size_t>(f.pos - 1)] = ch;
+  }
+  f.Forward();
+}
+
+// Acts on one key; returns true when editing ends.
+bool ActOnKey(platform::Machine& m, Cycle& c, Field& f, int code, int& insertMode, int& exitKey) {
+  switch (code) {
+    case 13: exitKey = 13; return true;
+    case 27: exitKey = 27; return true;
+    case 9:
+    case 94: return false;  // Tab and the caret cannot be typed
+    case 8:
+      if (f.pos > 1) {
+        if (f.pos <= f.Length() + 1) f.e.erase(static_cast<size_t>(f.pos - 2), 1);
+        f.Back();
+      }
+      return false;
+    case 127:  // Ctrl+Backspace
+      f.e.clear();
+      f.pos = 1;
+      f.col = f.c0;
+      return false;
+    case -83:
+      if (f.pos <= f.Length()) f.e.erase(static_cast<size_t>(f.pos - 1), 1);
+      return false;
+    case -75:
+      if (f.pos > 1) f.Back();
+      return false;
+    case -77:
+      if (f.pos <= f.maxLength) f.Forward();
+      return false;
+    case -71:
+      f.pos = 1;
+      f.col = f.c0;
+      return false;
+    case -79: f.ToEnd(); return false;
+    case -82:
+      insertMode = ~insertMode;
+      SetCursorShape(m, insertMode != 0 ? kInsertShape : kOverwriteShape, kLastScanLine);
+      return false;
+    default: break;
+  }
+  if (code >= 32 && code <= 255) {
+    TypeCharacter(f, static_cast<char>(code), insertMode);
+  } else if (code <= -59 && code >= -68) {
+    int function = -58 - code;
+    if (c.ToolbarAction) c.ToolbarAction(function);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string EditLine(platform::Machine& m, Cycle& c, std::string& text, int width, int& exitKey,
+                     int maxLength, int& insertMode) {
+  Field f;
+  f.row = CursorRow(m);
+  f.c0 = CursorColumn(m);
+  // A field never reaches past the screen's last column.
+  f.c1 = f.c0 + std::clamp(width, 1, platform::kColumns - f.c0 + 1) - 1;
+  f.maxLength = std::max(maxLength, 0);
+  f.e = text.substr(0, static_cast<size_t>(f.maxLength));
+  f.ToEnd();
+  CurrentColors(m, f.fg, f.bg);
+  for (;;) {
+    DrawField(m, f);
+    std::string key;
+    while (key.empty()) key = ReadKey(m);
+    ShowCursor(m, false);
+    if (ActOnKey(m, c, f, KeyCode(key), insertMode, exitKey)) break;
+  }
+  SetCursorShape(m, kInsertShape, kLastScanLine);
+  if (exitKey == 13) text = f.e;
   return text;
 }
 
 void CurrentColors(platform::Machine& m, int& foreground, int& background) {
-  foreground = m.screen.attr & 15;
-  background = (m.screen.attr >> 4) & 7;
+  const uint8_t oldChar = CellChar(m, 1, 1);
+  const uint8_t oldAttr = CellAttribute(m, 1, 1);
+  WriteClipped(m, 1, 1, " ");
+  const uint8_t attr = CellAttribute(m, 1, 1);
+  foreground = attr % 16;
+  background = attr / 16;
+  SetColor(m, (oldAttr & 0x0F) | (oldAttr & 0x80 ? 16 : 0), (oldAttr >> 4) & 7);
+  WriteClipped(m, 1, 1, std::string(1, static_cast<char>(oldChar)));
+  // The colours in effect stay those found.
+  SetColor(m, foreground | (attr & 0x80 ? 16 : 0), background & 7);
+  Locate(m, 2, 1);
 }
 
 }  // namespace zub::console

@@ -1,13 +1,213 @@
 #include "console/message_box.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "console/box.h"
 #include "console/console.h"
+#include "console/line_editor.h"
+#include "console/mouse.h"
 
-// Not built yet: the text is written at the cursor and a question is answered no.
 namespace zub::console {
+namespace {
 
-void MessageBox(platform::Machine& m, Cycle&, MessageBoxArgs& args) {
-  WriteLine(m, args.text);
-  args.result = 0;
+constexpr char kLineEnd = '\r';
+constexpr char kFieldMarker = '\x0E';
+constexpr size_t kMaxLines = 51;
+
+struct Layout {
+  std::vector<std::string> lines;
+  int w = 0;  // text width
+};
+
+// Cuts one line of at most w characters off the front of rest: up to and
+// including the last blank among them, or all w when there is none.
+std::string WrapOff(std::string& rest, int w) {
+  std::string head = rest.substr(0, static_cast<size_t>(w));
+  auto blank = head.find_last_of(' ');
+  if (blank != std::string::npos) head.resize(blank + 1);
+  rest.erase(0, head.size());
+  return head;
+}
+
+// Lines of the message. A fixed width wraps long lines; fit mode (width -1)
+// widens the box to its longest line instead.
+Layout LayOut(const std::string& text, int width) {
+  const bool fit = width == -1;
+  Layout out;
+  // Below 5 columns no text fits; keep wrapping making progress.
+  out.w = fit ? 0 : std::max(width - 4, 1);
+  std::string rest = text;
+  while (out.lines.size() < kMaxLines) {
+    const auto cr = rest.find(kLineEnd);
+    const int before = static_cast<int>(std::min(cr, rest.size()));
+    if (!fit && before > out.w) {
+      out.lines.push_back(WrapOff(rest, out.w));
+      continue;
+    }
+    out.lines.push_back(rest.substr(0, static_cast<size_t>(before)));
+    if (fit) out.w = std::max(out.w, before);
+    if (cr == std::string::npos) break;
+    rest.erase(0, cr + 1);
+  }
+  return out;
+}
+
+struct Placement {
+  int column = 1, row = 1, width = 4, height = 2;
+};
+
+Placement Place(const Layout& layout, int screenRows) {
+  Placement p;
+  p.width = layout.w + 4;
+  p.height = static_cast<int>(layout.lines.size()) + 2;
+  p.column = std::max(41 - p.width / 2, 1);
+  p.row = std::max(screenRows / 2 - p.height / 2 + 1, 1);
+  p.width = std::min(p.width, platform::kColumns);
+  p.height = std::min(p.height, screenRows);
+  return p;
+}
+
+struct InputField {
+  int row = 0, column = 0, markerPos = 0, maxLength = 0;
+};
+
+// Writes the lines into the box; returns the field of the first line that holds
+// a marker (row 0 when there is none).
+InputField WriteLines(platform::Machine& m, const Layout& layout, const Placement& p) {
+  InputField field;
+  for (int k = 0; k <= p.height - 3; ++k) {
+    std::string line = layout.lines[static_cast<size_t>(k)];
+    const int row = p.row + 1 + k;
+    const auto marker = line.find(kFieldMarker);
+    if (marker != std::string::npos && field.row == 0) {
+      field.row = row;
+      field.markerPos = static_cast<int>(marker) + 1;
+      field.column = p.column + 1 + field.markerPos;
+      field.maxLength =
+          marker + 1 < line.size() ? static_cast<unsigned char>(line[marker + 1]) : 0;
+    }
+    if (marker != std::string::npos) line.resize(marker);
+    WriteClipped(m, row, p.column + 2, line.substr(0, static_cast<size_t>(std::max(p.width - 4, 0))));
+  }
+  return field;
+}
+
+void EditField(platform::Machine& m, Cycle& c, MessageBoxArgs& args, const InputField& field,
+               int w) {
+  Locate(m, field.row, field.column);
+  int exitKey = 0;
+  int insertMode = -1;
+  EditLine(m, c, args.answer, w - field.markerPos + 1, exitKey, field.maxLength, insertMode);
+  if (exitKey == 27) args.answer.clear();
+}
+
+struct Clicks {
+  int left = 0, right = 0, middle = 0;
+  bool Any() const { return left || right || middle; }
+};
+
+// One turn of the wait: a key (maybe "") and the clicks the mouse reported.
+std::string ReadKeyOrClick(platform::Machine& m, const Cycle& c, Clicks& clicks) {
+  std::string key = ReadKey(m);
+  clicks = {};
+  if (c.MousePresent == 1) {
+    int column = 0, row = 0, changed = 0;
+    MousePoll(m, column, row, clicks.left, clicks.right, clicks.middle, 1, changed);
+  }
+  return key;
+}
+
+void WaitOneKey(platform::Machine& m, const Cycle& c, MessageBoxArgs& args, bool setAnswer) {
+  Clicks clicks;
+  std::string key;
+  do key = ReadKeyOrClick(m, c, clicks);
+  while (key.empty() && !clicks.Any());
+  if (!setAnswer) return;
+  args.result = 1;
+  args.answer = key;
+  if (clicks.left) args.answer = "left";
+  if (clicks.right) args.answer = "right";
+  if (clicks.middle) args.answer = "middle";
+}
+
+void WaitYesNo(platform::Machine& m, const Cycle& c, MessageBoxArgs& args) {
+  for (;;) {
+    Clicks clicks;
+    std::string key = ReadKeyOrClick(m, c, clicks);
+    if (clicks.left) {
+      args.result = 1;
+      args.answer = "left";
+      return;
+    }
+    if (clicks.right) {
+      args.result = 0;
+      args.answer = "right";
+      return;
+    }
+    if (clicks.middle || key.empty()) continue;
+    args.answer = key;
+    if (key == "y" || key == "Y" || key == "j" || key == "J" || key == "\r") {
+      args.result = 1;
+      return;
+    }
+    if (key == "n" || key == "N" || key == "\x1B") {
+      args.result = 0;
+      return;
+    }
+  }
+}
+
+std::string NormalisedMode(const std::string& mode) {
+  auto first = mode.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  std::string out = mode.substr(first, mode.find_last_not_of(' ') - first + 1);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+void ShowAndHidePointer(platform::Machine& m, const Cycle& c) {
+  if (c.MousePresent != 1) return;
+  MouseShowPointer(m, 1);
+  MouseShowPointer(m, 0);
+}
+
+}  // namespace
+
+void MessageBox(platform::Machine& m, Cycle& c, MessageBoxArgs& args) {
+  const std::string mode = NormalisedMode(args.mode);
+  const Layout layout = LayOut(args.text, args.width);
+  const Placement p = Place(layout, UsableRows(m, c.ScreenHeight));
+  DrawBoxArgs box{.column = p.column,
+                  .row = p.row,
+                  .width = p.width,
+                  .height = p.height,
+                  .style = args.style,
+                  .foreground = args.foreground,
+                  .background = args.background,
+                  .title = args.title,
+                  .footer = args.footer,
+                  .saveSlot = 0};
+  if (mode != "drawonlynobox") DrawBox(m, box);
+  const InputField field = WriteLines(m, layout, p);
+  if (field.row != 0) EditField(m, c, args, field, layout.w);
+
+  if (mode == "drawonlynobox") return;
+  if (mode == "drawonly") {
+    ReleaseSlot(m, box.saveSlot);
+    return;
+  }
+  if (mode != "nothing" && mode != "input") {
+    ShowAndHidePointer(m, c);
+    if (mode == "confirm") {
+      WaitYesNo(m, c, args);
+    } else {
+      WaitOneKey(m, c, args, mode == "onekey");
+    }
+  }
+  RestoreScreen(m, box.saveSlot);
 }
 
 }  // namespace zub::console

@@ -1,15 +1,75 @@
 #include "console/mouse.h"
 
-// Not built yet: no mouse is ever detected.
-namespace zub::console {
+#include "console/console.h"
 
-void MouseDetect(platform::Machine&, Cycle& c) { c.MousePresent = 0; }
-void MouseShowPointer(platform::Machine&, int) {}
-void MousePoll(platform::Machine&, int&, int&, int& leftClick, int& rightClick, int& middleClick,
-               int, int&) {
-  leftClick = rightClick = middleClick = 0;
+namespace zub::console {
+namespace {
+
+constexpr int kCell = 8;  // a text cell is 8 x 8 driver units
+
+int ToDriver(int v, int textUnits) { return textUnits == 1 ? (v - 1) * kCell : v; }
+
+// A click is the release of a held button: reported once, by the first poll
+// that sees the button up again.
+int ClickOf(int& held, bool down) {
+  if (down == (held != 0)) return 0;
+  held = down ? 1 : 0;
+  return down ? 0 : 1;
 }
-void MouseSetPosition(platform::Machine&, int, int, int) {}
-void MouseSetRange(platform::Machine&, int, int, int, int, int) {}
+
+}  // namespace
+
+void MouseDetect(platform::Machine& m, Cycle& c) {
+  int ax = 0, bx = 0, cx = 0, dx = 0;
+  MouseCall(m, ax, bx, cx, dx);
+  if (bx != 0) {
+    c.MousePresent = 1;
+    return;
+  }
+  WriteLine(m, "No mouse (driver) has been found!");
+  WriteLine(m, "You will not be able to use a mouse.");
+  WriteLine(m, "Press any key to continue");
+  while (ReadKey(m).empty()) {
+  }
+  c.MousePresent = 0;
+}
+
+void MouseShowPointer(platform::Machine& m, int on) {
+  int ax = on == 1 ? 1 : 2, bx = 0, cx = 0, dx = 0;
+  MouseCall(m, ax, bx, cx, dx);
+}
+
+void MousePoll(platform::Machine& m, int& column, int& row, int& leftClick, int& rightClick,
+               int& middleClick, int textUnits, int& changed) {
+  int ax = 3, bx = 0, cx = 0, dx = 0;
+  MouseCall(m, ax, bx, cx, dx);
+  leftClick = ClickOf(m.mouseHeld[0], (bx & 1) != 0);
+  rightClick = ClickOf(m.mouseHeld[1], (bx & 2) != 0);
+  middleClick = ClickOf(m.mouseHeld[2], (bx & 4) != 0);
+  column = textUnits == 1 ? cx / kCell + 1 : cx;
+  row = textUnits == 1 ? dx / kCell + 1 : dx;
+  const platform::MouseLastState now{column, row, leftClick, rightClick, middleClick};
+  auto& last = m.mouseLast;
+  if (now.column != last.column || now.row != last.row || now.left != last.left ||
+      now.right != last.right || now.middle != last.middle) {
+    changed = 1;
+    last = now;
+  }
+}
+
+void MouseSetPosition(platform::Machine& m, int column, int row, int textUnits) {
+  int ax = 4, bx = 0, cx = ToDriver(column, textUnits), dx = ToDriver(row, textUnits);
+  MouseCall(m, ax, bx, cx, dx);
+}
+
+void MouseSetRange(platform::Machine& m, int columnFrom, int columnTo, int rowFrom, int rowTo,
+                   int textUnits) {
+  int ax = 7, bx = 0, cx = ToDriver(columnFrom, textUnits), dx = ToDriver(columnTo, textUnits);
+  MouseCall(m, ax, bx, cx, dx);
+  ax = 8;
+  cx = ToDriver(rowFrom, textUnits);
+  dx = ToDriver(rowTo, textUnits);
+  MouseCall(m, ax, bx, cx, dx);
+}
 
 }  // namespace zub::console
