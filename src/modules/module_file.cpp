@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "console/ascii_text.h"
 #include "console/file_location.h"
 
 namespace zub::modules {
@@ -17,22 +18,6 @@ constexpr int kEntriesPerRead = 64;
 int32_t LoadInt32(const uint8_t* p) {
   return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
                               (static_cast<uint32_t>(p[3]) << 24));
-}
-
-void LowerAsciiInPlace(std::string& s) {
-  for (char& ch : s) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-}
-
-void TrimSpacesInPlace(std::string& s) {
-  auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    s.clear();
-    return;
-  }
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, first);
 }
 
 DirectoryEntry ParseEntry(const uint8_t* p, int64_t offset) {
@@ -83,32 +68,35 @@ bool VisitDirectory(platform::File& module,
   return true;
 }
 
-int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
-                     std::string& memberName, int32_t& size) {
-  std::string path = console::LocateFile(m, c, moduleFile);
-  if (path.empty()) return 0;
-  auto module = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  if (!module) return 0;
-  LowerAsciiInPlace(memberName);
-  TrimSpacesInPlace(memberName);
-  const std::string marked = kMarkedNamePrefix + memberName;
-
+std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name) {
+  const std::string marked = kMarkedNamePrefix + std::string(name);
   bool magicSeen = false;
-  int32_t position = 0;
-  VisitDirectory(*module, [&](const DirectoryEntry& e) {
+  std::optional<DirectoryEntry> found;
+  VisitDirectory(module, [&](const DirectoryEntry& e) {
     if (magicSeen) {
-      std::string name = e.name;
-      LowerAsciiInPlace(name);
-      if (name == memberName || name == marked) {
-        position = e.position;
-        size = e.size;
+      std::string entryName = console::LowerAZ(e.name);
+      if (entryName == name || entryName == marked) {
+        found = e;
         return true;
       }
     }
     magicSeen = magicSeen || IsModuleMagic(e.name);
     return false;
   });
-  return position;
+  return found;
+}
+
+int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
+                     std::string& memberName, int32_t& size) {
+  std::string path = console::LocateFile(m, c, moduleFile);
+  if (path.empty()) return 0;
+  auto module = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!module) return 0;
+  memberName = console::LowerAZ(console::TrimBlanks(memberName));
+  auto entry = FindMember(*module, memberName);
+  if (!entry) return 0;
+  size = entry->size;
+  return entry->position;
 }
 
 void TranslateText(const console::Cycle& c, std::string& text) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,10 @@ bool IsModuleMagic(std::string_view name);
 // bytes, or N below 1 or pointing at or past the end.
 bool VisitDirectory(platform::File& module,
                     const std::function<bool(const DirectoryEntry&)>& visit);
+
+// The first entry after the magic entry whose name, in lower case, is `name` or
+// the marked form of it; `name` must be lower case already.
+std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name);
 
 // The position field of member `memberName` (after the module magic entry), or 0
 // when the file or the member is missing. memberName comes back in lower case

@@ -1,0 +1,57 @@
+// Any bytes as a module file: the directory walk, member lookup and cheat list
+// reading must stay inside the file and end.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/cycle.h"
+#include "modules/module_file.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+
+namespace {
+
+const std::string& ModulePath() {
+  static const std::string path = "/tmp/fuzz_module_" + std::to_string(getpid()) + ".zbm";
+  return path;
+}
+
+void WriteModule(const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(ModulePath().c_str(), "wb");
+  if (!f) std::abort();
+  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zub;
+  WriteModule(data, size);
+  platform::Machine machine;
+  console::Cycle cycle;
+
+  for (const char* wanted : {" INDEX ", "Systems", "\xE1menu"}) {
+    std::string name = wanted;
+    int32_t count = 0;
+    int32_t position = modules::LookupMember(machine, cycle, ModulePath(), name, count);
+    // Read a cheat list from wherever the member points, as a careless caller would.
+    int cheats = static_cast<int>(count % 200);
+    modules::ReadCheatList(machine, cycle, ModulePath() + "?", position, cheats);
+    if (cheats > 101) std::abort();
+  }
+
+  auto module = platform::File::Open(ModulePath(), platform::OpenMode::ReadBinary);
+  if (!module) return 0;
+  int64_t entries = 0;
+  modules::VisitDirectory(*module, [&](const modules::DirectoryEntry& e) {
+    if (e.offset < 0 || e.offset + 32 > static_cast<int64_t>(size)) std::abort();
+    if (e.name.size() > 23) std::abort();
+    ++entries;
+    return false;
+  });
+  if (entries > static_cast<int64_t>(size / 32)) std::abort();
+  return 0;
+}
