@@ -1,0 +1,73 @@
+#include "writer/source_text.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/cp437.h"
+
+namespace zub::writer {
+namespace {
+
+std::string Located(const std::string& file, int line, const std::string& message) {
+  if (line > 0) return file + ":" + std::to_string(line) + ": " + message;
+  return file + ": " + message;
+}
+
+std::string CodePointName(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
+}  // namespace
+
+SourceError::SourceError(const std::string& file, int line, const std::string& message)
+    : std::runtime_error(Located(file, line, message)), file_(file), line_(line) {}
+
+std::string ReadBinaryFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SourceError(path, 0, "cannot be read");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Utf8ToCp437Strict(const std::string& utf8, const std::string& file, int line) {
+  std::string out;
+  std::string_view rest(utf8);
+  while (!rest.empty()) {
+    auto decoded = platform::DecodeUtf8(rest);
+    if (!decoded) throw SourceError(file, line, "is not valid UTF-8");
+    auto code = platform::UnicodeToCp437(decoded->codePoint);
+    if (!code) {
+      std::string shown;
+      platform::AppendUtf8(shown, decoded->codePoint);
+      throw SourceError(file, line,
+                        "the character '" + shown + "' (" + CodePointName(decoded->codePoint) +
+                            ") does not exist in code page 437");
+    }
+    out.push_back(static_cast<char>(*code));
+    rest.remove_prefix(static_cast<size_t>(decoded->length));
+  }
+  return out;
+}
+
+std::vector<SourceLine> ReadSourceLines(const std::string& path) {
+  std::string bytes = ReadBinaryFile(path);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  std::vector<SourceLine> lines;
+  size_t start = 0;
+  int number = 1;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    std::string raw = bytes.substr(start, (end == std::string::npos ? bytes.size() : end) - start);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    lines.push_back({number, Utf8ToCp437Strict(raw, path, number)});
+    start = next;
+    ++number;
+  }
+  return lines;
+}
+
+}  // namespace zub::writer

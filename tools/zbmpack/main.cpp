@@ -1,0 +1,81 @@
+// zbmpack: builds the module files of a database from its plain-text source tree.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "zbmpack/pack_run.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage:
+  zbmpack SOURCE -o OUTDIR [--update-out DIR] [--font FILE] [--quiet]
+  zbmpack --module FOLDER -o OUTDIR [--font FILE] [--quiet]
+  zbmpack --help
+
+Builds module files (*.zbm) from a source tree written by hand: the platform list
+(systems.txt), every folder holding a module.txt (index and user modules, news,
+support, patch list, resource texts) and every folder holding an update.txt (an
+update archive *.zbu of the module folders below it). The format is described in
+FORMAT.md beside the sample database's source.
+
+  SOURCE               the root of the source tree; builds the whole database
+  --module FOLDER      builds only the module of FOLDER (the one holding module.txt)
+  -o, --out OUTDIR     where the module files go (created when missing)
+  --update-out DIR     where update archives go (default: OUTDIR)
+  --font FILE          the 3072-byte screen font for the resource module
+  -q, --quiet          prints only mistakes and warnings
+  -h, --help           prints this text
+
+Text cheats are packed with the archive password the program was built with.
+Mistakes are reported as FILE:LINE: message; then nothing is written and the exit
+status is 1.
+)";
+
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value) {
+  if (i + 1 >= args.size()) {
+    std::cerr << "zbmpack: " << args[i] << " needs a value (see --help)\n";
+    return false;
+  }
+  value = args[++i];
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  zub::zbmpack::PackRequest request;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool ok = true;
+    if (a == "-h" || a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "-o" || a == "--out") {
+      ok = TakeValue(args, i, request.outDir);
+    } else if (a == "--update-out") {
+      ok = TakeValue(args, i, request.updateDir);
+    } else if (a == "--font") {
+      ok = TakeValue(args, i, request.fontPath);
+    } else if (a == "--module") {
+      request.oneModule = true;
+      ok = TakeValue(args, i, request.source);
+    } else if (a == "-q" || a == "--quiet") {
+      request.quiet = true;
+    } else if (!a.empty() && a[0] == '-') {
+      std::cerr << "zbmpack: unknown option " << a << " (see --help)\n";
+      return 64;
+    } else if (request.source.empty()) {
+      request.source = a;
+    } else {
+      std::cerr << "zbmpack: more than one source given (see --help)\n";
+      return 64;
+    }
+    if (!ok) return 64;
+  }
+  if (request.source.empty() || request.outDir.empty()) {
+    std::cerr << "zbmpack: give a source and -o OUTDIR (see --help)\n";
+    return 64;
+  }
+  return zub::zbmpack::RunPack(request, std::cout, std::cerr);
+}

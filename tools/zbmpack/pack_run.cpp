@@ -1,0 +1,127 @@
+#include "zbmpack/pack_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "modules/archive_password.h"
+#include "writer/module_packer.h"
+#include "writer/module_source.h"
+#include "writer/source_checks.h"
+#include "writer/source_text.h"
+#include "writer/source_tree.h"
+
+namespace zub::zbmpack {
+namespace {
+
+namespace fs = std::filesystem;
+using writer::BuiltFile;
+
+struct Output {
+  fs::path dir;
+  BuiltFile file;
+};
+
+std::string FontFor(const writer::SourceModule& m, const PackRequest& r, std::ostream& err) {
+  if (m.kind != writer::ModuleKind::Resources) return {};
+  std::string path = r.fontPath.empty() ? m.fontPath : r.fontPath;
+  if (path.empty()) {
+    err << m.folder << ": warning: no font given; " << m.file << " gets none\n";
+    return {};
+  }
+  return writer::ReadBinaryFile(path);
+}
+
+BuiltFile Pack(const writer::SourceModule& m, const PackRequest& r, std::ostream& err) {
+  writer::SourceModule withFont = m;
+  if (!r.fontPath.empty()) withFont.fontPath = r.fontPath;
+  return writer::PackModule(withFont, modules::ArchivePassword(), FontFor(m, r, err));
+}
+
+void WarnAboutPlatforms(const writer::SourceTree& tree, std::ostream& err) {
+  for (const writer::SourcePlatform& p : tree.platforms) {
+    bool built = false;
+    for (const writer::SourceModule& m : tree.modules) {
+      built = built || writer::AsciiLower(m.file) == writer::AsciiLower(p.indexModule);
+    }
+    if (!built) {
+      err << "warning: platform " << p.key << " names " << p.indexModule
+          << ", which this tree does not build; the program will not list it\n";
+    }
+  }
+}
+
+template <typename Work>
+void Collect(std::vector<std::string>& errors, Work work) {
+  try {
+    work();
+  } catch (const writer::SourceError& e) {
+    errors.push_back(e.what());
+  }
+}
+
+std::vector<Output> PackTree(const PackRequest& r, std::vector<std::string>& errors,
+                             std::ostream& err) {
+  writer::SourceTree tree = writer::ReadSourceTree(r.source, errors);
+  std::vector<Output> outputs;
+  fs::path updateDir = r.updateDir.empty() ? r.outDir : r.updateDir;
+  if (tree.hasPlatformList) outputs.push_back({r.outDir, writer::PackPlatformList(tree.platforms)});
+  for (const writer::SourceModule& m : tree.modules) {
+    Collect(errors, [&] { outputs.push_back({r.outDir, Pack(m, r, err)}); });
+  }
+  for (const writer::SourceUpdate& u : tree.updates) {
+    Collect(errors, [&] {
+      std::vector<BuiltFile> files;
+      for (const writer::SourceModule& m : u.modules) files.push_back(Pack(m, r, err));
+      outputs.push_back({updateDir, writer::PackUpdate(u, files)});
+    });
+  }
+  if (errors.empty()) WarnAboutPlatforms(tree, err);
+  return outputs;
+}
+
+bool WriteAll(const std::vector<Output>& outputs, bool quiet, std::ostream& out,
+              std::ostream& err) {
+  for (const Output& o : outputs) {
+    std::error_code ec;
+    fs::create_directories(o.dir, ec);
+    fs::path path = o.dir / o.file.name;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(o.file.bytes.data(), static_cast<std::streamsize>(o.file.bytes.size()));
+    file.close();
+    if (!file) {
+      err << path.string() << ": cannot be written\n";
+      return false;
+    }
+    if (!quiet) out << path.string() << " (" << o.file.bytes.size() << " bytes)\n";
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunPack(const PackRequest& r, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> errors;
+  std::vector<Output> outputs;
+  try {
+    if (r.oneModule) {
+      Collect(errors, [&] {
+        outputs.push_back({r.outDir, Pack(writer::ReadModuleFolder(r.source), r, err)});
+      });
+    } else {
+      outputs = PackTree(r, errors, err);
+    }
+  } catch (const fs::filesystem_error& e) {
+    errors.push_back(e.what());
+  }
+  for (const std::string& e : errors) err << e << "\n";
+  if (!errors.empty()) {
+    err << "zbmpack: " << errors.size() << (errors.size() == 1 ? " mistake" : " mistakes")
+        << " in the source; nothing written\n";
+    return 1;
+  }
+  return WriteAll(outputs, r.quiet, out, err) ? 0 : 2;
+}
+
+}  // namespace zub::zbmpack

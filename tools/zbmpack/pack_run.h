@@ -1,0 +1,23 @@
+// One run of the packer: read the sources, pack them, and write the files only
+// when everything is sound, so that a mistake never leaves half a database.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace zub::zbmpack {
+
+struct PackRequest {
+  std::string source;     // the tree's root, or with oneModule the module folder
+  bool oneModule = false;
+  std::string outDir;     // module files
+  std::string updateDir;  // update archives ("" : outDir)
+  std::string fontPath;   // overrides a resource module's "font" ("" : none)
+  bool quiet = false;
+};
+
+// Returns the exit status: 0 done, 1 mistakes in the source (all listed on err),
+// 2 files that could not be written.
+int RunPack(const PackRequest& request, std::ostream& out, std::ostream& err);
+
+}  // namespace zub::zbmpack
