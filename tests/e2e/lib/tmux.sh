@@ -1,0 +1,141 @@
+# Helpers for end-to-end tests that drive the real program in tmux.
+#
+# Source this file from a test script. Every test gets its own tmux server (a
+# socket of its own), so tests can run side by side and never touch a user's
+# tmux. The server is killed when the script exits, whatever way it exits.
+#
+#   zt_start_shell DIR [NAME=VALUE...]
+#       Starts a bash (no rc files, prompt "zt$ ") in a detached pane of
+#       ZT_COLUMNS x ZT_ROWS (default 80 x 33) with the working directory DIR and
+#       the given variables set. Run programs in it with zt_type_line; the
+#       shell's prompt after a program shows that the terminal was given back.
+#   zt_start DIR COMMAND [NAME=VALUE...]
+#       Starts COMMAND (one shell command line) in such a pane instead of a
+#       shell. The pane stays after the command ended; see zt_pane_dead.
+#   zt_type_line TEXT      types TEXT and Enter into the pane
+#   zt_send KEY...         tmux send-keys: names such as Escape, Enter, F1, Up, C-c
+#   zt_send_text TEXT      the characters of TEXT as typed, nothing looked up
+#   zt_wait_for TEXT [SECONDS]
+#                          waits (default 10 s) until TEXT is on the pane; on a
+#                          timeout it prints the pane and returns 1
+#   zt_wait_gone TEXT [SECONDS]
+#                          waits until TEXT is no longer on the pane
+#   zt_wait_prompt [SECONDS]
+#                          waits until the last non-empty line is the shell's prompt
+#   zt_capture             prints the visible pane as text
+#   zt_alternate_on        prints 1 when the pane shows its alternate screen, else 0
+#   zt_pane_modes          prints the pane's terminal modes as the words
+#                          "alternate=A mouse=M cursor=C wrap=W" (each 0 or 1); a
+#                          terminal given back whole shows alternate=0 mouse=0
+#                          cursor=1 wrap=1
+#   zt_pane_dead           prints 1 when the command of the pane has ended
+#   zt_pane_pid            prints the process id of the pane's command
+#   zt_kill                ends the session and its server (also done at exit)
+#   zt_fail MESSAGE        prints MESSAGE and the pane, and exits with status 1
+#   zt_skip MESSAGE        prints MESSAGE and exits with status 0
+
+ZT_COLUMNS=${ZT_COLUMNS:-80}
+ZT_ROWS=${ZT_ROWS:-33}
+ZT_PROMPT='zt$ '
+ZT_SOCKET="zt-$$-$RANDOM"
+ZT_SESSION=zt
+
+zt_tmux() { tmux -L "$ZT_SOCKET" -f /dev/null "$@"; }
+
+zt_kill() { zt_tmux kill-server 2>/dev/null || true; }
+trap zt_kill EXIT
+
+# Arguments NAME=VALUE become -e options of new-session.
+zt_env_options() {
+  local pair
+  for pair in "$@"; do printf '%s\0%s\0' -e "$pair"; done
+}
+
+zt_new_session() {  # DIR COMMAND [NAME=VALUE...]
+  local dir=$1 command=$2
+  shift 2
+  local -a envs=()
+  [ $# -gt 0 ] && mapfile -d '' envs < <(zt_env_options "$@")
+  zt_tmux new-session -d -s "$ZT_SESSION" -x "$ZT_COLUMNS" -y "$ZT_ROWS" -c "$dir" \
+    "${envs[@]}" "$command" || return 1
+  zt_tmux set-option -t "$ZT_SESSION" remain-on-exit on >/dev/null
+  zt_tmux set-option -t "$ZT_SESSION" status off >/dev/null
+}
+
+zt_start_shell() {
+  local dir=$1
+  shift
+  zt_new_session "$dir" "PS1='$ZT_PROMPT' exec bash --norc --noprofile -i" "$@" &&
+    zt_wait_prompt 10
+}
+
+zt_start() {
+  local dir=$1 command=$2
+  shift 2
+  zt_new_session "$dir" "$command" "$@"
+}
+
+zt_type_line() { zt_tmux send-keys -t "$ZT_SESSION" -l -- "$1" && zt_tmux send-keys -t "$ZT_SESSION" Enter; }
+zt_send() { zt_tmux send-keys -t "$ZT_SESSION" "$@"; }
+zt_send_text() { zt_tmux send-keys -t "$ZT_SESSION" -l -- "$1"; }
+zt_capture() { zt_tmux capture-pane -p -t "$ZT_SESSION"; }
+zt_alternate_on() { zt_tmux display-message -p -t "$ZT_SESSION" '#{alternate_on}'; }
+zt_pane_modes() {
+  zt_tmux display-message -p -t "$ZT_SESSION" \
+    'alternate=#{alternate_on} mouse=#{mouse_any_flag} cursor=#{cursor_flag} wrap=#{wrap_flag}'
+}
+zt_pane_dead() { zt_tmux display-message -p -t "$ZT_SESSION" '#{pane_dead}'; }
+zt_pane_pid() { zt_tmux display-message -p -t "$ZT_SESSION" '#{pane_pid}'; }
+
+# Polls every 0.1 s until CONDITION (a function name) succeeds or SECONDS pass.
+zt_poll() {
+  local condition=$1 seconds=${2:-10} argument=${3:-}
+  local tries=$((seconds * 10))
+  while [ "$tries" -gt 0 ]; do
+    "$condition" "$argument" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+zt_has_text() { zt_capture | grep -qF -- "$1"; }
+zt_lacks_text() { ! zt_has_text "$1"; }
+zt_prompt_last() {
+  local last
+  last=$(zt_capture | sed -e 's/[[:space:]]*$//' -e '/^$/d' | tail -n 1)
+  [ "$last" = "${ZT_PROMPT% }" ]
+}
+
+zt_wait_for() {
+  zt_poll zt_has_text "${2:-10}" "$1" && return 0
+  echo "timed out waiting for: $1" >&2
+  zt_capture >&2
+  return 1
+}
+
+zt_wait_gone() {
+  zt_poll zt_lacks_text "${2:-10}" "$1" && return 0
+  echo "timed out waiting for this to go: $1" >&2
+  zt_capture >&2
+  return 1
+}
+
+zt_wait_prompt() {
+  zt_poll zt_prompt_last "${1:-10}" && return 0
+  echo "timed out waiting for the shell prompt" >&2
+  zt_capture >&2
+  return 1
+}
+
+zt_fail() {
+  echo "FAIL: $*" >&2
+  echo "--- pane ---" >&2
+  zt_capture >&2
+  exit 1
+}
+
+zt_skip() {
+  echo "SKIP: $*"
+  exit 0
+}

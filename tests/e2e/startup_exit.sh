@@ -1,0 +1,76 @@
+# Start-up and exit of the real program in tmux:
+# (a) with no database anywhere the program asks whether to open the configuration;
+#     "n" ends it and the shell gets a restored terminal back;
+# (b) on the sample database, Esc on the main screen leaves through the exit
+#     screen, whose text stays readable in the terminal after the program.
+# Usage: bash startup_exit.sh <zub98dos> <build dir>
+set -u
+program=$(realpath "$1")
+build=$(realpath "$2")
+. "$(dirname "$0")/lib/tmux.sh"
+
+work=$(mktemp -d)
+trap 'zt_kill; rm -rf "$work"' EXIT
+mkdir -p "$work/empty" "$work/temp"
+
+# Runs the program from the shell, noting the terminal's modes before and after.
+run_program() {
+  rm -f "$work/modes.before" "$work/modes.after"
+  zt_type_line "stty -g > '$work/modes.before'; '$program'; echo \"exit code \$?\""
+}
+
+# The terminal is ours again: the shell's prompt; no alternate screen, no mouse
+# reporting, the cursor shown and autowrap on; the same line modes as before the
+# program (after a death by signal the shell puts those back itself, so there
+# only the screen modes tell).
+check_terminal_restored() {
+  zt_wait_prompt 10 || zt_fail "$1: no shell prompt after the program ended"
+  local modes
+  modes=$(zt_pane_modes)
+  [ "$modes" = "alternate=0 mouse=0 cursor=1 wrap=1" ] || zt_fail "$1: terminal left with $modes"
+  zt_type_line "stty -g > '$work/modes.after'"
+  zt_wait_prompt 10 || zt_fail "$1: the shell does not run typed lines"
+  cmp -s "$work/modes.before" "$work/modes.after" ||
+    zt_fail "$1: terminal modes differ: $(cat "$work/modes.before") / $(cat "$work/modes.after" 2>&1)"
+}
+
+# (a) No index module anywhere.
+zt_start_shell "$work/empty" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+run_program
+zt_wait_for "cannot locate the" 10 || zt_fail "no question about the missing index module"
+[ "$(zt_alternate_on)" = 1 ] || zt_fail "the program does not use the alternate screen"
+zt_send n
+zt_wait_for "exit code 0" 10 || zt_fail "answering n did not end the program with code 0"
+zt_has_text "cannot locate the" && zt_fail "the question is still shown after the program ended"
+check_terminal_restored "after the question"
+echo "ok: the question, n, and a restored terminal"
+
+# Ctrl+C, and signals from outside, end the program with the terminal restored;
+# the program still dies of the signal (the shell's exit code 128 + its number).
+for ending in C-c TERM:143 HUP:129 SEGV:139; do
+  zt_send C-l
+  run_program
+  zt_wait_for "cannot locate the" 10 || zt_fail "$ending: the program did not start"
+  if [ "$ending" = C-c ]; then
+    zt_send C-c
+  else
+    pkill -"${ending%:*}" -x -P "$(zt_pane_pid)" zub98dos || zt_fail "$ending: no program to signal"
+    zt_wait_for "exit code ${ending#*:}" 10 || zt_fail "$ending: the program did not die of the signal"
+  fi
+  check_terminal_restored "after $ending"
+done
+echo "ok: Ctrl+C, SIGTERM, SIGHUP and SIGSEGV restore the terminal"
+zt_kill
+
+# (b) The sample database.
+if [ ! -d "$build/sample" ]; then
+  zt_skip "no sample database in $build/sample: the exit screen part is not run"
+fi
+zt_start_shell "$build/sample" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+run_program
+zt_wait_for "System:" 20 || zt_fail "the main screen did not appear on the sample database"
+zt_send Escape
+zt_wait_for "exit code 0" 10 || zt_fail "Esc did not end the program with code 0"
+zt_has_text "Thank you for using ZUB98-DOS" || zt_fail "the exit screen is not readable afterwards"
+check_terminal_restored "after the exit screen"
+echo "ok: Esc leaves through the exit screen, which stays readable"
