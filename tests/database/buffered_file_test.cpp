@@ -1,0 +1,68 @@
+// The cache file's block buffering: what is read back is what was written, across
+// block boundaries, evictions and a reopen.
+#include "platform/buffered_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/test_support.h"
+
+namespace zub::platform {
+namespace {
+
+TEST(BufferedFile, RandomRecordAccessMatchesAPlainCopy) {
+  test::TempDir dir;
+  const std::string path = dir.file("cache.tmp");
+  // Larger than all blocks together, so blocks are evicted and read again.
+  const size_t size = BufferedFile::kBlockSize * (BufferedFile::kBlockCount + 3) + 50;
+  std::string model(size, '\0');
+  std::mt19937 random(3);
+  {
+    auto f = BufferedFile::Open(path, true);
+    ASSERT_TRUE(f);
+    for (int step = 0; step < 20000; ++step) {
+      size_t at = random() % (size - 72);
+      char record[72];
+      if (random() % 2) {
+        for (char& ch : record) ch = static_cast<char>(random());
+        ASSERT_TRUE(f->WriteAt(static_cast<int64_t>(at), record, 72));
+        model.replace(at, 72, record, 72);
+      } else if (at + 72 <= static_cast<size_t>(f->Size())) {
+        ASSERT_EQ(f->ReadAt(static_cast<int64_t>(at), record, 72), 72u);
+        ASSERT_EQ(std::string(record, 72), model.substr(at, 72)) << "at " << at;
+      }
+    }
+  }  // written back when it goes
+  std::string onDisk = dir.read("cache.tmp");
+  model.resize(onDisk.size());
+  EXPECT_EQ(onDisk, model);
+}
+
+TEST(BufferedFile, EndOfFileGapAndEmptying) {
+  test::TempDir dir;
+  const std::string path = dir.write("cache.tmp", "abc");
+  auto f = BufferedFile::Open(path);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Size(), 3);
+  char buffer[8] = {};
+  EXPECT_EQ(f->ReadAt(1, buffer, 8), 2u);  // short read at the end
+  EXPECT_EQ(std::string(buffer, 2), "bc");
+  EXPECT_EQ(f->ReadAt(3, buffer, 8), 0u);
+  const int64_t far = BufferedFile::kBlockSize * 3 + 5;
+  ASSERT_TRUE(f->WriteAt(far, "xy", 2));
+  EXPECT_EQ(f->Size(), far + 2);
+  f->Close();
+  std::string bytes = dir.read("cache.tmp");
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(far + 2));
+  EXPECT_EQ(bytes.substr(0, 3), "abc");
+  EXPECT_EQ(bytes.substr(3, static_cast<size_t>(far) - 3), std::string(far - 3, '\0'));
+  EXPECT_EQ(bytes.substr(static_cast<size_t>(far)), "xy");
+
+  auto emptied = BufferedFile::Open(path, true);
+  ASSERT_TRUE(emptied);
+  EXPECT_EQ(emptied->Size(), 0);
+}
+
+}  // namespace
+}  // namespace zub::platform

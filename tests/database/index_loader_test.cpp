@@ -1,0 +1,215 @@
+// Loading the game list: the progress lines, the cache and when it is rebuilt,
+// the filters, and the bounds (missing members, damaged cache files).
+#include "database/index_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "console/index_record.h"
+#include "database_fixture.h"
+
+namespace zub::database::testing {
+namespace {
+
+// New entries, so that every view but the user view keeps them.
+const std::vector<Entry> kThreeGames = {{"Zork", 1}, {"alpha", 2}, {"Mario", 3}};
+
+TEST(LoadIndex, FirstStartBuildsAndPrintsProgressThenSecondStartReusesTheCache) {
+  Database db;
+  db.WriteIndex(kThreeGames);
+  db.Start();
+  EXPECT_EQ(db.Line("Index file date:"), "Index file date:    Issue 1 (2026-01-01)");
+  EXPECT_EQ(db.Line("Cache status:"), "Cache status:       No cache found");
+  EXPECT_EQ(db.Line("Creating new cache:"),
+            "Creating new cache: Loading INDEX.ZBM             3    / 3");
+  EXPECT_EQ(db.Line("Please wait"), "Please wait while sorting...");
+  EXPECT_EQ(db.Line("Sort time:"), "Sort time: 0");
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"alpha", "Mario", "Zork"}));
+  EXPECT_EQ(db.cycle->ModuleList[-1], "index.zbm");
+
+  std::string built = db.CacheBytes();
+  ASSERT_EQ(built.size(), 4u * 72);  // three entries and the trailer
+  db.Start();
+  EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");
+  EXPECT_EQ(db.Line("Please wait"), "(no line Please wait)");
+  EXPECT_EQ(db.cycle->LastEntry, 2);
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"alpha", "Mario", "Zork"}));
+  EXPECT_EQ(db.CacheBytes(), built);
+}
+
+TEST(LoadIndex, TrailerLayout) {
+  Database db;
+  db.settings.Language = "G";
+  db.settings.ViewTyp = 1;
+  db.WriteIndex({{"New game", 5}});
+  db.Start();
+  std::string cache = db.CacheBytes();
+  ASSERT_EQ(cache.size(), 2u * 72);
+  std::string trailer = cache.substr(72);
+  EXPECT_EQ(trailer[0], ' ');
+  // CacheSignature: "[CompDate]" & issue name & short issue name.
+  EXPECT_EQ(trailer.substr(1, 63), std::string("2026-01-01&Issue 1&I1").append(42, ' '));
+  EXPECT_EQ(TrailerLastEntry(cache), 0);
+  EXPECT_EQ(trailer[68], 1);    // ViewTyp
+  EXPECT_EQ(trailer[69], 'G');  // Language
+  EXPECT_EQ(trailer.substr(70, 2), std::string("\xff\xff", 2));  // no module records: -1
+}
+
+TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void(Database&)> change;
+    const char* status;
+  };
+  const char* settingsChanged = "Out of date (settings changed or Index.zbm changed)";
+  const Case cases[] = {
+      {"nothing", [](Database&) {}, "OK"},
+      {"Language", [](Database& db) { db.settings.Language = "E"; }, settingsChanged},
+      {"ViewTyp", [](Database& db) { db.settings.ViewTyp = 1; }, settingsChanged},
+      {"interface language selects other issue texts",
+       [](Database& db) { db.settings.SLang = "G"; }, settingsChanged},
+      {"index module of another issue", [](Database& db) { db.WriteIndex(kThreeGames, "Issue 2"); },
+       settingsChanged},
+      {"cache emptied by a search", [](Database& db) { db.work.write("index.tmp", ""); },
+       "No cache found"},
+      {"cache cut short",
+       [](Database& db) { std::filesystem::resize_file(db.work.file("index.tmp"), 4 * 72 - 9); },
+       settingsChanged},
+      {"cache shorter than a record", [](Database& db) { db.work.write("index.tmp", "abc"); },
+       settingsChanged},
+      {"cache of garbage",
+       [](Database& db) { db.work.write("index.tmp", std::string(5000, '\x9c')); },
+       settingsChanged},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Database db;
+    db.WriteIndex(kThreeGames);
+    db.Start();
+    k.change(db);
+    db.Start();
+    EXPECT_EQ(db.Line("Cache status:"), std::string("Cache status:       ") + k.status);
+    EXPECT_EQ(db.Names().size(), 3u);
+    EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), 2);
+  }
+}
+
+TEST(LoadIndex, TrailerThatDoesNotDescribeTheFileRebuilds) {
+  Database db;
+  db.WriteIndex(kThreeGames);
+  db.Start();
+  std::string cache = db.CacheBytes();
+  cache[cache.size() - 72 + 64] = 40;  // LastEntry past the end of the file
+  db.cycle.reset();
+  db.work.write("index.tmp", cache);
+  db.Start();
+  EXPECT_EQ(db.Line("Cache status:"),
+            "Cache status:       Out of date (settings changed or Index.zbm changed)");
+  EXPECT_EQ(db.cycle->LastEntry, 2);
+}
+
+TEST(LoadIndex, SearchCacheAndGenericIndexAreNeverTrusted) {
+  Database db;
+  db.settings.ViewTyp = 3;
+  db.settings.ViewTypSearch = "MAR";
+  db.WriteIndex(kThreeGames);
+  db.Start();
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"Mario"}));
+  db.Start();
+  EXPECT_EQ(db.Line("Cache status:"), "Cache status:       Search mode: Not cached");
+
+  Database generic;
+  generic.WriteIndex(kThreeGames, "Issue 1", "genind.zbm");
+  for (int start = 0; start < 2; ++start) {
+    generic.Start("genind.zbm");
+    EXPECT_EQ(generic.Line("Cache status:"), "Cache status:       No cache found");
+    EXPECT_TRUE(std::filesystem::exists(generic.work.file("genind.tmp")));
+  }
+}
+
+TEST(LoadIndex, LanguageAndViewFilters) {
+  const std::vector<Entry> games = {
+      {"German", 0, 1},     {"English", 0, 2},    {"Both", 0, 3},       {"Zero code", 0, 0},
+      {"New", 7, 3},        {"User", 150, 3},     {"!Always", 0, 3},    {"!Deutsch", 0, 1},
+      {"Unused", 0, 3, 0},  {"Last new", 99, 3},  {"Dragon QUEST", 0, 3}};
+  struct Case {
+    const char* language;
+    int viewTyp;
+    const char* search;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"B", 0, "", {"!Always", "!Deutsch", "Both", "Dragon QUEST", "English", "German",
+                    "Last new", "New", "User", "Zero code"}},
+      {"E", 0, "", {"!Always", "Both", "Dragon QUEST", "English", "Last new", "New", "User",
+                    "Zero code"}},
+      {"G", 0, "", {"!Always", "!Deutsch", "Both", "Dragon QUEST", "German", "Last new", "New",
+                    "User", "Zero code"}},
+      {"B", 1, "", {"!Always", "!Deutsch", "Last new", "New"}},
+      {"B", 2, "", {"!Always", "!Deutsch", "User"}},
+      {"E", 2, "", {"!Always", "User"}},
+      {"B", 3, "quest", {"!Always", "!Deutsch", "Dragon QUEST"}},
+      {"B", 3, "zzz", {"!Always", "!Deutsch"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.language) + " view " + std::to_string(k.viewTyp));
+    Database db;
+    db.settings.Language = k.language;
+    db.settings.ViewTyp = k.viewTyp;
+    db.settings.ViewTypSearch = k.search;
+    db.WriteIndex(games);
+    db.Start();
+    EXPECT_EQ(db.Names(), k.kept);
+  }
+}
+
+TEST(LoadIndex, LanguageCodeZeroIsStoredAsBoth) {
+  Database db;
+  db.WriteIndex({{"Zero code", 0, 0}});
+  db.Start();
+  console::EntryName(*db.cycle, 0);
+  EXPECT_EQ(db.cycle->RecordBuffer[console::record::kLanguage], 3);
+}
+
+TEST(LoadIndex, IndexWithNoEntryKept) {
+  Database db;
+  db.settings.ViewTyp = 1;
+  db.WriteIndex({{"Old"}});
+  db.Start();
+  EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), -1);
+  EXPECT_EQ(db.cycle->LastEntry, 0);  // the sort runs over record 0 alone
+  EXPECT_EQ(db.CacheBytes().size(), 72u);
+  db.Start();
+  EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");
+  EXPECT_EQ(db.cycle->LastEntry, -1);
+}
+
+TEST(LoadIndex, IndexModuleWithoutIndexMemberGivesNoEntriesAndSaysSo) {
+  Database db;
+  db.WriteModule("index.zbm", std::nullopt);
+  db.Start();
+  EXPECT_EQ(db.Line("No index member"),
+            "No index member in index.zbm: no entries taken from it");
+  EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), -1);
+  EXPECT_EQ(db.Line("Index file date:"), "Index file date:     ()");
+}
+
+TEST(IssueText, KindsAndLanguages) {
+  Database db;
+  db.WriteIndex(kThreeGames, "Spring");
+  db.Start();
+  console::Cycle& c = *db.cycle;
+  EXPECT_EQ(IssueText(db.hm.machine, c, 0), "2026-01-01");
+  EXPECT_EQ(IssueText(db.hm.machine, c, 1), "Spring");
+  EXPECT_EQ(IssueText(db.hm.machine, c, 2), "I1");
+  EXPECT_EQ(IssueText(db.hm.machine, c, 7), "2026-01-01");
+  c.SLang = "G";
+  EXPECT_EQ(IssueText(db.hm.machine, c, 1), "Spring (de)");
+  c.IndexModuleName = "absent.zbm";
+  EXPECT_EQ(IssueText(db.hm.machine, c, 1), "");
+}
+
+}  // namespace
+}  // namespace zub::database::testing
