@@ -1,24 +1,159 @@
 #include "shell/settings.h"
 
+#include <cerrno>
+
+#include "console/ascii_text.h"
+#include "console/console.h"
+#include "console/file_location.h"
+#include "console/product_texts.h"
+#include "console/program_exit.h"
 #include "console/resource_texts.h"
 #include "database/platform_list.h"
 #include "platform/environment.h"
+#include "platform/files.h"
+#include "shell/ini_store.h"
+#include "shell/settings_values.h"
 
-// Not built yet: the defaults stand, WorkDir is chosen, resource texts and the
-// platform list are loaded.
 namespace zub::shell {
+namespace {
 
-void ReadSettings(platform::Machine& m, console::Cycle& c, std::string&) {
+using console::Cycle;
+using platform::Machine;
+
+constexpr const char* kSection = "Settings";
+
+// An option counts when its text occurs anywhere in the lower-cased command line.
+bool Holds(const std::string& lowerLine, const char* option) {
+  return lowerLine.find(option) != std::string::npos;
+}
+
+// The first non-empty of TEMP and TMP (C:\ without either), then the program's
+// own folder in it.
+std::string ChooseWorkDir() {
   std::string temp = platform::GetEnvironment("TEMP");
   if (temp.empty()) temp = platform::GetEnvironment("TMP");
   if (temp.empty()) temp = "C:\\";
-  if (temp.back() != '\\') temp += '\\';
-  c.WorkDir = temp + "~ZUB_DOS.TMP\\";
+  return console::WithBackslash(temp) + "~ZUB_DOS.TMP\\";
+}
+
+void SetDefaults(Cycle& c) {
+  c.OutDir = "ZUB_OUT\\";
+  c.Language = "E";
+  c.SLang = "E";
+  c.ScreenHeight = 25;
+  c.Mouse = 0;
+  c.IndexModuleName = "index.zbm";
+}
+
+// The first character after upper-casing; `blankWhenEmpty` gives " " for "".
+std::string FirstLetter(const std::string& value, bool blankWhenEmpty) {
+  if (value.empty()) return blankWhenEmpty ? " " : "";
+  return console::UpperAZ(value.substr(0, 1));
+}
+
+// The keys in the order they are read.
+void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
+  auto read = [&](const char* key, const char* defaultValue) {
+    std::string name = file;
+    return IniRead(m, c, name, kSection, key, defaultValue);
+  };
+  c.Platform = read("Platform", "PC");
+  c.Mouse = LeadingNumber(read("Mouse", "0"));
+  c.SearchPaths[1] = read("SearchPath1", ".");
+  c.SearchPaths[2] = read("SearchPath2", "..");
+  c.SearchPaths[3] = read("SearchPath3", ".");
+  c.SearchPaths[4] = read("SearchPath4", "");
+  c.SearchPaths[5] = read("SearchPath5", "");
+  c.Language = FirstLetter(read("Language", "E"), true);
+  c.SLang = FirstLetter(read("SLang", "E"), false);
+  c.ScreenHeight = LeadingNumber(read("ScreenHeight", "25"));
+  c.OutDir = read("OutDir", "ZUB_OUT\\");
+  if (!c.OutDir.empty() && c.OutDir.back() == '\\') c.OutDir.pop_back();
+  c.ViewTyp = LeadingNumber(read("ViewTyp", "0"));
+  c.ViewTypSearch = read("ViewTypSearch", "");
+  ApplyColorScheme(c.ColorTable, read("ColorScheme", ""));
+}
+
+[[noreturn]] void PrintHelp(Machine& m) {
+  static constexpr const char* kLines[] = {
+      "ZUB98-DOS parameters:",
+      "",
+      "  ?      Shows this help",
+      "  -e     Sets language to English",
+      "  -g     Sets language to German",
+      "  -b     Sets language to both (English+German)",
+      "  -ie    Sets interface language to English",
+      "  -ig    Sets interface language to German",
+      "  -cc    Clears cache for current platform",
+      "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory",
+      "  -pal   Use different colors",
+      "  -nolfn Don't use long filenames",
+      "",
+      console::kMakerNotice,
+  };
+  console::ClearScreen(m);
+  for (const char* line : kLines) console::WriteLine(m, line);
+  throw console::ProgramExit{0};
+}
+
+// The options in a fixed order, so the later of two contradicting ones wins
+// wherever they stand on the line. Returns whether the cache is to be cleared.
+bool ApplyOptions(Cycle& c, const std::string& line) {
+  if (Holds(line, "-ie")) c.SLang = "E";
+  if (Holds(line, "-ig")) c.SLang = "G";
+  if (Holds(line, "-e")) c.Language = "E";
+  if (Holds(line, "-g")) c.Language = "G";
+  if (Holds(line, "-b")) c.Language = "B";
+  bool clearCache = Holds(line, "-cc");
+  if (Holds(line, "-pal")) c.PaletteFlag = true;
+  return clearCache;
+}
+
+// The cache of the index module named by IndexModuleName (still the default
+// "index.zbm" here): its name with "tmp" for the last three characters.
+void ClearIndexCache(Machine& m, Cycle& c) {
+  const std::string& module = c.IndexModuleName;
+  std::string cache = c.WorkDir + module.substr(0, module.size() >= 3 ? module.size() - 3 : 0) + "tmp";
+  console::DeleteIfExists(console::LocateFile(m, c, cache));
+}
+
+}  // namespace
+
+void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
+  c.WorkDir = ChooseWorkDir();
   platform::MakeDirectory(c.WorkDir);
+  SetDefaults(c);
+
+  std::string line = console::LowerAZ(c.CommandLine);
+  bool cdMode = Holds(line, "-cd");
+  if (cdMode || !console::FileExists(settingsFileName)) {
+    if (cdMode || WriteProbe(m) == 1) settingsFileName = c.WorkDir + settingsFileName;
+  }
+  if (console::FileExists(settingsFileName)) ReadKeys(m, c, settingsFileName);
+
+  // "--help" and "-h" are what a user of today types for "?".
+  if (Holds(line, "?") || Holds(line, "-h")) PrintHelp(m);
+  if (ApplyOptions(c, line)) ClearIndexCache(m, c);
+
+  platform::MakeDirectory(c.OutDir);
+  c.OutDir = console::WithBackslash(c.OutDir);
+
+  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::Binary);
   console::LoadResourceTexts(m, c);
+  if (c.Platform.empty()) c.Platform = "PC";
   database::LoadPlatformList(m, c);
 }
 
-int WriteProbe(platform::Machine&) { return 0; }
+// Opening a file for writing is the test DOS itself answers; only a refusal of
+// access says the directory cannot be written (a name the host rejects does not).
+int WriteProbe(Machine&) {
+  const std::string probe = "test\xFF.zub";
+  errno = 0;
+  auto file = platform::File::Open(probe, platform::OpenMode::WriteText);
+  bool refused = !file && (errno == EACCES || errno == EROFS || errno == EPERM);
+  if (file) file->Close();
+  console::DeleteIfExists(probe);
+  return refused ? 1 : 0;
+}
 
 }  // namespace zub::shell

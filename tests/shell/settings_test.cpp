@@ -1,0 +1,333 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/long_names.h"
+#include "console/product_texts.h"
+#include "console/program_exit.h"
+#include "restricted_child.h"
+#include "shell/settings_values.h"
+#include "support/test_support.h"
+
+namespace zub {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// A current directory "cur" and TEMP pointing at "temp", both in a fresh
+// temporary directory.
+struct SettingsFixture {
+  test::TempDir dir;
+  test::ScopedEnv temp{"TEMP", dir.file("temp")};
+  test::ScopedEnv tmp{"TMP", std::nullopt};
+  test::HeadlessMachine h;
+  console::Cycle c;
+  std::optional<test::ScopedCwd> cwd;
+
+  SettingsFixture() {
+    fs::create_directories(dir.path() / "cur");
+    fs::create_directories(dir.path() / "temp");
+    cwd.emplace(dir.path() / "cur");
+  }
+  fs::path Work() const { return dir.path() / "temp" / "~ZUB_DOS.TMP"; }
+  std::string WorkDos() const { return platform::ToDosPath(dir.path() / "temp") + "\\~ZUB_DOS.TMP\\"; }
+  void PutIni(const std::string& keys) { dir.write("cur/ZUB98DOS.INI", "[Settings]\r\n" + keys); }
+  void PutWorkIni(const std::string& keys) {
+    fs::create_directories(Work());
+    dir.write("temp/~ZUB_DOS.TMP/ZUB98DOS.INI", "[Settings]\r\n" + keys);
+  }
+  std::string Run(const std::string& commandLine = "") {
+    c.CommandLine = commandLine;
+    std::string name = "ZUB98DOS.INI";
+    shell::ReadSettings(h.machine, c, name);
+    return name;
+  }
+};
+
+// ColorSlot has no comparison of its own.
+std::vector<std::pair<int, int>> Colors(const std::array<console::ColorSlot, 20>& table) {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& slot : table) out.emplace_back(slot.fg, slot.bg);
+  return out;
+}
+
+std::string Trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+TEST(ReadSettings, WorkDirFromTempOrTmp) {
+  struct Case {
+    std::optional<std::string> temp, tmp;  // relative to the temporary directory
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"t", "u", "t"},
+      {"", "u", "u"},
+      {std::nullopt, "u/", "u"},
+  };
+  for (const Case& k : cases) {
+    SettingsFixture f;
+    auto full = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
+      if (!v) return std::nullopt;
+      return v->empty() ? "" : f.dir.file(*v);
+    };
+    test::ScopedEnv temp("TEMP", full(k.temp));
+    test::ScopedEnv tmp("TMP", full(k.tmp));
+    fs::create_directories(f.dir.path() / k.expected);
+    f.Run();
+    EXPECT_EQ(f.c.WorkDir, platform::ToDosPath(f.dir.path() / k.expected) + "\\~ZUB_DOS.TMP\\");
+    EXPECT_TRUE(fs::is_directory(f.dir.path() / k.expected / "~ZUB_DOS.TMP"));
+  }
+}
+
+TEST(ReadSettings, DefaultsWithoutASettingsFile) {
+  SettingsFixture f;
+  EXPECT_EQ(f.Run(), "ZUB98DOS.INI");
+  EXPECT_EQ(f.c.Platform, "PC");
+  EXPECT_EQ(f.c.Mouse, 0);
+  EXPECT_EQ(f.c.Language, "E");
+  EXPECT_EQ(f.c.SLang, "E");
+  EXPECT_EQ(f.c.ScreenHeight, 25);
+  EXPECT_EQ(f.c.OutDir, "ZUB_OUT\\");
+  EXPECT_EQ(f.c.ViewTyp, 0);
+  EXPECT_EQ(f.c.IndexModuleName, "index.zbm");
+  EXPECT_EQ(Colors(f.c.ColorTable), Colors(console::StartupColorTable()));
+  EXPECT_TRUE(fs::is_directory(f.dir.path() / "cur" / "ZUB_OUT"));
+  EXPECT_TRUE(f.c.ResourceFile.has_value());
+  EXPECT_TRUE(fs::exists(f.Work() / "~zub_res.tmp"));
+}
+
+TEST(ReadSettings, KeysAsRead) {
+  SettingsFixture f;
+  f.PutIni(
+      "Platform=gba\r\nMouse= 1\r\nSearchPath1=D:\\ZUB\r\nSearchPath2=\r\nSearchPath4=..\\db\r\n"
+      "Language=german\r\nSLang=g\r\nScreenHeight= 33\r\nOutDir=OUT\\\r\nViewTyp= 3\r\n"
+      "ViewTypSearch=Zelda Tips\r\nColorScheme=0 7 1 ,1 147 ,\r\n");
+  f.Run();
+  EXPECT_EQ(f.c.Platform, "gba");
+  EXPECT_EQ(f.c.Mouse, 1);
+  EXPECT_EQ(f.c.SearchPaths[1], "D:\\ZUB\\");  // the backslash comes from the first search
+  EXPECT_EQ(f.c.SearchPaths[2], "\\");
+  EXPECT_EQ(f.c.SearchPaths[3], ".\\");
+  EXPECT_EQ(f.c.SearchPaths[4], "..\\db\\");
+  EXPECT_EQ(f.c.Language, "G");
+  EXPECT_EQ(f.c.SLang, "G");
+  EXPECT_EQ(f.c.ScreenHeight, 33);
+  EXPECT_EQ(f.c.OutDir, "OUT\\");
+  EXPECT_TRUE(fs::is_directory(f.dir.path() / "cur" / "OUT"));
+  EXPECT_EQ(f.c.ViewTyp, 3);
+  EXPECT_EQ(f.c.ViewTypSearch, "Zelda Tips");
+  auto colors = console::StartupColorTable();
+  colors[0] = {7, 1};
+  colors[1] = {14, 7};
+  EXPECT_EQ(Colors(f.c.ColorTable), Colors(colors));
+}
+
+TEST(ReadSettings, OddValuesAreReadWithoutHarm) {
+  SettingsFixture f;
+  f.dir.write("cur/ZUB98DOS.INI",
+              "\0\xff\x1a junk\n[Settings]\rMouse=yes\nScreenHeight=9999\r\nViewTyp=-5\r\n"
+              "Language=\r\nSLang=\r\nOutDir=\r\nPlatform=\r\nColorScheme=,zz,99999999999,"s);
+  f.Run();
+  EXPECT_EQ(f.c.Mouse, 0);
+  EXPECT_EQ(f.c.ScreenHeight, 9999);
+  EXPECT_EQ(f.c.ViewTyp, -5);
+  EXPECT_EQ(f.c.Language, " ");
+  EXPECT_EQ(f.c.SLang, "");
+  EXPECT_EQ(f.c.OutDir, "\\");
+  EXPECT_EQ(f.c.Platform, "PC");
+  EXPECT_EQ(f.c.ColorTable[0].fg, 0);
+  EXPECT_EQ(f.c.ColorTable[0].bg, 0);
+}
+
+TEST(ReadSettings, OutDirTrailingBackslash) {
+  for (const std::string value : {"OUTA\\", "OUTA"}) {
+    SettingsFixture f;
+    f.PutIni("OutDir=" + value + "\r\n");
+    f.Run();
+    EXPECT_EQ(f.c.OutDir, "OUTA\\");
+    EXPECT_TRUE(fs::is_directory(f.dir.path() / "cur" / "OUTA"));
+  }
+}
+
+TEST(ReadSettings, OptionsInTableOrderOverTheFile) {
+  struct Case {
+    std::string line;
+    std::string language, slang;
+    bool palette;
+  };
+  const std::vector<Case> cases = {
+      {"", "G", "G", false},
+      {"-e", "E", "G", false},
+      {"-E -IE", "E", "E", false},
+      {"-g -e", "G", "G", false},
+      {"-b -g -e", "B", "G", false},
+      {"-ig -ie", "G", "G", false},
+      {"c:\\games-b\\x", "B", "G", false},
+      {"-Pal", "G", "G", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    SettingsFixture f;
+    f.PutIni("Language=G\r\nSLang=G\r\n");
+    f.Run(k.line);
+    EXPECT_EQ(f.c.Language, k.language);
+    EXPECT_EQ(f.c.SLang, k.slang);
+    EXPECT_EQ(f.c.PaletteFlag, k.palette);
+  }
+}
+
+TEST(ReadSettings, HelpIsPrintedAndEndsTheProgram) {
+  const std::vector<std::string> expected = {
+      "ZUB98-DOS parameters:",
+      "",
+      "  ?      Shows this help",
+      "  -e     Sets language to English",
+      "  -g     Sets language to German",
+      "  -b     Sets language to both (English+German)",
+      "  -ie    Sets interface language to English",
+      "  -ig    Sets interface language to German",
+      "  -cc    Clears cache for current platform",
+      "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory",
+      "  -pal   Use different colors",
+      "  -nolfn Don't use long filenames",
+      "",
+      console::kMakerNotice,
+  };
+  for (const std::string line : {"?", "/?", "--help", "-H", "-g ?"}) {
+    SCOPED_TRACE(line);
+    SettingsFixture f;
+    console::WriteLine(f.h.machine, "left over");
+    try {
+      f.Run(line);
+      FAIL() << "the program should have ended";
+    } catch (const console::ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+    }
+    for (size_t row = 0; row < expected.size(); ++row) {
+      EXPECT_EQ(Trimmed(f.h.Row(static_cast<int>(row) + 1)), expected[row]);
+    }
+    EXPECT_EQ(Trimmed(f.h.Row(15)), "");
+  }
+}
+
+TEST(ReadSettings, ClearCacheDeletesOnlyTheIndexCache) {
+  for (bool present : {true, false}) {
+    SettingsFixture f;
+    fs::create_directories(f.Work());
+    if (present) f.dir.write("temp/~ZUB_DOS.TMP/index.tmp", "cache");
+    f.dir.write("temp/~ZUB_DOS.TMP/gba.tmp", "other cache");
+    f.Run("-cc");
+    EXPECT_FALSE(fs::exists(f.Work() / "index.tmp"));
+    EXPECT_TRUE(fs::exists(f.Work() / "gba.tmp"));
+  }
+  SettingsFixture f;
+  fs::create_directories(f.Work());
+  f.dir.write("temp/~ZUB_DOS.TMP/index.tmp", "cache");
+  f.Run();
+  EXPECT_TRUE(fs::exists(f.Work() / "index.tmp"));
+}
+
+TEST(ReadSettings, CdModeReadsOnlyTheFileInWorkDir) {
+  struct Case {
+    const char* what;
+    std::string line;
+    bool inCur, inWork;
+    bool toWorkDir;
+    std::string language;
+  };
+  const std::vector<Case> cases = {
+      {"file in the current directory", "", true, true, false, "G"},
+      {"-cd with both files", "-cd", true, true, true, "B"},
+      {"-cd with no file in WorkDir", "-CD", true, false, true, "E"},
+      {"missing in a writable current directory", "", false, true, false, "E"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SettingsFixture f;
+    if (k.inCur) f.PutIni("Language=G\r\n");
+    if (k.inWork) f.PutWorkIni("Language=B\r\n");
+    std::string name = f.Run(k.line);
+    EXPECT_EQ(name, k.toWorkDir ? f.WorkDos() + "ZUB98DOS.INI" : "ZUB98DOS.INI");
+    EXPECT_EQ(f.c.Language, k.language);
+  }
+}
+
+TEST(ReadSettings, ReadOnlyCurrentDirectoryMovesTheFileToWorkDir) {
+  SettingsFixture f;
+  f.PutWorkIni("Language=B\r\n");
+  fs::permissions(f.dir.path() / "temp", fs::perms::all);
+  fs::permissions(f.Work(), fs::perms::all);
+  fs::permissions(f.Work() / "ZUB98DOS.INI", fs::perms::all);
+  fs::create_directories(f.dir.path() / "cur" / "ZUB_OUT");
+  int status = test::RunWithReadOnlyDirectory(f.dir.path() / "cur", [&] {
+    if (shell::WriteProbe(f.h.machine) != 1) return 1;
+    if (f.Run() != f.WorkDos() + "ZUB98DOS.INI") return 2;
+    if (f.c.Language != "B") return 3;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(shell::WriteProbe(f.h.machine), 0);
+  for (const auto& entry : fs::directory_iterator(f.dir.path() / "cur")) {
+    EXPECT_EQ(entry.path().filename(), "ZUB_OUT");
+  }
+}
+
+TEST(LeadingNumber, ReadsTheNumberTheTextStartsWith) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"25", 25}, {" 33", 33}, {"-5", -5}, {"yes", 0}, {"", 0}, {"12abc", 12}, {"1 2", 12},
+      {"+7", 7}, {"2.5", 2}, {"3.5", 4}, {".9", 1}, {"-", 0}, {"9999", 9999},
+      {"99999999999", 32767}, {"-99999999999", -32768}, {"1e3", 1000}, {"1e999", 32767},
+      {"1e-999", 0}, {"1e", 1}, {"\t4", 4},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(shell::LeadingNumber(text), value) << text;
+}
+
+TEST(ApplyColorScheme, EntriesAndTheirQuirks) {
+  using Slots = std::vector<std::pair<size_t, console::ColorSlot>>;
+  struct Case {
+    std::string value;
+    Slots changed;
+  };
+  const std::vector<Case> cases = {
+      {"0 7 1 ,1 147 ,", {{0, {7, 1}}, {1, {14, 7}}}},
+      {"  5 1 2 ,  ", {{5, {1, 2}}}},
+      {"20 1 2 ,19 3 4 ", {{19, {3, 4}}}},
+      {"5 18 3,6 2 18", {{5, {14, 3}}, {6, {2, 7}}}},
+      {"5 1617", {{5, {16, 17}}}},
+      {"-1 1 1,", {}},
+      {",5 1 2", {{0, {0, 0}}, {5, {1, 2}}}},
+      {"5 1 2,,", {{0, {0, 0}}, {5, {1, 2}}}},
+      {"3", {{3, {0, 0}}}},
+      {"4 9", {{4, {9, 0}}}},
+      {"5a1b2c", {{5, {1, 2}}}},
+      {"", {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value);
+    auto table = console::StartupColorTable();
+    auto expected = table;
+    for (const auto& [slot, colors] : k.changed) expected[slot] = colors;
+    shell::ApplyColorScheme(table, k.value);
+    EXPECT_EQ(Colors(table), Colors(expected));
+  }
+}
+
+TEST(LongNames, WindowsFourUnlessTurnedOff) {
+  test::HeadlessMachine h;
+  console::Cycle c;
+  int major = -1, minor = -1, mode = -1;
+  EXPECT_EQ(console::DetectWindows(h.machine, major, minor, mode), 1);
+  EXPECT_EQ(major, 4);
+  EXPECT_EQ(minor, 0);
+  EXPECT_EQ(mode, 3);
+  EXPECT_EQ(console::LongNamesAvailable(h.machine, c), 1);
+  c.CommandLine = "x -NoLfn";
+  EXPECT_EQ(console::LongNamesAvailable(h.machine, c), 0);
+}
+
+}  // namespace
+}  // namespace zub
