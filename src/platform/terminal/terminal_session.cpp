@@ -148,6 +148,7 @@ void TerminalSession::Restore() {
 int TerminalSession::WakeFd() const { return g_wakePipe[0]; }
 
 bool TerminalSession::TakeResize() {
+  if (!g_resized) return false;  // the common case costs no system call
   char buffer[64];
   while (g_wakePipe[0] >= 0 && read(g_wakePipe[0], buffer, sizeof buffer) > 0) {
   }
