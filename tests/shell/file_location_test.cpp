@@ -129,6 +129,32 @@ TEST(FindFile, PromptAnsweredNoEndsOnAPlainScreen) {
   EXPECT_EQ(console::CellAttribute(t.h.machine, 1, 1), 0x07);
 }
 
+TEST(FindFile, PromptShowsTheNameAndYesGoesOn) {
+  SearchTree t;
+  int notFound = 1;
+  std::string name = "zub98dos.zbm";
+  EXPECT_THROW(FindFile(t.h.machine, t.c, name, notFound), platform::NoMoreInput);
+  std::string screen = t.h.Text();
+  EXPECT_NE(screen.find("*** ERROR - FILE NOT FOUND ***"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Press Y to attempt to continue or N"), std::string::npos) << screen;
+  bool shown = false;
+  for (int row = 1; row <= 25 && !shown; ++row) {
+    size_t at = platform::ScreenRowBytes(t.h.machine.screen, row).find("File 'zub98dos.zbm' hasn't been");
+    if (at == std::string::npos) continue;
+    shown = true;
+    EXPECT_EQ(console::CellAttribute(t.h.machine, row, static_cast<int>(at) + 1), 0x4E);
+  }
+  EXPECT_TRUE(shown) << screen;
+
+  SearchTree again;
+  again.h.backend.Keys("y");
+  notFound = 1;
+  name = "zub98dos.zbm";
+  FindFile(again.h.machine, again.c, name, notFound);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(notFound, 1);
+}
+
 TEST(FileExists, ZeroLengthCountsAsMissingAndIsRemoved) {
   test::TempDir dir;
   std::string empty = dir.write("empty.zbm", "");
