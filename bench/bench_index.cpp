@@ -1,0 +1,146 @@
+// The game list's cache on synthetic databases (index module plus five user
+// modules of 20 entries each):
+// - BM_Rebuild: a start without a cache (copy, filter, sort, trailer), with the
+//   ratio to GNU `sort -f` over the same names measured in the same run;
+// - BM_SortF: that `sort -f` alone (LC_ALL=C, the byte order our sort uses);
+// - BM_OkPath: a start that finds the cache valid;
+// - BM_PeakMemory: the peak resident memory of a fresh process that rebuilds the
+//   cache once (this executable run with --rebuild-once DIR).
+// Run: bench_index [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "console/console.h"
+#include "console/cycle.h"
+#include "console/file_location.h"
+#include "database/index_loader.h"
+#include "writer/synthetic_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct BenchDatabase {
+  std::string dir;
+  std::string namesFile;
+};
+
+// The database of `entries` index entries, written once per run.
+const BenchDatabase& Database(int entries) {
+  static std::map<int, BenchDatabase> made;
+  auto found = made.find(entries);
+  if (found != made.end()) return found->second;
+  fs::path dir = fs::temp_directory_path() / ("zub_bench_index_" + std::to_string(entries));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "work");
+  zub::writer::SyntheticDatabaseOptions options;
+  options.entries = entries;
+  auto db = zub::writer::WriteSyntheticDatabase(dir.string(), options);
+  std::ofstream names(dir / "names.txt", std::ios::binary);
+  for (const std::string& name : db.names) names << name << '\n';
+  return made[entries] = {dir.string(), (dir / "names.txt").string()};
+}
+
+// One start of the index loader; returns the cache status line's text.
+std::string Load(const std::string& dir) {
+  zub::platform::Machine m;
+  zub::console::SetTextMode(m, 25);
+  zub::console::Cycle c;
+  c.SearchPaths[1] = dir + "/";
+  c.WorkDir = dir + "/work/";
+  zub::database::LoadIndex(m, c, zub::console::LocateFile(m, c, "index.zbm"));
+  for (int row = 1; row <= 25; ++row) {
+    std::string line;
+    for (int col = 1; col <= 80; ++col) line += static_cast<char>(zub::console::CellChar(m, row, col));
+    if (line.rfind("Cache status:", 0) == 0) return line.substr(20, line.find_last_not_of(' ') - 19);
+  }
+  return "";
+}
+
+void RemoveCache(const std::string& dir) { fs::remove(fs::path(dir) / "work" / "index.tmp"); }
+
+double SortFSeconds(const BenchDatabase& db) {
+  std::string command = "LC_ALL=C sort -f " + db.namesFile + " > /dev/null";
+  auto start = Clock::now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_Rebuild(benchmark::State& state) {
+  const BenchDatabase& db = Database(static_cast<int>(state.range(0)));
+  double sortF = 1e9;
+  for (int k = 0; k < 3; ++k) sortF = std::min(sortF, SortFSeconds(db));
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveCache(db.dir);
+    state.ResumeTiming();
+    auto start = Clock::now();
+    if (Load(db.dir) != "No cache found") state.SkipWithError("the cache was not rebuilt");
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["sort_f_ms"] = sortF * 1000;
+  state.counters["x_sort_f"] = total / static_cast<double>(state.iterations()) / sortF;
+}
+BENCHMARK(BM_Rebuild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SortF(benchmark::State& state) {
+  const BenchDatabase& db = Database(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(SortFSeconds(db));
+}
+BENCHMARK(BM_SortF)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OkPath(benchmark::State& state) {
+  const BenchDatabase& db = Database(static_cast<int>(state.range(0)));
+  RemoveCache(db.dir);
+  Load(db.dir);
+  for (auto _ : state) {
+    if (Load(db.dir) != "OK") state.SkipWithError("the cache was not taken");
+  }
+}
+BENCHMARK(BM_OkPath)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs this executable with --rebuild-once in a process of its own, which reports
+// its peak resident memory (VmHWM of a fresh address space).
+void BM_PeakMemory(benchmark::State& state) {
+  const BenchDatabase& db = Database(static_cast<int>(state.range(0)));
+  std::string command = fs::read_symlink("/proc/self/exe").string() + " --rebuild-once " + db.dir;
+  long peakKb = -1;
+  for (auto _ : state) {
+    RemoveCache(db.dir);
+    FILE* child = popen(command.c_str(), "r");
+    if (!child || std::fscanf(child, "%ld", &peakKb) != 1) peakKb = -1;
+    if (!child || pclose(child) != 0 || peakKb < 0) state.SkipWithError("the child failed");
+  }
+  state.counters["peak_rss_kb"] = static_cast<double>(peakKb);
+}
+BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--rebuild-once") {
+    if (Load(argv[2]) != "No cache found") return 1;
+    std::printf("%ld\n", PeakResidentKb());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
