@@ -1,24 +1,275 @@
 #include "console/list_browser.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "console/box.h"
 #include "console/console.h"
+#include "console/index_record.h"
+#include "console/mouse.h"
 
-// Not built yet: the list waits for Enter or Esc and returns the selection or -1.
 namespace zub::console {
+namespace {
 
-void ListBrowser(platform::Machine& m, Cycle&, ListBrowserArgs& args) {
+constexpr int kUp = -72, kDown = -80, kPageUp = -73, kPageDown = -81, kHome = -71, kEnd = -79;
+constexpr int kF1 = -59, kF10 = -68;
+constexpr int kMouseRestRow = 10;
+constexpr char kArrow = '\x1A';
+
+// What one call keeps between its passes.
+struct ListState {
+  std::string typed;  // quick-search text
+  int drawnSelected = -2;
+  int drawnTop = -2;
+  bool fullRedraw = true;
+  int saveSlot = -99;
+  bool done = false;
+};
+
+int StatusColor(const Cycle& c, int status, int mode, int defaultColor) {
+  if (status == 1 && (mode == 2 || mode == 3)) return c.ColorTable[mode == 2 ? 10 : 11].fg;
+  if (status >= 100 && (mode == 2 || mode == 3)) return c.ColorTable[mode == 2 ? 12 : 13].fg;
+  return defaultColor;
+}
+
+std::string ItemText(const ListBrowserArgs& a, int e) {
+  if (a.Items == nullptr || e < 0 || e >= static_cast<int>(a.Items->size())) return "";
+  return (*a.Items)[static_cast<size_t>(e)];
+}
+
+// The entry's text as its row shows it; for index rows this also leaves the
+// record in the shared buffer.
+std::string EntryText(Cycle& c, const ListBrowserArgs& a, int e) {
+  return a.FromIndex == 1 ? EntryName(c, e) : ItemText(a, e);
+}
+
+std::string NumberPrefix(int number, int width) {
+  std::string digits = std::to_string(number);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');
+  return digits + ": ";
+}
+
+void DrawEntryRow(platform::Machine& m, Cycle& c, const ListBrowserArgs& a, int e, int row) {
+  const bool selected = e == a.Selected;
+  const int width = a.BoxWidth - 2;
+  std::string text = EntryText(c, a, e);
+  int fg = selected ? a.SelectFg : a.NormalFg;
+  if (a.StatusColors != 0) {
+    // Index rows have their record in the buffer already: one read per row.
+    const int mode = 2 * a.StatusColors + (selected ? 1 : 0);
+    fg = a.FromIndex == 1 ? StatusColor(c, c.RecordBuffer[record::kStatus], mode, fg)
+                          : EntryColor(m, c, e, mode, fg);
+  }
+  std::string line(1, selected && a.Arrow == 1 ? kArrow : ' ');
+  if (a.NumberWidth > 0) line += NumberPrefix(e + 1, a.NumberWidth);
+  line += text;
+  SetColor(m, fg, selected ? a.SelectBg : a.NormalBg);
+  WriteClipped(m, row, a.BoxLeft + 1, PadOrCut(line, width));
+}
+
+void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
+  a.BoxHeight = std::max(a.BoxHeight, 3);
+  RestoreScreen(m, s.saveSlot);
+  DrawBoxArgs box{.column = a.BoxLeft,
+                  .row = a.BoxTop,
+                  .width = a.BoxWidth,
+                  .height = a.BoxHeight,
+                  .style = 2,
+                  .foreground = a.NormalFg,
+                  .background = a.NormalBg,
+                  .title = a.Title,
+                  .footer = a.Footer,
+                  .saveSlot = s.saveSlot};
+  DrawBox(m, box);
+  s.saveSlot = box.saveSlot;
+  s.fullRedraw = false;
+  s.drawnSelected = s.drawnTop = -2;
+}
+
+void DrawRows(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s) {
+  const int rows = a.BoxHeight - 2;
+  if (a.TopEntry + rows - 1 > a.Last) a.TopEntry = a.Last - (rows - 1);
+  if (a.TopEntry < 0) a.TopEntry = 0;
+  // A move of the selection by one row within the window redraws only the two
+  // rows concerned.
+  const bool partial = a.TopEntry == s.drawnTop && std::abs(a.Selected - s.drawnSelected) <= 1;
+  const int lastScreenRow = ScreenRows(m);
+  for (int r = 0; r < rows && a.BoxTop + 1 + r <= lastScreenRow; ++r) {
+    const int e = a.TopEntry + r;
+    const int row = a.BoxTop + 1 + r;
+    if (e < a.First || e > a.Last) {
+      SetColor(m, a.NormalFg, a.NormalBg);
+      WriteClipped(m, row, a.BoxLeft + 1, PadOrCut("", a.BoxWidth - 2));
+      continue;
+    }
+    if (partial && e != s.drawnSelected && e != a.Selected) continue;
+    DrawEntryRow(m, c, a, e, row);
+  }
+  s.drawnTop = a.TopEntry;
+  s.drawnSelected = a.Selected;
+}
+
+// Waits Wait seconds from now by the time-of-day clock; a clock that goes back
+// (midnight) ends the wait.
+void TimedWait(platform::Machine& m, int seconds) {
+  const double start = Timer(m);
   for (;;) {
-    int code = KeyCode(ReadKey(m));
-    if (code == 13) {
-      args.Result = args.Selected;
-      return;
-    }
-    if (code == 27) {
-      args.Result = -1;
-      return;
-    }
+    const double now = Timer(m);
+    if (now < start || now - start >= seconds) return;
+    WaitRetrace(m);
   }
 }
 
-int EntryColor(platform::Machine&, Cycle&, int, int, int defaultColor) { return defaultColor; }
+// The next input as a key code: the keyboard, or the mouse standing for keys.
+// Middle clicks end the wait as code 0.
+int ReadInput(platform::Machine& m, const Cycle& c, const ListBrowserArgs& a) {
+  for (;;) {
+    const std::string key = ReadKey(m);
+    int code = 0;
+    bool mouseInput = false;
+    if (c.MousePresent == 1) {
+      int column = 0, row = 0, left = 0, right = 0, middle = 0, changed = 0;
+      MousePoll(m, column, row, left, right, middle, 1, changed);
+      if (row != kMouseRestRow) {
+        code = row < kMouseRestRow ? kUp : kDown;
+        MouseSetPosition(m, 1, kMouseRestRow, 1);
+        mouseInput = true;
+      }
+      if (left) code = a.LeftClickKey;
+      if (right) code = a.RightClickKey;
+      mouseInput = mouseInput || left || right || middle;
+    }
+    if (!key.empty()) return KeyCode(key);
+    if (mouseInput) return code;
+  }
+}
+
+bool EqualFolded(std::string_view x, std::string_view y) {
+  auto fold = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [&](char p, char q) {
+           return fold(p) == fold(q);
+         });
+}
+
+std::string QuickSearchPrompt(const std::string& typed, int boxWidth) {
+  std::string prompt = boxWidth > 20 ? "Quicksearch: " + typed
+                       : boxWidth > 7 ? "Q: " + typed
+                                      : typed;
+  if (boxWidth < static_cast<int>(prompt.size()) + 4) {
+    const size_t keep = static_cast<size_t>(std::max(boxWidth - 7, 0));
+    prompt = "..." + prompt.substr(prompt.size() - std::min(keep, prompt.size()));
+  }
+  return prompt;
+}
+
+// Type-ahead over a list taken to be sorted: from the entry that matched so far,
+// the first entry whose next character is the one typed.
+void QuickSearch(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
+  const int start = s.typed.empty() ? a.First : a.Selected;
+  const size_t n = s.typed.size();
+  for (int e = start; e <= a.Last; ++e) {
+    const std::string text = EntryText(c, a, e);
+    if (!EqualFolded(std::string_view(text).substr(0, std::min(n, text.size())), s.typed)) break;
+    if (text.size() > n && EqualFolded(text.substr(n, 1), std::string(1, ch))) {
+      a.TopEntry += e - a.Selected;
+      a.Selected = e;
+      break;
+    }
+  }
+  s.typed += ch;
+  SetColor(m, a.NormalFg, a.NormalBg);
+  WriteClipped(m, a.BoxTop + a.BoxHeight - 1, a.BoxLeft + 2,
+               QuickSearchPrompt(s.typed, a.BoxWidth) + " ");
+}
+
+void RunToolbar(Cycle& c, ListBrowserArgs& a, ListState& s, int function) {
+  if (c.ToolbarAction) c.ToolbarAction(function);
+  s.fullRedraw = true;
+  if (function < 0) {
+    a.Result = function;
+    s.done = true;
+  }
+}
+
+void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, int result, bool restore) {
+  a.Result = result;
+  s.done = true;
+  if (restore) {
+    RestoreScreen(m, s.saveSlot);
+  }
+}
+
+// Acts on one key code; returns true when it was a quick-search character.
+bool ActOnKey(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, int code) {
+  const int rows = a.BoxHeight - 2;
+  if (code == kUp) {
+    if (a.Selected > 0) --a.Selected;
+    if (a.Selected < a.TopEntry && a.TopEntry > 0) --a.TopEntry;
+  } else if (code == kDown) {
+    if (a.Selected < a.Last) ++a.Selected;
+    if (a.Selected > a.TopEntry + rows - 1) ++a.TopEntry;
+  } else if (code == kPageUp) {
+    const int k = std::clamp(a.Selected, 0, rows);
+    a.Selected -= k;
+    a.TopEntry -= k;
+  } else if (code == kPageDown) {
+    const int k = std::clamp(a.Last - a.Selected, 0, rows);
+    a.Selected += k;
+    a.TopEntry += k;
+    if (a.TopEntry + rows - 1 > a.Last) a.TopEntry = a.Last - (rows - 1);
+  } else if (code == kHome) {
+    a.Selected = a.TopEntry = 0;
+  } else if (code == kEnd) {
+    // An empty list keeps its selection, so Enter never reads as Esc.
+    if (a.Last >= a.First) a.Selected = a.Last;
+    a.TopEntry = a.Last - (rows - 1);
+  } else if (code <= kF1 && code >= kF10) {
+    if (a.NoToolbar == 0) RunToolbar(c, a, s, kF1 - code + 1);
+  } else if (code == 13) {
+    End(m, a, s, a.Selected, true);
+  } else if (code == 27) {
+    End(m, a, s, -1, true);
+  } else if (a.HotKey != 0 && code == a.HotKey) {
+    End(m, a, s, -2, false);
+  } else if (code >= 32 && code <= 255 && a.QuickSearch == 1) {
+    QuickSearch(m, c, a, s, static_cast<char>(code));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ListBrowser(platform::Machine& m, Cycle& c, ListBrowserArgs& a) {
+  ListState s;
+  s.saveSlot = a.Wait == 0 ? -1 : -99;
+  if (c.MousePresent == 1) {
+    MouseShowPointer(m, 1);
+    MouseShowPointer(m, 0);
+    MouseSetRange(m, 1, 1, 1, 20, 1);
+    MouseSetPosition(m, 1, kMouseRestRow, 1);
+  }
+  while (!s.done) {
+    if (s.fullRedraw) FullRedraw(m, a, s);
+    DrawRows(m, c, a, s);
+    if (a.Wait != 0) {
+      TimedWait(m, a.Wait);
+      if (a.Wait > 0) return;
+    }
+    const bool searched = ActOnKey(m, c, a, s, ReadInput(m, c, a));
+    if (!searched && !s.typed.empty()) {
+      s.typed.clear();
+      s.fullRedraw = true;
+    }
+  }
+  // Ending without restoring (hot key, toolbar outcome) leaves the list on the
+  // screen; its slot is given back so that later boxes can still save.
+  ReleaseSlot(m, s.saveSlot);
+}
+
+int EntryColor(platform::Machine&, Cycle& c, int entry, int mode, int defaultColor) {
+  EntryName(c, entry);
+  return StatusColor(c, c.RecordBuffer[record::kStatus], mode, defaultColor);
+}
 
 }  // namespace zub::console
