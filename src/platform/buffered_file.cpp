@@ -73,35 +73,37 @@ bool BufferedFile::WriteBack(Block& b) {
   return ok;
 }
 
+// Calls use(block, offset within it, offset within the caller's bytes, length) for
+// each block-sized piece of n bytes at offset.
+template <typename Use>
+void BufferedFile::ForEachPiece(int64_t offset, size_t n, Use use) {
+  constexpr auto kSize = static_cast<int64_t>(kBlockSize);
+  for (size_t done = 0; done < n;) {
+    int64_t at = offset + static_cast<int64_t>(done);
+    auto within = static_cast<size_t>(at % kSize);
+    size_t piece = std::min(n - done, kBlockSize - within);
+    use(Fetch(at / kSize), within, done, piece);
+    done += piece;
+  }
+}
+
 size_t BufferedFile::ReadAt(int64_t offset, void* buffer, size_t n) {
   if (!IsOpen() || offset < 0 || offset >= size_) return 0;
   n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
   auto* out = static_cast<uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < n) {
-    int64_t at = offset + static_cast<int64_t>(done);
-    auto within = static_cast<size_t>(at % static_cast<int64_t>(kBlockSize));
-    size_t piece = std::min(n - done, kBlockSize - within);
-    Block& b = Fetch(at / static_cast<int64_t>(kBlockSize));
+  ForEachPiece(offset, n, [&](Block& b, size_t within, size_t done, size_t piece) {
     std::memcpy(out + done, b.data.get() + within, piece);
-    done += piece;
-  }
+  });
   return n;
 }
 
 bool BufferedFile::WriteAt(int64_t offset, const void* buffer, size_t n) {
   if (!IsOpen() || offset < 0) return false;
   const auto* in = static_cast<const uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < n) {
-    int64_t at = offset + static_cast<int64_t>(done);
-    auto within = static_cast<size_t>(at % static_cast<int64_t>(kBlockSize));
-    size_t piece = std::min(n - done, kBlockSize - within);
-    Block& b = Fetch(at / static_cast<int64_t>(kBlockSize));
+  ForEachPiece(offset, n, [&](Block& b, size_t within, size_t done, size_t piece) {
     std::memcpy(b.data.get() + within, in + done, piece);
     b.dirty = true;
-    done += piece;
-  }
+  });
   size_ = std::max(size_, offset + static_cast<int64_t>(n));
   return !writeFailed_;
 }

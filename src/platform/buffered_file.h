@@ -49,6 +49,8 @@ class BufferedFile {
 
   explicit BufferedFile(File f);
   Block& Fetch(int64_t number);
+  template <typename Use>
+  void ForEachPiece(int64_t offset, size_t n, Use use);
   bool WriteBack(Block& b);
 
   File file_;
