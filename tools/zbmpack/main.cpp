@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kUsage = R"(Usage:
-  zbmpack SOURCE -o OUTDIR [--update-out DIR] [--font FILE] [--quiet]
+  zbmpack SOURCE -o OUTDIR [--update-out DIR] [--font FILE] [--clean] [--quiet]
   zbmpack --module FOLDER -o OUTDIR [--font FILE] [--quiet]
   zbmpack --help
 
@@ -23,6 +23,8 @@ FORMAT.md beside the sample database's source.
   -o, --out OUTDIR     where the module files go (created when missing)
   --update-out DIR     where update archives go (default: OUTDIR)
   --font FILE          the 3072-byte screen font for the resource module
+  --clean              removes *.zbm from OUTDIR and *.zbu from the update folder
+                       that this run did not write
   -q, --quiet          prints only mistakes and warnings
   -h, --help           prints this text
 
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
     } else if (a == "--module") {
       request.oneModule = true;
       ok = TakeValue(args, i, request.source);
+    } else if (a == "--clean") {
+      request.clean = true;
     } else if (a == "-q" || a == "--quiet") {
       request.quiet = true;
     } else if (!a.empty() && a[0] == '-') {

@@ -99,6 +99,24 @@ bool WriteAll(const std::vector<Output>& outputs, bool quiet, std::ostream& out,
   return true;
 }
 
+bool WrittenHere(const std::vector<Output>& outputs, const fs::path& path) {
+  for (const Output& o : outputs) {
+    if (fs::weakly_canonical(o.dir / o.file.name) == fs::weakly_canonical(path)) return true;
+  }
+  return false;
+}
+
+void RemoveStale(const std::vector<Output>& outputs, const fs::path& dir, const std::string& ext,
+                 std::ostream& out, bool quiet) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (!e.is_regular_file() || writer::AsciiLower(e.path().extension().string()) != ext) continue;
+    if (WrittenHere(outputs, e.path())) continue;
+    fs::remove(e.path(), ec);
+    if (!quiet) out << e.path().string() << " removed\n";
+  }
+}
+
 }  // namespace
 
 int RunPack(const PackRequest& r, std::ostream& out, std::ostream& err) {
@@ -121,7 +139,12 @@ int RunPack(const PackRequest& r, std::ostream& out, std::ostream& err) {
         << " in the source; nothing written\n";
     return 1;
   }
-  return WriteAll(outputs, r.quiet, out, err) ? 0 : 2;
+  if (!WriteAll(outputs, r.quiet, out, err)) return 2;
+  if (r.clean) {
+    RemoveStale(outputs, r.outDir, ".zbm", out, r.quiet);
+    RemoveStale(outputs, r.updateDir.empty() ? r.outDir : r.updateDir, ".zbu", out, r.quiet);
+  }
+  return 0;
 }
 
 }  // namespace zub::zbmpack

@@ -14,6 +14,10 @@ struct PackRequest {
   std::string updateDir;  // update archives ("" : outDir)
   std::string fontPath;   // overrides a resource module's "font" ("" : none)
   bool quiet = false;
+  // Removes module files (*.zbm) from outDir and update archives (*.zbu) from the
+  // update folder that this run did not write, so a renamed module leaves no
+  // stale copy behind.
+  bool clean = false;
 };
 
 // Returns the exit status: 0 done, 1 mistakes in the source (all listed on err),
