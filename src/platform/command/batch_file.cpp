@@ -1,0 +1,83 @@
+#include "platform/command/batch_file.h"
+
+#include <vector>
+
+#include "platform/command/command_line.h"
+#include "platform/command/interpreter.h"
+#include "platform/files.h"
+
+namespace zub::platform::command {
+namespace {
+
+constexpr size_t kMaxLines = 100'000;
+constexpr size_t kMaxSteps = 1'000'000;
+constexpr int kMaxNesting = 8;
+
+std::string TrimLeft(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string LabelName(const std::string& text) {
+  std::string name = TrimLeft(text);
+  if (!name.empty() && name[0] == ':') name.erase(0, 1);
+  size_t end = 0;
+  while (end < name.size() && !IsBlank(name[end])) ++end;
+  return LowerAscii(name.substr(0, end));
+}
+
+// The index of the line after ":label", or nothing.
+std::optional<size_t> FindLabel(const std::vector<std::string>& lines, const std::string& label) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = TrimLeft(lines[i]);
+    if (!line.empty() && line[0] == ':' && LabelName(line) == LabelName(label)) return i + 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandResult RunBatch(const std::string& path, ShellState& shell) {
+  auto file = File::Open(path, OpenMode::ReadText);
+  if (!file) {
+    shell.screen("Batch file missing\r\n");
+    return {1};
+  }
+  if (shell.batchDepth >= kMaxNesting) {
+    shell.screen("Batch files nested too deeply\r\n");
+    return {1};
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  while (lines.size() < kMaxLines && file->ReadLine(line)) lines.push_back(line);
+  file->Close();
+
+  ++shell.batchDepth;
+  size_t next = 0, steps = 0;
+  while (next < lines.size()) {
+    if (++steps > kMaxSteps) {
+      shell.screen("Batch file stopped: it ran too long\r\n");
+      break;
+    }
+    std::string text = TrimLeft(lines[next++]);
+    if (text.empty() || text[0] == ':') continue;
+    bool hidden = text[0] == '@';
+    if (hidden) text.erase(0, 1);
+    if (shell.echo && !hidden) shell.screen(CurrentDosDirectory() + ">" + text + "\r\n");
+    CommandResult r = ExecuteLine(text, shell);
+    if (r.external) shell.errorLevel = r.code;
+    if (shell.gotoLabel) {
+      auto target = FindLabel(lines, *shell.gotoLabel);
+      if (!target) shell.screen("Label not found\r\n");
+      shell.gotoLabel.reset();
+      if (!target) break;
+      next = *target;
+    }
+  }
+  --shell.batchDepth;
+  shell.echo = true;
+  return {shell.errorLevel, true};
+}
+
+}  // namespace zub::platform::command

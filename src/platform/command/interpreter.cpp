@@ -1,0 +1,129 @@
+#include "platform/command/interpreter.h"
+
+#include <cstdlib>
+
+#include "platform/command/batch_file.h"
+#include "platform/command/builtin_commands.h"
+#include "platform/command/command_line.h"
+#include "platform/command/dir_command.h"
+#include "platform/files.h"
+#include "platform/rar/extractor.h"
+
+namespace zub::platform::command {
+namespace {
+
+CommandResult ExecuteSegment(const std::string& segment, const std::string& input,
+                             const Writer& out, ShellState& shell);
+
+bool IsNul(const std::string& target) {
+  std::string t = LowerAscii(target);
+  return t == "nul" || t == "nul:" || t == "\\dev\\nul";
+}
+
+// "if [not] errorlevel[==]N command": true when ERRORLEVEL is N or more.
+CommandResult RunIf(const std::string& rest, const Writer& out, ShellState& shell) {
+  std::string lower = LowerAscii(rest);
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < lower.size() && (IsBlank(lower[i]) || lower[i] == '=')) ++i;
+  };
+  skipBlanks();
+  bool negate = lower.compare(i, 4, "not ") == 0;
+  if (negate) i += 4, skipBlanks();
+  if (lower.compare(i, 10, "errorlevel") != 0) {
+    shell.screen("Syntax error\r\n");
+    return {1};
+  }
+  i += 10;
+  skipBlanks();
+  size_t digits = i;
+  while (i < lower.size() && lower[i] >= '0' && lower[i] <= '9') ++i;
+  if (i == digits || i - digits > 5) {
+    shell.screen("Syntax error\r\n");
+    return {1};
+  }
+  int level = std::atoi(lower.substr(digits, i - digits).c_str());
+  if ((shell.errorLevel >= level) == negate) return {0};
+  return ExecuteSegment(rest.substr(i), {}, out, shell);
+}
+
+bool IsExtractor(const std::string& name) {
+  return name == "unrar" || name == "unrar32" || name == "unrar.exe" || name == "unrar32.exe";
+}
+
+// The batch file a command name stands for: itself when it ends in ".bat", else
+// the name with ".bat" when that exists.
+std::optional<std::string> BatchFile(const std::string& name) {
+  std::string lower = LowerAscii(name);
+  if (lower.size() > 4 && lower.substr(lower.size() - 4) == ".bat") {
+    return FileLength(name) ? std::optional(name) : std::nullopt;
+  }
+  if (lower.find('.') == std::string::npos && FileLength(name + ".bat")) return name + ".bat";
+  return std::nullopt;
+}
+
+CommandResult ExecuteSegment(const std::string& segment, const std::string& input,
+                             const Writer& out, ShellState& shell) {
+  CommandWords words = SplitCommand(segment);
+  if (!words.name.empty() && words.name[0] == '@') words = SplitCommand(segment.substr(segment.find('@') + 1));
+  std::string name = LowerAscii(words.name);
+  if (name.empty() || name == "rem") return {0};
+  if (name == "dir") return RunDir(words.args, out, shell);
+  if (name == "sort") return RunSort(words.args, input, out, shell);
+  if (name == "copy") return RunCopy(words.args, out, shell);
+  if (name == "md" || name == "mkdir") return RunMakeDirectory(words.args, shell);
+  if (name == "echo") return RunEcho(words, out, shell);
+  if (name == "if") return RunIf(words.rest, out, shell);
+  if (name == "goto") {
+    if (shell.batchDepth > 0 && !words.args.empty()) shell.gotoLabel = words.args[0];
+    return {0};
+  }
+  if (IsExtractor(name)) {
+    int code = rar::RunExtractor(words.args, [&](std::string_view line) { WriteLine(out, line); });
+    return {code, true};
+  }
+  if (auto batch = BatchFile(words.name)) return RunBatch(*batch, shell);
+  shell.screen("Bad command or file name\r\n");
+  return {1};
+}
+
+}  // namespace
+
+CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
+  std::string error;
+  auto parsed = ParseLine(line, error);
+  if (!parsed) {
+    shell.screen(error + "\r\n");
+    return {1};
+  }
+  std::optional<File> file;
+  Writer final = shell.screen;
+  if (parsed->output && IsNul(parsed->output->target)) {
+    final = [](std::string_view) {};
+  } else if (parsed->output) {
+    file = File::Open(parsed->output->target,
+                      parsed->output->append ? OpenMode::AppendText : OpenMode::WriteText);
+    if (!file) {
+      shell.screen("Cannot write to " + parsed->output->target + "\r\n");
+      return {1};
+    }
+    final = [&file](std::string_view text) { file->Write(text); };
+  }
+  CommandResult result;
+  std::string piped;
+  for (size_t i = 0; i < parsed->segments.size(); ++i) {
+    bool last = i + 1 == parsed->segments.size();
+    std::string produced;
+    Writer toNext = [&produced](std::string_view text) { produced.append(text); };
+    result = ExecuteSegment(parsed->segments[i], piped, last ? final : toNext, shell);
+    piped = std::move(produced);
+  }
+  return result;
+}
+
+int RunCommandLine(const std::string& line, const OutputSink& screen) {
+  ShellState shell(screen);
+  return ExecuteLine(line, shell).code;
+}
+
+}  // namespace zub::platform::command

@@ -1,0 +1,38 @@
+// What the command interpreter carries from one command to the next: the exit
+// code of the last program (ERRORLEVEL), the batch echo switch, a pending goto,
+// and where text goes that no redirection takes.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zub::platform::command {
+
+// Unredirected output and every error message, CP437 text with CR LF line ends.
+using OutputSink = std::function<void(std::string_view)>;
+
+struct ShellState {
+  explicit ShellState(const OutputSink& s) : screen(s) {}
+  const OutputSink& screen;
+  int errorLevel = 0;
+  bool echo = true;
+  int batchDepth = 0;
+  std::optional<std::string> gotoLabel;
+};
+
+// Where one command writes: the next command of a pipe, a file, or the screen.
+using Writer = std::function<void(std::string_view)>;
+
+struct CommandResult {
+  int code = 0;
+  bool external = false;  // only programs set ERRORLEVEL; internal commands leave it
+};
+
+inline void WriteLine(const Writer& out, std::string_view line) {
+  out(line);
+  out("\r\n");
+}
+
+}  // namespace zub::platform::command
