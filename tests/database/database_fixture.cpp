@@ -59,6 +59,7 @@ std::string Database::Start(const std::string& indexModule) {
   c.ViewTyp = settings.ViewTyp;
   c.ViewTypSearch = settings.ViewTypSearch;
   c.IndexModuleName = indexModule;
+  c.SearchPaths[1] = settings.SearchPath1;
   c.WorkDir = work.path().string() + "\\";
   console::ClearScreen(hm.machine);
   LoadIndex(hm.machine, c, console::LocateFile(hm.machine, c, indexModule));

@@ -28,6 +28,7 @@ struct Settings {
   std::string SLang = "E";
   int ViewTyp = 0;
   std::string ViewTypSearch;
+  std::string SearchPath1;
 };
 
 class Database {
