@@ -1,0 +1,38 @@
+// The program's side of external commands: output on the console at the cursor.
+#include "modules/external_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "support/test_support.h"
+#include "writer/rar_writer.h"
+
+namespace zub::modules {
+namespace {
+
+TEST(RunCommand, PrintsAtTheCursorOneLinePerLineAndHidesRedirectedOutput) {
+  test::TempDir dir;
+  test::ScopedEnv drive("ZUB98_DRIVE_D", dir.path().string());
+  test::HeadlessMachine hm;
+  console::Cycle cycle;
+  console::SetTextMode(hm.machine, 25);
+  console::Locate(hm.machine, 3, 5);
+  console::Write(hm.machine, "at:");
+  EXPECT_EQ(RunCommand(hm.machine, cycle, "echo first"), 0);
+  EXPECT_EQ(RunCommand(hm.machine, cycle, "echo second>nul"), 0);
+  EXPECT_EQ(RunCommand(hm.machine, cycle, "bogus"), 1);
+  EXPECT_EQ(hm.Row(3).substr(0, 13), "    at:first ");
+  EXPECT_EQ(hm.Row(4).substr(0, 24), "Bad command or file name");
+  EXPECT_EQ(console::CursorRow(hm.machine), 5);
+
+  // The text-member line: the password goes to the extractor and nowhere else.
+  dir.write("m.zbm", writer::WriteRarArchive({{.name = "5", .data = "text"}}, "secret-password1"));
+  std::string line = ExtractorName(hm.machine, cycle) + " e D:\\m.zbm 5 -o+ D:\\ -kb -psecret-password1";
+  EXPECT_EQ(RunCommand(hm.machine, cycle, line), 0);
+  EXPECT_EQ(dir.read("5"), "text");
+  EXPECT_EQ(hm.Text().find("secret"), std::string::npos);
+  EXPECT_NE(hm.Text().find("All OK"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zub::modules
