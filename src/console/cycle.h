@@ -90,6 +90,14 @@ struct Cycle {
   // program installs them here so the list browser and the line editor can run
   // them. The argument is the function number in and the outcome out.
   std::function<void(int& code)> ToolbarAction;
+
+  // Member lookup in module files lives above the console layer too; the main
+  // program installs it here for the resource texts and the screen font. It takes
+  // the module file and the member name (given back in lower case) and returns
+  // the member's position, 0 when the file or the member is missing; size gets
+  // the size field. Not installed, every member reads as missing.
+  std::function<int32_t(const std::string& moduleFile, std::string& memberName, int32_t& size)>
+      LookupMember;
 };
 
 // The start-up colours of the 20 slots.

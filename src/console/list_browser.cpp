@@ -146,13 +146,12 @@ int ReadInput(platform::Machine& m, const Cycle& c, const ListBrowserArgs& a) {
 
 bool EqualFolded(std::string_view x, std::string_view y) {
   auto fold = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [&](char p, char q) {
-           return fold(p) == fold(q);
-         });
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
+                                            [&](char p, char q) { return fold(p) == fold(q); });
 }
 
 std::string QuickSearchPrompt(const std::string& typed, int boxWidth) {
-  std::string prompt = boxWidth > 20 ? "Quicksearch: " + typed
+  std::string prompt = boxWidth > 20  ? "Quicksearch: " + typed
                        : boxWidth > 7 ? "Q: " + typed
                                       : typed;
   if (boxWidth < static_cast<int>(prompt.size()) + 4) {

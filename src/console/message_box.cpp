@@ -84,11 +84,11 @@ InputField WriteLines(platform::Machine& m, const Layout& layout, const Placemen
       field.row = row;
       field.markerPos = static_cast<int>(marker) + 1;
       field.column = p.column + 1 + field.markerPos;
-      field.maxLength =
-          marker + 1 < line.size() ? static_cast<unsigned char>(line[marker + 1]) : 0;
+      field.maxLength = marker + 1 < line.size() ? static_cast<unsigned char>(line[marker + 1]) : 0;
     }
     if (marker != std::string::npos) line.resize(marker);
-    WriteClipped(m, row, p.column + 2, line.substr(0, static_cast<size_t>(std::max(p.width - 4, 0))));
+    WriteClipped(m, row, p.column + 2,
+                 line.substr(0, static_cast<size_t>(std::max(p.width - 4, 0))));
   }
   return field;
 }

@@ -10,6 +10,7 @@
 #include "console/resource_texts.h"
 #include "database/cheat_list.h"
 #include "database/index_loader.h"
+#include "modules/module_file.h"
 #include "screens/system_screen.h"
 #include "screens/toolbar_action.h"
 #include "shell/configuration_screen.h"
@@ -156,6 +157,9 @@ int RunProgram(Machine& m, const std::string& commandLine) {
     Cycle c;
     c.CommandLine = commandLine;
     c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
+    c.LookupMember = [&m, &c](const std::string& module, std::string& member, int32_t& size) {
+      return modules::LookupMember(m, c, module, member, size);
+    };
     switch (RunCycle(m, c, kept)) {
       case CycleEnd::Restart: continue;
       case CycleEnd::Quit: return 0;

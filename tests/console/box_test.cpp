@@ -20,8 +20,8 @@ class BoxTest : public ::testing::Test {
   platform::Machine& m = h.machine;
 
   std::string TopLine(const std::string& title, int style = 1) {
-    DrawBoxArgs box{.column = 1, .row = 3, .width = 60, .height = 5, .style = style,
-                    .title = title};
+    DrawBoxArgs box{
+        .column = 1, .row = 3, .width = 60, .height = 5, .style = style, .title = title};
     DrawBox(m, box);
     return test::Trimmed(h, 3);
   }
@@ -59,8 +59,14 @@ TEST_F(BoxTest, EmptyTitleAndFooterLeaveTheFrameUnbroken) {
 }
 
 TEST_F(BoxTest, FooterGoesIntoTheBottomLineInTheBoxColours) {
-  DrawBoxArgs box{.column = 1, .row = 1, .width = 20, .height = 3, .style = 1,
-                  .foreground = 14, .background = 4, .footer = "Esc"};
+  DrawBoxArgs box{.column = 1,
+                  .row = 1,
+                  .width = 20,
+                  .height = 3,
+                  .style = 1,
+                  .foreground = 14,
+                  .background = 4,
+                  .footer = "Esc"};
   DrawBox(m, box);
   EXPECT_EQ(test::Trimmed(h, 3), "╚══════╡ Esc ╞═════╝");
   EXPECT_EQ(CellAttribute(m, 3, 10), 0x4E);
@@ -69,8 +75,7 @@ TEST_F(BoxTest, FooterGoesIntoTheBottomLineInTheBoxColours) {
 TEST_F(BoxTest, WithoutAFrameOnlyARawTitleIsWritten) {
   Locate(m, 1, 1);
   Write(m, std::string(80, '.'));
-  DrawBoxArgs plain{.column = 1, .row = 1, .width = 60, .height = 3, .style = 0,
-                    .title = "normal"};
+  DrawBoxArgs plain{.column = 1, .row = 1, .width = 60, .height = 3, .style = 0, .title = "normal"};
   DrawBox(m, plain);
   EXPECT_EQ(h.Row(1), std::string(80, '.'));
   plain.title = std::string(70, '\xC4');
@@ -83,8 +88,12 @@ TEST_F(BoxTest, FiveNestedBoxesSaveAndASixthDrawsWithout) {
   std::vector<int> slots;
   for (int k = 0; k < 6; ++k) {
     before.push_back(h.Text());
-    DrawBoxArgs box{.column = 1 + 3 * k, .row = 1 + k, .width = 30, .height = 8,
-                    .title = "box " + std::to_string(k), .saveSlot = -1};
+    DrawBoxArgs box{.column = 1 + 3 * k,
+                    .row = 1 + k,
+                    .width = 30,
+                    .height = 8,
+                    .title = "box " + std::to_string(k),
+                    .saveSlot = -1};
     DrawBox(m, box);
     slots.push_back(box.saveSlot);
   }
@@ -148,13 +157,13 @@ TEST(SortTextsTest, SortsTheRangeByCharacterCodeAndLeavesTheRestAlone) {
   }
   list.push_back("aaa");
   auto expected = list;
-  std::sort(expected.begin() + 2, expected.end() - 1, [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) {
-                                          return static_cast<unsigned char>(x) <
-                                                 static_cast<unsigned char>(y);
-                                        });
-  });
+  std::sort(expected.begin() + 2, expected.end() - 1,
+            [](const std::string& a, const std::string& b) {
+              return std::lexicographical_compare(
+                  a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                  });
+            });
   SortTexts(list, 2, static_cast<int>(list.size()) - 2);
   EXPECT_EQ(list, expected);
 }

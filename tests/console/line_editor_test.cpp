@@ -26,8 +26,7 @@ class LineEditorTest : public ::testing::Test {
     };
   }
   // Runs the editor in a field at row 5, column 10; F10 in the script records it.
-  std::string Edit(std::string text, int width, int maxLength, int& exitKey,
-                   int insertMode = -1) {
+  std::string Edit(std::string text, int width, int maxLength, int& exitKey, int insertMode = -1) {
     Locate(m, 5, 10);
     return EditLine(m, c, text, width, exitKey, maxLength, insertMode);
   }
@@ -83,7 +82,7 @@ TEST_F(LineEditorTest, InsertAndOverwriteOnAFullText) {
   std::string text = "abcd";
   Locate(m, 5, 10);
   EXPECT_EQ(EditLine(m, c, text, 10, exitKey, 4, insertMode), "ZYcd");
-  EXPECT_EQ(insertMode, 0);  // kept after the call
+  EXPECT_EQ(insertMode, 0);                // kept after the call
   EXPECT_EQ(m.screen.cursorFirstLine, 6);  // insert shape again on leaving
   h.backend.Extended(kHome).Extended(kRight).Key("-").Key("\r");
   text = "abc";
@@ -162,7 +161,7 @@ TEST_F(LineEditorTest, FieldAtTheRightEdgeStaysOnTheScreen) {
   h.backend.Key("\r");
   EditLine(m, c, text, 20, exitKey, 30, insertMode);
   EXPECT_EQ(test::Cells(h, 5, 75, 6), "fghij_");  // the blank after it is cut off
-  EXPECT_EQ(test::Trimmed(h, 6), "");  // nothing wrapped to the next row
+  EXPECT_EQ(test::Trimmed(h, 6), "");             // nothing wrapped to the next row
 }
 
 TEST_F(LineEditorTest, CurrentColorsReadsTheColoursAndLeavesRowOneAlone) {

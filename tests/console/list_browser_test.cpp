@@ -47,8 +47,13 @@ class ListBrowserTest : public ::testing::Test {
   ListBrowserArgs ItemList(int count, int boxHeight = 7) {
     items.clear();
     for (int i = 0; i < count; ++i) items.push_back("item " + std::to_string(i));
-    return {.Items = &items, .First = 0, .Last = count - 1, .BoxLeft = 1, .BoxTop = 2,
-            .BoxWidth = 30, .BoxHeight = boxHeight};
+    return {.Items = &items,
+            .First = 0,
+            .Last = count - 1,
+            .BoxLeft = 1,
+            .BoxTop = 2,
+            .BoxWidth = 30,
+            .BoxHeight = boxHeight};
   }
   std::string FrameCells(size_t frame, int row, int column, int count) {
     view.machine.screen = backend.frames.at(frame);
@@ -153,8 +158,14 @@ class QuickSearchTest : public ListBrowserTest {
  protected:
   ListBrowserArgs Sorted(int boxWidth = 30) {
     items = {"Alpha", "Beta", "Bingo", "bongo", "Boxer", "Cat", "Dog"};
-    return {.Items = &items, .QuickSearch = 1, .First = 0, .Last = 6, .BoxLeft = 1,
-            .BoxTop = 2, .BoxWidth = boxWidth, .BoxHeight = 6};
+    return {.Items = &items,
+            .QuickSearch = 1,
+            .First = 0,
+            .Last = 6,
+            .BoxLeft = 1,
+            .BoxTop = 2,
+            .BoxWidth = boxWidth,
+            .BoxHeight = 6};
   }
   std::string Prompt(size_t frame, int width = 30) { return FrameCells(frame, 7, 3, width - 4); }
 };
@@ -169,7 +180,7 @@ TEST_F(QuickSearchTest, TwoLettersThenNoMatch) {
   EXPECT_EQ(Prompt(2).substr(0, 15), "Quicksearch: bo");
   EXPECT_EQ(Prompt(4), "Quicksearch: bozx ────────");
   EXPECT_EQ(Prompt(5), "──────────────────────────");  // Down cleared the prompt
-  EXPECT_EQ(args.Result, 4);  // bongo, then Down to Boxer
+  EXPECT_EQ(args.Result, 4);                           // bongo, then Down to Boxer
 }
 
 TEST_F(QuickSearchTest, CapitalsFindTheSameEntries) {
@@ -312,15 +323,21 @@ TEST_F(IndexListTest, EntryColorFollowsTheStatusByte) {
   struct Case {
     int entry, mode, want;
   };
-  for (const Case& tc : std::vector<Case>{{0, 2, 99}, {1, 2, 2}, {1, 3, 10}, {2, 2, 12},
-                                          {3, 3, 4}, {1, 0, 99}, {2, 1, 99}}) {
+  for (const Case& tc : std::vector<Case>{
+           {0, 2, 99}, {1, 2, 2}, {1, 3, 10}, {2, 2, 12}, {3, 3, 4}, {1, 0, 99}, {2, 1, 99}}) {
     EXPECT_EQ(EntryColor(m, c, tc.entry, tc.mode, 99), tc.want) << tc.entry << " " << tc.mode;
   }
 }
 
 TEST_F(IndexListTest, GameListRowsComeFromTheIndex) {
-  ListBrowserArgs args{.StatusColors = 1, .QuickSearch = 1, .FromIndex = 1, .First = 0,
-                       .Last = 3, .Selected = 3, .BoxWidth = 42, .BoxHeight = 8};
+  ListBrowserArgs args{.StatusColors = 1,
+                       .QuickSearch = 1,
+                       .FromIndex = 1,
+                       .First = 0,
+                       .Last = 3,
+                       .Selected = 3,
+                       .BoxWidth = 42,
+                       .BoxHeight = 8};
   backend.Keys("u").Key("\r");
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, 2);

@@ -57,12 +57,11 @@ TEST_F(MessageBoxTest, FixedWidthWrapsAtTheLastBlankWithinTheWidth) {
 
 TEST_F(MessageBoxTest, WordLongerThanTheWidthIsCutHard) {
   auto rows = Shown(std::string(25, 'x') + " end", 14);  // text width 10
-  EXPECT_EQ(rows, (std::vector<std::string>{
-                      std::string(33, ' ') + "┌────────────┐",
-                      std::string(33, ' ') + "│ xxxxxxxxxx │",
-                      std::string(33, ' ') + "│ xxxxxxxxxx │",
-                      std::string(33, ' ') + "│ xxxxx end  │",
-                      std::string(33, ' ') + "└────────────┘"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{
+                std::string(33, ' ') + "┌────────────┐", std::string(33, ' ') + "│ xxxxxxxxxx │",
+                std::string(33, ' ') + "│ xxxxxxxxxx │", std::string(33, ' ') + "│ xxxxx end  │",
+                std::string(33, ' ') + "└────────────┘"}));
 }
 
 TEST_F(MessageBoxTest, FitModeSizesTheBoxToTheLongestLine) {
@@ -135,10 +134,11 @@ struct ConfirmCase {
 
 TEST_F(MessageBoxTest, ConfirmTakesYesAndNoKeysAndIgnoresOthers) {
   const std::vector<ConfirmCase> cases = {
-      {{"y"}, 1, "y"},         {{"Y"}, 1, "Y"},      {{"j"}, 1, "j"},
-      {{"J"}, 1, "J"},         {{"\r"}, 1, "\r"},    {{"n"}, 0, "n"},
-      {{"N"}, 0, "N"},         {{"\x1B"}, 0, "\x1B"}, {{"x", "q", "y"}, 1, "y"},
-      {{std::string("\0H", 2), "n"}, 0, "n"},
+      {{"y"}, 1, "y"},           {{"Y"}, 1, "Y"},
+      {{"j"}, 1, "j"},           {{"J"}, 1, "J"},
+      {{"\r"}, 1, "\r"},         {{"n"}, 0, "n"},
+      {{"N"}, 0, "N"},           {{"\x1B"}, 0, "\x1B"},
+      {{"x", "q", "y"}, 1, "y"}, {{std::string("\0H", 2), "n"}, 0, "n"},
   };
   for (const auto& tc : cases) {
     for (const auto& k : tc.keys) h.backend.Key(k);

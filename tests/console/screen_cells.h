@@ -12,8 +12,8 @@ namespace zub::test {
 // `count` cells of `row` from `column` on, as UTF-8.
 inline std::string Cells(const HeadlessMachine& h, int row, int column, int count) {
   std::string bytes = platform::ScreenRowBytes(h.machine.screen, row);
-  return platform::Cp437ToUtf8(bytes.substr(static_cast<size_t>(column - 1),
-                                            static_cast<size_t>(count)));
+  return platform::Cp437ToUtf8(
+      bytes.substr(static_cast<size_t>(column - 1), static_cast<size_t>(count)));
 }
 
 // Row `row` as UTF-8 without its trailing blanks.

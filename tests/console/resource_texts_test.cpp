@@ -1,0 +1,188 @@
+#include "console/resource_texts.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "modules/module_file.h"
+#include "support/test_support.h"
+#include "writer/module_writer.h"
+
+namespace zub {
+namespace {
+
+using namespace console;
+
+std::string Record(int number, const std::string& text) {
+  std::string r;
+  for (int v : {number, static_cast<int>(text.size())}) {
+    r += static_cast<char>(v & 0xFF);
+    r += static_cast<char>((v >> 8) & 0xFF);
+  }
+  return r + text;
+}
+
+const std::string kEndMark = "****";
+
+class ResourceTextsTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScopedCwd cwd{dir.path()};
+  test::HeadlessMachine h;
+  platform::Machine& m = h.machine;
+  Cycle c;
+
+  void SetUp() override {
+    c.WorkDir = dir.path().string() + "/";
+    c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
+      return modules::LookupMember(m, c, module, member, size);
+    };
+  }
+  void WriteModule(const std::string& member, const std::string& font = "",
+                   const std::string& fontMember = "zub98dos.fnt") {
+    writer::ModuleWriter w;
+    if (!member.empty()) w.AddText("zub98dos.res", member);
+    if (!font.empty()) w.AddText(fontMember, font);
+    w.WriteTo(dir.file("zub98dos.zbm"));
+  }
+  std::string Text(int number, const std::string& language) {
+    c.SLang = language;
+    return ResourceText(c, number, "default");
+  }
+};
+
+TEST_F(ResourceTextsTest, LanguageIsChosenAtEachLookup) {
+  WriteModule("ZUB98DOS100" + Record(10, "Same") + Record(11, "\xF7" "Deutsch") +
+              Record(12, "Eng\xFEnote\xF7Ger\xFEnote two") + Record(13, "Hello\xF7") +
+              Record(14, "") + Record(15, "first") + Record(15, "second") + kEndMark);
+  LoadResourceTexts(m, c);
+  struct Case {
+    int number;
+    std::string english, german;
+  };
+  const std::vector<Case> cases = {
+      {10, "Same", "Same"},
+      {11, "\xF7" "Deutsch", "Deutsch"},  // no English: the whole text
+      {12, "Eng", "Ger"},
+      {13, "Hello", "Hello\xF7"},  // no German: the whole text
+      {14, "default", "default"},  // length 0
+      {15, "second", "second"},    // the later record wins
+      {16, "default", "default"},  // never named
+      {-1, "default", "default"},
+      {550, "default", "default"},
+  };
+  for (const auto& tc : cases) {
+    EXPECT_EQ(Text(tc.number, "E"), tc.english) << tc.number;
+    EXPECT_EQ(Text(tc.number, "G"), tc.german) << tc.number;
+    EXPECT_EQ(Text(tc.number, "B"), tc.english) << tc.number;
+  }
+}
+
+TEST_F(ResourceTextsTest, VersionFiftyAndNumbersOutOfRange) {
+  // An entry for 600 would lie at offset 3600, inside the texts.
+  const std::string zeros(400, 'z');
+  WriteModule("ZUB98DOS050" + Record(0, zeros) + Record(600, "far out") +
+              Record(549, "last") + kEndMark);
+  LoadResourceTexts(m, c);
+  EXPECT_EQ(Text(0, "E"), zeros);
+  EXPECT_EQ(Text(549, "E"), "last");
+  EXPECT_EQ(Text(50, "E"), "default");
+}
+
+TEST_F(ResourceTextsTest, DamagedMembersGiveDefaultsQuietly) {
+  const std::vector<std::string> members = {
+      "ZUB98DOX100" + Record(1, "bad name") + kEndMark,
+      "ZUB98DOS099" + Record(1, "bad version") + kEndMark,
+      "ZUB98DO",  // header cut short
+  };
+  for (const auto& member : members) {
+    WriteModule(member);
+    c.ResourceFile.reset();
+    LoadResourceTexts(m, c);  // no message: the empty key script would throw
+    EXPECT_EQ(Text(1, "E"), "default") << member;
+  }
+  WriteModule("", "font");  // module without the member
+  LoadResourceTexts(m, c);
+  EXPECT_EQ(Text(1, "E"), "default");
+}
+
+TEST_F(ResourceTextsTest, ALengthPastTheEndStopsReadingAndKeepsWhatCameBefore) {
+  // The length runs past the end of the file; no end mark, so reading would go
+  // on into the directory that follows the member.
+  WriteModule("ZUB98DOS100" + Record(1, "kept") + "\x02\x00\xFF\xFF" "short");
+  LoadResourceTexts(m, c);
+  EXPECT_EQ(Text(1, "E"), "kept");
+  EXPECT_EQ(Text(2, "E"), "default");
+  // Without an end mark the records run into the directory and the end of the
+  // file: whatever is read there, nothing breaks and the real texts stay.
+  WriteModule("ZUB98DOS100" + Record(3, "three"));
+  c.ResourceFile.reset();
+  LoadResourceTexts(m, c);
+  EXPECT_EQ(Text(3, "E"), "three");
+}
+
+TEST_F(ResourceTextsTest, MissingModuleWarnsAndEveryTextIsItsDefault) {
+  h.backend.Key("x");
+  LoadResourceTexts(m, c);
+  EXPECT_TRUE(h.backend.ScriptDone());  // the warning waited for the key
+  EXPECT_EQ(Text(1, "E"), "default");
+  EXPECT_TRUE(platform::FileLength(c.WorkDir + "~zub_res.tmp"));
+}
+
+TEST_F(ResourceTextsTest, WithoutTheScratchFileEveryTextIsItsDefault) {
+  EXPECT_EQ(ResourceText(c, 5, "English"), "English");
+}
+
+class ScreenFontTest : public ResourceTextsTest {
+ protected:
+  std::string font = [] {
+    std::string f(3072, '\0');
+    for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<char>(i * 7);
+    return f;
+  }();
+};
+
+TEST_F(ScreenFontTest, FontMemberGivesThe33RowScreenAndItsPalette) {
+  for (const char* member : {"zub98dos.fnt", "fonts.org"}) {
+    WriteModule("", font, member);
+    SetupScreenFont(m, c);
+    EXPECT_EQ(c.ScreenHeight, 33) << member;
+    EXPECT_EQ(ScreenRows(m), 33);
+    EXPECT_EQ(std::string(m.screen.font.begin(), m.screen.font.end()), font);
+    EXPECT_EQ(m.screen.palette[13], 11);
+    EXPECT_EQ(m.screen.palette[12], 36);
+    EXPECT_EQ(m.screen.palette[9], 61);
+    EXPECT_EQ(m.screen.palette[6], 56);
+    EXPECT_EQ(m.screen.palette[1], 1);  // untouched
+  }
+}
+
+TEST_F(ScreenFontTest, PaletteOptionSetsTheDacTable) {
+  WriteModule("", font);
+  c.PaletteFlag = true;
+  SetupScreenFont(m, c);
+  EXPECT_EQ(m.screen.dac[4], (platform::DacColor{32, 0, 20}));
+  EXPECT_EQ(m.screen.dac[14], (platform::DacColor{56, 56, 32}));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m.screen.palette[i], i);
+}
+
+TEST_F(ScreenFontTest, FontFileInTheCurrentDirectory) {
+  WriteModule("ZUB98DOS100" + kEndMark);
+  dir.write("fonts.org", font);
+  SetupScreenFont(m, c);
+  EXPECT_EQ(c.ScreenHeight, 33);
+}
+
+TEST_F(ScreenFontTest, NoFontWarnsAndGivesThe43RowScreen) {
+  h.backend.Key("x");
+  SetupScreenFont(m, c);
+  EXPECT_EQ(c.ScreenHeight, 43);
+  EXPECT_EQ(ScreenRows(m), 43);
+  EXPECT_TRUE(h.backend.ScriptDone());
+  dir.write("zub98dos.fnt", font.substr(0, 100));  // cut short: no use either
+  h.backend.Key("x");
+  SetupScreenFont(m, c);
+  EXPECT_EQ(c.ScreenHeight, 43);
+}
+
+}  // namespace
+}  // namespace zub
