@@ -1,20 +1,20 @@
 #include "platform/plain_backend.h"
 
-#include "platform/cp437.h"
+#include "platform/headless_backend.h"
 
 namespace zub::platform {
 
-void PlainBackend::Teletype(std::string_view cp437, bool endLine) {
-  std::string text;
-  for (unsigned char ch : cp437) {
-    if (ch == '\r' || ch == '\n') {
-      text += '\n';
-    } else {
-      AppendUtf8(text, Cp437ToUnicode(ch));
-    }
-  }
-  if (endLine) text += '\n';
-  std::fputs(text.c_str(), out_);
+std::string ExitScreenText(const VirtualScreen& screen) {
+  std::string text = ScreenText(screen);
+  text.erase(text.find_last_not_of('\n') + 1);
+  if (!text.empty()) text += '\n';
+  return text;
+}
+
+void PlainBackend::Shutdown(const VirtualScreen& screen) {
+  if (done_) return;
+  done_ = true;
+  std::fputs(ExitScreenText(screen).c_str(), out_);
   std::fflush(out_);
 }
 

@@ -7,6 +7,8 @@
 set -u
 program=$(realpath "$1")
 build=$(realpath "$2")
+# Tall enough for every screen height the program may choose (up to 50 rows).
+ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
 work=$(mktemp -d)
@@ -17,6 +19,27 @@ mkdir -p "$work/empty" "$work/temp"
 run_program() {
   rm -f "$work/modes.before" "$work/modes.after"
   zt_type_line "stty -g > '$work/modes.before'; '$program'; echo \"exit code \$?\""
+}
+
+# Waits for the question about the missing index module, answering with Space
+# the warnings that may come first (a data file missing from the empty directory).
+reach_question() {
+  local tries=100 before
+  while [ "$tries" -gt 0 ]; do
+    zt_has_text "cannot locate the" && return 0
+    if zt_has_text "Press any key"; then
+      before=$(zt_capture)
+      zt_send Space
+      # One key per warning: wait until this one has gone before looking again.
+      while [ "$tries" -gt 0 ] && [ "$(zt_capture)" = "$before" ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+      done
+    fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  zt_fail "$1: no question about the missing index module"
 }
 
 # The terminal is ours again: the shell's prompt; no alternate screen, no mouse
@@ -37,20 +60,27 @@ check_terminal_restored() {
 # (a) No index module anywhere.
 zt_start_shell "$work/empty" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
 run_program
-zt_wait_for "cannot locate the" 10 || zt_fail "no question about the missing index module"
+reach_question "start-up"
 [ "$(zt_alternate_on)" = 1 ] || zt_fail "the program does not use the alternate screen"
+# A window too small for the screen shows what size is needed; growing it back
+# shows the screen again.
+zt_tmux resize-window -t "$ZT_SESSION" -x 60 -y 20
+zt_wait_for "Needed: 80 x" 5 || zt_fail "no notice in a window of 60 x 20"
+zt_has_text "cannot locate the" && zt_fail "the screen is drawn into a window too small for it"
+zt_tmux resize-window -t "$ZT_SESSION" -x "$ZT_COLUMNS" -y "$ZT_ROWS"
+zt_wait_for "cannot locate the" 5 || zt_fail "the screen did not come back after the window grew"
 zt_send n
 zt_wait_for "exit code 0" 10 || zt_fail "answering n did not end the program with code 0"
 zt_has_text "cannot locate the" && zt_fail "the question is still shown after the program ended"
 check_terminal_restored "after the question"
-echo "ok: the question, n, and a restored terminal"
+echo "ok: the question, a window too small, n, and a restored terminal"
 
 # Ctrl+C, and signals from outside, end the program with the terminal restored;
 # the program still dies of the signal (the shell's exit code 128 + its number).
 for ending in C-c TERM:143 HUP:129 SEGV:139; do
   zt_send C-l
   run_program
-  zt_wait_for "cannot locate the" 10 || zt_fail "$ending: the program did not start"
+  reach_question "$ending"
   if [ "$ending" = C-c ]; then
     zt_send C-c
   else
@@ -61,6 +91,16 @@ for ending in C-c TERM:143 HUP:129 SEGV:139; do
 done
 echo "ok: Ctrl+C, SIGTERM, SIGHUP and SIGSEGV restore the terminal"
 zt_kill
+
+# Standard output not a terminal: the first wait for a key ends the program with
+# code 2 and a message, and what the screen showed is written as plain lines.
+(cd "$work/empty" && TEMP="$work/temp" "$program" >"$work/plain.out" 2>"$work/plain.err" </dev/null)
+code=$?
+[ "$code" = 2 ] || zt_fail "without a terminal the program ended with $code, not 2"
+grep -q "no terminal" "$work/plain.err" || zt_fail "without a terminal: no message ($(cat "$work/plain.err"))"
+grep -qi "zub98" "$work/plain.out" || zt_fail "without a terminal: the screen is not written"
+grep -q $'\e' "$work/plain.out" && zt_fail "without a terminal: escape sequences were written"
+echo "ok: without a terminal the program ends with code 2 and a message"
 
 # (b) The sample database.
 if [ ! -d "$build/sample" ]; then

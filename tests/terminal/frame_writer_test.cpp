@@ -5,7 +5,6 @@
 #include "console/console.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_colors.h"
-#include "platform/terminal/terminal_texts.h"
 
 namespace zub::platform {
 namespace {
@@ -112,17 +111,6 @@ TEST(FrameWriter, ShowsTheVisiblePageWithAllCp437Glyphs) {
   }
   EXPECT_EQ(frame.At(1, 1).glyph, U' ');  // code 0 of page 1, not page 0's X
   EXPECT_EQ(frame.At(3, 60).glyph, U'\u2588');  // code 219, the full block
-}
-
-TEST(ExitScreenText, KeepsTheRowsShownWithoutTrailingBlanksOrEmptyRows) {
-  Machine m;
-  ScreenWith(m, "", 7, 0);
-  console::WriteLine(m, "Thank you   ");
-  console::WriteLine(m);
-  console::WriteLine(m, "-> \x84\xdb");
-  EXPECT_EQ(ExitScreenText(m.screen), "Thank you\n\n-> \xc3\xa4\xe2\x96\x88\n");
-  console::ClearScreen(m);
-  EXPECT_EQ(ExitScreenText(m.screen), "");
 }
 
 }  // namespace

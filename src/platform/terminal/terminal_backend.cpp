@@ -10,12 +10,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/plain_backend.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/key_parser.h"
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_info.h"
 #include "platform/terminal/terminal_session.h"
-#include "platform/terminal/terminal_texts.h"
+#include "platform/terminal/size_notice.h"
 
 namespace zub::platform {
 namespace {
