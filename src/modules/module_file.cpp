@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "console/ascii_text.h"
 #include "console/file_location.h"
