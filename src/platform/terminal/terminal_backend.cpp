@@ -107,7 +107,7 @@ class TerminalBackend : public Backend {
   int noticeFor_ = 0;                    // rows needed by the size notice on show
   int resizeAskedFor_ = 0;               // rows the terminal was last asked to grow to
   int cursorShape_ = -1;                 // DECSCUSR value last sent
-  double heldSince_ = 0;                 // when the parser began holding bytes back
+  double heldSince_ = 0;                 // when the bytes the parser holds back came
   bool inputEnded_ = false;
 };
 
@@ -176,20 +176,23 @@ bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
                            int timeoutMs) {
   if (inputEnded_) return false;
   if (session_->TakeResize()) OnResize();
-  int waitMs = timeoutMs;
+  int waitMs = timeoutMs;  // negative: until something comes
   if (parser_.Waiting()) {
     double left = heldSince_ + kEscapeDelaySeconds - MonotonicSeconds();
-    waitMs = std::min(waitMs, std::max(0, static_cast<int>(left * 1000.0) + 1));
+    int delayMs = std::max(0, static_cast<int>(left * 1000.0) + 1);
+    waitMs = waitMs < 0 ? delayMs : std::min(waitMs, delayMs);
   }
   pollfd fds[2] = {{kInput, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}};
-  int ready = poll(fds, session_->WakeFd() >= 0 ? 2 : 1, std::max(waitMs, 0));
+  int ready = poll(fds, session_->WakeFd() >= 0 ? 2 : 1, waitMs);
   if (ready > 0 && fds[1].revents != 0 && session_->TakeResize()) OnResize();
   if (ready > 0 && fds[0].revents != 0) {
     char buffer[4096];
     ssize_t n = read(kInput, buffer, sizeof buffer);
     if (n > 0) {
-      if (!parser_.Waiting()) heldSince_ = MonotonicSeconds();
       parser_.Feed(std::string_view(buffer, static_cast<size_t>(n)), keys, mouse);
+      // The rest of a sequence comes right behind its first bytes, so the wait
+      // for it counts from the last byte read.
+      if (parser_.Waiting()) heldSince_ = MonotonicSeconds();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal is gone (hung up or closed): no key can come any more.
       parser_.Flush(keys, mouse);

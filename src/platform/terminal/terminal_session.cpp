@@ -18,14 +18,20 @@ volatile sig_atomic_t g_resized = 0;
 int g_inputFd = -1;   // whose modes are set
 int g_outputFd = -1;  // where the sequences go
 termios g_original{};
+termios g_raw{};
+std::array<char, 512> g_enter{};
+size_t g_enterSize = 0;
 std::array<char, 512> g_leave{};
 size_t g_leaveSize = 0;
+volatile sig_atomic_t g_suspended = 0;
+// Crash handlers run here, so a stack overflow can still restore the terminal.
+std::array<char, 64 * 1024> g_signalStack{};
 int g_wakePipe[2] = {-1, -1};
 
 constexpr std::array<int, 9> kEndingSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 std::array<struct sigaction, kEndingSignals.size()> g_previous{};
-struct sigaction g_previousWinch {};
+struct sigaction g_previousWinch {}, g_previousTstp{}, g_previousCont{};
 
 // Async-signal-safe: write() and tcsetattr() only.
 void RestoreTerminal() {
@@ -55,19 +61,69 @@ void OnResize(int) {
   errno = savedErrno;
 }
 
+void OnSuspend(int);
+
+void InstallSuspendHandler(struct sigaction* previous) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnSuspend;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, previous);
+}
+
+// Stopped from outside (Ctrl+Z itself is a key here): the terminal is the shell's
+// while the program is stopped.
+void OnSuspend(int) {
+  int savedErrno = errno;
+  if (g_active) {
+    RestoreTerminal();
+    g_suspended = 1;
+  }
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // the process stops once the handler returns
+  errno = savedErrno;
+}
+
+// Continued: the program's modes again, and a full redraw.
+void OnContinue(int sig) {
+  int savedErrno = errno;
+  if (g_suspended) {
+    g_suspended = 0;
+    g_active = 1;
+    tcsetattr(g_inputFd, TCSANOW, &g_raw);
+    WriteAll(g_outputFd, g_enter.data(), g_enterSize);
+    InstallSuspendHandler(nullptr);
+    OnResize(sig);
+  }
+  errno = savedErrno;
+}
+
 void InstallHandlers() {
+  static bool stackSet = false;
+  if (!stackSet) {
+    stack_t stack{};
+    stack.ss_sp = g_signalStack.data();
+    stack.ss_size = g_signalStack.size();
+    stackSet = sigaltstack(&stack, nullptr) == 0;
+  }
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;
+  action.sa_flags = SA_ONSTACK;
   for (size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], &action, &g_previous[i]);
   }
   action.sa_handler = OnResize;
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, &g_previousWinch);
+  InstallSuspendHandler(&g_previousTstp);
+  action.sa_handler = OnContinue;
+  sigaction(SIGCONT, &action, &g_previousCont);
 }
 
 void RemoveHandlers() {
+  sigaction(SIGCONT, &g_previousCont, nullptr);
+  sigaction(SIGTSTP, &g_previousTstp, nullptr);
   sigaction(SIGWINCH, &g_previousWinch, nullptr);
   for (size_t i = kEndingSignals.size(); i-- > 0;) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
 }
@@ -111,7 +167,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Start(int inputFd, int outputF
                                                         const std::string& enter,
                                                         const std::string& leave) {
   termios original{};
-  if (g_active || tcgetattr(inputFd, &original) != 0 || leave.size() > g_leave.size()) {
+  if (g_active || tcgetattr(inputFd, &original) != 0 || leave.size() > g_leave.size() ||
+      enter.size() > g_enter.size()) {
     return nullptr;
   }
   std::unique_ptr<TerminalSession> session(new TerminalSession);
@@ -122,6 +179,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Start(int inputFd, int outputF
   g_original = original;
   std::memcpy(g_leave.data(), leave.data(), leave.size());
   g_leaveSize = leave.size();
+  std::memcpy(g_enter.data(), enter.data(), enter.size());
+  g_enterSize = enter.size();
   OpenWakePipe();
   static bool atExitRegistered = false;
   if (!atExitRegistered) {
@@ -130,9 +189,9 @@ std::unique_ptr<TerminalSession> TerminalSession::Start(int inputFd, int outputF
   }
 
   InstallHandlers();
-  termios raw = RawModes(original);
+  g_raw = RawModes(original);
   g_active = 1;  // from here on, a signal finds something to restore
-  tcsetattr(inputFd, TCSAFLUSH, &raw);
+  tcsetattr(inputFd, TCSAFLUSH, &g_raw);
   WriteAll(outputFd, enter.data(), enter.size());
   return session;
 }

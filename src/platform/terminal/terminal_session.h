@@ -8,7 +8,9 @@
 // Restore runs on a normal end, from the destructor when an exception unwinds,
 // at exit(), and from the handlers of SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
 // crash signals (SEGV, ABRT, BUS, FPE, ILL), which then re-raise the signal so the
-// process ends as it would have. Only one session exists at a time.
+// process ends as it would have. A stop from outside (SIGTSTP) restores the
+// terminal too, and SIGCONT sets the modes again and asks for a redraw. Only one
+// session exists at a time.
 #pragma once
 
 #include <termios.h>
