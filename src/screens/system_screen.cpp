@@ -1,8 +1,124 @@
 #include "screens/system_screen.h"
 
-// Not built yet: the frame is not drawn.
-namespace zub::screens {
+#include <algorithm>
+#include <string_view>
 
-void SystemScreen(platform::Machine&, console::Cycle&, int) {}
+#include "console/box.h"
+#include "console/console.h"
+#include "console/product_texts.h"
+#include "console/resource_texts.h"
+
+namespace zub::screens {
+namespace {
+
+using console::ResourceText;
+
+constexpr int kPanelColumn = 43;
+constexpr int kPanelWidth = 38;
+constexpr int kStatusWidth = 35;
+constexpr int kScreenWidth = 80;
+
+// The logos in '#' and ' ', drawn with the full block: the product's name with
+// its edition digits (34 columns) and the suffix after the hyphen (20 columns).
+constexpr std::array<std::string_view, 5> kNameLogo = {
+    "###### ##  ## #####  ###### ######",
+    "   ##  ##  ## ##  ## ##  ## ##  ##",
+    "  ##   ##  ## #####  ######  #### ",
+    " ##    ##  ## ##  ##     ## ##  ##",
+    "###### ###### #####  ###### ######",
+};
+constexpr std::array<std::string_view, 5> kSuffixLogo = {
+    "#####   ####   #####",
+    "##  ## ##  ## ##    ",
+    "##  ## ##  ##  #### ",
+    "##  ## ##  ##     ##",
+    "#####   ####  ##### ",
+};
+static_assert(std::all_of(kNameLogo.begin(), kNameLogo.end(),
+                          [](std::string_view row) { return row.size() == 34; }));
+static_assert(std::all_of(kSuffixLogo.begin(), kSuffixLogo.end(),
+                          [](std::string_view row) { return row.size() == 20; }));
+
+std::string Blocks(std::string_view shape) {
+  std::string row(shape);
+  std::replace(row.begin(), row.end(), '#', '\xDB');
+  return row;
+}
+
+// m: the whole part of n / 2 + 1 / 2.
+int HalfOf(const std::string& text) { return (static_cast<int>(text.size()) + 1) / 2; }
+
+std::string LanguageName(console::Cycle& c) {
+  if (c.Language == "E") return ResourceText(c, 5, "English");
+  if (c.Language == "G") return ResourceText(c, 6, "Deutsch");
+  if (c.Language == "B") return ResourceText(c, 7, "Both");
+  return "";
+}
+
+std::string ViewName(console::Cycle& c) {
+  std::string view = ResourceText(c, 213 + c.ViewTyp, "");
+  if (c.ViewTyp == 3) view += c.ViewTypSearch + "'";
+  return view;
+}
+
+std::string Legend(console::Cycle& c, int toolbar) {
+  switch (toolbar) {
+    case 1:
+    case 5: return ResourceText(c, 11, "");
+    case 3: return ResourceText(c, 13, "(news/support toolbar)");
+    case 4: return ResourceText(c, 14, "");
+    case 6: return ResourceText(c, 16, "(color toolbar)");
+    case 7: return ResourceText(c, 17, "(drive toolbar");
+    case 8: return ResourceText(c, 18, "(update toolbar");
+    case 9: return ResourceText(c, 19, "(platform toolbar");
+    default: return ResourceText(c, 10, "");
+  }
+}
+
+void SetSlotColors(platform::Machine& m, const console::Cycle& c, int slot) {
+  console::SetColor(m, c.ColorTable[slot].fg, c.ColorTable[slot].bg);
+}
+
+// Clears a full row and writes `text` centred on it.
+void CentredRow(platform::Machine& m, int row, const std::string& text) {
+  console::WriteClipped(m, row, 1, std::string(kScreenWidth, ' '));
+  console::WriteClipped(m, row, 40 - HalfOf(text), text);
+}
+
+}  // namespace
+
+std::array<std::string, kPanelLines> PanelLines(console::Cycle& c) {
+  std::array<std::string, kPanelLines> lines{};
+  for (size_t k = 0; k < kNameLogo.size(); ++k) {
+    lines[2 + k] = Blocks(kNameLogo[k]);
+    lines[8 + k] = Blocks(kSuffixLogo[k]);
+  }
+  for (int k = 0; k <= 10; ++k) lines[14 + k] = ResourceText(c, 460 + k, "");
+  lines[26] = ResourceText(c, 400, "System:   ") + c.Platform;
+  lines[27] = ResourceText(c, 401, "Language: ") + LanguageName(c);
+  lines[28] = ResourceText(c, 402, "Issue:    ") + c.IssueTexts[1] + " (" + c.IssueTexts[0] + ")";
+  lines[29] = ResourceText(c, 403, "Show:     ") + ViewName(c);
+  for (int k = 26; k <= 29; ++k) lines[k] = console::PadOrCut(lines[k], kStatusWidth);
+  return lines;
+}
+
+void SystemScreen(platform::Machine& m, console::Cycle& c, int toolbar) {
+  const int rows = console::UsableRows(m, c.ScreenHeight);
+  if (toolbar == 1) {
+    const auto lines = PanelLines(c);
+    SetSlotColors(m, c, 4);
+    for (int k = 1; k <= std::min(rows - 3, kPanelLines - 1); ++k) {
+      console::WriteClipped(m, k + 1, kPanelColumn, std::string(kPanelWidth, ' '));
+      const std::string& line = lines[static_cast<size_t>(k)];
+      console::WriteClipped(m, k + 1, 44 + std::max(0, 18 - HalfOf(line)), line);
+    }
+  }
+  SetSlotColors(m, c, 5);
+  CentredRow(m, rows - 1, std::string(console::kMakerNotice) + " - " + console::kWebAddress);
+  CentredRow(m, 1, std::string(console::kProductName) + console::kVersion);
+  SetSlotColors(m, c, 6);
+  console::WriteClipped(m, rows, 1, std::string(kScreenWidth, ' '));
+  console::WriteClipped(m, rows, 1, Legend(c, toolbar).substr(0, kScreenWidth));
+}
 
 }  // namespace zub::screens

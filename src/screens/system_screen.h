@@ -1,12 +1,29 @@
 // The frame of the main screen: title line, information panel, information line
 // and the toolbar legend.
+//
+//   row 1          title, centred                          colour slot 5
+//   rows 2..H-2    columns 1-42 free for the caller's list
+//                  columns 43-80 the information panel     slot 4 (toolbar 1 only)
+//   row H-1        information line, centred               slot 5
+//   row H          toolbar legend                          slot 6
 #pragma once
+
+#include <array>
+#include <string>
 
 #include "console/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::screens {
 
+constexpr int kPanelLines = 61;
+
+// Draws the frame for toolbar number `toolbar`; the panel only for toolbar 1.
+// Nothing else on the screen is touched.
 void SystemScreen(platform::Machine& m, console::Cycle& c, int toolbar);
+
+// The information panel's lines 0-60: logos, introduction and the four status
+// lines (26-29, exactly 35 characters each).
+std::array<std::string, kPanelLines> PanelLines(console::Cycle& c);
 
 }  // namespace zub::screens
