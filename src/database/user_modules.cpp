@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "console/file_location.h"
 #include "database/ascii_case.h"
 #include "database/index_loader.h"
 #include "database/member_text.h"
+#include "modules/external_commands.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 
@@ -13,14 +15,26 @@ namespace zub::database {
 namespace {
 
 constexpr int kTableRows = 51;
+constexpr int kHiddenPage = 7;  // pages 2 to 6 hold saved screens
 const char* const kListFile = "~zub_usr.tmp";
 
 // Appends the bare names of the candidates in every search directory to the list
-// file, through the command interpreter's directory listing.
+// file, through the command interpreter's directory listing. What the listing
+// prints besides ("File Not Found" for a pattern without a match) goes to a page
+// that is not shown, so that the loading lines stay as they are.
 void ListCandidates(platform::Machine& m, console::Cycle& c, const std::string& listPath) {
-  (void)m;
-  (void)c;
-  (void)listPath;
+  const int row = console::CursorRow(m), column = console::CursorColumn(m);
+  const int activePage = m.screen.activePage;
+  console::SetPages(m, kHiddenPage, m.screen.visiblePage);
+  for (size_t k = 0; k < c.SearchPaths.size(); ++k) {
+    std::string& dir = c.SearchPaths[k];
+    if (k == 0) dir.clear();
+    else if (dir.empty() || dir.back() != '\\') dir += '\\';
+    for (const char* pattern : {"user*.zbm>>", "zub98dos.zbm>>"})
+      modules::RunCommand(m, c, "dir /b/-w/-p " + dir + pattern + listPath);
+  }
+  console::SetPages(m, activePage, m.screen.visiblePage);
+  console::Locate(m, row, column);
 }
 
 std::string Trimmed(const std::string& text) {
