@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -27,6 +28,19 @@ inline CommandResult RunHost(const std::string& commandLine) {
 
 inline bool HostHas(const std::string& program) {
   return RunHost("command -v " + program + " >/dev/null").status == 0;
+}
+
+// Installs node-unrar-js into the build tree once; "" when npm is missing.
+inline std::string NodeUnrarModule() {
+  std::filesystem::path prefix = std::filesystem::path(ZUB_BINARY_DIR) / "node";
+  std::filesystem::path module = prefix / "node_modules" / "node-unrar-js";
+  if (!std::filesystem::exists(module)) {
+    if (!HostHas("npm") || !HostHas("node")) return {};
+    auto install = RunHost("npm install --silent --prefix " + prefix.string() +
+                                 " node-unrar-js");
+    if (install.status != 0) std::fprintf(stderr, "npm install failed:\n%s\n", install.output.c_str());
+  }
+  return std::filesystem::exists(module) ? module.string() : std::string();
 }
 
 }  // namespace zub::test

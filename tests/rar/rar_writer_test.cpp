@@ -32,19 +32,6 @@ std::vector<RarMember> SampleMembers() {
   };
 }
 
-// Installs node-unrar-js into the build tree once; "" when npm is missing.
-std::string NodeUnrarModule() {
-  fs::path prefix = fs::path(ZUB_BINARY_DIR) / "node";
-  fs::path module = prefix / "node_modules" / "node-unrar-js";
-  if (!fs::exists(module)) {
-    if (!test::HostHas("npm") || !test::HostHas("node")) return {};
-    auto install = test::RunHost("npm install --silent --prefix " + prefix.string() +
-                                 " node-unrar-js");
-    EXPECT_EQ(install.status, 0) << install.output;
-  }
-  return fs::exists(module) ? module.string() : std::string();
-}
-
 // Lists and extracts an archive with the real engine. Each file's content is
 // written to out/<index>; the result maps names to "D" for folders or the content.
 std::map<std::string, std::string> ExtractWithEngine(const std::string& module,
@@ -91,8 +78,9 @@ std::map<std::string, std::string> Expected(const std::vector<RarMember>& member
 }
 
 TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
-  std::string module = NodeUnrarModule();
-  if (module.empty()) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  std::string module = test::NodeUnrarModule();
+  if (module.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  ASSERT_FALSE(module.empty()) << "npm could not install node-unrar-js into the build tree";
   test::TempDir dir;
   auto members = SampleMembers();
   // Module files carry other data after the archive part; readers must stop at the end block.
@@ -105,8 +93,9 @@ TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
 }
 
 TEST(RarWriter, RealEngineRejectsAWrongPassword) {
-  std::string module = NodeUnrarModule();
-  if (module.empty()) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  std::string module = test::NodeUnrarModule();
+  if (module.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  ASSERT_FALSE(module.empty()) << "npm could not install node-unrar-js into the build tree";
   test::TempDir dir;
   std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers(), "right"));
   auto run = test::RunHost("node -e \"" +

@@ -118,6 +118,8 @@ ArchiveContents ReadArchive(File& file) {
         result.stoppedAt = "short file header";
         break;
       }
+      entry.headerOffset = offset;
+      entry.headerSize = headSize;
       entry.dataOffset = offset + headSize;
       entry.index = static_cast<int>(result.entries.size());
       dataSize = entry.packedSize;

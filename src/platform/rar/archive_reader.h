@@ -26,6 +26,8 @@ struct ArchiveEntry {
   uint8_t method = 0;
   uint32_t attributes = 0;
   Salt salt{};
+  int64_t headerOffset = 0;
+  uint16_t headerSize = 0;
   int64_t dataOffset = 0;  // where the packed data starts
   int index = 0;           // position among the archive's file entries, from 0
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/rar/archive_reader.h"
+#include "platform/rar/decrypted_copy.h"
 #include "platform/rar/entry_names.h"
 #include "platform/rar/entry_writer.h"
 #include "platform/rar/extractor_options.h"
@@ -69,7 +70,8 @@ class ArchiveExtraction {
     print_("Extracting from " + archiveName);
     auto file = File::Open(archiveName, OpenMode::ReadBinary);
     if (!file) return Fatal("Cannot open " + archiveName);
-    ArchiveContents contents = ReadArchive(*file);
+    contents_ = ReadArchive(*file);
+    const ArchiveContents& contents = contents_;
     if (!contents.isRar) return Fatal(archiveName + " is not a RAR archive");
     if (contents.entries.empty() && !contents.reachedEnd && contents.stoppedAt != "end of file") {
       return Fatal("Bad archive header in " + archiveName + ": " + contents.stoppedAt);
@@ -112,8 +114,11 @@ class ArchiveExtraction {
     }
     std::string target = JoinDos(o_.destination, o_.command == 'x' ? *relative : BaseName(*relative));
     if (!ReadyToWrite(target, entry.dosTime)) return;
-    WriteResult result = entry.IsStored() ? WriteStored(archive, entry, target)
-                                          : WriteCompressed(entry, target);
+    WriteResult result = Unsupported(entry);
+    if (result.code == 0) {
+      result = entry.IsStored() ? WriteStored(archive, entry, target)
+                                : WriteCompressed(archive, entry, target);
+    }
     if (result.code != 0) {
       Report("Failed    ", target, result.note);
       return tally_.Fail(result.code);
@@ -149,40 +154,55 @@ class ArchiveExtraction {
     return true;
   }
 
-  WriteResult WriteStored(File& archive, const ArchiveEntry& entry, const std::string& target) {
+  WriteResult Unsupported(const ArchiveEntry& entry) const {
     if (entry.IsSplit()) return {kExitFatal, "(continued in another volume: not supported)"};
     if (entry.IsEncrypted() && (entry.version < 29 || !entry.HasSalt())) {
       return {kExitFatal, "(encrypted with the old RAR 2.0 cipher: not supported)"};
     }
     if (entry.IsEncrypted() && o_.password.empty()) return {kExitFatal, "(encrypted: password needed)"};
+    return {};
+  }
+
+  WriteResult WriteStored(File& archive, const ArchiveEntry& entry, const std::string& target) {
     return WriteEntry(archive, false, entry, o_.password, target, o_.keepBroken);
   }
 
-  WriteResult WriteCompressed(const ArchiveEntry& entry, const std::string& target) {
-    if (entry.IsEncrypted()) {
-      return {kExitFatal,
-              "(encrypted and compressed: no host tool can be given the password safely)"};
-    }
+  WriteResult WriteCompressed(File& archive, const ArchiveEntry& entry, const std::string& target) {
     if (!tool_) tool_ = FindHostTool();
     if (!*tool_) {
       return {kExitFatal, std::string("(compressed: install the package \"") + kToolPackage +
                               "\" to extract it)"};
     }
     PrivateTempDir temp;
+    if (!temp.ok()) return {kExitFatal, "(no temporary folder)"};
+    // The tool never sees the password: it gets a copy we decrypted ourselves.
+    fs::path source = archiveHost_;
+    int index = entry.index;
+    if (entry.IsEncrypted()) {
+      source = temp.path() / "decrypted.rar";
+      if (!WriteDecryptedCopy(archive, contents_, entry, o_.password, source, index)) {
+        return {kExitFatal, "(cannot decrypt the entry)"};
+      }
+    }
+    fs::path unpackDir = temp.path() / "out";
+    std::error_code ec;
+    fs::create_directory(unpackDir, ec);
     std::string why;
-    auto unpacked = temp.ok() ? UnpackWithTool(**tool_, archiveHost_, entry.index, entry.name,
-                                               temp.path(), &why)
-                              : std::nullopt;
-    if (!unpacked) return {kExitFatal, "(" + (temp.ok() ? why : "no temporary folder") + ")"};
-    auto source = File::Open(unpacked->string(), OpenMode::ReadBinary);
-    if (!source) return {kExitFatal, "(cannot read what the host tool unpacked)"};
-    return WriteEntry(*source, true, entry, {}, target, o_.keepBroken);
+    auto unpacked = UnpackWithTool(**tool_, source, index, entry.name, unpackDir, &why);
+    if (!unpacked) {
+      return {entry.IsEncrypted() ? kExitCrc : kExitFatal,
+              "(" + why + (entry.IsEncrypted() ? ": wrong password?" : "") + ")"};
+    }
+    auto file = File::Open(unpacked->string(), OpenMode::ReadBinary);
+    if (!file) return {kExitFatal, "(cannot read what the host tool unpacked)"};
+    return WriteEntry(*file, true, entry, {}, target, o_.keepBroken);
   }
 
   const ExtractorOptions& o_;
   const ExtractorPrint& print_;
   Tally& tally_;
   fs::path archiveHost_;
+  ArchiveContents contents_;
   std::optional<std::optional<HostTool>> tool_;
 };
 

@@ -1,0 +1,85 @@
+// Compressed entries that are also encrypted: the fixture of the real archiver,
+// encrypted here entry by entry with the RAR 3.x scheme (checked by the real
+// engine), extracted through unar without the password ever reaching unar.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/crc32_table.h"
+#include "platform/files.h"
+#include "platform/rar/archive_reader.h"
+#include "platform/rar/extractor.h"
+#include "platform/rar/rar_crypto.h"
+#include "rar/host_commands.h"
+#include "support/test_support.h"
+
+namespace zub::platform::rar {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kPassword = "Sixteen-chars-pw";
+
+void Put16(std::string& s, size_t at, uint32_t v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+// The archive with every file entry's packed data encrypted under kPassword.
+std::string Encrypt(const std::string& path) {
+  auto file = File::Open(path, OpenMode::ReadBinary);
+  ArchiveContents contents = ReadArchive(*file);
+  std::string bytes = *ReadWholeFile(path);
+  std::string out = bytes.substr(0, static_cast<size_t>(contents.entries.front().headerOffset));
+  for (const ArchiveEntry& e : contents.entries) {
+    std::string header = bytes.substr(static_cast<size_t>(e.headerOffset), e.headerSize);
+    std::string data = bytes.substr(static_cast<size_t>(e.dataOffset), static_cast<size_t>(e.packedSize));
+    data.resize((data.size() + 15) / 16 * 16, '\0');
+    Salt salt{};
+    for (size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<uint8_t>(e.index * 16 + i);
+    CbcCipher(DeriveAesKey(kPassword, salt), CbcCipher::Direction::Encrypt)
+        .Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
+    header.insert(32 + e.name.size(), reinterpret_cast<const char*>(salt.data()), salt.size());
+    Put16(header, 3, e.flags | 0x0004 | 0x0400);
+    Put16(header, 5, static_cast<uint32_t>(header.size()));
+    for (int i = 0; i < 4; ++i) header[7 + i] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
+    Put16(header, 0, Crc32(std::string_view(header).substr(2)) & 0xFFFF);
+    out += header + data;
+  }
+  return out + std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7);
+}
+
+std::string Md5(const std::string& path) { return test::RunHost("md5sum " + path).output.substr(0, 32); }
+
+TEST(EncryptedCompressed, ExtractedThroughADecryptedPrivateCopy) {
+  if (!test::HostHas("unar")) GTEST_SKIP() << "unar is not installed";
+  test::TempDir dir;
+  std::string archive =
+      dir.write("enc.rar", Encrypt(std::string(ZUB_SHARED_FIXTURES) + "/rar/rar29-solid-compressed.rar"));
+
+  // The real engine takes our encryption of the fixture: the test data is sound.
+  std::string engine = test::NodeUnrarModule();
+  if (!engine.empty()) {
+    auto run = test::RunHost("node -e \"const u=require('" + engine +
+                             "');(async()=>{const e=await u.createExtractorFromData({data:Uint8Array"
+                             ".from(require('fs').readFileSync('" + archive + "')).buffer,password:'" +
+                             kPassword + "'});for(const f of e.extract().files)console.log("
+                             "f.fileHeader.name,f.extraction.length)})()\"");
+    EXPECT_EQ(run.output, "testfile.png 87\ntestfile.jpg 220\n");
+  }
+
+  fs::create_directory(dir.file("out"));
+  std::string output;
+  auto print = [&](std::string_view line) { (output += line) += '\n'; };
+  int code = RunExtractor({"e", archive, "testfile.jpg", dir.file("out"), "-p" + kPassword}, print);
+  EXPECT_EQ(code, kExitExtracted) << output;
+  EXPECT_EQ(Md5(dir.file("out/testfile.jpg")), "a6bbf07c34efeb128bbb93deb95bfc2c");
+
+  code = RunExtractor({"e", archive, "testfile.png", dir.file("out"), "-pnot-the-password"}, print);
+  EXPECT_GE(code, 2) << output;
+  EXPECT_FALSE(fs::exists(dir.file("out/testfile.png")));
+  EXPECT_EQ(output.find("not-the-password"), std::string::npos);
+  EXPECT_EQ(output.find(kPassword), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zub::platform::rar
