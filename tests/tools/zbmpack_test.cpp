@@ -7,6 +7,7 @@
 #include <set>
 
 #include "console/index_record.h"
+#include "console/resource_texts.h"
 #include "database/member_text.h"
 #include "database/platform_list.h"
 #include "modules/archive_password.h"
@@ -236,19 +237,24 @@ TEST_F(ZbmpackTree, UserNewsPatchAndResourceModules) {
             "Gr\x81\xE1 dich.\r\n");
   EXPECT_EQ(FirstLine("patchlst.zbm", "\xE1index"), "Patches");
 
-  int32_t size = 0;
-  int32_t res = Lookup("zub98dos.zbm", "zub98dos.res", size);
-  int32_t fnt = Lookup("zub98dos.zbm", "zub98dos.fnt", size);
-  ASSERT_GT(res, 0);
-  ASSERT_GT(fnt, 0);
-  auto bytes = platform::ReadWholeFile(Module("zub98dos.zbm"));
-  ASSERT_TRUE(bytes);
-  EXPECT_EQ(bytes->substr(static_cast<size_t>(fnt), 3072), FontBytes());
-  // Header, records in source order, end mark.
-  const std::string records = std::string("ZUB98DOS100") + std::string("\x1E\0\x05\0BIN: ", 9) +
-                              std::string("\x01\0\x18\0", 4) + "Press a key\xFE" "footer\xF7Taste" +
-                              "****";
-  EXPECT_EQ(bytes->substr(static_cast<size_t>(res), records.size()), records);
+  // The resource module as the program loads it at start-up.
+  test::ScopedCwd cwd(dir->path() / "out");
+  fs::create_directories(dir->path() / "res-work");
+  cycle.WorkDir = (dir->path() / "res-work").string() + "/";
+  cycle.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
+    return modules::LookupMember(hm.machine, cycle, module, member, size);
+  };
+  console::LoadResourceTexts(hm.machine, cycle);
+  cycle.SLang = "E";
+  EXPECT_EQ(console::ResourceText(cycle, 30, "default"), "BIN: ");
+  EXPECT_EQ(console::ResourceText(cycle, 1, "default"), "Press a key");
+  EXPECT_EQ(console::ResourceText(cycle, 2, "default"), "default");
+  cycle.SLang = "G";
+  EXPECT_EQ(console::ResourceText(cycle, 30, "default"), "BIN: ");
+  EXPECT_EQ(console::ResourceText(cycle, 1, "default"), "Taste");
+  console::SetupScreenFont(hm.machine, cycle);
+  EXPECT_EQ(cycle.ScreenHeight, 33);
+  EXPECT_EQ(std::string(hm.machine.screen.font.begin(), hm.machine.screen.font.end()), FontBytes());
   // Read like a user module of PC, it adds no entry.
   EXPECT_GT(Lookup("zub98dos.zbm", "index", count), 0);
   EXPECT_EQ(count, 0);
