@@ -138,7 +138,11 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   platform::MakeDirectory(c.OutDir);
   c.OutDir = console::WithBackslash(c.OutDir);
 
-  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::Binary);
+  // The resource texts are rebuilt at every start, so the scratch file starts
+  // empty rather than growing with each start.
+  const std::string resourceFile = c.WorkDir + "~zub_res.tmp";
+  platform::File::Open(resourceFile, platform::OpenMode::WriteText);
+  c.ResourceFile = platform::File::Open(resourceFile, platform::OpenMode::Binary);
   console::LoadResourceTexts(m, c);
   if (c.Platform.empty()) c.Platform = "PC";
   database::LoadPlatformList(m, c);

@@ -40,6 +40,8 @@ struct SettingsFixture {
   }
   std::string Run(const std::string& commandLine = "") {
     c.CommandLine = commandLine;
+    // Keys for the warnings about data files this directory does not hold.
+    h.backend.Keys("\r\r\r");
     std::string name = "ZUB98DOS.INI";
     shell::ReadSettings(h.machine, c, name);
     return name;
