@@ -20,6 +20,7 @@
 #include "console/cycle.h"
 #include "console/file_location.h"
 #include "database/index_loader.h"
+#include "platform/files.h"
 #include "writer/synthetic_database.h"
 
 namespace {
@@ -48,14 +49,25 @@ const BenchDatabase& Database(int entries) {
   return made[entries] = {dir.string(), (dir / "names.txt").string()};
 }
 
+struct LoadResult {
+  int entries = 0;
+  int userModules = 0;
+};
+
 // One start of the index loader; returns the cache status line's text.
-std::string Load(const std::string& dir) {
+std::string Load(const std::string& dir, LoadResult* result = nullptr) {
   zub::platform::Machine m;
   zub::console::SetTextMode(m, 25);
   zub::console::Cycle c;
-  c.SearchPaths[1] = dir + "/";
-  c.WorkDir = dir + "/work/";
+  // The program's own paths are DOS paths: "/" would start a switch of "dir".
+  c.SearchPaths[1] = zub::platform::ToDosPath(dir) + "\\";
+  c.WorkDir = zub::platform::ToDosPath(dir + "/work") + "\\";
+  c.Language = "B";
   zub::database::LoadIndex(m, c, zub::console::LocateFile(m, c, "index.zbm"));
+  if (result) {
+    result->entries = c.LastEntry + 1;
+    while (!c.ModuleList[result->userModules].empty()) ++result->userModules;
+  }
   for (int row = 1; row <= 25; ++row) {
     std::string line;
     for (int col = 1; col <= 80; ++col) line += static_cast<char>(zub::console::CellChar(m, row, col));
@@ -101,9 +113,12 @@ void BM_OkPath(benchmark::State& state) {
   const BenchDatabase& db = Database(static_cast<int>(state.range(0)));
   RemoveCache(db.dir);
   Load(db.dir);
+  LoadResult result;
   for (auto _ : state) {
-    if (Load(db.dir) != "OK") state.SkipWithError("the cache was not taken");
+    if (Load(db.dir, &result) != "OK") state.SkipWithError("the cache was not taken");
   }
+  state.counters["entries"] = result.entries;
+  state.counters["user_modules"] = result.userModules;
 }
 BENCHMARK(BM_OkPath)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include "console/index_record.h"
 #include "database/index_loader.h"
 #include "database/module_names.h"
+#include "platform/files.h"
 #include "writer/module_writer.h"
 
 namespace zub::database::testing {
@@ -60,7 +61,7 @@ std::string Database::Start(const std::string& indexModule) {
   c.ViewTypSearch = settings.ViewTypSearch;
   c.IndexModuleName = indexModule;
   c.SearchPaths[1] = settings.SearchPath1;
-  c.WorkDir = work.path().string() + "\\";
+  c.WorkDir = platform::ToDosPath(work.path()) + "\\";
   console::ClearScreen(hm.machine);
   LoadIndex(hm.machine, c, console::LocateFile(hm.machine, c, indexModule));
   return hm.Text();

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 int CountUserModules(Database& db) {
   db.cycle = std::make_unique<console::Cycle>();
   db.cycle->Platform = db.settings.Platform;
-  db.cycle->WorkDir = db.work.path().string() + "\\";
+  db.cycle->WorkDir = platform::ToDosPath(db.work.path()) + "\\";
   db.cycle->SearchPaths[1] = db.settings.SearchPath1;
   db.cycle->PlatformTable[0] = {"PC", "", "", "index.zbm"};
   db.cycle->PlatformCount = 1;
@@ -72,7 +72,7 @@ TEST(ScanUserModules, CopyModeAppendsEntriesWithTheirModuleStatus) {
 TEST(ScanUserModules, SameNameInTwoDirectoriesIsTakenOnceFromTheFirst) {
   Database db;
   test::TempDir other;
-  db.settings.SearchPath1 = other.path().string();
+  db.settings.SearchPath1 = platform::ToDosPath(other.path());
   db.WriteIndex({{"game", 1}});
   // The same name in the search directory, with other entries.
   db.WriteModule("user1.zbm", std::vector<Entry>{{"there"}});
@@ -80,7 +80,12 @@ TEST(ScanUserModules, SameNameInTwoDirectoriesIsTakenOnceFromTheFirst) {
   db.WriteModule("user1.zbm", std::vector<Entry>{{"here"}});
   db.Start();
   EXPECT_EQ(db.Names(), (std::vector<std::string>{"game", "here"}));
+  EXPECT_EQ(db.cycle->ModuleList[0], "user1.zbm");
   EXPECT_EQ(db.cycle->ModuleList[1], "");
+  // The copy in the search directory alone is found there.
+  fs::remove(db.data.file("user1.zbm"));
+  db.Start();
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"game", "there"}));
 }
 
 TEST(LoadIndex, UserModuleChangesRebuildWithTheirReason) {
