@@ -87,7 +87,7 @@ TEST_F(ExtractorTest, FileTakesTheArchiveTimeAndUpdateSkipsWhatIsNotNewer) {
   auto newer = Members();
   for (auto& m : newer) m.dosTime = writer::DosDateTime(2001, 5, 6, 7, 8, 10);
   newer[4].data = "new text";
-  Outcome update = Extract({"x", Archive(newer), Out(), "-o+", "-u"});
+  Outcome update = Extract({"x", Archive(newer), Out(), "-u"});  // -u replaces older files
   EXPECT_EQ(update.code, kExitExtracted) << update.output;
   EXPECT_EQ(dir.read("out/37"), "new text");
 }

@@ -140,7 +140,8 @@ class ArchiveExtraction {
         Report("Skipping  ", target, "(not newer)");
         return false;
       }
-      if (!o_.overwrite) {
+      // -u replaces older files by itself; otherwise only -o+ overwrites.
+      if (!o_.overwrite && !o_.onlyNewer) {
         Report("Skipping  ", target, "(exists)");
         return false;
       }

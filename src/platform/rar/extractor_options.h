@@ -13,8 +13,8 @@ struct ExtractorOptions {
   std::string archive;        // DOS path, wildcards allowed in its last component
   std::vector<std::string> masks;  // none: every entry
   std::string destination;    // "" is the current directory
-  bool overwrite = false;     // -o+ (without it an existing file is kept)
-  bool onlyNewer = false;     // -u
+  bool overwrite = false;     // -o+ (without it or -u an existing file is kept)
+  bool onlyNewer = false;     // -u: only files missing or older than the entry
   bool keepBroken = false;    // -kb
   std::string password;       // -p<password>
 };
