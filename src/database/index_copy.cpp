@@ -45,9 +45,11 @@ void PrintCount(platform::Machine& m, int entryCount) {
 // Filters the record in the buffer and writes it to the cache when kept.
 void FilterRecord(console::Cycle& c, int& entryCount, int statusOverride) {
   auto& r = c.RecordBuffer;
+  // The padding after the last non-blank is left out: no substitution touches a blank.
   std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
+  name.erase(name.find_last_not_of(' ') + 1);
   modules::TranslateText(c, name);
-  std::memcpy(r.data() + rec::kName, name.data(), rec::kNameLength);
+  std::memcpy(r.data() + rec::kName, name.data(), name.size());
   if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);
   if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
   if (r[rec::kInUse] == 0 || !PassesLanguage(c, r[rec::kLanguage]) || !PassesView(c, r)) return;

@@ -78,6 +78,13 @@ bool BufferedFile::WriteBack(Block& b) {
 template <typename Use>
 void BufferedFile::ForEachPiece(int64_t offset, size_t n, Use use) {
   constexpr auto kSize = static_cast<int64_t>(kBlockSize);
+  // Most accesses fall into the block used last.
+  if (last_ && offset / kSize == last_->number &&
+      static_cast<size_t>(offset % kSize) + n <= kBlockSize) {
+    last_->lastUse = ++clock_;
+    use(*last_, static_cast<size_t>(offset % kSize), size_t{0}, n);
+    return;
+  }
   for (size_t done = 0; done < n;) {
     int64_t at = offset + static_cast<int64_t>(done);
     auto within = static_cast<size_t>(at % kSize);

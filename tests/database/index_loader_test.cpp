@@ -165,11 +165,12 @@ TEST(LoadIndex, LanguageAndViewFilters) {
   }
 }
 
-TEST(LoadIndex, LanguageCodeZeroIsStoredAsBoth) {
+TEST(LoadIndex, NamesAreTranslatedAndLanguageCodeZeroIsStoredAsBoth) {
   Database db;
-  db.WriteIndex({{"Zero code", 0, 0}});
+  db.WriteIndex({{"Zero code", 0, 0}, {"M\xe4" "dchen\xef" "s", 0, 3}, {"Tail\xff\xff", 0, 3}});
   db.Start();
-  console::EntryName(*db.cycle, 0);
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"M\x84" "dchen's", "Tail", "Zero code"}));
+  console::EntryName(*db.cycle, 2);
   EXPECT_EQ(db.cycle->RecordBuffer[console::record::kLanguage], 3);
 }
 
