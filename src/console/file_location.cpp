@@ -1,5 +1,7 @@
 #include "console/file_location.h"
 
+#include <exception>
+
 #include "console/console.h"
 #include "console/message_box.h"
 #include "console/program_exit.h"
@@ -41,6 +43,16 @@ void AskToContinue(platform::Machine& m, Cycle& c, const std::string& name) {
   throw ProgramExit{0};
 }
 
+// A candidate whose test fails in any way (a path the host cannot hold, a drive
+// that is not ready) counts as absent, and the search goes on.
+bool CandidatePresent(const std::string& candidate) {
+  try {
+    return FileExists(candidate);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip) {
@@ -53,7 +65,7 @@ void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, 
     if (entry != 0) dir = WithBackslash(dir);
     if (absolute && entry != 0) continue;
     std::string candidate = dir + name;
-    if (FileExists(candidate)) {
+    if (CandidatePresent(candidate)) {
       name = candidate;
       notFound = 0;
       return;

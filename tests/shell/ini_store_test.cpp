@@ -105,7 +105,10 @@ TEST(IniWrite, PlacesSectionsAndKeys) {
     std::optional<std::string> before;  // nullopt: no file
     std::string section, key, value, after;
   };
+  const std::string longLine = "; " + std::string(200000, 'x');
   const std::vector<Case> cases = {
+      {"very long line kept", "[S]\r\n" + longLine + "\r\nk=1\r\n", "S", "k", "2",
+       "[S]\r\n" + longLine + "\r\nk=2\r\n"},
       {"new file", std::nullopt, "Settings", "Mouse", " 1", "[Settings]\r\nMouse= 1\r\n"},
       {"empty file", "", "Settings", "Mouse", " 1", "[Settings]\r\nMouse= 1\r\n"},
       {"replaced in place, other lines kept",
