@@ -133,7 +133,7 @@ CommandResult RunDir(const std::vector<std::string>& args, const Writer& out, Sh
     if (!o.bare) WriteLine(out, "");
     shown += matches.size();
   };
-  std::string stopped = WalkDirectories(*host, dosFolder, o.recursive, WalkLimits{}, visit);
+  std::string stopped = WalkDirectories(*host, dosFolder, o.recursive, WalkLimits{.details = !o.bare}, visit);
   if (!stopped.empty()) shell.screen("Listing stopped early: " + stopped + "\r\n");
   if (shown == 0) {
     shell.screen("File Not Found\r\n");

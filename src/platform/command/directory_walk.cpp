@@ -76,8 +76,10 @@ class Walker {
       e.hidden = !e.name.empty() && e.name[0] == '.';
       // A link is never taken for a directory, so no walk leaves the tree through one.
       e.isDirectory = !it->is_symlink(ec2) && it->is_directory(ec2);
-      if (!e.isDirectory) e.size = it->is_regular_file(ec2) ? it->file_size(ec2) : 0;
-      e.modified = it->last_write_time(ec2);
+      if (limits_.details) {
+        if (!e.isDirectory) e.size = it->is_regular_file(ec2) ? it->file_size(ec2) : 0;
+        e.modified = it->last_write_time(ec2);
+      }
       entries.push_back(std::move(e));
     }
     std::sort(entries.begin(), entries.end(),

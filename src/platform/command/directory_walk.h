@@ -16,6 +16,7 @@ struct WalkLimits {
   size_t maxEntries = 2'000'000;   // directory entries looked at
   size_t maxDirectories = 200'000; // directories visited
   double maxSeconds = 30;
+  bool details = true;  // sizes and times; a bare listing needs neither (and saves a stat each)
 };
 
 struct WalkEntry {
