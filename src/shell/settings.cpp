@@ -27,6 +27,20 @@ bool Holds(const std::string& lowerLine, const char* option) {
   return lowerLine.find(option) != std::string::npos;
 }
 
+// "--help" and "-h", what a user of today types for "?", count only as words of
+// their own, so a path such as "C:\ZUB-HOME" does not stand for them.
+bool AsksForHelp(const std::string& lowerLine) {
+  size_t start = 0;
+  while (start <= lowerLine.size()) {
+    size_t stop = lowerLine.find(' ', start);
+    if (stop == std::string::npos) stop = lowerLine.size();
+    std::string_view word(lowerLine.data() + start, stop - start);
+    if (word == "-h" || word == "--help") return true;
+    start = stop + 1;
+  }
+  return false;
+}
+
 // The first non-empty of TEMP and TMP (C:\ without either), then the program's
 // own folder in it.
 std::string ChooseWorkDir() {
@@ -131,8 +145,7 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   }
   if (console::FileExists(settingsFileName)) ReadKeys(m, c, settingsFileName);
 
-  // "--help" and "-h" are what a user of today types for "?".
-  if (Holds(line, "?") || Holds(line, "-h")) PrintHelp(m);
+  if (Holds(line, "?") || AsksForHelp(line)) PrintHelp(m);
   if (ApplyOptions(c, line)) ClearIndexCache(m, c);
 
   platform::MakeDirectory(c.OutDir);

@@ -170,6 +170,7 @@ TEST(ReadSettings, OptionsInTableOrderOverTheFile) {
       {"-ig -ie", "G", "G", false},
       {"c:\\games-b\\x", "B", "G", false},
       {"-Pal", "G", "G", true},
+      {"c:\\zub-home -h2 --helper", "G", "G", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.line);
@@ -199,7 +200,7 @@ TEST(ReadSettings, HelpIsPrintedAndEndsTheProgram) {
       "",
       console::kMakerNotice,
   };
-  for (const std::string line : {"?", "/?", "--help", "-H", "-g ?"}) {
+  for (const std::string line : {"?", "/?", "--help", "-H", "-g ?", "x -h"}) {
     SCOPED_TRACE(line);
     SettingsFixture f;
     console::WriteLine(f.h.machine, "left over");
