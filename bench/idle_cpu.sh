@@ -1,10 +1,13 @@
-# CPU time the program uses while it waits for a key in a real terminal (tmux).
-# Starts it where no database is, so it waits at its first question, and reads the
-# process's user and system time from /proc before and after the wait.
-# Usage: bash bench/idle_cpu.sh <zub98dos> [seconds, default 10]
+# CPU time the program uses while it waits for a key in a real terminal (tmux):
+# at its first wait in an empty directory (a message box), and on the main screen
+# of the sample database when the build made one. Reads the process's CPU time
+# from /proc before and after the wait.
+# Usage: bash bench/idle_cpu.sh <zub98dos> [build dir] [seconds, default 10]
 set -u
 program=$(realpath "$1")
-seconds=${2:-10}
+build=${2:-}
+seconds=${3:-10}
+ZT_ROWS=50
 . "$(dirname "$0")/../tests/e2e/lib/tmux.sh"
 
 work=$(mktemp -d)
@@ -21,16 +24,27 @@ cpu_ns() {
   fi
 }
 
-zt_start "$work/empty" "exec '$program'" "TEMP=$work/temp" || zt_fail "tmux did not start"
-zt_wait_for "cannot locate the" 10 || zt_fail "the program did not reach its question"
-pid=$(zt_pane_pid)
-sleep 1  # let start-up settle
-before=$(cpu_ns "$pid")
-start=$(date +%s.%N)
-sleep "$seconds"
-after=$(cpu_ns "$pid")
-end=$(date +%s.%N)
-awk -v ns=$((after - before)) -v s="$start" -v e="$end" 'BEGIN {
-  cpu = ns / 1e9; wall = e - s
-  printf "idle wait: %.3f s CPU in %.1f s wall = %.2f %% of one core\n", cpu, wall, 100 * cpu / wall
-}'
+# measure NAME DIR TEXT: starts the program in DIR, waits until TEXT shows, and
+# reports the CPU time of the next `seconds` seconds.
+measure() {
+  local name=$1 dir=$2 text=$3 pid before after start end
+  zt_start "$dir" "exec '$program'" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+  zt_wait_for "$text" 20 || zt_fail "$name: the program did not reach its wait"
+  pid=$(zt_pane_pid)
+  sleep 1  # let start-up settle
+  before=$(cpu_ns "$pid")
+  start=$(date +%s.%N)
+  sleep "$seconds"
+  after=$(cpu_ns "$pid")
+  end=$(date +%s.%N)
+  awk -v name="$name" -v ns=$((after - before)) -v s="$start" -v e="$end" 'BEGIN {
+    cpu = ns / 1e9; wall = e - s
+    printf "%s: %.3f s CPU in %.1f s = %.2f %% of one core\n", name, cpu, wall, 100 * cpu / wall
+  }'
+  zt_kill
+}
+
+measure "waiting in a message box" "$work/empty" "Press any key"
+if [ -n "$build" ] && [ -d "$build/sample" ]; then
+  measure "waiting on the main screen" "$(realpath "$build/sample")" "System:"
+fi
