@@ -12,6 +12,20 @@
 
 namespace zub::database::testing {
 
+namespace {
+
+std::vector<console::IndexRecordBytes> Records(const std::vector<Entry>& entries, int32_t cheats) {
+  std::vector<console::IndexRecordBytes> records;
+  for (const Entry& e : entries) {
+    records.push_back(writer::MakeEntryRecord({.name = e.name, .cheatListPosition = cheats,
+                                               .status = e.status, .language = e.language,
+                                               .cheats = 1, .inUse = e.inUse}));
+  }
+  return records;
+}
+
+}  // namespace
+
 Database::Database() : cwd_(data.path()) {}
 
 void Database::WriteModule(const std::string& name,
@@ -20,15 +34,7 @@ void Database::WriteModule(const std::string& name,
   writer::ModuleWriter w;
   int32_t cheats = w.AddCheatList({{"", "tips", "Tipps", "Tips", "1", "0", "B", "", ""}});
   if (system) w.AddLines("[System]", {*system});
-  if (entries) {
-    std::vector<console::IndexRecordBytes> records;
-    for (const Entry& e : *entries) {
-      records.push_back(writer::MakeEntryRecord({.name = e.name, .cheatListPosition = cheats,
-                                                 .status = e.status, .language = e.language,
-                                                 .cheats = 1, .inUse = e.inUse}));
-    }
-    w.AddIndex("index", records);
-  }
+  if (entries) w.AddIndex("index", Records(*entries, cheats));
   w.WriteTo(data.file(name));
 }
 
@@ -41,13 +47,7 @@ void Database::WriteIndex(const std::vector<Entry>& entries, const std::string& 
   w.AddLines("[IssueG]", {issue + " (de)"});
   w.AddLines("[ShortE]", {"I1"});
   w.AddLines("[ShortG]", {"A1"});
-  std::vector<console::IndexRecordBytes> records;
-  for (const Entry& e : entries) {
-    records.push_back(writer::MakeEntryRecord({.name = e.name, .cheatListPosition = cheats,
-                                               .status = e.status, .language = e.language,
-                                               .cheats = 1, .inUse = e.inUse}));
-  }
-  w.AddIndex("index", records);
+  w.AddIndex("index", Records(entries, cheats));
   w.WriteTo(data.file(name));
 }
 
