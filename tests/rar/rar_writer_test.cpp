@@ -110,16 +110,20 @@ TEST(RarWriter, RealEngineRejectsAWrongPassword) {
 
 TEST(RarWriter, DebianReadersListTheArchive) {
   test::TempDir dir;
-  std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers()) + "trailing data");
-  for (const std::string& reader : {std::string("lsar"), std::string("bsdtar -tf")}) {
-    SCOPED_TRACE(reader);
-    if (!test::HostHas(reader.substr(0, reader.find(' ')))) continue;
-    auto run = test::RunHost(reader + " " + archive);
-    EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* name : {"cheats/readme.txt", "cheats/sub/save.bin", "17", "empty.txt"}) {
-      EXPECT_NE(run.output.find(name), std::string::npos) << name << " in\n" << run.output;
+  std::string plain = dir.write("a.rar", WriteRarArchive(SampleMembers()) + "trailing data");
+  std::string encrypted = dir.write("e.rar", WriteRarArchive(SampleMembers(), "pw") + "trailing");
+  for (const std::string& archive : {plain, encrypted}) {
+    for (const std::string& reader : {std::string("lsar"), std::string("bsdtar -tf")}) {
+      SCOPED_TRACE(reader + " " + archive);
+      if (!test::HostHas(reader.substr(0, reader.find(' ')))) continue;
+      auto run = test::RunHost(reader + " " + archive);
+      EXPECT_EQ(run.status, 0) << run.output;
+      for (const char* name : {"cheats/readme.txt", "cheats/sub/save.bin", "17", "empty.txt"}) {
+        EXPECT_NE(run.output.find(name), std::string::npos) << name << " in\n" << run.output;
+      }
     }
   }
+  std::string archive = plain;
   auto content = test::RunHost("bsdtar -xOf " + archive + " cheats/sub/save.bin");
   EXPECT_EQ(content.output, SampleMembers()[2].data);
 }
