@@ -153,6 +153,16 @@ TEST(IniWrite, ValueWrittenIsReadBack) {
   EXPECT_EQ(f.Read("Settings", "Platform"), "PC");
 }
 
+TEST(IniWrite, FileReachedThroughALinkKeepsTheLink) {
+  IniFixture f;
+  f.dir.write("work/real.ini", "[Settings]\r\n");
+  fs::create_symlink(f.dir.path() / "work" / "real.ini", f.dir.path() / "cur" / "ZUB98DOS.INI");
+  f.Write("Settings", "Mouse", " 1");
+  EXPECT_TRUE(fs::is_symlink(f.dir.path() / "cur" / "ZUB98DOS.INI"));
+  EXPECT_EQ(f.dir.read("work/real.ini"), "[Settings]\r\nMouse= 1\r\n");
+  EXPECT_TRUE(f.NoScratchLeft());
+}
+
 TEST(IniWrite, FailedWriteHalfWayLeavesTheOldFileWhole) {
   IniFixture f;
   const std::string before = "[Settings]\r\nPlatform=PC\r\n";
