@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "console/console.h"
 #include "console/index_record.h"
@@ -62,9 +63,14 @@ TEST(ScanUserModules, CopyModeAppendsEntriesWithTheirModuleStatus) {
   int entries = 0;
   ScanUserModules(db.hm.machine, c, entries);
   ASSERT_EQ(entries, 3);
+  // Each entry carries 100 + the number of its module in ModuleList, whatever
+  // status it had ("one" was new).
+  const std::map<std::string, std::string> moduleOf = {
+      {"one", "user1.zbm"}, {"two", "user1.zbm"}, {"three", "user2.zbm"}};
   for (int k = 0; k < 3; ++k) {
     std::string name = console::EntryName(c, k);
-    int module = c.ModuleList[0] == "user1.zbm" ? (name == "three") : (name != "three");
+    int module = c.ModuleList[0] == moduleOf.at(name) ? 0 : 1;
+    EXPECT_EQ(c.ModuleList[module], moduleOf.at(name));
     EXPECT_EQ(c.RecordBuffer[console::record::kStatus], 100 + module) << name;
   }
 }
