@@ -13,10 +13,10 @@
 #include "platform/plain_backend.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_info.h"
 #include "platform/terminal/terminal_session.h"
-#include "platform/terminal/size_notice.h"
 
 namespace zub::platform {
 namespace {
@@ -100,7 +100,7 @@ class TerminalBackend : public Backend {
   ColorDepth depth_;
   bool cursorShapes_;
 
-  int columns_ = kColumns, rows_ = 25;  // the window
+  int columns_ = kColumns, rows_ = kMaxRows;  // the window; taken as large enough when unknown
   const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
   uint64_t drawnVersion_ = ~0ULL;
   Frame shown_;                          // what the terminal shows; empty = unknown
