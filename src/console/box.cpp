@@ -50,7 +50,8 @@ void DrawFrame(platform::Machine& m, const DrawBoxArgs& a, const FrameChars& f) 
   SetColor(m, a.foreground, a.background);
   WriteClipped(m, a.row, a.column, Line(f.topLeft, f.horizontal, f.topRight, a.width));
   const std::string inside = Line(f.vertical, ' ', f.vertical, a.width);
-  for (int r = a.row + 1; r < a.row + a.height - 1; ++r) WriteClipped(m, r, a.column, inside);
+  const int lastInside = std::min(a.row + a.height - 2, ScreenRows(m));
+  for (int r = std::max(a.row + 1, 1); r <= lastInside; ++r) WriteClipped(m, r, a.column, inside);
   if (a.height > 1) {
     WriteClipped(m, a.row + a.height - 1, a.column,
                  Line(f.bottomLeft, f.horizontal, f.bottomRight, a.width));
