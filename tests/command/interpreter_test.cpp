@@ -171,6 +171,11 @@ TEST_F(InterpreterTest, BatchEchoGotoAndEndlessLoops) {
   EXPECT_EQ(screen, prompt + "echo one\r\none\r\n" + prompt + "goto skip\r\ntwo\r\n" + prompt +
                         "goto missing\r\nLabel not found\r\n");
   screen.clear();
+  dir.write("x.bat", "unrar e D:\\none.rar 5 -o+ D:\\ -kb -psecret-word\r\n");
+  EXPECT_EQ(Run("D:\\x.bat"), 2);
+  EXPECT_NE(screen.find("-kb -p***\r\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("secret"), std::string::npos) << screen;
+  screen.clear();
   dir.write("loop.bat", "@echo off\r\n:top\r\ngoto top\r\n");
   EXPECT_EQ(Run("D:\\loop"), 0);
   EXPECT_NE(screen.find("stopped"), std::string::npos);

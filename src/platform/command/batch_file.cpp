@@ -36,6 +36,23 @@ std::optional<size_t> FindLabel(const std::vector<std::string>& lines, const std
   return std::nullopt;
 }
 
+// The line as the echo shows it: a password switch ("-p" and text) is masked, so
+// an extractor line never shows its password.
+std::string EchoedLine(const std::string& line) {
+  std::string shown;
+  for (size_t i = 0; i < line.size(); ++i) {
+    bool wordStart = i == 0 || IsBlank(line[i - 1]);
+    if (wordStart && line.compare(i, 2, "-p") == 0 && i + 2 < line.size() && !IsBlank(line[i + 2])) {
+      shown += "-p***";
+      i += 2;
+      while (i + 1 < line.size() && !IsBlank(line[i + 1])) ++i;
+      continue;
+    }
+    shown += line[i];
+  }
+  return shown;
+}
+
 }  // namespace
 
 CommandResult RunBatch(const std::string& path, ShellState& shell) {
@@ -64,7 +81,7 @@ CommandResult RunBatch(const std::string& path, ShellState& shell) {
     if (text.empty() || text[0] == ':') continue;
     bool hidden = text[0] == '@';
     if (hidden) text.erase(0, 1);
-    if (shell.echo && !hidden) shell.screen(CurrentDosDirectory() + ">" + text + "\r\n");
+    if (shell.echo && !hidden) shell.screen(CurrentDosDirectory() + ">" + EchoedLine(text) + "\r\n");
     CommandResult r = ExecuteLine(text, shell);
     if (r.external) shell.errorLevel = r.code;
     if (shell.gotoLabel) {
