@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/resource_records.h"
 #include "modules/module_file.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
@@ -11,17 +12,6 @@ namespace zub {
 namespace {
 
 using namespace console;
-
-std::string Record(int number, const std::string& text) {
-  std::string r;
-  for (int v : {number, static_cast<int>(text.size())}) {
-    r += static_cast<char>(v & 0xFF);
-    r += static_cast<char>((v >> 8) & 0xFF);
-  }
-  return r + text;
-}
-
-const std::string kEndMark = "****";
 
 class ResourceTextsTest : public ::testing::Test {
  protected:
@@ -51,9 +41,14 @@ class ResourceTextsTest : public ::testing::Test {
 };
 
 TEST_F(ResourceTextsTest, LanguageIsChosenAtEachLookup) {
-  WriteModule("ZUB98DOS100" + Record(10, "Same") + Record(11, "\xF7" "Deutsch") +
-              Record(12, "Eng\xFEnote\xF7Ger\xFEnote two") + Record(13, "Hello\xF7") +
-              Record(14, "") + Record(15, "first") + Record(15, "second") + kEndMark);
+  WriteModule("ZUB98DOS100" + test::ResourceRecord(10, "Same") +
+              test::ResourceRecord(11,
+                                   "\xF7"
+                                   "Deutsch") +
+              test::ResourceRecord(12, "Eng\xFEnote\xF7Ger\xFEnote two") +
+              test::ResourceRecord(13, "Hello\xF7") + test::ResourceRecord(14, "") +
+              test::ResourceRecord(15, "first") + test::ResourceRecord(15, "second") +
+              test::kResourceEndMark);
   LoadResourceTexts(m, c);
   struct Case {
     int number;
@@ -61,7 +56,10 @@ TEST_F(ResourceTextsTest, LanguageIsChosenAtEachLookup) {
   };
   const std::vector<Case> cases = {
       {10, "Same", "Same"},
-      {11, "\xF7" "Deutsch", "Deutsch"},  // no English: the whole text
+      {11,
+       "\xF7"
+       "Deutsch",
+       "Deutsch"},  // no English: the whole text
       {12, "Eng", "Ger"},
       {13, "Hello", "Hello\xF7"},  // no German: the whole text
       {14, "default", "default"},  // length 0
@@ -80,8 +78,9 @@ TEST_F(ResourceTextsTest, LanguageIsChosenAtEachLookup) {
 TEST_F(ResourceTextsTest, VersionFiftyAndNumbersOutOfRange) {
   // An entry for 600 would lie at offset 3600, inside the texts.
   const std::string zeros(400, 'z');
-  WriteModule("ZUB98DOS050" + Record(0, zeros) + Record(600, "far out") +
-              Record(549, "last") + kEndMark);
+  WriteModule("ZUB98DOS050" + test::ResourceRecord(0, zeros) +
+              test::ResourceRecord(600, "far out") + test::ResourceRecord(549, "last") +
+              test::kResourceEndMark);
   LoadResourceTexts(m, c);
   EXPECT_EQ(Text(0, "E"), zeros);
   EXPECT_EQ(Text(549, "E"), "last");
@@ -90,8 +89,8 @@ TEST_F(ResourceTextsTest, VersionFiftyAndNumbersOutOfRange) {
 
 TEST_F(ResourceTextsTest, DamagedMembersGiveDefaultsQuietly) {
   const std::vector<std::string> members = {
-      "ZUB98DOX100" + Record(1, "bad name") + kEndMark,
-      "ZUB98DOS099" + Record(1, "bad version") + kEndMark,
+      "ZUB98DOX100" + test::ResourceRecord(1, "bad name") + test::kResourceEndMark,
+      "ZUB98DOS099" + test::ResourceRecord(1, "bad version") + test::kResourceEndMark,
       "ZUB98DO",  // header cut short
   };
   for (const auto& member : members) {
@@ -108,13 +107,15 @@ TEST_F(ResourceTextsTest, DamagedMembersGiveDefaultsQuietly) {
 TEST_F(ResourceTextsTest, ALengthPastTheEndStopsReadingAndKeepsWhatCameBefore) {
   // The length runs past the end of the file; no end mark, so reading would go
   // on into the directory that follows the member.
-  WriteModule("ZUB98DOS100" + Record(1, "kept") + "\x02\x00\xFF\xFF" "short");
+  WriteModule("ZUB98DOS100" + test::ResourceRecord(1, "kept") +
+              "\x02\x00\xFF\xFF"
+              "short");
   LoadResourceTexts(m, c);
   EXPECT_EQ(Text(1, "E"), "kept");
   EXPECT_EQ(Text(2, "E"), "default");
   // Without an end mark the records run into the directory and the end of the
   // file: whatever is read there, nothing breaks and the real texts stay.
-  WriteModule("ZUB98DOS100" + Record(3, "three"));
+  WriteModule("ZUB98DOS100" + test::ResourceRecord(3, "three"));
   c.ResourceFile.reset();
   LoadResourceTexts(m, c);
   EXPECT_EQ(Text(3, "E"), "three");
@@ -166,7 +167,7 @@ TEST_F(ScreenFontTest, PaletteOptionSetsTheDacTable) {
 }
 
 TEST_F(ScreenFontTest, FontFileInTheCurrentDirectory) {
-  WriteModule("ZUB98DOS100" + kEndMark);
+  WriteModule("ZUB98DOS100" + test::kResourceEndMark);
   dir.write("fonts.org", font);
   SetupScreenFont(m, c);
   EXPECT_EQ(c.ScreenHeight, 33);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/resource_records.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
 #include "modules/module_file.h"
@@ -111,28 +112,20 @@ TEST_F(SystemScreenTest, OtherToolbarsKeepThePanelAndShowTheirLegend) {
   }
 }
 
-std::string Record(int number, const std::string& text) {
-  std::string r;
-  for (int v : {number, static_cast<int>(text.size())}) {
-    r += static_cast<char>(v & 0xFF);
-    r += static_cast<char>((v >> 8) & 0xFF);
-  }
-  return r + text;
-}
-
 TEST_F(SystemScreenTest, TextsComeFromTheResourceModuleInTheInterfaceLanguage) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   writer::ModuleWriter w;
   w.AddText("zub98dos.res", "ZUB98DOS100" +
-                                Record(11,
-                                       "F1 Help  F2 Setup\xF7"
-                                       "F1 Hilfe") +
-                                Record(460, "Welcome") + Record(401, "Language: \xF7Sprache:  ") +
-                                Record(213,
-                                       "All\xF7"
-                                       "Alle") +
-                                "****");
+                                test::ResourceRecord(11,
+                                                     "F1 Help  F2 Setup\xF7"
+                                                     "F1 Hilfe") +
+                                test::ResourceRecord(460, "Welcome") +
+                                test::ResourceRecord(401, "Language: \xF7Sprache:  ") +
+                                test::ResourceRecord(213,
+                                                     "All\xF7"
+                                                     "Alle") +
+                                test::kResourceEndMark);
   w.WriteTo(dir.file("zub98dos.zbm"));
   c.WorkDir = dir.path().string() + "/";
   c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
