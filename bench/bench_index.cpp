@@ -8,6 +8,7 @@
 //   cache once (this executable run with --rebuild-once DIR).
 // Run: bench_index [benchmark flags]
 #include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,8 +71,10 @@ std::string Load(const std::string& dir, LoadResult* result = nullptr) {
   }
   for (int row = 1; row <= 25; ++row) {
     std::string line;
-    for (int col = 1; col <= 80; ++col) line += static_cast<char>(zub::console::CellChar(m, row, col));
-    if (line.rfind("Cache status:", 0) == 0) return line.substr(20, line.find_last_not_of(' ') - 19);
+    for (int col = 1; col <= 80; ++col)
+      line += static_cast<char>(zub::console::CellChar(m, row, col));
+    if (line.rfind("Cache status:", 0) == 0)
+      return line.substr(20, line.find_last_not_of(' ') - 19);
   }
   return "";
 }

@@ -36,7 +36,7 @@ bool TrailerFitsFile(const console::Cycle& c, int64_t size) {
   int64_t moduleRecords = console::RecordInt16(c.RecordBuffer, kTrailerModuleCount) + 1;
   return size % console::kIndexRecordSize == 0 && c.LastEntry >= -1 && moduleRecords >= 0 &&
          moduleRecords <= kMaxModuleRecords &&
-         c.LastEntry + 1 + moduleRecords + 1 == size / console::kIndexRecordSize;
+         int64_t{c.LastEntry} + 1 + moduleRecords + 1 == size / console::kIndexRecordSize;
 }
 
 std::optional<std::string> ModuleRecordReason(platform::Machine& m, console::Cycle& c, int k) {

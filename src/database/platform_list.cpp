@@ -65,7 +65,8 @@ void LoadPlatformList(platform::Machine& m, console::Cycle& c) {
   if (!matched && c.PlatformCount < kTableRows) {
     c.PlatformTable[static_cast<size_t>(c.PlatformCount++)] = {c.Platform, "", "", "genind.zbm"};
   }
-  if (c.IndexModuleName.empty()) c.IndexModuleName = c.Platform == "PC" ? "index.zbm" : "genind.zbm";
+  if (c.IndexModuleName.empty())
+    c.IndexModuleName = c.Platform == "PC" ? "index.zbm" : "genind.zbm";
 }
 
 }  // namespace zub::database

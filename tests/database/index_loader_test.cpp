@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -101,13 +103,20 @@ TEST(LoadIndex, TrailerThatDoesNotDescribeTheFileRebuilds) {
   db.WriteIndex(kThreeGames);
   db.Start();
   std::string cache = db.CacheBytes();
-  cache[cache.size() - 72 + 64] = 40;  // LastEntry past the end of the file
-  db.cycle.reset();
-  db.work.write("index.tmp", cache);
-  db.Start();
-  EXPECT_EQ(db.Line("Cache status:"),
-            "Cache status:       Out of date (settings changed or Index.zbm changed)");
-  EXPECT_EQ(db.cycle->LastEntry, 2);
+  // LastEntry past the end of the file, at the end of the number range, below -1.
+  for (int32_t lastEntry : {40, INT32_MAX, -2}) {
+    std::string damaged = cache;
+    for (int i = 0; i < 4; ++i) {
+      damaged[damaged.size() - 72 + 64 + i] =
+          static_cast<char>(static_cast<uint32_t>(lastEntry) >> (8 * i));
+    }
+    db.cycle.reset();
+    db.work.write("index.tmp", damaged);
+    db.Start();
+    EXPECT_EQ(db.Line("Cache status:"),
+              "Cache status:       Out of date (settings changed or Index.zbm changed)");
+    EXPECT_EQ(db.cycle->LastEntry, 2);
+  }
 }
 
 TEST(LoadIndex, SearchCacheAndGenericIndexAreNeverTrusted) {
@@ -167,7 +176,8 @@ TEST(LoadIndex, LanguageAndViewFilters) {
 
 TEST(LoadIndex, NamesAreTranslatedAndLanguageCodeZeroIsStoredAsBoth) {
   Database db;
-  db.WriteIndex({{"Zero code", 0, 0}, {"M\xe4" "dchen\xef" "s", 0, 3}, {"Tail\xff\xff", 0, 3}});
+  db.WriteIndex(
+      {{"Zero code", 0, 0}, {"M\xe4" "dchen\xef" "s", 0, 3}, {"Tail\xff\xff", 0, 3}});
   db.Start();
   EXPECT_EQ(db.Names(), (std::vector<std::string>{"M\x84" "dchen's", "Tail", "Zero code"}));
   console::EntryName(*db.cycle, 2);
