@@ -21,9 +21,6 @@
 namespace zub::platform {
 namespace {
 
-constexpr int kInput = STDIN_FILENO;
-constexpr int kOutput = STDOUT_FILENO;
-
 // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
 // Terminals send a sequence in one write, so its bytes arrive together; a person
 // cannot notice 30 ms.
@@ -64,8 +61,11 @@ Sequences SessionSequences(const TerminalInfo& info, bool cursorShapes) {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend(std::unique_ptr<TerminalSession> session, ColorDepth depth, bool cursorShapes)
-      : session_(std::move(session)),
+  TerminalBackend(int inputFd, int outputFd, std::unique_ptr<TerminalSession> session,
+                  ColorDepth depth, bool cursorShapes)
+      : input_(inputFd),
+        output_(outputFd),
+        session_(std::move(session)),
         parser_({.backspaceSendsCtrlH = session_->Original().c_cc[VERASE] == '\b'}),
         depth_(depth),
         cursorShapes_(cursorShapes) {
@@ -85,7 +85,7 @@ class TerminalBackend : public Backend {
   void Shutdown(const VirtualScreen& screen) override {
     session_->Restore();
     std::string text = ExitScreenText(screen);
-    WriteAll(kOutput, text.data(), text.size());
+    WriteAll(output_, text.data(), text.size());
   }
 
  private:
@@ -95,6 +95,7 @@ class TerminalBackend : public Backend {
   std::string CursorSequence(const VirtualScreen& screen);
   void OnResize();
 
+  int input_, output_;
   std::unique_ptr<TerminalSession> session_;
   KeyParser parser_;
   ColorDepth depth_;
@@ -113,7 +114,7 @@ class TerminalBackend : public Backend {
 
 void TerminalBackend::ReadWindowSize() {
   winsize size{};
-  if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns_ = size.ws_col;
     rows_ = size.ws_row;
   }
@@ -131,7 +132,7 @@ void TerminalBackend::Draw(const VirtualScreen& screen) {
   out += DrawFrameChanges(shown_, next, depth_);
   out += CursorSequence(screen);
   shown_ = std::move(next);
-  WriteAll(kOutput, out.data(), out.size());
+  WriteAll(output_, out.data(), out.size());
 }
 
 void TerminalBackend::DrawSizeNotice(int neededRows) {
@@ -139,7 +140,7 @@ void TerminalBackend::DrawSizeNotice(int neededRows) {
   if (resizeAskedFor_ != neededRows) {
     // xterm and others that allow it grow the window; the rest ignore this.
     std::string ask = "\x1b[8;" + std::to_string(neededRows) + ";" + std::to_string(kColumns) + "t";
-    WriteAll(kOutput, ask.data(), ask.size());
+    WriteAll(output_, ask.data(), ask.size());
     resizeAskedFor_ = neededRows;
   }
   if (noticeFor_ == neededRows) return;
@@ -148,7 +149,7 @@ void TerminalBackend::DrawSizeNotice(int neededRows) {
   for (const std::string& line : SizeNoticeLines(columns_, rows_, neededRows)) {
     out += line.substr(0, static_cast<size_t>(columns_)) + "\r\n";
   }
-  WriteAll(kOutput, out.data(), out.size());
+  WriteAll(output_, out.data(), out.size());
 }
 
 std::string TerminalBackend::CursorSequence(const VirtualScreen& screen) {
@@ -182,12 +183,12 @@ bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
     int delayMs = std::max(0, static_cast<int>(left * 1000.0) + 1);
     waitMs = waitMs < 0 ? delayMs : std::min(waitMs, delayMs);
   }
-  pollfd fds[2] = {{kInput, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{input_, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}};
   int ready = poll(fds, session_->WakeFd() >= 0 ? 2 : 1, waitMs);
   if (ready > 0 && fds[1].revents != 0 && session_->TakeResize()) OnResize();
   if (ready > 0 && fds[0].revents != 0) {
     char buffer[4096];
-    ssize_t n = read(kInput, buffer, sizeof buffer);
+    ssize_t n = read(input_, buffer, sizeof buffer);
     if (n > 0) {
       parser_.Feed(std::string_view(buffer, static_cast<size_t>(n)), keys, mouse);
       // The rest of a sequence comes right behind its first bytes, so the wait
@@ -209,17 +210,22 @@ bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
 }  // namespace
 
 std::unique_ptr<Backend> CreateTerminalBackend() {
+  return CreateTerminalBackend(STDIN_FILENO, STDOUT_FILENO);
+}
+
+std::unique_ptr<Backend> CreateTerminalBackend(int inputFd, int outputFd) {
   std::string term = EnvOrEmpty("TERM");
   if (term.empty() || term == "dumb") return nullptr;
-  TerminalInfo info = ReadTerminalInfo(kOutput);
+  TerminalInfo info = ReadTerminalInfo(outputFd);
   // The Linux console has no cursor shapes of this kind and would show the
   // sequence's letter.
   bool cursorShapes = !term.starts_with("linux");
   ColorDepth depth = ChooseColorDepth(EnvOrEmpty("COLORTERM"), term, info.colors);
   Sequences sequences = SessionSequences(info, cursorShapes);
-  auto session = TerminalSession::Start(kInput, kOutput, sequences.enter, sequences.leave);
+  auto session = TerminalSession::Start(inputFd, outputFd, sequences.enter, sequences.leave);
   if (!session) return nullptr;
-  return std::make_unique<TerminalBackend>(std::move(session), depth, cursorShapes);
+  return std::make_unique<TerminalBackend>(inputFd, outputFd, std::move(session), depth,
+                                           cursorShapes);
 }
 
 }  // namespace zub::platform

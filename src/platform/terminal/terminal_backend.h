@@ -16,4 +16,8 @@ namespace zub::platform {
 // there is no usable terminal.
 std::unique_ptr<Backend> CreateTerminalBackend();
 
+// The same for a terminal read through `inputFd` and written through `outputFd`
+// (a pseudo-terminal, say). Only one terminal backend may exist at a time.
+std::unique_ptr<Backend> CreateTerminalBackend(int inputFd, int outputFd);
+
 }  // namespace zub::platform

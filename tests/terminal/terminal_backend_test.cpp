@@ -1,0 +1,204 @@
+// The terminal backend on a pseudo-terminal: the test holds the terminal's
+// other end, types into it and reads what the backend sent.
+#include "platform/terminal/terminal_backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "console/console.h"
+#include "support/test_support.h"
+
+namespace zub::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    grantpt(master_);
+    unlockpt(master_);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave_, 0);
+    Resize(80, 25);
+  }
+  ~Pty() {
+    if (master_ >= 0) close(master_);
+    close(slave_);
+  }
+  int slave() const { return slave_; }
+
+  void Type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+  // Everything the backend sent, once nothing more came for a moment.
+  std::string Output() {
+    std::string out;
+    pollfd fd{master_, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&fd, 1, 50) > 0) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+  // The window changes size; the kernel tells only the terminal's own
+  // processes, so the signal is raised here.
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+};
+
+class TerminalBackendTest : public ::testing::Test {
+ protected:
+  TerminalBackendTest() {
+    backend_ = CreateTerminalBackend(pty_.slave(), pty_.slave());
+    if (!backend_) return;
+    machine_.backend = backend_.get();
+    console::SetTextMode(machine_, 25);
+  }
+  ~TerminalBackendTest() override { machine_.backend = &NullBackend(); }
+
+  // Polls until a key or mouse change arrives or `limitMs` pass.
+  bool PollUntilInput(int limitMs) {
+    auto start = Clock::now();
+    while (MillisecondsSince(start) < limitMs) {
+      backend_->Poll(keys_, mouse_, 10);
+      if (!keys_.empty() || !mouse_.empty()) return true;
+    }
+    return false;
+  }
+
+  test::ScopedEnv term_{"TERM", "xterm-256color"};
+  test::ScopedEnv colorterm_{"COLORTERM", std::nullopt};
+  Pty pty_;
+  std::unique_ptr<Backend> backend_;
+  Machine machine_;
+  std::deque<std::string> keys_;
+  std::deque<MouseEvent> mouse_;
+};
+
+TEST_F(TerminalBackendTest, TakesTheTerminalAndPresentsOnlyWhatChanged) {
+  ASSERT_TRUE(backend_);
+  std::string setUp = pty_.Output();
+  EXPECT_NE(setUp.find("\x1b[?1049h"), std::string::npos);  // alternate screen
+  EXPECT_NE(setUp.find("\x1b[?1006h"), std::string::npos);  // SGR mouse reports
+  termios modes{};
+  tcgetattr(pty_.slave(), &modes);
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+
+  console::Write(machine_, "Hi \x84");
+  console::Present(machine_);
+  std::string first = pty_.Output();
+  EXPECT_NE(first.find("Hi \xc3\xa4"), std::string::npos);
+
+  backend_->Present(machine_.screen);  // nothing changed
+  EXPECT_EQ(pty_.Output(), "");
+
+  console::Locate(machine_, 5, 7);
+  console::Write(machine_, "!");
+  console::Present(machine_);
+  std::string second = pty_.Output();
+  EXPECT_NE(second.find("\x1b[5;7H"), std::string::npos);
+  EXPECT_EQ(second.find("Hi"), std::string::npos);
+}
+
+TEST_F(TerminalBackendTest, PollWaitsForItsTimeoutWhenNothingIsTyped) {
+  ASSERT_TRUE(backend_);
+  auto start = Clock::now();
+  EXPECT_TRUE(backend_->Poll(keys_, mouse_, 60));
+  EXPECT_GE(MillisecondsSince(start), 50);
+  EXPECT_TRUE(keys_.empty());
+}
+
+TEST_F(TerminalBackendTest, KeysMouseAndALoneEsc) {
+  ASSERT_TRUE(backend_);
+  pty_.Type("\x1b[A\x1b[<0;3;4M");
+  ASSERT_TRUE(PollUntilInput(1000));
+  EXPECT_EQ(keys_, (std::deque<std::string>{std::string("\0H", 2)}));
+  ASSERT_EQ(mouse_.size(), 1u);
+  EXPECT_EQ(mouse_[0].buttons, 1);
+  keys_.clear();
+  mouse_.clear();
+
+  // A lone ESC is held back a moment in case a sequence follows, then it is Esc.
+  pty_.Type("\x1b");
+  auto start = Clock::now();
+  ASSERT_TRUE(PollUntilInput(1000));
+  EXPECT_LT(MillisecondsSince(start), 500);
+  EXPECT_EQ(keys_, std::deque<std::string>{"\x1b"});
+}
+
+TEST_F(TerminalBackendTest, TooSmallAWindowShowsANoticeAndGrowingRedraws) {
+  ASSERT_TRUE(backend_);
+  console::Write(machine_, "Hello");
+  console::Present(machine_);
+  pty_.Output();
+
+  pty_.Resize(60, 20);
+  raise(SIGWINCH);
+  backend_->Poll(keys_, mouse_, 20);
+  std::string notice = pty_.Output();
+  EXPECT_NE(notice.find("too small"), std::string::npos);
+  EXPECT_NE(notice.find("80 x 25"), std::string::npos);
+  EXPECT_NE(notice.find("\x1b[8;25;80t"), std::string::npos);  // asks to grow
+  EXPECT_EQ(notice.find("Hello"), std::string::npos);
+
+  pty_.Resize(100, 30);
+  raise(SIGWINCH);
+  backend_->Poll(keys_, mouse_, 20);
+  EXPECT_NE(pty_.Output().find("Hello"), std::string::npos);
+}
+
+TEST_F(TerminalBackendTest, ShutdownGivesTheTerminalBackAndLeavesTheScreenText) {
+  ASSERT_TRUE(backend_);
+  pty_.Output();
+  console::WriteLine(machine_, "Thank you");
+  backend_->Shutdown(machine_.screen);
+  std::string out = pty_.Output();
+  size_t left = out.find("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(out.find("Thank you\r\n", left), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos);
+  termios after{};
+  tcgetattr(pty_.slave(), &after);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+}
+
+TEST_F(TerminalBackendTest, AHungUpTerminalEndsTheInput) {
+  ASSERT_TRUE(backend_);
+  pty_.HangUp();
+  bool more = true;
+  for (int i = 0; i < 10 && more; ++i) more = backend_->Poll(keys_, mouse_, 20);
+  EXPECT_FALSE(more);
+}
+
+}  // namespace
+}  // namespace zub::platform
