@@ -13,7 +13,10 @@
 #       Starts COMMAND (one shell command line) in such a pane instead of a
 #       shell. The pane stays after the command ended; see zt_pane_dead.
 #   zt_type_line TEXT      types TEXT and Enter into the pane
-#   zt_send KEY...         tmux send-keys: names such as Escape, Enter, F1, Up, C-c
+#   zt_send KEY...         tmux send-keys: names such as Escape, Enter, F1, Up, C-c.
+#                          Send Escape on its own and wait for its effect before the
+#                          next key: ESC with a letter right behind it in one read
+#                          is Alt with that letter, as a terminal sends Alt keys
 #   zt_send_text TEXT      the characters of TEXT as typed, nothing looked up
 #   zt_wait_for TEXT [SECONDS]
 #                          waits (default 10 s) until TEXT is on the pane; on a
