@@ -64,10 +64,10 @@ reach_question "start-up"
 [ "$(zt_alternate_on)" = 1 ] || zt_fail "the program does not use the alternate screen"
 # A window too small for the screen shows what size is needed; growing it back
 # shows the screen again.
-zt_tmux resize-window -t "$ZT_SESSION" -x 60 -y 20
+zt_tmux resize-window -t "$ZT_TARGET" -x 60 -y 20
 zt_wait_for "Needed: 80 x" 5 || zt_fail "no notice in a window of 60 x 20"
 zt_has_text "cannot locate the" && zt_fail "the screen is drawn into a window too small for it"
-zt_tmux resize-window -t "$ZT_SESSION" -x "$ZT_COLUMNS" -y "$ZT_ROWS"
+zt_tmux resize-window -t "$ZT_TARGET" -x "$ZT_COLUMNS" -y "$ZT_ROWS"
 zt_wait_for "cannot locate the" 5 || zt_fail "the screen did not come back after the window grew"
 zt_send n
 zt_wait_for "exit code 0" 10 || zt_fail "answering n did not end the program with code 0"

@@ -16,7 +16,7 @@
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_info.h"
-#include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace zub::platform {
 namespace {
@@ -42,7 +42,7 @@ struct Sequences {
   std::string enter, leave;
 };
 
-Sequences SessionSequences(const TerminalInfo& info, bool cursorShapes) {
+Sequences ModeSequences(const TerminalInfo& info, bool cursorShapes) {
   Sequences s;
   bool altScreen = !info.enterAltScreen.empty();
   s.enter = altScreen ? info.enterAltScreen : std::string();
@@ -61,12 +61,12 @@ Sequences SessionSequences(const TerminalInfo& info, bool cursorShapes) {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend(int inputFd, int outputFd, std::unique_ptr<TerminalSession> session,
+  TerminalBackend(int inputFd, int outputFd, std::unique_ptr<TerminalModes> modes,
                   ColorDepth depth, bool cursorShapes)
       : input_(inputFd),
         output_(outputFd),
-        session_(std::move(session)),
-        parser_({.backspaceSendsCtrlH = session_->Original().c_cc[VERASE] == '\b'}),
+        modes_(std::move(modes)),
+        parser_({.backspaceSendsCtrlH = modes_->Original().c_cc[VERASE] == '\b'}),
         depth_(depth),
         cursorShapes_(cursorShapes) {
     ReadWindowSize();
@@ -83,7 +83,7 @@ class TerminalBackend : public Backend {
   bool MouseAvailable() const override { return true; }
 
   void Shutdown(const VirtualScreen& screen) override {
-    session_->Restore();
+    modes_->Restore();
     std::string text = ExitScreenText(screen);
     WriteAll(output_, text.data(), text.size());
   }
@@ -96,7 +96,7 @@ class TerminalBackend : public Backend {
   void OnResize();
 
   int input_, output_;
-  std::unique_ptr<TerminalSession> session_;
+  std::unique_ptr<TerminalModes> modes_;
   KeyParser parser_;
   ColorDepth depth_;
   bool cursorShapes_;
@@ -176,16 +176,16 @@ void TerminalBackend::OnResize() {
 bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse,
                            int timeoutMs) {
   if (inputEnded_) return false;
-  if (session_->TakeResize()) OnResize();
+  if (modes_->TakeResize()) OnResize();
   int waitMs = timeoutMs;  // negative: until something comes
   if (parser_.Waiting()) {
     double left = heldSince_ + kEscapeDelaySeconds - MonotonicSeconds();
     int delayMs = std::max(0, static_cast<int>(left * 1000.0) + 1);
     waitMs = waitMs < 0 ? delayMs : std::min(waitMs, delayMs);
   }
-  pollfd fds[2] = {{input_, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}};
-  int ready = poll(fds, session_->WakeFd() >= 0 ? 2 : 1, waitMs);
-  if (ready > 0 && fds[1].revents != 0 && session_->TakeResize()) OnResize();
+  pollfd fds[2] = {{input_, POLLIN, 0}, {modes_->WakeFd(), POLLIN, 0}};
+  int ready = poll(fds, modes_->WakeFd() >= 0 ? 2 : 1, waitMs);
+  if (ready > 0 && fds[1].revents != 0 && modes_->TakeResize()) OnResize();
   if (ready > 0 && fds[0].revents != 0) {
     char buffer[4096];
     ssize_t n = read(input_, buffer, sizeof buffer);
@@ -221,10 +221,10 @@ std::unique_ptr<Backend> CreateTerminalBackend(int inputFd, int outputFd) {
   // sequence's letter.
   bool cursorShapes = !term.starts_with("linux");
   ColorDepth depth = ChooseColorDepth(EnvOrEmpty("COLORTERM"), term, info.colors);
-  Sequences sequences = SessionSequences(info, cursorShapes);
-  auto session = TerminalSession::Start(inputFd, outputFd, sequences.enter, sequences.leave);
-  if (!session) return nullptr;
-  return std::make_unique<TerminalBackend>(inputFd, outputFd, std::move(session), depth,
+  Sequences sequences = ModeSequences(info, cursorShapes);
+  auto modes = TerminalModes::Start(inputFd, outputFd, sequences.enter, sequences.leave);
+  if (!modes) return nullptr;
+  return std::make_unique<TerminalBackend>(inputFd, outputFd, std::move(modes), depth,
                                            cursorShapes);
 }
 

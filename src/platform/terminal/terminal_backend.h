@@ -3,7 +3,7 @@
 // colours and alternate screen; our own writer sends only the cells that changed
 // since the last frame, in exact or nearest colours; input bytes are decoded by
 // KeyParser. Resizing redraws, a too small window shows a notice, and the
-// terminal is restored on every way out (TerminalSession).
+// terminal is restored on every way out (TerminalModes).
 #pragma once
 
 #include <memory>

@@ -33,7 +33,7 @@
 #                          cursor=1 wrap=1
 #   zt_pane_dead           prints 1 when the command of the pane has ended
 #   zt_pane_pid            prints the process id of the pane's command
-#   zt_kill                ends the session and its server (also done at exit)
+#   zt_kill                ends the pane and its tmux server (also done at exit)
 #   zt_fail MESSAGE        prints MESSAGE and the pane, and exits with status 1
 #   zt_skip MESSAGE        prints MESSAGE and exits with status 0
 
@@ -41,54 +41,54 @@ ZT_COLUMNS=${ZT_COLUMNS:-80}
 ZT_ROWS=${ZT_ROWS:-33}
 ZT_PROMPT='zt$ '
 ZT_SOCKET="zt-$$-$RANDOM"
-ZT_SESSION=zt
+ZT_TARGET=zt
 
 zt_tmux() { tmux -L "$ZT_SOCKET" -f /dev/null "$@"; }
 
 zt_kill() { zt_tmux kill-server 2>/dev/null || true; }
 trap zt_kill EXIT
 
-# Arguments NAME=VALUE become -e options of new-session.
+# Arguments NAME=VALUE become -e options of the new pane.
 zt_env_options() {
   local pair
   for pair in "$@"; do printf '%s\0%s\0' -e "$pair"; done
 }
 
-zt_new_session() {  # DIR COMMAND [NAME=VALUE...]
+zt_new_pane() {  # DIR COMMAND [NAME=VALUE...]
   local dir=$1 command=$2
   shift 2
   local -a envs=()
   [ $# -gt 0 ] && mapfile -d '' envs < <(zt_env_options "$@")
-  zt_tmux new-session -d -s "$ZT_SESSION" -x "$ZT_COLUMNS" -y "$ZT_ROWS" -c "$dir" \
+  zt_tmux new-session -d -s "$ZT_TARGET" -x "$ZT_COLUMNS" -y "$ZT_ROWS" -c "$dir" \
     "${envs[@]}" "$command" || return 1
-  zt_tmux set-option -t "$ZT_SESSION" remain-on-exit on >/dev/null
-  zt_tmux set-option -t "$ZT_SESSION" status off >/dev/null
+  zt_tmux set-option -t "$ZT_TARGET" remain-on-exit on >/dev/null
+  zt_tmux set-option -t "$ZT_TARGET" status off >/dev/null
 }
 
 zt_start_shell() {
   local dir=$1
   shift
-  zt_new_session "$dir" "PS1='$ZT_PROMPT' exec bash --norc --noprofile -i" "$@" &&
+  zt_new_pane "$dir" "PS1='$ZT_PROMPT' exec bash --norc --noprofile -i" "$@" &&
     zt_wait_prompt 10
 }
 
 zt_start() {
   local dir=$1 command=$2
   shift 2
-  zt_new_session "$dir" "$command" "$@"
+  zt_new_pane "$dir" "$command" "$@"
 }
 
-zt_type_line() { zt_tmux send-keys -t "$ZT_SESSION" -l -- "$1" && zt_tmux send-keys -t "$ZT_SESSION" Enter; }
-zt_send() { zt_tmux send-keys -t "$ZT_SESSION" "$@"; }
-zt_send_text() { zt_tmux send-keys -t "$ZT_SESSION" -l -- "$1"; }
-zt_capture() { zt_tmux capture-pane -p -t "$ZT_SESSION"; }
-zt_alternate_on() { zt_tmux display-message -p -t "$ZT_SESSION" '#{alternate_on}'; }
+zt_type_line() { zt_tmux send-keys -t "$ZT_TARGET" -l -- "$1" && zt_tmux send-keys -t "$ZT_TARGET" Enter; }
+zt_send() { zt_tmux send-keys -t "$ZT_TARGET" "$@"; }
+zt_send_text() { zt_tmux send-keys -t "$ZT_TARGET" -l -- "$1"; }
+zt_capture() { zt_tmux capture-pane -p -t "$ZT_TARGET"; }
+zt_alternate_on() { zt_tmux display-message -p -t "$ZT_TARGET" '#{alternate_on}'; }
 zt_pane_modes() {
-  zt_tmux display-message -p -t "$ZT_SESSION" \
+  zt_tmux display-message -p -t "$ZT_TARGET" \
     'alternate=#{alternate_on} mouse=#{mouse_any_flag} cursor=#{cursor_flag} wrap=#{wrap_flag}'
 }
-zt_pane_dead() { zt_tmux display-message -p -t "$ZT_SESSION" '#{pane_dead}'; }
-zt_pane_pid() { zt_tmux display-message -p -t "$ZT_SESSION" '#{pane_pid}'; }
+zt_pane_dead() { zt_tmux display-message -p -t "$ZT_TARGET" '#{pane_dead}'; }
+zt_pane_pid() { zt_tmux display-message -p -t "$ZT_TARGET" '#{pane_pid}'; }
 
 # Polls every 0.1 s until CONDITION (a function name) succeeds or SECONDS pass.
 zt_poll() {

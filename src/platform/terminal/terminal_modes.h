@@ -10,7 +10,7 @@
 // crash signals (SEGV, ABRT, BUS, FPE, ILL), which then re-raise the signal so the
 // process ends as it would have. A stop from outside (SIGTSTP) restores the
 // terminal too, and SIGCONT sets the modes again and asks for a redraw. Only one
-// session exists at a time.
+// such object exists at a time.
 #pragma once
 
 #include <termios.h>
@@ -20,20 +20,20 @@
 
 namespace zub::platform {
 
-class TerminalSession {
+class TerminalModes {
  public:
-  // Starts a session on the terminal read through `inputFd` and written through
-  // `outputFd`; nullptr when `inputFd` is no terminal.
-  static std::unique_ptr<TerminalSession> Start(int inputFd, int outputFd, const std::string& enter,
-                                                const std::string& leave);
-  ~TerminalSession();
-  TerminalSession(const TerminalSession&) = delete;
-  TerminalSession& operator=(const TerminalSession&) = delete;
+  // Sets the program's modes on the terminal read through `inputFd` and written
+  // through `outputFd`; nullptr when `inputFd` is no terminal.
+  static std::unique_ptr<TerminalModes> Start(int inputFd, int outputFd,
+                                              const std::string& enter, const std::string& leave);
+  ~TerminalModes();
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
 
   // Puts the terminal back as it was; later calls do nothing.
   void Restore();
 
-  // The terminal's modes before the session, as the user had set them.
+  // The terminal's modes before the program changed them.
   const termios& Original() const { return original_; }
 
   // A descriptor that becomes readable when the window was resized; poll it
@@ -42,7 +42,7 @@ class TerminalSession {
   bool TakeResize();
 
  private:
-  TerminalSession() = default;
+  TerminalModes() = default;
   termios original_{};
 };
 

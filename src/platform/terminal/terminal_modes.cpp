@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_modes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -163,7 +163,7 @@ void WriteAll(int fd, const char* data, size_t size) {
   }
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::Start(int inputFd, int outputFd,
+std::unique_ptr<TerminalModes> TerminalModes::Start(int inputFd, int outputFd,
                                                         const std::string& enter,
                                                         const std::string& leave) {
   termios original{};
@@ -171,8 +171,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Start(int inputFd, int outputF
       enter.size() > g_enter.size()) {
     return nullptr;
   }
-  std::unique_ptr<TerminalSession> session(new TerminalSession);
-  session->original_ = original;
+  std::unique_ptr<TerminalModes> modes(new TerminalModes);
+  modes->original_ = original;
 
   g_inputFd = inputFd;
   g_outputFd = outputFd;
@@ -193,20 +193,20 @@ std::unique_ptr<TerminalSession> TerminalSession::Start(int inputFd, int outputF
   g_active = 1;  // from here on, a signal finds something to restore
   tcsetattr(inputFd, TCSAFLUSH, &g_raw);
   WriteAll(outputFd, enter.data(), enter.size());
-  return session;
+  return modes;
 }
 
-TerminalSession::~TerminalSession() { Restore(); }
+TerminalModes::~TerminalModes() { Restore(); }
 
-void TerminalSession::Restore() {
+void TerminalModes::Restore() {
   if (!g_active) return;
   RestoreTerminal();
   RemoveHandlers();
 }
 
-int TerminalSession::WakeFd() const { return g_wakePipe[0]; }
+int TerminalModes::WakeFd() const { return g_wakePipe[0]; }
 
-bool TerminalSession::TakeResize() {
+bool TerminalModes::TakeResize() {
   if (!g_resized) return false;  // the common case costs no system call
   char buffer[64];
   while (g_wakePipe[0] >= 0 && read(g_wakePipe[0], buffer, sizeof buffer) > 0) {
