@@ -122,10 +122,14 @@ struct FontSource {
   int32_t offset = 0;
 };
 
-bool FindFont(Cycle& c, FontSource& found) {
+bool FindFont(platform::Machine& m, Cycle& c, FontSource& found) {
+  // The module where the resource texts are found too: on the search paths, not
+  // only in the current directory.
+  std::string module = LocateFile(m, c, kFontModule);
+  if (module.empty()) module = kFontModule;
   for (const char* member : {"zub98dos.fnt", "fonts.org"}) {
-    if (const int32_t offset = Member(c, kFontModule, member); offset != 0) {
-      found = {kFontModule, offset};
+    if (const int32_t offset = Member(c, module, member); offset != 0) {
+      found = {module, offset};
       return true;
     }
   }
@@ -227,7 +231,7 @@ std::string ResourceText(Cycle& c, int number, std::string_view defaultText) {
 void SetupScreenFont(platform::Machine& m, Cycle& c) {
   SetTextMode(m, 50);
   FontSource source;
-  const std::string glyphs = FindFont(c, source) ? ReadFont(m, c, source) : "";
+  const std::string glyphs = FindFont(m, c, source) ? ReadFont(m, c, source) : "";
   if (glyphs.empty()) {
     Warn(m, c,
          ResourceText(c, 130,

@@ -166,6 +166,16 @@ TEST_F(ScreenFontTest, PaletteOptionSetsTheDacTable) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(m.screen.palette[i], i);
 }
 
+TEST_F(ScreenFontTest, ModuleOnASearchPathGivesItsFont) {
+  writer::ModuleWriter w;
+  w.AddText("zub98dos.fnt", font);
+  std::filesystem::create_directory(dir.path() / "data");
+  w.WriteTo(dir.file("data/zub98dos.zbm"));
+  c.SearchPaths[2] = platform::ToDosPath(dir.path() / "data") + "\\";
+  SetupScreenFont(m, c);
+  EXPECT_EQ(c.ScreenHeight, 33);
+}
+
 TEST_F(ScreenFontTest, FontFileInTheCurrentDirectory) {
   WriteModule("ZUB98DOS100" + test::kResourceEndMark);
   dir.write("fonts.org", font);
