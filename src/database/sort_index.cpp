@@ -28,11 +28,16 @@ class CacheSorter {
     for (int i = 0; i < rec::kNameLength; ++i) pivot_[i] = FoldLetter(scan_[rec::kName + i]);
   }
 
-  // Compares the name of record k with the pivot: below 0, 0 or above 0.
+  // Compares the name of record k with the pivot: below 0, 0 or above 0. The
+  // record is read where the file's buffer holds it, else into the scan buffer.
   int CompareWithPivot(int64_t k) {
-    Read(k, scan_);
+    const uint8_t* r = file_.Peek(k * console::kIndexRecordSize, console::kIndexRecordSize);
+    if (!r) {
+      Read(k, scan_);
+      r = scan_.data();
+    }
     for (int i = 0; i < rec::kNameLength; ++i) {
-      uint8_t a = FoldLetter(scan_[rec::kName + i]);
+      uint8_t a = FoldLetter(r[rec::kName + i]);
       if (a != pivot_[i]) return a < pivot_[i] ? -1 : 1;
     }
     return 0;

@@ -5,6 +5,10 @@
 
 namespace zub::platform {
 
+namespace {
+constexpr auto kSize = static_cast<int64_t>(BufferedFile::kBlockSize);
+}
+
 std::optional<BufferedFile> BufferedFile::Open(std::string_view dosPath, bool empty) {
   if (empty) {
     auto truncated = File::Open(dosPath, OpenMode::WriteText);
@@ -27,20 +31,29 @@ BufferedFile& BufferedFile::operator=(BufferedFile&& other) noexcept {
     size_ = other.size_;
     clock_ = other.clock_;
     writeFailed_ = other.writeFailed_;
-    last_ = other.last_;
+    recent_ = other.recent_;
     blocks_ = std::move(other.blocks_);
-    other.last_ = nullptr;
+    other.recent_ = {};
   }
   return *this;
 }
 
 BufferedFile::~BufferedFile() { Close(); }
 
+BufferedFile::Block* BufferedFile::Recent(int64_t number) {
+  if (recent_[0] && recent_[0]->number == number) return recent_[0];
+  if (recent_[1] && recent_[1]->number == number) {
+    std::swap(recent_[0], recent_[1]);
+    return recent_[0];
+  }
+  return nullptr;
+}
+
 BufferedFile::Block& BufferedFile::Fetch(int64_t number) {
   ++clock_;
-  if (last_ && last_->number == number) {
-    last_->lastUse = clock_;
-    return *last_;
+  if (Block* b = Recent(number)) {
+    b->lastUse = clock_;
+    return *b;
   }
   Block* victim = &(*blocks_)[0];
   for (Block& b : *blocks_) {
@@ -53,21 +66,20 @@ BufferedFile::Block& BufferedFile::Fetch(int64_t number) {
   if (victim->number != number) {
     WriteBack(*victim);
     if (!victim->data) victim->data = std::make_unique<uint8_t[]>(kBlockSize);
-    size_t got = file_.ReadAt(number * static_cast<int64_t>(kBlockSize), victim->data.get(),
-                              kBlockSize);
+    size_t got = file_.ReadAt(number * kSize, victim->data.get(), kBlockSize);
     std::memset(victim->data.get() + got, 0, kBlockSize - got);
     victim->number = number;
   }
   victim->lastUse = clock_;
-  last_ = victim;
+  if (recent_[0] != victim) recent_ = {victim, recent_[0]};
   return *victim;
 }
 
 bool BufferedFile::WriteBack(Block& b) {
   if (!b.dirty) return true;
   b.dirty = false;
-  int64_t start = b.number * static_cast<int64_t>(kBlockSize);
-  auto length = static_cast<size_t>(std::min<int64_t>(kBlockSize, size_ - start));
+  int64_t start = b.number * kSize;
+  auto length = static_cast<size_t>(std::min<int64_t>(kSize, size_ - start));
   bool ok = file_.WriteAt(start, b.data.get(), length);
   if (!ok) writeFailed_ = true;
   return ok;
@@ -77,14 +89,6 @@ bool BufferedFile::WriteBack(Block& b) {
 // each block-sized piece of n bytes at offset.
 template <typename Use>
 void BufferedFile::ForEachPiece(int64_t offset, size_t n, Use use) {
-  constexpr auto kSize = static_cast<int64_t>(kBlockSize);
-  // Most accesses fall into the block used last.
-  if (last_ && offset / kSize == last_->number &&
-      static_cast<size_t>(offset % kSize) + n <= kBlockSize) {
-    last_->lastUse = ++clock_;
-    use(*last_, static_cast<size_t>(offset % kSize), size_t{0}, n);
-    return;
-  }
   for (size_t done = 0; done < n;) {
     int64_t at = offset + static_cast<int64_t>(done);
     auto within = static_cast<size_t>(at % kSize);
@@ -92,6 +96,14 @@ void BufferedFile::ForEachPiece(int64_t offset, size_t n, Use use) {
     use(Fetch(at / kSize), within, done, piece);
     done += piece;
   }
+}
+
+const uint8_t* BufferedFile::Peek(int64_t offset, size_t n) {
+  auto within = static_cast<size_t>(offset % kSize);
+  if (!IsOpen() || offset < 0 || offset + static_cast<int64_t>(n) > size_ ||
+      within + n > kBlockSize)
+    return nullptr;
+  return Fetch(offset / kSize).data.get() + within;
 }
 
 size_t BufferedFile::ReadAt(int64_t offset, void* buffer, size_t n) {
@@ -126,7 +138,7 @@ void BufferedFile::Close() {
   Flush();
   file_.Close();
   for (Block& b : *blocks_) b.number = -1;
-  last_ = nullptr;
+  recent_ = {};
 }
 
 }  // namespace zub::platform

@@ -33,6 +33,9 @@ class BufferedFile {
   // Reads up to n bytes at offset; returns how many were read.
   size_t ReadAt(int64_t offset, void* buffer, size_t n);
   bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  // The n bytes at offset where they lie in memory, valid until the next call;
+  // nothing when they are not all in the file or span two blocks.
+  const uint8_t* Peek(int64_t offset, size_t n);
   int64_t Size() const { return size_; }
   // Writes the changed blocks back; false when the file refused a write.
   bool Flush();
@@ -48,6 +51,7 @@ class BufferedFile {
   };
 
   explicit BufferedFile(File f);
+  Block* Recent(int64_t number);
   Block& Fetch(int64_t number);
   template <typename Use>
   void ForEachPiece(int64_t offset, size_t n, Use use);
@@ -57,7 +61,7 @@ class BufferedFile {
   int64_t size_ = 0;
   uint64_t clock_ = 0;
   bool writeFailed_ = false;
-  Block* last_ = nullptr;  // the block used last, tried first
+  std::array<Block*, 2> recent_{};  // the two blocks used last, tried first
   std::unique_ptr<std::array<Block, kBlockCount>> blocks_;
 };
 
