@@ -287,5 +287,20 @@ TEST_F(ZbmpackTree, SameSourcesGiveTheSameBytes) {
   EXPECT_EQ(dir->read("upd/upd1198.zbu"), dir->read("again/upd1198.zbu"));
 }
 
+TEST(ZbmpackClean, RemovesOnlyModuleFilesThisRunDidNotWrite) {
+  test::TempDir d;
+  d.write("src/m/module.txt", "kind: user\nfile: userme.zbm\n");
+  d.write("src/m/g.game", "name: G\nlanguage: both\n=== a\ntype: link\nurl: u\n");
+  d.write("out/userold.zbm", "stale");
+  d.write("out/notes.txt", "mine");
+  d.write("out/old.zbu", "stale archive");
+  auto run = test::RunZbmpack(d.file("src") + " -o " + d.file("out") + " --clean --quiet");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(d.path() / "out" / "userme.zbm"));
+  EXPECT_TRUE(fs::exists(d.path() / "out" / "notes.txt"));
+  EXPECT_FALSE(fs::exists(d.path() / "out" / "userold.zbm"));
+  EXPECT_FALSE(fs::exists(d.path() / "out" / "old.zbu"));
+}
+
 }  // namespace
 }  // namespace zub
