@@ -1,5 +1,7 @@
 #include "database/platform_list.h"
 
+#include <tuple>
+
 #include "console/file_location.h"
 #include "database/ascii_case.h"
 #include "database/module_names.h"
@@ -10,7 +12,7 @@ namespace zub::database {
 namespace {
 
 using Row = std::array<std::string, 4>;
-constexpr int kTableRows = 51;
+constexpr int kTableRows = std::tuple_size_v<decltype(console::Cycle::PlatformTable)>;
 
 // Reads one five-line record (the first line is not used); false when the file
 // ends before the fifth line.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <tuple>
+
 #include "console/console.h"
 #include "console/file_location.h"
 #include "database/ascii_case.h"
@@ -14,7 +16,7 @@
 namespace zub::database {
 namespace {
 
-constexpr int kTableRows = 51;
+constexpr int kTableRows = std::tuple_size_v<decltype(console::Cycle::PlatformTable)>;
 constexpr int kHiddenPage = 7;  // pages 2 to 6 hold saved screens
 const char* const kListFile = "~zub_usr.tmp";
 
