@@ -1,7 +1,6 @@
 #include "database/user_modules.h"
 
 #include <algorithm>
-
 #include <tuple>
 
 #include "console/console.h"
