@@ -11,6 +11,7 @@
 
 #include "console/index_record.h"
 #include "database_fixture.h"
+#include "writer/module_writer.h"
 
 namespace zub::database::testing {
 namespace {
@@ -57,6 +58,27 @@ TEST(LoadIndex, TrailerLayout) {
   EXPECT_EQ(trailer[68], 1);    // ViewTyp
   EXPECT_EQ(trailer[69], 'G');  // Language
   EXPECT_EQ(trailer.substr(70, 2), std::string("\xff\xff", 2));  // no module records: -1
+}
+
+// A cache made by hand after the layout, as another build would write it, is
+// taken as it is.
+TEST(LoadIndex, CacheWrittenByAnotherBuildIsReused) {
+  Database db;
+  db.WriteIndex(kThreeGames);
+  console::IndexRecordBytes entry = writer::MakeEntryRecord({.name = "Handmade", .status = 4});
+  console::IndexRecordBytes trailer{};
+  trailer[0] = ' ';
+  console::SetRecordName(trailer, "2026-01-01&Issue 1&I1");
+  console::SetRecordInt32(trailer, 64, 0);
+  trailer[68] = 0;
+  trailer[69] = 'B';
+  console::SetRecordInt16(trailer, 70, -1);
+  db.work.write("index.tmp", std::string(entry.begin(), entry.end()) +
+                                 std::string(trailer.begin(), trailer.end()));
+  db.Start();
+  EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"Handmade"}));
+  EXPECT_EQ(db.cycle->RecordBuffer[console::record::kStatus], 4);
 }
 
 TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
