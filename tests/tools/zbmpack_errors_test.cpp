@@ -24,6 +24,8 @@ TEST(ZbmpackErrors, GameMistakesNameFileAndLine) {
       {"name: G\nlanguage: both\n=== a\ntype: text\ntitle: T\n", "3: a text cheat needs a body"},
       {"name: G\nname: H\n", "2: key 'name' given twice (first at line 1)"},
       {"name: G \xE2\x82\xAC\n", "1: the character '\xE2\x82\xAC' (U+20AC) does not exist in code page 437"},
+      {"name: G\nlanguage: both\n=== a\ntype: link\ntitle: \xE2\x99\xAA\nurl: u\n",  // CP437 13
+       "5: the character of code 13 cannot be used"},
       {"name: G\nlanguage: both\n=== a\ntype: binary\nfolder: nothere\n",
        "3: the folder "},
       {"name: G\nlanguage: both\n=== a\ntype: link\ntitel: T\nurl: u\n", "5: unknown key 'titel'"},

@@ -46,6 +46,11 @@ std::string Utf8ToCp437Strict(const std::string& utf8, const std::string& file, 
                         "the character '" + shown + "' (" + CodePointName(decoded->codePoint) +
                             ") does not exist in code page 437");
     }
+    if (*code == '\r' || *code == '\n') {
+      // CP437 draws these codes as symbols, but in module files they end lines.
+      throw SourceError(file, line, "the character of code " + std::to_string(*code) +
+                                        " cannot be used: it ends lines in module files");
+    }
     out.push_back(static_cast<char>(*code));
     rest.remove_prefix(static_cast<size_t>(decoded->length));
   }

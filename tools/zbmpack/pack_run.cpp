@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <ostream>
 #include <vector>
 
@@ -130,8 +131,8 @@ int RunPack(const PackRequest& r, std::ostream& out, std::ostream& err) {
     } else {
       outputs = PackTree(r, errors, err);
     }
-  } catch (const fs::filesystem_error& e) {
-    errors.push_back(e.what());
+  } catch (const std::exception& e) {  // file system trouble, or data no module can hold
+    errors.push_back(std::string(r.source) + ": " + e.what());
   }
   for (const std::string& e : errors) err << e << "\n";
   if (!errors.empty()) {
