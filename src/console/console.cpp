@@ -236,7 +236,7 @@ void MouseCall(Machine& m, int& ax, int& bx, int& cx, int& dx) {
       d = platform::MouseDriver{};
       d.yMax = m.screen.rows * 8 - 1;
       m.mouseEvents.clear();
-      if (m.backend->MouseAvailable()) {
+      if (m.backend->EnableMouse()) {
         ax = 0xFFFF;
         bx = 3;
       } else {

@@ -1,6 +1,6 @@
 // The one interface between the program and whatever shows its screen and gives
 // it input. The defaults do nothing, so "no terminal" is just a Backend object.
-// Three implementations exist: the terminal (ncurses), plain standard output, and
+// Three implementations exist: the terminal, plain standard output, and
 // the headless backend of the tests.
 #pragma once
 
@@ -42,8 +42,11 @@ class Backend {
   // Returns false when no input can ever arrive.
   virtual bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs);
 
-  // True when the backend can deliver mouse input (the mouse driver "answers").
-  virtual bool MouseAvailable() const { return false; }
+  // Called when the program resets the mouse driver: the backend starts
+  // delivering mouse input and returns true, or returns false when it has none.
+  // Until then no mouse input is asked for, so a terminal keeps its own text
+  // selection when the program does not use the mouse.
+  virtual bool EnableMouse() { return false; }
 
   // Seconds since local midnight, with fractions.
   virtual double SecondsSinceMidnight();

@@ -34,7 +34,7 @@ class HeadlessBackend : public Backend {
   void SetClock(double secondsSinceMidnight) { clock_ = secondsSinceMidnight; }
 
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
-  bool MouseAvailable() const override { return mouseAvailable_; }
+  bool EnableMouse() override { return mouseAvailable_; }
   double SecondsSinceMidnight() override { return clock_; }
   void Sleep(double seconds) override;
   void Teletype(std::string_view cp437, bool endLine) override;

@@ -109,10 +109,12 @@ TEST_F(TerminalBackendTest, TakesTheTerminalAndPresentsOnlyWhatChanged) {
   ASSERT_TRUE(backend_);
   std::string setUp = pty_.Output();
   EXPECT_NE(setUp.find("\x1b[?1049h"), std::string::npos);  // alternate screen
-  EXPECT_NE(setUp.find("\x1b[?1006h"), std::string::npos);  // SGR mouse reports
+  EXPECT_EQ(setUp.find("\x1b[?1000h"), std::string::npos);  // no mouse until it is reset
   termios modes{};
   tcgetattr(pty_.slave(), &modes);
   EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_TRUE(backend_->EnableMouse());
+  EXPECT_NE(pty_.Output().find("\x1b[?1006h"), std::string::npos);  // SGR mouse reports
 
   console::Write(machine_, "Hi \x84");
   console::Present(machine_);

@@ -48,7 +48,6 @@ Sequences ModeSequences(const TerminalInfo& info, bool cursorShapes) {
   s.enter = altScreen ? info.enterAltScreen : std::string();
   s.enter += "\x1b[?7l";                   // no autowrap: the last column never scrolls
   s.enter += "\x1b[?25l";                  // cursor hidden until the screen shows it
-  s.enter += "\x1b[?1000h\x1b[?1006h";     // mouse clicks and wheel, SGR reports
   s.enter += "\x1b[0m\x1b[H\x1b[2J";
 
   s.leave = "\x1b[?1006l\x1b[?1000l";
@@ -80,7 +79,13 @@ class TerminalBackend : public Backend {
 
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
 
-  bool MouseAvailable() const override { return true; }
+  // Mouse clicks and the wheel, as SGR reports; turned off again by the leave
+  // sequence.
+  bool EnableMouse() override {
+    static constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+    WriteAll(output_, kMouseOn, sizeof kMouseOn - 1);
+    return true;
+  }
 
   void Shutdown(const VirtualScreen& screen) override {
     modes_->Restore();
