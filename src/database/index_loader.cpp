@@ -19,14 +19,6 @@ namespace {
 constexpr int kProgressColumn = 21;
 constexpr int kTotalColumn = 56;
 
-void OpenCache(platform::Machine& m, console::Cycle& c, bool empty) {
-  c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName, empty);
-  if (!c.IndexCache) {
-    console::WriteLine(m, "Cannot open the index cache " + c.IndexCacheName);
-    c.IndexCache.reset();
-  }
-}
-
 // Whether the cache of the last run may be used: prints "OK" or why not.
 bool CacheIsUsable(platform::Machine& m, console::Cycle& c, const std::string& signature) {
   bool examine = LowerAscii(c.IndexModuleName) != "genind.zbm" && c.IndexCache &&
@@ -100,12 +92,13 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
   const std::string signature = CacheSignature(c);
   c.IndexCacheName = c.WorkDir + CacheFileName(c.IndexModuleName);
   c.ModuleList[-1] = indexModulePath;
-  OpenCache(m, c, false);
+  c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName);
   if (CacheIsUsable(m, c, signature)) return;
 
   // A cache that was not taken is rebuilt from an empty file.
-  OpenCache(m, c, true);
+  c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName, true);
   if (!c.IndexCache) {
+    console::WriteLine(m, "Cannot create the index cache " + c.IndexCacheName);
     c.LastEntry = -1;
     return;
   }

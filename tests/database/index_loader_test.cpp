@@ -229,6 +229,17 @@ TEST(LoadIndex, IndexModuleWithoutIndexMemberGivesNoEntriesAndSaysSo) {
   EXPECT_EQ(db.Line("Index file date:"), "Index file date:     ()");
 }
 
+TEST(LoadIndex, WorkDirThatCannotHoldTheCacheGivesAnEmptyList) {
+  Database db;
+  db.WriteIndex(kThreeGames);
+  std::filesystem::remove_all(db.work.path());
+  db.Start();
+  EXPECT_EQ(db.Line("Cache status:"), "Cache status:       No cache found");
+  EXPECT_NE(db.Line("Cannot create the index cache"), "(no line Cannot create the index cache)");
+  EXPECT_EQ(db.cycle->LastEntry, -1);
+  EXPECT_TRUE(db.Names().empty());
+}
+
 TEST(IssueText, KindsAndLanguages) {
   Database db;
   db.WriteIndex(kThreeGames, "Spring");
