@@ -1,0 +1,20 @@
+// The built-in text viewer: a text file on the whole screen with a title row and
+// a footer, scrolled by line, page and column, optionally wrapped, searched with
+// every match highlighted, printed and exported as a copy into the output
+// directory. The file is never changed.
+#pragma once
+
+#include <string>
+
+#include "console/cycle.h"
+#include "platform/machine.h"
+
+namespace zub::modules {
+
+// Shows `file` (CR LF text lines) from the byte at startPosition (1-based) until
+// Esc, then puts the screen back. exportName is the base name proposed for an
+// export ("export" when empty).
+void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, int startPosition,
+              const std::string& exportName);
+
+}  // namespace zub::modules
