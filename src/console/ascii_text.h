@@ -2,10 +2,21 @@
 // fold, and only the blank (code 32) is trimmed; every other CP437 byte stays.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zub::console {
+
+constexpr uint8_t FoldAZ(uint8_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; }
+
+inline bool EqualAZ(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAZ(static_cast<uint8_t>(a[i])) != FoldAZ(static_cast<uint8_t>(b[i]))) return false;
+  }
+  return true;
+}
 
 inline std::string LowerAZ(std::string_view text) {
   std::string out(text);

@@ -6,9 +6,9 @@
 
 #include "console/console.h"
 #include "console/index_record.h"
-#include "database/ascii_case.h"
+#include "console/ascii_text.h"
 #include "database/index_loader.h"
-#include "database/number_text.h"
+#include "console/number_text.h"
 #include "modules/module_file.h"
 
 namespace zub::database {
@@ -31,7 +31,7 @@ bool PassesView(const console::Cycle& c, const console::IndexRecordBytes& r) {
     case 2: return status > 99;
     case 3: {
       std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
-      return LowerAscii(name).find(LowerAscii(c.ViewTypSearch)) != std::string::npos;
+      return console::LowerAZ(name).find(console::LowerAZ(c.ViewTypSearch)) != std::string::npos;
     }
     default: return true;
   }
@@ -39,7 +39,7 @@ bool PassesView(const console::Cycle& c, const console::IndexRecordBytes& r) {
 
 void PrintCount(platform::Machine& m, int entryCount) {
   console::Locate(m, console::CursorRow(m), 50);
-  console::Write(m, NumberText(entryCount));
+  console::Write(m, console::NumberText(entryCount));
 }
 
 // Filters the record in the buffer and writes it to the cache when kept.

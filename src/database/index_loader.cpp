@@ -1,14 +1,15 @@
 #include "database/index_loader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/console.h"
 #include "console/file_location.h"
-#include "database/ascii_case.h"
+#include "console/ascii_text.h"
 #include "database/index_cache.h"
 #include "database/member_text.h"
 #include "database/module_names.h"
-#include "database/number_text.h"
+#include "console/number_text.h"
 #include "database/sort_index.h"
 #include "database/user_modules.h"
 #include "modules/module_file.h"
@@ -21,7 +22,7 @@ constexpr int kTotalColumn = 56;
 
 // Whether the cache of the last run may be used: prints "OK" or why not.
 bool CacheIsUsable(platform::Machine& m, console::Cycle& c, const std::string& signature) {
-  bool examine = LowerAscii(c.IndexModuleName) != "genind.zbm" && c.IndexCache &&
+  bool examine = console::LowerAZ(c.IndexModuleName) != "genind.zbm" && c.IndexCache &&
                  c.IndexCache->Size() > 0;
   if (!examine) {
     console::WriteLine(m, "No cache found");
@@ -60,7 +61,7 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
     records = 0;
   }
   Progress(m, kProgressColumn, "Loading INDEX.ZBM     ");
-  if (c.ViewTyp == 0) Progress(m, kTotalColumn, "/" + NumberText(int64_t{records} + entries));
+  if (c.ViewTyp == 0) Progress(m, kTotalColumn, "/" + console::NumberText(int64_t{records} + entries));
   if (records > 0) {
     int64_t position = int64_t{first} * console::kIndexRecordSize;
     CopyIndexEntries(m, c, position, entries, *module, 0, records);
@@ -68,8 +69,9 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
   c.LastEntry = entries - 1;
   WriteModuleRecordsAndTrailer(m, c, entries, signature);
   module.reset();
-  if (c.LastEntry == -1) c.LastEntry = 0;
-  SortIndex(m, c, 0, c.LastEntry);
+  // The sort runs over record 0 alone when nothing was kept; the list then stays
+  // empty instead of showing the trailer as a game.
+  SortIndex(m, c, 0, std::max(c.LastEntry, 0));
   return notes;
 }
 

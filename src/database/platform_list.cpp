@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "console/file_location.h"
-#include "database/ascii_case.h"
+#include "console/ascii_text.h"
 #include "database/module_names.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
@@ -34,7 +34,7 @@ bool ReadRecords(platform::Machine& m, console::Cycle& c, platform::File& file) 
     // A name with a drive or a directory could lead outside the search
     // directories: such a record is not taken at all.
     if (!IsBareFileName(row[3])) continue;
-    if (EqualsIgnoringCase(row[0], c.Platform)) {
+    if (console::EqualAZ(row[0], c.Platform)) {
       c.IndexModuleName = row[3];
       matched = true;
     }

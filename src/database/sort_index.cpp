@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/index_record.h"
 #include "console/resource_texts.h"
-#include "database/ascii_case.h"
-#include "database/number_text.h"
+#include "console/ascii_text.h"
+#include "console/number_text.h"
 
 namespace zub::database {
 namespace {
@@ -25,7 +25,7 @@ class CacheSorter {
 
   void SetPivot(int64_t k) {
     Read(k, scan_);
-    for (int i = 0; i < rec::kNameLength; ++i) pivot_[i] = FoldLetter(scan_[rec::kName + i]);
+    for (int i = 0; i < rec::kNameLength; ++i) pivot_[i] = console::FoldAZ(scan_[rec::kName + i]);
   }
 
   // Compares the name of record k with the pivot: below 0, 0 or above 0. The
@@ -37,7 +37,7 @@ class CacheSorter {
       r = scan_.data();
     }
     for (int i = 0; i < rec::kNameLength; ++i) {
-      uint8_t a = FoldLetter(r[rec::kName + i]);
+      uint8_t a = console::FoldAZ(r[rec::kName + i]);
       if (a != pivot_[i]) return a < pivot_[i] ? -1 : 1;
     }
     return 0;
@@ -133,7 +133,7 @@ void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t l
   if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock restarted at midnight
   console::WriteLine(m);
   console::Write(m, console::ResourceText(c, 421, "Sort time:"));
-  console::WriteLine(m, SecondsText(elapsed));
+  console::WriteLine(m, console::SecondsText(elapsed));
 }
 
 }  // namespace zub::database

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/file_location.h"
-#include "database/ascii_case.h"
+#include "console/ascii_text.h"
 #include "database/index_loader.h"
 #include "database/member_text.h"
 #include "modules/external_commands.h"
@@ -47,7 +47,7 @@ std::string Trimmed(const std::string& text) {
 void AddPlatformIfMissing(console::Cycle& c, const std::string& key) {
   auto rows = c.PlatformTable.begin();
   bool known = std::any_of(rows, rows + c.PlatformCount,
-                           [&](const auto& row) { return EqualsIgnoringCase(row[0], key); });
+                           [&](const auto& row) { return console::EqualAZ(row[0], key); });
   if (!known && c.PlatformCount < kTableRows)
     c.PlatformTable[static_cast<size_t>(c.PlatformCount++)] = {key, "", "", "genind.zbm"};
 }
@@ -59,9 +59,9 @@ void AddPlatformIfMissing(console::Cycle& c, const std::string& key) {
 bool BelongsToPlatform(platform::Machine& m, console::Cycle& c, const std::string& candidate) {
   if (console::LocateFile(m, c, candidate).empty()) return false;
   auto key = MemberFirstLine(m, c, candidate, "[System]");
-  if (!key) return EqualsIgnoringCase(c.Platform, "PC");
+  if (!key) return console::EqualAZ(c.Platform, "PC");
   AddPlatformIfMissing(c, *key);
-  return EqualsIgnoringCase(*key, c.Platform);
+  return console::EqualAZ(*key, c.Platform);
 }
 
 bool AlreadyAccepted(const console::Cycle& c, int accepted, const std::string& name) {
@@ -101,7 +101,7 @@ void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
   auto list = platform::File::Open(listPath, platform::OpenMode::ReadText);
   std::string line;
   while (list && list->ReadLine(line)) {
-    std::string name = LowerAscii(Trimmed(line));
+    std::string name = console::LowerAZ(Trimmed(line));
     if (name.empty() || AlreadyAccepted(c, accepted, name)) continue;
     if (!BelongsToPlatform(m, c, name)) continue;
     if (accepted == kMaxUserModules) {

@@ -1,7 +1,10 @@
 #include "modules/archive_listing.h"
 
+#include "console/ascii_text.h"
+
 #include <cstdio>
 
+#include "console/ascii_text.h"
 #include "console/file_location.h"
 #include "platform/files.h"
 
@@ -35,13 +38,6 @@ std::string ListingLine(const std::string& name, uint32_t unpacked, uint32_t pac
          RightAligned(packed) + " " + kFrame + " " + when;
 }
 
-std::string LowerAscii(std::string s) {
-  for (char& ch : s) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return s;
-}
-
 // Adds the line for a file header at offset o when its name lies in folder.
 // False when the header does not fit in the file.
 bool ListFileHeader(platform::File& file, int64_t o, int64_t size, uint32_t headSize,
@@ -55,7 +51,7 @@ bool ListFileHeader(platform::File& file, int64_t o, int64_t size, uint32_t head
   std::string name(nameLength, '\0');
   if (file.ReadAt(o + kFileHeaderFixed, name.data(), nameLength) != nameLength) return false;
   size_t cut = name.find('\\');
-  if (cut != std::string::npos && LowerAscii(name.substr(0, cut)) == folder) {
+  if (cut != std::string::npos && console::LowerAZ(name.substr(0, cut)) == folder) {
     lines.push_back(ListingLine(name.substr(cut + 1), Get32(h + 11), Get32(h + 7), Get16(h + 20),
                                 Get16(h + 22)));
   }

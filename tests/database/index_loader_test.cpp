@@ -212,7 +212,7 @@ TEST(LoadIndex, IndexWithNoEntryKept) {
   db.WriteIndex({{"Old"}});
   db.Start();
   EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), -1);
-  EXPECT_EQ(db.cycle->LastEntry, 0);  // the sort runs over record 0 alone
+  EXPECT_EQ(db.cycle->LastEntry, -1);  // an empty list, not the trailer shown as a game
   EXPECT_EQ(db.CacheBytes().size(), 72u);
   db.Start();
   EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");

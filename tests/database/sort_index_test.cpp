@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/index_record.h"
-#include "database/ascii_case.h"
+#include "console/ascii_text.h"
 #include "support/test_support.h"
 #include "writer/synthetic_database.h"
 
@@ -42,7 +42,7 @@ struct SortFixture {
 std::string Folded(const std::string& name) {
   std::string padded = name;
   padded.resize(63, ' ');
-  return LowerAscii(padded);
+  return console::LowerAZ(padded);
 }
 
 TEST(SortIndex, FoldsOnlyAToZAndPutsHighCodesLast) {
