@@ -13,7 +13,7 @@ extern char** environ;
 namespace zub::platform {
 namespace {
 
-FILE* SpawnPipe(const std::string& commandLine) {
+FILE* SpawnPipe(const std::string& commandLine, int& child) {
   std::istringstream words(commandLine);
   std::vector<std::string> args;
   for (std::string w; words >> w;) args.push_back(w);
@@ -36,6 +36,7 @@ FILE* SpawnPipe(const std::string& commandLine) {
     close(fds[1]);
     return nullptr;
   }
+  child = pid;
   return fdopen(fds[1], "w");
 }
 
@@ -58,7 +59,7 @@ bool Printer::OpenSink() {
   if (sink_) return true;
   if (destination_.empty()) return false;
   if (destination_[0] == '|') {
-    sink_ = SpawnPipe(destination_.substr(1));
+    sink_ = SpawnPipe(destination_.substr(1), child_);
     isPipe_ = true;
   } else {
     sink_ = std::fopen(destination_.c_str(), "ab");
@@ -78,10 +79,11 @@ void Printer::Close() {
   if (!sink_) return;
   std::fclose(sink_);
   sink_ = nullptr;
-  if (isPipe_) {
+  if (isPipe_ && child_ > 0) {
+    // The spooler has its input closed and ends; wait so no zombie is left.
     int status;
-    while (waitpid(-1, &status, WNOHANG) > 0) {
-    }
+    waitpid(child_, &status, 0);
+    child_ = -1;
   }
 }
 

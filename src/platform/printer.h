@@ -33,6 +33,7 @@ class Printer {
   std::string destination_;
   FILE* sink_ = nullptr;
   bool isPipe_ = false;
+  int child_ = -1;  // the spooler's process id
 };
 
 }  // namespace zub::platform
