@@ -91,6 +91,13 @@ struct Cycle {
   // them. The argument is the function number in and the outcome out.
   std::function<void(int& code)> ToolbarAction;
 
+  // The configuration screen and the update installer live above the toolbar
+  // functions; the main program installs them here. ConfigurationScreen takes the
+  // mode (0 shows the screen, 2 saves at once and restarts); InstallUpdates gives
+  // 1 after an installation, 0 when the user left. Not installed, they do nothing.
+  std::function<void(int mode)> ConfigurationScreen;
+  std::function<void(int& outcome)> InstallUpdates;
+
   // Member lookup in module files lives above the console layer too; the main
   // program installs it here for the resource texts and the screen font. It takes
   // the module file and the member name (given back in lower case) and returns

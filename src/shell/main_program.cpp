@@ -15,6 +15,7 @@
 #include "screens/toolbar_action.h"
 #include "shell/configuration_screen.h"
 #include "shell/settings.h"
+#include "updates/update_installer.h"
 
 namespace zub::shell {
 namespace {
@@ -157,6 +158,8 @@ int RunProgram(Machine& m, const std::string& commandLine) {
     Cycle c;
     c.CommandLine = commandLine;
     c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
+    c.ConfigurationScreen = [&m, &c](int mode) { ConfigurationScreen(m, c, mode); };
+    c.InstallUpdates = [&m, &c](int& outcome) { updates::InstallUpdates(m, c, outcome); };
     c.LookupMember = [&m, &c](const std::string& module, std::string& member, int32_t& size) {
       return modules::LookupMember(m, c, module, member, size);
     };
