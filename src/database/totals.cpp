@@ -1,0 +1,246 @@
+#include "database/totals.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "console/ascii_text.h"
+#include "console/box.h"
+#include "console/console.h"
+#include "console/file_location.h"
+#include "console/index_record.h"
+#include "console/message_box.h"
+#include "console/number_text.h"
+#include "console/resource_texts.h"
+#include "database/module_names.h"
+#include "modules/module_file.h"
+#include "modules/text_viewer.h"
+#include "platform/files.h"
+
+namespace zub::database {
+namespace {
+
+using console::ResourceText;
+
+constexpr int kKeyCheckEvery = 39;  // records between looks at the keyboard
+constexpr int kBarWidth = 28;
+constexpr int kBarRow = 12;
+constexpr int kBarColumn = 26;
+constexpr char kRule = '\xC4';  // "─"
+// Columns where the counters 1 to 8 of a table line start.
+constexpr std::array<int, 8> kCounterColumns = {21, 30, 39, 47, 54, 61, 68, 75};
+constexpr int kInstalledColumn = 15;
+
+enum Counter { kInstalled, kGerman, kEnglish, kAll, kUpdated, kTexts, kArchive, kHtml, kLinks };
+
+// 64-bit counters: no database is large enough to make them wrap.
+struct TotalsRow {
+  std::string name;
+  std::array<int64_t, 9> counters{};
+};
+
+// The whole number a field starts with, after blanks; 0 when there is none.
+int64_t FieldNumber(std::string_view text) {
+  std::string_view rest = console::TrimBlanks(text);
+  bool negative = !rest.empty() && rest[0] == '-';
+  if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) rest.remove_prefix(1);
+  int64_t value = 0;
+  for (char ch : rest) {
+    if (ch < '0' || ch > '9' || value > 1'000'000'000) break;
+    value = value * 10 + (ch - '0');
+  }
+  return negative ? -value : value;
+}
+
+TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) {
+  const std::string key = console::LowerAZ(console::TrimBlanks(module));
+  for (TotalsRow& row : rows) {
+    if (console::LowerAZ(console::TrimBlanks(row.name)) == key) return row;
+  }
+  rows.push_back({.name = module});
+  return rows.back();
+}
+
+void CountCheat(std::vector<TotalsRow>& rows, const console::CheatRow& cheat) {
+  auto& n = RowOfModule(rows, cheat[0]).counters;
+  const int64_t type = FieldNumber(cheat[4]);
+  if (type >= 1 && type <= 4) ++n[static_cast<size_t>(type + 4)];
+  if (type == 5) ++n[kTexts];
+  if (FieldNumber(cheat[5]) > 0) ++n[kUpdated];
+  if (cheat[6] != "E") ++n[kGerman];
+  if (cheat[6] != "G") ++n[kEnglish];
+  ++n[kAll];
+}
+
+void DrawProgress(platform::Machine& m, int64_t done, int64_t total) {
+  const double f = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
+  // Rounding half to even keeps the two parts at 28 together.
+  const auto full = static_cast<size_t>(std::nearbyint(f * kBarWidth));
+  const auto empty = static_cast<size_t>(std::nearbyint((1 - f) * kBarWidth));
+  console::SetColor(m, 14, 2);
+  console::WriteClipped(m, kBarRow, kBarColumn, std::string(full, '\xDB') + std::string(empty, '\xB1'));
+}
+
+// Reads the cheats of every entry of the "index" member into `rows`. False when
+// the user pressed Esc.
+bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& module,
+                 const std::string& path, std::vector<TotalsRow>& rows) {
+  std::string member = "index";
+  int32_t count = 0;
+  const int32_t first = modules::LookupMember(m, c, module, member, count);
+  auto records = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto text = platform::File::Open(path, platform::OpenMode::ReadText);
+  if (first <= 0 || !records || !text) return true;
+  console::IndexRecordBytes r{};
+  console::CheatRow cheat;
+  for (int64_t k = 0; k < count; ++k) {
+    const int64_t offset = (static_cast<int64_t>(first) + k) * console::kIndexRecordSize;
+    if (records->ReadAt(offset, r.data(), r.size()) < r.size() || r[console::record::kName] == 0)
+      break;
+    if ((k + 1) % kKeyCheckEvery == 0) {
+      if (console::KeyCode(console::ReadKeyNoWait(m)) == 27) return false;
+      DrawProgress(m, k + 1, int64_t{count} + 1);
+    }
+    const int64_t position = console::RecordInt32(r, console::record::kPosition) - int64_t{2};
+    const int cheats = console::RecordInt16(r, console::record::kCount);
+    if (position < 0 || !text->Seek(position)) continue;
+    for (int i = 0; i < cheats; ++i) {
+      bool complete = true;
+      for (std::string& field : cheat) complete = complete && text->ReadLine(field);
+      if (!complete) break;
+      CountCheat(rows, cheat);
+    }
+  }
+  DrawProgress(m, count, int64_t{count} + 1);
+  return true;
+}
+
+// Names without "." become "(Bad links)" when blank and get ".ZBM" otherwise;
+// then each module is looked for. Only a bare file name is looked for: a module
+// name read from a cheat never leads the search out of the search directories.
+void MarkInstalled(platform::Machine& m, console::Cycle& c, std::vector<TotalsRow>& rows) {
+  for (TotalsRow& row : rows) {
+    if (row.name.find('.') == std::string::npos) {
+      if (console::TrimBlanks(row.name).empty()) {
+        row.name = ResourceText(c, 74, "(Bad links)");
+        row.counters[kInstalled] = 1;
+        continue;
+      }
+      row.name += ".ZBM";
+    }
+    const std::string name(console::TrimBlanks(row.name));
+    row.counters[kInstalled] = IsBareFileName(name) && !console::LocateFile(m, c, name).empty();
+  }
+}
+
+// One table line; BASIC's TAB rule: a column the line has passed starts a new line.
+std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
+  std::string out = " " + row.name;
+  size_t lineStart = 0;
+  auto moveTo = [&](int column) {
+    auto at = static_cast<int>(out.size() - lineStart) + 1;
+    if (at > column) {
+      out += "\r\n";
+      lineStart = out.size();
+      at = 1;
+    }
+    out.append(static_cast<size_t>(column - at), ' ');
+  };
+  moveTo(kInstalledColumn);
+  const int64_t installed = row.counters[kInstalled];
+  out += installed == 0 ? ResourceText(c, 4, "No") : installed == 1 ? ResourceText(c, 3, "Yes") : "-";
+  for (size_t k = 1; k <= 8; ++k) {
+    moveTo(kCounterColumns[k - 1]);
+    out += console::NumberText(row.counters[k]);
+  }
+  return out;
+}
+
+// Writes the sorted module rows and the two sum rows, adding up the sums as the
+// module rows are written.
+bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std::string& file) {
+  auto out = platform::File::Open(file, platform::OpenMode::WriteText);
+  if (!out) return false;
+  std::vector<size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  // By character code, letter case counting; equal names keep their order.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return rows[a].name < rows[b].name; });
+  TotalsRow available{.name = ResourceText(c, 72, "Available")};
+  TotalsRow total{.name = ResourceText(c, 73, "Total")};
+  available.counters[kInstalled] = total.counters[kInstalled] = 2;
+  out->WriteLine(ResourceText(
+      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links"));
+  out->WriteLine(std::string(80, kRule));
+  for (size_t index : order) {
+    const TotalsRow& row = rows[index];
+    for (size_t k = 1; k <= 8; ++k) {
+      total.counters[k] += row.counters[k];
+      available.counters[k] += row.counters[k] * row.counters[kInstalled];
+    }
+    out->WriteLine(TotalsLine(c, row));
+  }
+  out->WriteLine(std::string(80, kRule));
+  out->WriteLine(TotalsLine(c, available));
+  return out->WriteLine(TotalsLine(c, total));
+}
+
+void ReportMissingModule(platform::Machine& m, console::Cycle& c, const std::string& module) {
+  console::MessageBoxArgs box{
+      .text = ResourceText(c, 101, "Module '") + module + ResourceText(c, 102, "' not found!") +
+              "\r" + ResourceText(c, 103, "") + "\r" +
+              ResourceText(c, 104, "This module is needed in order to complete the by you requested") +
+              "\r" + ResourceText(c, 105, "operation. Please install this module."),
+      .foreground = c.ColorTable[15].fg,
+      .background = c.ColorTable[15].bg,
+      .style = 1,
+      .width = -1,
+      .mode = "onekey",
+      .title = ResourceText(c, 100, "*** ERROR ***"),
+      .footer = ResourceText(c, 1, "Press any key to continue")};
+  console::MessageBox(m, c, box);
+  c.ColorTable[15] = {box.foreground, box.background};
+}
+
+}  // namespace
+
+bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName,
+                 const std::string& viewFile) {
+  const std::string path = console::LocateFile(m, c, indexModuleName);
+  if (path.empty()) {
+    ReportMissingModule(m, c, indexModuleName);
+    return false;
+  }
+  console::DrawBoxArgs box{.column = 24,
+                           .row = 10,
+                           .width = 32,
+                           .height = 5,
+                           .style = 1,
+                           .foreground = 14,
+                           .background = 2,
+                           .title = ResourceText(c, 70, "Scanning for totals"),
+                           .footer = ResourceText(c, 71, "Please wait"),
+                           .saveSlot = -1};
+  console::DrawBox(m, box);
+  DrawProgress(m, 0, 1);
+  std::vector<TotalsRow> rows;
+  bool written = CountCheats(m, c, indexModuleName, path, rows);
+  if (written) {
+    MarkInstalled(m, c, rows);
+    written = WriteTable(c, rows, viewFile);
+  }
+  console::RestoreScreen(m, box.saveSlot);
+  return written;
+}
+
+void ScanTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName) {
+  const std::string viewFile = c.WorkDir + "~zub_vw.tmp";
+  if (!WriteTotals(m, c, indexModuleName, viewFile)) return;
+  modules::ViewText(m, c, viewFile, 1, "");
+  console::DeleteIfExists(viewFile);
+}
+
+}  // namespace zub::database
