@@ -1,8 +1,254 @@
 #include "shell/configuration_screen.h"
 
-// Not built yet: nothing is shown or saved.
-namespace zub::shell {
+#include <string>
 
-void ConfigurationScreen(platform::Machine&, console::Cycle&, int) {}
+#include "console/ascii_text.h"
+#include "console/box.h"
+#include "console/console.h"
+#include "console/file_location.h"
+#include "console/line_editor.h"
+#include "console/resource_texts.h"
+#include "platform/files.h"
+#include "screens/system_screen.h"
+#include "shell/color_editor.h"
+#include "shell/ini_store.h"
+
+namespace zub::shell {
+namespace {
+
+using console::Cycle;
+using console::ResourceText;
+using platform::Machine;
+
+constexpr int kBoxColumn = 10;
+constexpr int kBoxRow = 4;
+constexpr int kBoxWidth = 60;
+constexpr int kBoxHeight = 13;
+constexpr int kBoxSlot = 7;
+constexpr int kValueSlot = 8;
+constexpr int kLabelColumn = 12;
+constexpr int kValueColumn = 38;
+// A value is cut where the box ends, so a long directory cannot cover the frame.
+constexpr int kValueWidth = kBoxColumn + kBoxWidth - 1 - kValueColumn;
+constexpr const char* kUnknownPlatform = "(?)";
+
+void UseSlot(Machine& m, const Cycle& c, int slot) {
+  console::SetColor(m, c.ColorTable[slot].fg, c.ColorTable[slot].bg);
+}
+
+console::DrawBoxArgs MainBox(const Cycle& c, std::string title, std::string footer, int saveSlot) {
+  return {.column = kBoxColumn,
+          .row = kBoxRow,
+          .width = kBoxWidth,
+          .height = kBoxHeight,
+          .style = 2,
+          .foreground = c.ColorTable[kBoxSlot].fg,
+          .background = c.ColorTable[kBoxSlot].bg,
+          .title = std::move(title),
+          .footer = std::move(footer),
+          .saveSlot = saveSlot};
+}
+
+std::string LanguageName(Cycle& c, const std::string& letter) {
+  if (letter == "E") return ResourceText(c, 5, "English");
+  if (letter == "G") return ResourceText(c, 6, "German");
+  if (letter == "B") return ResourceText(c, 7, "Both");
+  return "";
+}
+
+std::string ViewName(Cycle& c) {
+  switch (c.ViewTyp) {
+    case 0: return ResourceText(c, 213, "All");
+    case 1: return ResourceText(c, 214, "New only");
+    case 2: return ResourceText(c, 215, "User only");
+    default: return "";
+  }
+}
+
+struct SettingRow {
+  int row;
+  int label;
+  const char* labelDefault;
+  std::string value;
+  bool hasValue = true;
+};
+
+void DrawScreen(Machine& m, Cycle& c, bool restart) {
+  auto box = MainBox(c, ResourceText(c, 200, "Configuration"),
+                     restart ? ResourceText(c, 210, "Press ESC to restart ZUB98-DOS")
+                             : ResourceText(c, 211, "Press ESC to return to ZUB98-DOS"),
+                     -99);
+  console::DrawBox(m, box);
+  const SettingRow rows[] = {
+      {6, 201, "A. Language:", LanguageName(c, c.Language)},
+      {7, 202, "B. Interface language:", c.SLang == "E" ? ResourceText(c, 5, "English")
+                                         : c.SLang == "G" ? ResourceText(c, 6, "German")
+                                                          : ""},
+      {8, 203, "C. Platform:", c.Platform},
+      {9, 204, "D. View type:", ViewName(c)},
+      {10, 205, "E. Mouse:", c.Mouse != 0 ? ResourceText(c, 3, "Yes") : ResourceText(c, 4, "No")},
+      {11, 206, "F. Extraction dir:", c.OutDir},
+      {12, 207, "G. 1st ZBM-directory:", c.SearchPaths[1]},
+      {13, 208, "H. 2nd ZBM-directory:", c.SearchPaths[2]},
+      {14, 209, "I. Colors                                          ", "", false},
+  };
+  for (const SettingRow& r : rows) {
+    UseSlot(m, c, kBoxSlot);
+    console::WriteClipped(m, r.row, kLabelColumn,
+                          console::PadOrCut(ResourceText(c, r.label, r.labelDefault), 56));
+    if (!r.hasValue) continue;
+    UseSlot(m, c, kValueSlot);
+    console::WriteClipped(m, r.row, kValueColumn, (" " + r.value + " ").substr(0, kValueWidth));
+  }
+}
+
+// Edits a directory in its field; true when the field was left with Enter.
+bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value) {
+  console::Locate(m, row, kValueColumn + 1);
+  UseSlot(m, c, kValueSlot);
+  int exitKey = 0;
+  int insertMode = -1;
+  std::string edited = value;
+  console::EditLine(m, c, edited, 24, exitKey, 128, insertMode);
+  if (exitKey == 27) return false;
+  value = edited;
+  return true;
+}
+
+// Extracted files go to OutDir as soon as the screen is left, without a restart,
+// so it gets what start-up gives it: the directory made, a final backslash.
+void TakeOutDir(Cycle& c, std::string edited) {
+  if (!edited.empty() && edited.back() == '\\') edited.pop_back();
+  platform::MakeDirectory(edited);
+  c.OutDir = console::WithBackslash(edited);
+}
+
+// Acts on one key (upper case); returns false for Esc.
+bool ActOnKey(Machine& m, Cycle& c, int key, bool& restart) {
+  switch (key) {
+    case 27: return false;
+    case 'A':
+      c.Language = c.Language == "E" ? "G" : c.Language == "G" ? "B" : "E";
+      restart = true;
+      break;
+    case 'B': c.SLang = c.SLang == "E" ? "G" : "E"; break;
+    case 'C':
+      NextPlatform(c);
+      restart = true;
+      break;
+    case 'D':
+      c.ViewTyp = (c.ViewTyp + 1) % 3;
+      restart = true;
+      break;
+    case 'E':
+      c.Mouse = 1 - c.Mouse;
+      restart = true;
+      break;
+    case 'F': {
+      std::string outDir = c.OutDir;
+      if (EditDirectory(m, c, 11, outDir)) TakeOutDir(c, outDir);
+      break;
+    }
+    case 'G':
+      if (EditDirectory(m, c, 12, c.SearchPaths[1])) restart = true;
+      break;
+    case 'H':
+      if (EditDirectory(m, c, 13, c.SearchPaths[2])) restart = true;
+      break;
+    case 'I': ColorEditor(m, c); break;
+    default: break;
+  }
+  return true;
+}
+
+int UpperKey(const std::string& key) {
+  const int code = console::KeyCode(key);
+  return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+}
+
+void RunScreen(Machine& m, Cycle& c, bool& restart) {
+  screens::SystemScreen(m, c, 4);
+  auto saved = MainBox(c, ResourceText(c, 200, "Configuration"), "", -1);
+  console::DrawBox(m, saved);
+  for (;;) {
+    DrawScreen(m, c, restart);
+    std::string key;
+    while (key.empty()) key = console::ReadKey(m);
+    if (!ActOnKey(m, c, UpperKey(key), restart)) break;
+  }
+  console::RestoreScreen(m, saved.saveSlot);
+}
+
+// The program's decimal form of a number: a blank before it when not negative.
+std::string NumberValue(int n) { return (n >= 0 ? " " : "") + std::to_string(n); }
+
+void SaveSettings(Machine& m, Cycle& c) {
+  auto write = [&](const std::string& key, const std::string& value) {
+    IniWrite(m, c, c.SettingsFileName, "Settings", key, value);
+  };
+  write("Language", c.Language);
+  write("SLang", c.SLang);
+  write("Platform", c.Platform);
+  write("ScreenHeight", NumberValue(c.ScreenHeight));
+  write("Mouse", NumberValue(c.Mouse));
+  write("OutDir", c.OutDir);
+  for (int k = 1; k <= 5; ++k) write("SearchPath" + std::to_string(k), c.SearchPaths[k]);
+  write("ViewTyp", NumberValue(c.ViewTyp));
+  write("ViewTypSearch", c.ViewTypSearch);
+  write("ColorScheme", ColorSchemeText(c));
+}
+
+// What start-up built is given up: the screen cleared, every file of the cycle
+// closed, and the restart mark set for the main loop.
+void MarkRestart(Machine& m, Cycle& c) {
+  console::SetColor(m, 7, 0);
+  console::ClearScreen(m);
+  c.IndexCache.reset();
+  c.ResourceFile.reset();
+  c.ScreenHeight = -1;
+}
+
+// The first row whose key is the current platform; "(?)" stands for row 0.
+int PlatformRow(const Cycle& c) {
+  for (int i = 0; i < c.PlatformCount; ++i) {
+    if (console::EqualAZ(c.PlatformTable[i][0], c.Platform) || c.Platform == kUnknownPlatform) return i;
+  }
+  return -1;
+}
+
+std::string TwoColumns(int n) { return console::PadOrCut(std::to_string(n), 2); }
+
+}  // namespace
+
+void NextPlatform(Cycle& c) {
+  int i = PlatformRow(c);
+  if (i < 0) {
+    c.Platform = kUnknownPlatform;
+    i = PlatformRow(c);
+    if (i < 0) return;  // an empty platform list: nothing to move to
+  }
+  const int next = i + 1 < c.PlatformCount ? i + 1 : 0;
+  c.Platform = c.PlatformTable[next][0];
+  c.IndexModuleName = c.PlatformTable[next][3];
+}
+
+std::string ColorSchemeText(const Cycle& c) {
+  std::string text;
+  for (int s = 0; s < kEditableSlots; ++s) {
+    text += TwoColumns(s) + TwoColumns(c.ColorTable[s].fg) + TwoColumns(c.ColorTable[s].bg) + ",";
+  }
+  return text;
+}
+
+void ConfigurationScreen(Machine& m, Cycle& c, int mode) {
+  bool restart = mode == 2;
+  if (mode == 0) RunScreen(m, c, restart);
+  SaveSettings(m, c);
+  if (restart) {
+    MarkRestart(m, c);
+  } else {
+    screens::SystemScreen(m, c, 1);
+  }
+}
 
 }  // namespace zub::shell
