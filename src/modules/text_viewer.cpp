@@ -1,8 +1,201 @@
 #include "modules/text_viewer.h"
 
-namespace zub::modules {
+#include <algorithm>
+#include <optional>
 
-// Not built yet.
-void ViewText(platform::Machine&, console::Cycle&, const std::string&, int, const std::string&) {}
+#include "console/ascii_text.h"
+#include "console/box.h"
+#include "console/console.h"
+#include "console/message_box.h"
+#include "console/mouse.h"
+#include "modules/text_viewer_export.h"
+#include "modules/text_viewer_index.h"
+#include "modules/text_viewer_print.h"
+#include "modules/text_viewer_screen.h"
+#include "platform/files.h"
+
+namespace zub::modules {
+namespace {
+
+constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77, kPageUp = -73, kPageDown = -81,
+              kHome = -71, kEnd = -79, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64,
+              kEsc = 27;
+constexpr int kColumnStep = 5;
+constexpr int kHitRow = 7;  // a hit is shown in this text row
+constexpr int kMouseRestRow = 10;
+constexpr int kMouseLastRow = 20;
+constexpr int kDialogSlot = 9;
+constexpr int kTextSlot = 14;
+constexpr char kFieldMarker = '\x0E';
+constexpr int kSearchMaxLength = 80;
+
+struct Viewer {
+  platform::Machine& m;
+  console::Cycle& c;
+  const std::string& path;
+  int64_t startPosition;
+  const std::string& exportName;
+  std::optional<platform::File> file;
+  ViewerState s;
+};
+
+// Indexes the file again for the current wrap and search text.
+void Rebuild(Viewer& v) {
+  ViewerState& s = v.s;
+  s.index = {};
+  if (v.file) {
+    s.index = BuildLineIndex(*v.file, v.startPosition, s.wrap, s.search,
+                             [&v](int n) { ShowIndexProgress(v.m, v.c, n); });
+  }
+  s.n = static_cast<int>(s.index.lines.size());
+  s.maxLeft = s.index.longest > kWrapWidth ? s.index.longest - 75 : 1;
+  s.top = std::min(s.top, s.n);
+  s.left = 1;
+}
+
+// Looks for the next display line with a hit after the search position, going
+// round to line 1 once; the hit is shown in the seventh text row.
+void SearchAgain(ViewerState& s) {
+  if (s.search.empty()) return;
+  for (int k = 1; k <= s.n; ++k) {
+    const int i = (s.searchPosition + k - 1) % s.n + 1;
+    if (s.index.lines[static_cast<size_t>(i - 1)].hit) {
+      s.searchPosition = i;
+      s.top = std::max(i - (kHitRow - 1), 1);
+      return;
+    }
+  }
+  s.searchPosition = 0;
+}
+
+void NewSearch(Viewer& v) {
+  const auto colors = v.c.ColorTable[kDialogSlot];
+  console::MessageBoxArgs ask{.text = std::string("\rSearch for: ") + kFieldMarker +
+                                      static_cast<char>(kSearchMaxLength) + "\r",
+                              .foreground = colors.fg,
+                              .background = colors.bg,
+                              .style = 1,
+                              .width = 60,
+                              .mode = "input",
+                              .answer = v.s.search,
+                              .title = "Enter search parameter",
+                              .footer = "Press ESC to abort"};
+  console::MessageBox(v.m, v.c, ask);
+  if (console::TrimBlanks(ask.answer).empty()) {
+    v.s.search.clear();
+    v.s.searchPosition = 0;
+  } else {
+    v.s.search = console::LowerAZ(ask.answer);
+    v.s.searchPosition = v.s.top;
+  }
+  Rebuild(v);
+  SearchAgain(v.s);
+}
+
+// The mouse as keys: the hidden pointer moved up or down stands for Up or Down
+// and goes back to the middle row; a middle click is Page Up, a right click Esc.
+std::optional<int> MouseCode(platform::Machine& m) {
+  int column = 0, row = 0, left = 0, right = 0, middle = 0, changed = 0;
+  console::MousePoll(m, column, row, left, right, middle, 1, changed);
+  int code = 0;
+  if (row != kMouseRestRow) {
+    code = row < kMouseRestRow ? kUp : kDown;
+    console::MouseSetPosition(m, 1, kMouseRestRow, 1);
+    changed = 1;
+  }
+  if (middle) code = kPageUp;
+  if (right) code = kEsc;
+  if (changed == 0) return std::nullopt;
+  return code;
+}
+
+int NextCode(platform::Machine& m, const console::Cycle& c) {
+  for (;;) {
+    const std::string key = console::ReadKey(m);
+    if (!key.empty()) return console::KeyCode(key);
+    if (c.MousePresent != 1) continue;
+    if (auto code = MouseCode(m)) return *code;
+  }
+}
+
+// Carries out one key; false when it changes nothing on the screen.
+bool Act(Viewer& v, int code) {
+  ViewerState& s = v.s;
+  const int page = s.rows - 3;
+  switch (code) {
+    case kUp:
+      if (s.top > 1) --s.top;
+      break;
+    case kDown:
+      if (s.top < s.n) ++s.top;
+      break;
+    case kLeft:
+      if (!s.wrap) s.left = std::max(s.left - kColumnStep, 1);
+      break;
+    case kRight:
+      if (!s.wrap && s.left < s.maxLeft) s.left += kColumnStep;
+      break;
+    case kPageUp: s.top = std::max(s.top - page, 1); break;
+    case kPageDown: s.top = std::min(s.top + page, s.n); break;
+    case kHome: s.top = 1; break;
+    case kEnd: s.top = s.n; break;
+    case kF2:
+      s.wrap = !s.wrap;
+      Rebuild(v);
+      break;
+    case kF3:
+      if (s.search.empty()) {
+        NewSearch(v);
+      } else {
+        SearchAgain(s);
+      }
+      break;
+    case kF4: NewSearch(v); break;
+    case kF5: ExportText(v.m, v.c, v.path, v.exportName); break;
+    case kF6: PrintText(v.m, v.c, v.path, v.startPosition); break;
+    default: return false;
+  }
+  // An empty file has no line 1 to stand at.
+  s.top = std::min(s.top, s.n);
+  return true;
+}
+
+void ConfineMouse(platform::Machine& m, const console::Cycle& c) {
+  if (c.MousePresent != 1) return;
+  console::MouseSetRange(m, 1, 1, kMouseRestRow, kMouseRestRow, 1);
+  console::MouseSetRange(m, 1, 1, 1, kMouseLastRow, 1);
+}
+
+}  // namespace
+
+void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, int startPosition,
+              const std::string& exportName) {
+  Viewer v{m, c, file, std::max(startPosition, 1), exportName, {}, {}};
+  v.s.rows = console::UsableRows(m, c.ScreenHeight);
+  const auto colors = c.ColorTable[kTextSlot];
+  console::DrawBoxArgs save{.width = platform::kColumns,
+                            .height = v.s.rows,
+                            .style = 0,
+                            .foreground = colors.fg,
+                            .background = colors.bg,
+                            .saveSlot = 0};
+  console::DrawBox(m, save);
+  v.file = platform::File::Open(file, platform::OpenMode::ReadBinary);
+  Rebuild(v);
+  ConfineMouse(m, c);
+
+  bool redraw = true;
+  int previous = 0;
+  for (;;) {
+    if (redraw) DrawViewer(m, c, v.file ? &*v.file : nullptr, v.s);
+    int code = NextCode(m, c);
+    // A second F5 straight after an export does not export again.
+    if (code == kF5 && previous == kF5) code = 0;
+    previous = code;
+    if (code == kEsc) break;
+    redraw = Act(v, code);
+  }
+  console::RestoreScreen(m, save.saveSlot);
+}
 
 }  // namespace zub::modules

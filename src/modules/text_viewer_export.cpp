@@ -1,0 +1,109 @@
+#include "modules/text_viewer_export.h"
+
+#include "console/ascii_text.h"
+#include "console/box.h"
+#include "console/file_location.h"
+#include "console/long_names.h"
+#include "console/message_box.h"
+#include "console/resource_texts.h"
+#include "modules/external_commands.h"
+
+namespace zub::modules {
+namespace {
+
+constexpr int kDialogSlot = 9;
+constexpr int kErrorSlot = 15;
+constexpr char kFieldMarker = '\x0E';
+constexpr int kTargetMaxLength = 128;
+
+bool IsControl(char ch) { return static_cast<unsigned char>(ch) < 32; }
+
+void ShowBox(platform::Machine& m, console::Cycle& c, int slot, const std::string& title,
+             const std::string& text) {
+  const auto colors = c.ColorTable[static_cast<size_t>(slot)];
+  console::MessageBoxArgs box{.text = text,
+                              .foreground = colors.fg,
+                              .background = colors.bg,
+                              .style = 1,
+                              .width = -1,
+                              .mode = "onekey",
+                              .title = title,
+                              .footer = console::ResourceText(c, 1, "Press any key to continue")};
+  console::MessageBox(m, c, box);
+}
+
+void ShowError(platform::Machine& m, console::Cycle& c, const std::string& text) {
+  ShowBox(m, c, kErrorSlot, console::ResourceText(c, 100, "*** ERROR ***"), text);
+}
+
+std::string AskTarget(platform::Machine& m, console::Cycle& c, const std::string& proposed) {
+  const auto colors = c.ColorTable[kDialogSlot];
+  console::MessageBoxArgs ask{.text = "\r" + console::ResourceText(c, 508, "Filename: ") +
+                                      kFieldMarker + static_cast<char>(kTargetMaxLength) + "\r",
+                              .foreground = colors.fg,
+                              .background = colors.bg,
+                              .style = 1,
+                              .width = 60,
+                              .mode = "input",
+                              .answer = proposed,
+                              .title = console::ResourceText(c, 506, "Export text to file"),
+                              .footer = console::ResourceText(c, 507, "Press ESC to abort")};
+  console::MessageBox(m, c, ask);
+  return ask.answer;
+}
+
+// Runs the copy under a saved screen, so what the command prints on failure
+// does not stay in the viewer's rows.
+int RunOutOfSight(platform::Machine& m, console::Cycle& c, const std::string& commandLine) {
+  console::DrawBoxArgs save{.style = 0, .saveSlot = 0};
+  console::DrawBox(m, save);
+  const int code = RunCommand(m, c, commandLine);
+  console::RestoreScreen(m, save.saveSlot);
+  return code;
+}
+
+}  // namespace
+
+std::string ProposedExportName(const console::Cycle& c, const std::string& exportName) {
+  std::string base = exportName.empty() ? "export" : exportName;
+  for (char& ch : base) {
+    if (IsControl(ch) || std::string_view("\\/:*?\"<>|").find(ch) != std::string_view::npos) {
+      ch = '_';
+    }
+  }
+  return console::WithBackslash(c.OutDir) + base + ".txt";
+}
+
+std::string ExportTarget(std::string_view answer) {
+  std::string target(console::TrimBlanks(answer));
+  if (!target.empty() && target.find('.') == std::string::npos) target += ".TXT";
+  return target;
+}
+
+bool UsableInCopyCommand(std::string_view target, bool quoted) {
+  for (char ch : target) {
+    if (IsControl(ch) || ch == '"' || ch == '<' || ch == '>' || ch == '|') return false;
+    if (!quoted && (ch == '&' || ch == ' ')) return false;
+  }
+  return true;
+}
+
+void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file,
+                const std::string& exportName) {
+  const std::string target = ExportTarget(AskTarget(m, c, ProposedExportName(c, exportName)));
+  if (target.empty()) return;
+  const bool quoted = console::LongNamesAvailable(m, c) == 1;
+  if (!UsableInCopyCommand(target, quoted)) {
+    ShowError(m, c, "\rNot a usable file name:\r" + target + "\r");
+    return;
+  }
+  const std::string q = quoted ? "\"" : "";
+  if (RunOutOfSight(m, c, "copy " + file + " " + q + target + q + ">nul") != 0) {
+    ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
+    return;
+  }
+  ShowBox(m, c, kDialogSlot, "ZUB98-DOS",
+          "\r" + console::ResourceText(c, 505, "Text exported to textfile: ") + target + "\r");
+}
+
+}  // namespace zub::modules

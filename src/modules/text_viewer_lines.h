@@ -1,0 +1,31 @@
+// Reading a text file line by line in large blocks, knowing how many bytes each
+// line end took, so that the byte position of every line is exact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace zub::modules {
+
+class TextLineReader {
+ public:
+  // Reads `file` from the 0-based byte offset on.
+  TextLineReader(platform::File& file, int64_t offset);
+
+  // The next line without its end. endBytes is 2 for CR LF, 1 for a lone CR or
+  // LF, 0 for a last line without an end. False at the end of the file.
+  bool Next(std::string& line, int& endBytes);
+
+ private:
+  bool Fill();
+
+  platform::File& file_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+};
+
+}  // namespace zub::modules
