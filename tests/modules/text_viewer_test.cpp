@@ -1,0 +1,230 @@
+#include "modules/text_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/mouse.h"
+#include "console/product_texts.h"
+#include "console/screen_cells.h"
+#include "support/test_support.h"
+
+namespace zub {
+namespace {
+
+constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81, kHome = 71,
+              kEnd = 79, kF2 = 60, kF3 = 61, kF4 = 62;
+
+// Attributes of the colour slots the viewer uses at their start values.
+constexpr uint8_t kTextAttr = 0x17, kMatchAttr = 0x78, kHitRowAttr = 0x0F, kTitleAttr = 0x4E;
+
+std::string Numbered(int count, const std::string& prefix = "line ") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += prefix + std::to_string(i) + "\r\n";
+  return text;
+}
+
+class TextViewerTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::HeadlessMachine h;
+  console::Cycle c;
+  std::string path;
+
+  void SetUp() override { console::SetTextMode(h.machine, 25); }
+
+  // Views `text` with the keys scripted so far. Without a closing Esc the
+  // script runs out while the viewer waits, and the screen stays as it drew it.
+  void View(const std::string& text, bool closes = false, const std::string& exportName = "") {
+    path = dir.write("view.txt", text);
+    h.machine.slotInUse = {};  // a view left by a used-up script keeps its slot
+    if (closes) {
+      modules::ViewText(h.machine, c, path, 1, exportName);
+    } else {
+      EXPECT_THROW(modules::ViewText(h.machine, c, path, 1, exportName), platform::NoMoreInput);
+    }
+  }
+  std::string Row(int row) { return test::Trimmed(h, row); }
+  std::string Status() { return Row(25).substr(Row(25).rfind("Line:")); }
+  uint8_t Attr(int row, int column) { return console::CellAttribute(h.machine, row, column); }
+  void Keys(std::initializer_list<int> scanCodes) {
+    for (int code : scanCodes) h.backend.Extended(code);
+  }
+};
+
+TEST_F(TextViewerTest, TitleTextAndFooterRows) {
+  View(Numbered(40));
+  const std::string title = std::string("MVIEW - ZUB98-DOS - ") + console::kMakerNotice;
+  const int column = 40 - static_cast<int>(title.size()) / 2;
+  EXPECT_EQ(test::Cells(h, 1, column, static_cast<int>(title.size())), title);
+  EXPECT_EQ(Attr(1, 1), kTitleAttr);
+  EXPECT_EQ(Attr(1, 80), kTitleAttr);
+  EXPECT_EQ(Row(2), "line 1");
+  EXPECT_EQ(Row(24), "line 23");
+  EXPECT_EQ(Attr(2, 1), kTextAttr);
+  EXPECT_EQ(Row(25).substr(0, 17), " ESC Exit viewer ");
+  EXPECT_EQ(Status(), "Line: 1 Col: 1");
+  // The status ends in column 79.
+  EXPECT_EQ(test::Cells(h, 25, 64, 16), "│ Line: 1 Col: 1");
+  EXPECT_EQ(Attr(25, 80), kTitleAttr);
+}
+
+TEST_F(TextViewerTest, VerticalMovement) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::string firstRow;
+  };
+  // 40 lines on 23 text rows; a page moves 22 lines.
+  const std::vector<Case> cases = {
+      {"down", {kDown, kDown}, "line 3"},
+      {"up stops at 1", {kDown, kUp, kUp}, "line 1"},
+      {"page down", {kPgDn}, "line 23"},
+      {"page down stops at the last line", {kPgDn, kPgDn, kPgDn}, "line 40"},
+      {"page up stops at 1", {kPgDn, kDown, kPgUp, kPgUp}, "line 1"},
+      {"end puts the last line alone at the top", {kEnd}, "line 40"},
+      {"down stops at the last line", {kEnd, kDown, kDown}, "line 40"},
+      {"home", {kEnd, kHome}, "line 1"},
+  };
+  for (const Case& k : cases) {
+    for (int code : k.keys) h.backend.Extended(code);
+    View(Numbered(40));
+    EXPECT_EQ(Row(2), k.firstRow) << k.name;
+  }
+  Keys({kEnd});
+  View(Numbered(40));
+  EXPECT_EQ(Row(3), "");
+  EXPECT_EQ(Status(), "Line: 40 Col: 1");
+}
+
+TEST_F(TextViewerTest, RightStopsOnceLeftReachesTheLastColumn) {
+  struct Case {
+    int longest;
+    std::vector<std::string> columns;  // the status column after each Right
+  };
+  const std::vector<Case> cases = {
+      {101, {"6", "11", "16", "21", "26", "26"}},
+      {102, {"6", "11", "16", "21", "26", "31", "31"}},
+      {80, {"1"}},
+  };
+  for (const Case& k : cases) {
+    for (size_t presses = 1; presses <= k.columns.size(); ++presses) {
+      for (size_t i = 0; i < presses; ++i) h.backend.Extended(kRight);
+      View("short\r\n" + std::string(static_cast<size_t>(k.longest), 'x') + "\r\n");
+      EXPECT_EQ(Status(), "Line: 1 Col: " + k.columns[presses - 1])
+          << k.longest << " after " << presses;
+    }
+  }
+  Keys({kRight, kRight, kLeft});
+  View(Numbered(1) + "0123456789" + std::string(100, 'x') + "\r\n");
+  EXPECT_EQ(Status(), "Line: 1 Col: 6");
+  EXPECT_EQ(test::Cells(h, 3, 1, 5), "56789");
+  EXPECT_EQ(Row(2), "1");
+}
+
+TEST_F(TextViewerTest, MoreMarkWhenALineGoesOnPastTheScreen) {
+  View(std::string(81, 'a') + "\r\n" + std::string(80, 'b') + "\r\n");
+  EXPECT_EQ(test::Cells(h, 2, 79, 2), "a»");
+  EXPECT_EQ(Attr(2, 80), 0x1E);  // yellow on the text background
+  EXPECT_EQ(test::Cells(h, 3, 79, 2), "bb");
+  Keys({kRight});
+  View(std::string(85, 'a') + "\r\n");
+  EXPECT_EQ(test::Cells(h, 2, 80, 1), "a");
+}
+
+TEST_F(TextViewerTest, WrapShowsLongLinesInPartsAndFreezesTheColumn) {
+  Keys({kRight, kF2, kRight, kLeft});
+  View(std::string(200, 'x') + "\r\nafter\r\n");
+  EXPECT_EQ(Row(2), std::string(80, 'x'));
+  EXPECT_EQ(Row(3), std::string(80, 'x'));
+  EXPECT_EQ(Row(4), std::string(40, 'x'));
+  EXPECT_EQ(Row(5), "after");
+  EXPECT_EQ(Status(), "Line: 1 Col: 1");
+  EXPECT_NE(test::Cells(h, 2, 80, 1), "»");
+  // F2 again unwraps: one display line each.
+  Keys({kF2, kF2, kDown});
+  View(std::string(200, 'x') + "\r\nafter\r\n");
+  EXPECT_EQ(Row(2), "after");
+}
+
+TEST_F(TextViewerTest, EmptyFileShowsLineZeroAndBlankRows) {
+  Keys({kDown, kPgDn, kEnd, kPgUp, kHome});
+  View("");
+  for (int row = 2; row <= 24; ++row) EXPECT_EQ(Row(row), "") << row;
+  EXPECT_EQ(Status(), "Line: 0 Col: 1");
+}
+
+TEST_F(TextViewerTest, SearchHighlightsEveryMatchAndTheHitRow) {
+  h.backend.Extended(kF4).Keys("FOO").Key("\r");
+  View("foo in the top line\r\nnone\r\nsay fOo and foo\r\n" + Numbered(10));
+  // The search starts after the top line: line 3 is the first hit.
+  EXPECT_EQ(Row(4), "say fOo and foo");
+  EXPECT_EQ(Status(), "Line: 1 Col: 1");  // max(3 - 6, 1)
+  for (int column : {5, 6, 7, 13, 14, 15}) EXPECT_EQ(Attr(4, column), kMatchAttr) << column;
+  EXPECT_EQ(Attr(4, 4), kHitRowAttr);
+  EXPECT_EQ(Attr(4, 80), kHitRowAttr);
+  EXPECT_EQ(Attr(2, 1), kMatchAttr);  // a match outside the hit row
+  EXPECT_EQ(Attr(2, 4), kTextAttr);
+  EXPECT_EQ(Attr(3, 1), kTextAttr);
+  // F3 goes round to the top line, found last.
+  h.backend.Extended(kF4).Keys("FOO").Key("\r").Extended(kF3);
+  View("foo in the top line\r\nnone\r\nsay fOo and foo\r\n");
+  EXPECT_EQ(Attr(2, 5), kHitRowAttr);
+  EXPECT_EQ(Attr(4, 5), kMatchAttr);
+}
+
+TEST_F(TextViewerTest, SearchPutsTheHitInTheSeventhRowAndOverlapsMatches) {
+  h.backend.Extended(kF3).Keys("aa").Key("\r");  // F3 without a text asks for one
+  View(Numbered(20) + "xaaay\r\n" + Numbered(20));
+  EXPECT_EQ(Row(8), "xaaay");
+  EXPECT_EQ(Status(), "Line: 15 Col: 1");
+  EXPECT_EQ(Attr(8, 1), kHitRowAttr);
+  for (int column : {2, 3, 4}) EXPECT_EQ(Attr(8, column), kMatchAttr) << column;
+  // A match partly left of the shown columns is marked where it shows. (A new
+  // search indexes the file again, which goes back to column 1.)
+  h.backend.Extended(kF4).Keys("abcdefg").Key("\r").Extended(kRight);
+  View(Numbered(1) + "xxxabcdefg" + std::string(90, '.') + "\r\n");
+  EXPECT_EQ(test::Cells(h, 3, 1, 6), "cdefg.");
+  EXPECT_EQ(Attr(3, 1), kMatchAttr);
+  EXPECT_EQ(Attr(3, 5), kMatchAttr);
+  EXPECT_EQ(Attr(3, 6), kHitRowAttr);
+}
+
+TEST_F(TextViewerTest, SearchWithoutHitOrTextKeepsTheView) {
+  Keys({kPgDn});
+  h.backend.Extended(kF4).Keys("absent").Key("\r");
+  View(Numbered(40));
+  EXPECT_EQ(Row(2), "line 23");
+  EXPECT_EQ(Attr(2, 1), kTextAttr);
+  // Esc in the prompt clears the search text: no highlight afterwards.
+  h.backend.Extended(kF4).Keys("line").Key("\r").Extended(kF4).Key("\x1B");
+  View(Numbered(40));
+  for (int row = 2; row <= 24; ++row) EXPECT_EQ(Attr(row, 1), kTextAttr) << row;
+}
+
+TEST_F(TextViewerTest, EscRestoresTheScreenBelow) {
+  console::Locate(h.machine, 5, 3);
+  console::Write(h.machine, "underneath");
+  const std::string before = h.Text();
+  h.backend.Extended(kDown).Key("\x1B");
+  View(Numbered(30), true);
+  EXPECT_EQ(h.Text(), before);
+}
+
+TEST_F(TextViewerTest, MouseMovesAndClicksStandForKeys) {
+  h.backend.SetMouseAvailable(true);
+  console::MouseDetect(h.machine, c);
+  ASSERT_EQ(c.MousePresent, 1);
+  // Three moves down and one up; the pointer goes back to its row after each.
+  h.backend.Mouse({0, 8, 0}).Mouse({0, 8, 0}).Mouse({0, 8, 0}).Mouse({0, -8, 0});
+  View(Numbered(40));
+  EXPECT_EQ(Row(2), "line 3");
+  // The middle button is Page Up, the right one Esc; the left one does nothing.
+  h.backend.Extended(kPgDn).Extended(kPgDn).Click(4).Click(1);
+  View(Numbered(60));
+  EXPECT_EQ(Row(2), "line 23");
+  h.backend.Click(2);
+  View(Numbered(5), true);
+}
+
+}  // namespace
+}  // namespace zub
