@@ -1,8 +1,205 @@
 #include "updates/update_installer.h"
 
-// Not built yet: nothing is installed.
-namespace zub::updates {
+#include <string>
+#include <vector>
 
-void InstallUpdates(platform::Machine&, console::Cycle&, int& outcome) { outcome = 0; }
+#include "console/ascii_text.h"
+#include "console/box.h"
+#include "console/console.h"
+#include "console/file_location.h"
+#include "console/list_browser.h"
+#include "console/message_box.h"
+#include "console/resource_texts.h"
+#include "modules/external_commands.h"
+#include "platform/files.h"
+#include "screens/system_screen.h"
+#include "updates/update_batch.h"
+
+namespace zub::updates {
+namespace {
+
+using console::Cycle;
+using console::ResourceText;
+using platform::Machine;
+
+constexpr int kDrives = 26;
+constexpr int kMaxDirectories = 1500;
+constexpr const char* kListingFile = "~zub_dir.tmp";
+constexpr const char* kBatchFile = "~zub_zbu.bat";
+
+// Entry k: 16 blanks and the root of drive A + k.
+std::vector<std::string> DriveList() {
+  std::vector<std::string> drives;
+  for (int k = 0; k < kDrives; ++k) drives.push_back(std::string(16, ' ') + char('A' + k) + ":\\");
+  return drives;
+}
+
+// The options both lists share: no toolbar, the screen under the box saved,
+// Enter for a left click and Esc for a right one.
+console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& items, int rowSlot,
+                                  int selectedSlot) {
+  return {.Items = &items,
+          .NoToolbar = 1,
+          .Wait = 0,
+          .First = 0,
+          .Last = static_cast<int>(items.size()) - 1,
+          .NormalFg = c.ColorTable[rowSlot].fg,
+          .NormalBg = c.ColorTable[rowSlot].bg,
+          .SelectFg = c.ColorTable[selectedSlot].fg,
+          .SelectBg = c.ColorTable[selectedSlot].bg,
+          .LeftClickKey = 13,
+          .RightClickKey = 27};
+}
+
+// The chosen drive root ("C:\"), or "" after Esc.
+std::string ChooseDrive(Machine& m, Cycle& c, std::vector<std::string>& drives, int& selected,
+                        int& top) {
+  screens::SystemScreen(m, c, 7);
+  auto args = ListArgs(c, drives, 2, 3);
+  args.Selected = selected;
+  args.TopEntry = top;
+  args.BoxLeft = 20;
+  args.BoxTop = 7;
+  args.BoxWidth = 41;
+  args.BoxHeight = 15;
+  args.Title = ResourceText(c, 60, "Select drive with updates");
+  args.Footer = ResourceText(c, 61, "Press ESC to abort");
+  console::ListBrowser(m, c, args);
+  selected = args.Selected;
+  top = args.TopEntry;
+  if (args.Result < 0) return "";
+  return std::string(console::TrimBlanks(drives[static_cast<size_t>(args.Result)]));
+}
+
+// Every directory of the drive, sorted, behind a box asking to wait. Entry 0 is
+// the root; a listing line that is not a path on the drive (a message of the
+// command) stays an empty entry.
+std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& drive) {
+  screens::SystemScreen(m, c, 99);
+  console::DrawBoxArgs box{.column = 23,
+                           .row = 8,
+                           .width = 33,
+                           .height = 5,
+                           .style = 2,
+                           .foreground = c.ColorTable[9].fg,
+                           .background = c.ColorTable[9].bg,
+                           .saveSlot = -1};
+  console::DrawBox(m, box);
+  console::WriteClipped(m, 10, 25, ResourceText(c, 62, "Please wait while loading..."));
+  const std::string listing = c.WorkDir + kListingFile;
+  modules::RunCommand(m, c, "dir/-w/-p/s/ad/b " + drive + " |sort>" + listing);
+  console::RestoreScreen(m, box.saveSlot);
+
+  std::vector<std::string> entries = {drive};
+  if (auto file = platform::File::Open(listing, platform::OpenMode::ReadText)) {
+    std::string line;
+    while (entries.size() < kMaxDirectories && file->ReadLine(line)) {
+      entries.push_back(console::EqualAZ(std::string_view(line).substr(0, 3), drive) ? line : "");
+    }
+  }
+  console::DeleteIfExists(listing);
+  return entries;
+}
+
+void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
+  console::MessageBoxArgs box{
+      .text = "\rThis directory name cannot be handed to the extractor safely:\r" + directory +
+              "\r",
+      .foreground = c.ColorTable[15].fg,
+      .background = c.ColorTable[15].bg,
+      .title = "*** ERROR ***",
+      .footer = ResourceText(c, 1, "")};
+  console::MessageBox(m, c, box);
+}
+
+// The directory holding the updates, with its final "\", or "" after Esc. A name
+// that would change what the batch file does is refused with a message.
+std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& directories) {
+  auto args = ListArgs(c, directories, 0, 1);
+  args.BoxLeft = 1;
+  args.BoxTop = 2;
+  args.BoxWidth = 80;
+  args.BoxHeight = c.ScreenHeight - 3;
+  args.Title = ResourceText(c, 63, "Select the directory which contains the updates");
+  args.Footer = ResourceText(c, 64, "");
+  for (;;) {
+    screens::SystemScreen(m, c, 8);
+    console::ListBrowser(m, c, args);
+    if (args.Result < 0) return "";
+    const std::string& chosen = directories[static_cast<size_t>(args.Result)];
+    if (SafeOnCommandLine(chosen, modules::NameQuote(m, c))) return console::WithBackslash(chosen);
+    RefuseDirectory(m, c, chosen);
+  }
+}
+
+bool WriteBatch(Machine& m, Cycle& c, const std::string& path, const std::string& directory) {
+  std::string target = c.SearchPaths[1];
+  if (!target.empty() && target.back() == '\\') target.pop_back();
+  const UpdateBatch batch{.extractor = modules::ExtractorName(m, c),
+                          .quote = modules::NameQuote(m, c),
+                          .directory = directory,
+                          .target = target,
+                          .failed = ResourceText(c, 65, "An error occured while extracting"),
+                          .nothingNew = ResourceText(c, 66, "No new updates installed"),
+                          .installed = ResourceText(c, 67, "Module updates installed")};
+  auto file = platform::File::Open(path, platform::OpenMode::WriteText);
+  if (!file) return false;
+  bool ok = true;
+  for (const std::string& line : UpdateBatchLines(batch)) ok = file->WriteLine(line) && ok;
+  file->Close();
+  return ok;
+}
+
+// The batch file on a cleared screen, its output left there until a key.
+void RunBatch(Machine& m, Cycle& c, const std::string& directory) {
+  const int rows = console::UsableRows(m, c.ScreenHeight);
+  console::DrawBoxArgs whole{.width = 80, .height = rows, .style = 2, .foreground = 0,
+                             .background = 0, .saveSlot = -1};
+  console::DrawBox(m, whole);
+  console::SetColor(m, 7, 0);
+  console::ClearScreen(m);
+  const std::string batch = c.WorkDir + kBatchFile;
+  if (WriteBatch(m, c, batch, directory)) {
+    modules::RunCommand(m, c, batch);
+  } else {
+    console::WriteLine(m, "Cannot write " + batch);
+  }
+  console::WriteLine(m);
+  console::WriteLine(m, ResourceText(c, 24, "Press any key to return to ZUB98-DOS"));
+  console::Present(m);
+  std::string key;
+  while (key.empty()) key = console::ReadKey(m);
+  console::RestoreScreen(m, whole.saveSlot);
+  console::DeleteIfExists(batch);
+}
+
+void MarkRestart(Machine& m, Cycle& c) {
+  console::SetColor(m, 7, 0);
+  console::ClearScreen(m);
+  c.ScreenHeight = -1;
+  c.IndexCache.reset();
+  c.ResourceFile.reset();
+}
+
+}  // namespace
+
+void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
+  outcome = 0;
+  std::vector<std::string> drives = DriveList();
+  int selected = 2;  // drive C
+  int top = 0;
+  for (;;) {
+    const std::string drive = ChooseDrive(m, c, drives, selected, top);
+    if (drive.empty()) return;
+    std::vector<std::string> directories = DirectoryList(m, c, drive);
+    if (directories.size() == 1) continue;  // nothing listed: back to the drives
+    const std::string directory = ChooseDirectory(m, c, directories);
+    if (directory.empty()) continue;
+    RunBatch(m, c, directory);
+    MarkRestart(m, c);
+    outcome = 1;
+    return;
+  }
+}
 
 }  // namespace zub::updates

@@ -1,0 +1,239 @@
+#include "updates/update_installer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/console.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "updates/update_batch.h"
+#include "writer/module_writer.h"
+#include "writer/rar_writer.h"
+
+namespace zub {
+namespace {
+
+namespace fs = std::filesystem;
+using console::Cycle;
+
+constexpr int kUp = 72, kDown = 80, kEnd = 79;
+const std::string kEsc = "\x1b";
+
+std::string ModuleBytes(const std::string& text) {
+  writer::ModuleWriter w;
+  w.AddText("news", text);
+  return w.Build();
+}
+
+// The update disk is drive X; the first search directory and the work directory
+// lie elsewhere, so anything written outside the first is seen.
+class UpdateInstallerTest : public ::testing::Test {
+ protected:
+  test::TempDir disk;
+  test::TempDir home;
+  test::ScopedEnv drive{"ZUB98_DRIVE_X", disk.path().string()};
+  test::ScopedCwd cwd{home.path()};
+  test::HeadlessMachine h;
+  platform::Machine& m = h.machine;
+  Cycle c;
+  int outcome = -5;
+
+  void SetUp() override {
+    console::SetTextMode(m, 25);
+    c.ScreenHeight = 25;
+    fs::create_directories(home.path() / "work");
+    fs::create_directories(home.path() / "zbm");
+    // As the program holds them: DOS paths, ending in a backslash.
+    c.WorkDir = platform::ToDosPath(home.path() / "work") + "\\";
+    c.SearchPaths[1] = platform::ToDosPath(home.path() / "zbm") + "\\";
+  }
+
+  // From drive C, End and two steps up select X.
+  void ChooseDriveX() { h.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r"); }
+  // Directory entry `n` of the sorted listing (0 is the drive root).
+  void ChooseDirectory(int n) {
+    for (int k = 0; k < n; ++k) h.backend.Extended(kDown);
+    h.backend.Key("\r");
+  }
+  void Install() {
+    h.backend.Key(" ");  // the key that returns after the batch file ran
+    updates::InstallUpdates(m, c, outcome);
+    EXPECT_TRUE(h.backend.ScriptDone());
+  }
+  std::string Shown() const { return h.backend.TeletypeText(); }
+  bool WorkFilesGone() const {
+    return !fs::exists(home.path() / "work" / "~zub_dir.tmp") &&
+           !fs::exists(home.path() / "work" / "~zub_zbu.bat");
+  }
+};
+
+TEST_F(UpdateInstallerTest, InstallsTheChosenDirectorysArchivesIntoTheFirstSearchDirectory) {
+  const std::string module = ModuleBytes("fresh news");
+  disk.write("EMPTY/readme.txt", "");
+  disk.write("UPDATES/upd1.zbu", writer::WriteRarArchive({{.name = "new.zbm", .data = module}}));
+  disk.write("UPDATES/SUB/deeper.zbu",
+             writer::WriteRarArchive({{.name = "deeper.zbm", .data = module}}));
+  c.ResourceFile = platform::File::Open(home.file("work/~zub_res.tmp"), platform::OpenMode::Binary);
+  ChooseDriveX();
+  ChooseDirectory(2);  // X:\, X:\EMPTY, X:\UPDATES, X:\UPDATES\SUB
+  Install();
+
+  EXPECT_EQ(outcome, 1);
+  EXPECT_EQ(home.read("zbm/new.zbm"), module);
+  EXPECT_FALSE(fs::exists(home.path() / "zbm" / "deeper.zbm"));  // subdirectories are not read
+  EXPECT_NE(Shown().find("Module updates installed"), std::string::npos);
+  EXPECT_NE(Shown().find("Press any key to return to ZUB98-DOS"), std::string::npos);
+  EXPECT_TRUE(WorkFilesGone());
+  EXPECT_EQ(c.ScreenHeight, -1);
+  EXPECT_FALSE(c.ResourceFile.has_value());
+  EXPECT_EQ(h.Text().find_first_not_of('\n'), std::string::npos);
+}
+
+TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
+  disk.write("A/upd.zbu", writer::WriteRarArchive({{.name = "a.zbm", .data = ModuleBytes("a")}}));
+  disk.write("B/broken.zbu", "Rar!\x1A\x07 this is no archive");
+  struct Case {
+    int directory;
+    const char* message;
+  };
+  const Case cases[] = {{1, "Module updates installed"},
+                        {1, "No new updates installed"},  // only newer files are taken
+                        {2, "An error occured while extracting"}};
+  for (const Case& k : cases) {
+    test::HeadlessMachine fresh;
+    platform::Machine& mm = fresh.machine;
+    console::SetTextMode(mm, 25);
+    Cycle cycle;
+    cycle.ScreenHeight = 25;
+    cycle.WorkDir = c.WorkDir;
+    cycle.SearchPaths = c.SearchPaths;
+    fresh.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
+    for (int n = 0; n < k.directory; ++n) fresh.backend.Extended(kDown);
+    fresh.backend.Key("\r").Key(" ");
+    updates::InstallUpdates(mm, cycle, outcome);
+    const std::string shown = fresh.backend.TeletypeText();
+    EXPECT_NE(shown.find(k.message), std::string::npos) << k.message << "\n" << shown;
+    for (const char* other : {"Module updates installed", "No new updates installed",
+                              "An error occured while extracting"}) {
+      if (std::string(other) != k.message) {
+        EXPECT_EQ(shown.find(other), std::string::npos) << other;
+      }
+    }
+    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(cycle.ScreenHeight, -1);
+  }
+  EXPECT_TRUE(WorkFilesGone());
+}
+
+TEST_F(UpdateInstallerTest, ArchiveEntriesCannotLeaveTheFirstSearchDirectory) {
+  disk.write("UPD/evil.zbu", writer::WriteRarArchive({{.name = "..\\..\\escaped.zbm", .data = "x"},
+                                                      {.name = "folder\\kept.zbm", .data = "y"}}));
+  ChooseDriveX();
+  ChooseDirectory(1);
+  Install();
+  EXPECT_EQ(outcome, 1);
+  for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+    const fs::path relative = fs::relative(entry.path(), home.path());
+    EXPECT_TRUE(*relative.begin() == "work" || *relative.begin() == "zbm")
+        << relative;
+  }
+  EXPECT_EQ(home.read("zbm/kept.zbm"), "y");
+}
+
+TEST_F(UpdateInstallerTest, EscInEitherListGoesBackAndLeavesNothingChanged) {
+  disk.write("UPD/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
+  ChooseDriveX();
+  h.backend.Key(kEsc);  // the directory list: back to the drives
+  h.backend.Key(kEsc);  // the drive list: nothing installed
+  updates::InstallUpdates(m, c, outcome);
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(c.ScreenHeight, 25);
+  EXPECT_TRUE(fs::is_empty(home.path() / "zbm"));
+  EXPECT_TRUE(WorkFilesGone());
+}
+
+TEST_F(UpdateInstallerTest, ADriveWithoutDirectoriesLeadsBackToTheDriveList) {
+  test::ScopedEnv unmapped("ZUB98_DRIVE_Q", std::nullopt);
+  h.backend.Extended(kEnd);
+  for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(kUp);  // Z to Q
+  h.backend.Key("\r");
+  EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
+  EXPECT_NE(h.Text().find("Select drive with updates"), std::string::npos);
+  EXPECT_TRUE(WorkFilesGone());
+}
+
+TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
+  // Each name would end the quoted archive name, redirect, chain a command or
+  // expand a variable in the batch file.
+  for (const std::string name : {"A\"B>C", "UP&DATES", "P|Q", "X%PATH%", "R<S"}) {
+    test::TempDir other;
+    test::ScopedEnv remap("ZUB98_DRIVE_X", other.path().string());
+    other.write(name + "/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
+    auto script = [](test::HeadlessMachine& hm) {
+      console::SetTextMode(hm.machine, 25);
+      hm.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
+      hm.backend.Extended(kDown).Key("\r");  // the bad directory
+    };
+    test::HeadlessMachine shown;
+    script(shown);
+    EXPECT_THROW(updates::InstallUpdates(shown.machine, c, outcome), platform::NoMoreInput);
+    EXPECT_NE(shown.Text().find("*** ERROR ***"), std::string::npos) << name;
+
+    test::HeadlessMachine run;
+    script(run);
+    run.backend.Key(" ");   // the message: back to the directory list
+    run.backend.Key(kEsc);  // to the drives
+    run.backend.Key(kEsc);
+    updates::InstallUpdates(run.machine, c, outcome);
+    EXPECT_TRUE(run.backend.ScriptDone()) << name;
+    EXPECT_EQ(outcome, 0) << name;
+    EXPECT_TRUE(fs::is_empty(home.path() / "zbm")) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(other.path()), fs::directory_iterator()), 1)
+        << name;
+    EXPECT_TRUE(WorkFilesGone());
+  }
+}
+
+TEST(UpdateBatch, NineLinesWithTheMessagesKeptToOneEchoEach) {
+  updates::UpdateBatch b{.extractor = "unrar32",
+                         .quote = "\"",
+                         .directory = "A:\\NEW\\",
+                         .target = "C:\\ZUB",
+                         .failed = "Failed",
+                         .nothingNew = "Nothing>C:\\AUTOEXEC.BAT",
+                         .installed = "Done\r\nformat c: & del %x%"};
+  const std::vector<std::string> expected = {
+      "@echo off",
+      "unrar32 e \"A:\\NEW\\*.zbu\" \"C:\\ZUB\" -o+ -u",
+      "if errorlevel==2 echo Failed",
+      "if errorlevel==2 goto end",
+      "if errorlevel==1 echo Nothing C:\\AUTOEXEC.BAT",
+      "if errorlevel==1 goto end",
+      "if errorlevel==0 echo Done  format c:   del  x ",
+      "if errorlevel==0 goto end",
+      ":end"};
+  EXPECT_EQ(updates::UpdateBatchLines(b), expected);
+  b.quote = "";
+  b.extractor = "unrar";
+  EXPECT_EQ(updates::UpdateBatchLines(b)[1], "unrar e A:\\NEW\\*.zbu C:\\ZUB -o+ -u");
+}
+
+TEST(UpdateBatch, NamesAreSafeUnlessTheyHoldCommandCharacters) {
+  struct Case {
+    std::string name, quote;
+    bool safe;
+  };
+  const std::vector<Case> cases = {
+      {"X:\\UPDATES", "", true},          {"X:\\MY UPDATES", "\"", true},
+      {"X:\\MY UPDATES", "", false},      {"X:\\A\"B", "\"", false},
+      {"X:\\A>B", "\"", false},           {"X:\\A<B", "\"", false},
+      {"X:\\A|B", "\"", false},           {"X:\\A&B", "\"", false},
+      {"X:\\100%", "\"", false},          {"X:\\TAB\tX", "\"", false},
+      {"X:\\\x81" "BER", "\"", true},     {"", "", true},
+  };
+  for (const Case& k : cases) EXPECT_EQ(updates::SafeOnCommandLine(k.name, k.quote), k.safe) << k.name;
+}
+
+}  // namespace
+}  // namespace zub
