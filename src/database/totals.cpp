@@ -17,6 +17,7 @@
 #include "console/resource_texts.h"
 #include "database/module_names.h"
 #include "modules/module_file.h"
+#include "modules/open_cheat.h"
 #include "modules/text_viewer.h"
 #include "platform/files.h"
 
@@ -42,19 +43,6 @@ struct TotalsRow {
   std::array<int64_t, 9> counters{};
 };
 
-// The whole number a field starts with, after blanks; 0 when there is none.
-int64_t FieldNumber(std::string_view text) {
-  std::string_view rest = console::TrimBlanks(text);
-  bool negative = !rest.empty() && rest[0] == '-';
-  if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) rest.remove_prefix(1);
-  int64_t value = 0;
-  for (char ch : rest) {
-    if (ch < '0' || ch > '9' || value > 1'000'000'000) break;
-    value = value * 10 + (ch - '0');
-  }
-  return negative ? -value : value;
-}
-
 TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) {
   const std::string key = console::LowerAZ(console::TrimBlanks(module));
   for (TotalsRow& row : rows) {
@@ -66,10 +54,10 @@ TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) 
 
 void CountCheat(std::vector<TotalsRow>& rows, const console::CheatRow& cheat) {
   auto& n = RowOfModule(rows, cheat[0]).counters;
-  const int64_t type = FieldNumber(cheat[4]);
+  const int type = modules::CheatTypeNumber(cheat[4]);
   if (type >= 1 && type <= 4) ++n[static_cast<size_t>(type + 4)];
   if (type == 5) ++n[kTexts];
-  if (FieldNumber(cheat[5]) > 0) ++n[kUpdated];
+  if (modules::CheatTypeNumber(cheat[5]) > 0) ++n[kUpdated];
   if (cheat[6] != "E") ++n[kGerman];
   if (cheat[6] != "G") ++n[kEnglish];
   ++n[kAll];

@@ -1,8 +1,110 @@
 #include "screens/toolbar_action.h"
 
-// Not built yet: the function keys do nothing.
-namespace zub::screens {
+#include <string>
+#include <vector>
 
-void ToolbarAction(platform::Machine&, console::Cycle&, int&) {}
+#include "console/list_browser.h"
+#include "console/message_box.h"
+#include "console/resource_texts.h"
+#include "database/general_texts.h"
+#include "database/totals.h"
+#include "screens/system_screen.h"
+#include "screens/toolbar_selections.h"
+
+namespace zub::screens {
+namespace {
+
+using console::ResourceText;
+
+constexpr int kHelpEntries = 51;  // texts 301-349 in entries 0-48, two left empty
+
+// The help menu lists the functions; its entries 4 to 12 run F2 to F10.
+void HelpMenu(platform::Machine& m, console::Cycle& c, int& code) {
+  std::vector<std::string> items(kHelpEntries);
+  for (int k = 0; k <= 48; ++k) items[static_cast<size_t>(k)] = ResourceText(c, 301 + k, "");
+  int last = kHelpEntries - 1;
+  while (last > 0 && items[static_cast<size_t>(last)].empty()) --last;
+  console::ListBrowserArgs list{.Items = &items,
+                                .NoToolbar = 1,
+                                .Wait = 0,
+                                .Arrow = 1,
+                                .Last = last,
+                                .BoxLeft = 20,
+                                .BoxTop = 5,
+                                .BoxWidth = 40,
+                                .BoxHeight = 20,
+                                .NormalFg = c.ColorTable[9].fg,
+                                .NormalBg = c.ColorTable[9].bg,
+                                .SelectFg = c.ColorTable[3].fg,
+                                .SelectBg = c.ColorTable[3].bg,
+                                .Title = ResourceText(c, 300, ""),
+                                .Footer = ResourceText(c, 350, "Press Enter to execute"),
+                                .LeftClickKey = 13,
+                                .RightClickKey = 27};
+  console::ListBrowser(m, c, list);
+  c.ColorTable[9] = {list.NormalFg, list.NormalBg};
+  c.ColorTable[3] = {list.SelectFg, list.SelectBg};
+  int function = list.Result - 2;
+  if (function < 2 || function > 10) return;
+  ToolbarAction(m, c, function);
+  if (function < 0) code = function;
+}
+
+void Configuration(console::Cycle& c, int& code) {
+  if (c.ConfigurationScreen) c.ConfigurationScreen(0);
+  RestartTest(c, code);
+}
+
+// A toolbar function run from the menu can ask for a restart too.
+void GeneralMenu(platform::Machine& m, console::Cycle& c, int& code, const std::string& module,
+                 int kind) {
+  SystemScreen(m, c, 3);
+  database::ShowMenuIndex(m, c, module, kind);
+  RestartTest(c, code);
+  if (code != -2) SystemScreen(m, c, 5);
+}
+
+void InstallUpdates(platform::Machine& m, console::Cycle& c, int& code) {
+  int outcome = 0;
+  if (c.InstallUpdates) c.InstallUpdates(outcome);
+  if (c.ScreenHeight == -1) {
+    code = -2;
+  } else {
+    SystemScreen(m, c, 5);
+  }
+}
+
+void AboutBox(platform::Machine& m, console::Cycle& c) {
+  std::string text;
+  for (int k = 480; k <= 498; ++k) text += ResourceText(c, k, "") + "\r";
+  console::MessageBoxArgs box{.text = text,
+                              .foreground = c.ColorTable[9].fg,
+                              .background = c.ColorTable[9].bg,
+                              .style = 1,
+                              .width = -1,
+                              .mode = "onekey",
+                              .title = "ZUB98DOS",
+                              .footer = ResourceText(c, 1, "")};
+  console::MessageBox(m, c, box);
+  c.ColorTable[9] = {box.foreground, box.background};
+}
+
+}  // namespace
+
+void ToolbarAction(platform::Machine& m, console::Cycle& c, int& code) {
+  switch (code) {
+    case 1: HelpMenu(m, c, code); break;
+    case 2: Configuration(c, code); break;
+    case 3: GeneralMenu(m, c, code, "support.zbm", 0); break;
+    case 4: GeneralMenu(m, c, code, "news.zbm", 1); break;
+    case 5: SelectPlatform(m, c, code); break;
+    case 6: InstallUpdates(m, c, code); break;
+    case 7: SelectView(m, c, code); break;
+    case 8: database::ShowPatchList(m, c, "patchlst.zbm"); break;
+    case 9: AboutBox(m, c); break;
+    case 10: database::ScanTotals(m, c, c.IndexModuleName); break;
+    default: break;
+  }
+}
 
 }  // namespace zub::screens

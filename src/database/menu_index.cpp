@@ -1,0 +1,87 @@
+#include <optional>
+
+#include "console/ascii_text.h"
+#include "console/file_location.h"
+#include "console/list_browser.h"
+#include "console/resource_texts.h"
+#include "database/general_texts.h"
+#include "modules/module_file.h"
+#include "modules/open_cheat.h"
+
+namespace zub::database {
+namespace {
+
+// The listed items; nothing when the module or its menu is missing.
+std::optional<std::vector<MenuItem>> ReadMenu(platform::Machine& m, console::Cycle& c,
+                                              const std::string& moduleName) {
+  std::string member = "menuindex";
+  int32_t size = 0;
+  const int32_t position = modules::LookupMember(m, c, moduleName, member, size);
+  const std::string path = console::LocateFile(m, c, moduleName);
+  if (path.empty() || position <= 0) return std::nullopt;
+  auto file = platform::File::Open(path, platform::OpenMode::ReadText);
+  if (!file) return std::nullopt;
+  const int64_t end = TextMemberEnd(*file, position, size);
+  if (!file->Seek(position)) return std::nullopt;
+  return ReadMenuItems(*file, end, c.Language);
+}
+
+// Opens the item's member as a text cheat without a game; the language letter
+// the call leaves becomes the interface language.
+void OpenItem(platform::Machine& m, console::Cycle& c, const std::string& moduleName,
+              const MenuItem& item) {
+  std::string module = moduleName;
+  std::string dataName = modules::kMarkedNamePrefix + std::string(console::TrimTrailingBlanks(item.member));
+  std::string type = "1";
+  std::string title;
+  std::string description;
+  std::string language = c.SLang;
+  modules::OpenCheat(m, c, module, dataName, type, title, description, language, -1);
+  c.SLang = language;
+}
+
+}  // namespace
+
+void ShowMenuIndex(platform::Machine& m, console::Cycle& c, const std::string& moduleName,
+                   int kind) {
+  const auto menu = ReadMenu(m, c, moduleName);
+  if (!menu) return;
+  const std::vector<MenuItem>& items = *menu;
+  std::vector<std::string> texts;
+  for (const MenuItem& item : items) texts.push_back(item.text);
+  const std::string title =
+      kind == 1 ? console::ResourceText(c, 50, "News") : console::ResourceText(c, 51, "Support");
+  int selected = 0;
+  int top = 0;
+  for (;;) {
+    console::ListBrowserArgs list{.Items = &texts,
+                                  .NoToolbar = 0,
+                                  .QuickSearch = 1,
+                                  .Wait = -1,
+                                  .Last = static_cast<int>(texts.size()) - 1,
+                                  .Selected = selected,
+                                  .TopEntry = top,
+                                  .BoxLeft = 1,
+                                  .BoxTop = 2,
+                                  .BoxWidth = 42,
+                                  .BoxHeight = c.ScreenHeight - 3,
+                                  .NormalFg = c.ColorTable[0].fg,
+                                  .NormalBg = c.ColorTable[0].bg,
+                                  .SelectFg = c.ColorTable[1].fg,
+                                  .SelectBg = c.ColorTable[1].bg,
+                                  .Title = title,
+                                  .LeftClickKey = 13,
+                                  .RightClickKey = 27};
+    console::ListBrowser(m, c, list);
+    c.ColorTable[0] = {list.NormalFg, list.NormalBg};
+    c.ColorTable[1] = {list.SelectFg, list.SelectBg};
+    selected = list.Selected;
+    top = list.TopEntry;
+    // Esc, or a toolbar function run from the menu that asks for a restart.
+    if (list.Result < 0) return;
+    if (static_cast<size_t>(list.Result) >= items.size()) continue;
+    OpenItem(m, c, moduleName, items[static_cast<size_t>(list.Result)]);
+  }
+}
+
+}  // namespace zub::database

@@ -1,0 +1,136 @@
+#include "screens/toolbar_selections.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/ascii_text.h"
+#include "console/list_browser.h"
+#include "console/message_box.h"
+#include "console/resource_texts.h"
+#include "database/module_names.h"
+#include "platform/files.h"
+#include "screens/system_screen.h"
+
+namespace zub::screens {
+namespace {
+
+using console::ResourceText;
+
+// A list of the selections: screen saved and restored, no toolbar, colours of
+// slots 7 and 8 (written back afterwards). Returns the result.
+int ChooseFrom(console::Cycle& c, platform::Machine& m, std::vector<std::string>& items,
+               int selected, int row, int height, std::string title, std::string footer) {
+  console::ListBrowserArgs list{.Items = &items,
+                                .NoToolbar = 1,
+                                .Wait = 0,
+                                .Last = static_cast<int>(items.size()) - 1,
+                                .Selected = selected,
+                                .TopEntry = 0,
+                                .BoxLeft = 20,
+                                .BoxTop = row,
+                                .BoxWidth = 42,
+                                .BoxHeight = height,
+                                .NormalFg = c.ColorTable[7].fg,
+                                .NormalBg = c.ColorTable[7].bg,
+                                .SelectFg = c.ColorTable[8].fg,
+                                .SelectBg = c.ColorTable[8].bg,
+                                .Title = std::move(title),
+                                .Footer = std::move(footer),
+                                .LeftClickKey = 13,
+                                .RightClickKey = 27};
+  console::ListBrowser(m, c, list);
+  c.ColorTable[7] = {list.NormalFg, list.NormalBg};
+  c.ColorTable[8] = {list.SelectFg, list.SelectBg};
+  return list.Result;
+}
+
+void SaveAndRestart(console::Cycle& c, int& code) {
+  if (c.ConfigurationScreen) c.ConfigurationScreen(2);
+  RestartTest(c, code);
+}
+
+// "KEY  - Name": the key and a blank filled to five characters, then the display
+// name of the interface language or, without one, the user-module text.
+std::string PlatformItem(console::Cycle& c, const std::array<std::string, 4>& row) {
+  std::string item = row[0] + " ";
+  item.resize(std::max<size_t>(item.size(), 5), ' ');
+  const std::string& name = c.SLang == "G" ? row[1] : row[2];
+  return item + (name.empty() ? ResourceText(c, 430, "- User.zbm") : "- " + name);
+}
+
+std::string AskSearchText(platform::Machine& m, console::Cycle& c) {
+  console::MessageBoxArgs box{
+      .text = "\r" + ResourceText(c, 221, "Search for: ") + "\x0E\x80" + "\r",
+      .foreground = c.ColorTable[9].fg,
+      .background = c.ColorTable[9].bg,
+      .style = 1,
+      .width = 60,
+      .mode = "input",
+      .title = ResourceText(c, 220, "Search database"),
+      .footer = ResourceText(c, 222, "Press ESC to abort")};
+  console::MessageBox(m, c, box);
+  c.ColorTable[9] = {box.foreground, box.background};
+  return box.answer;
+}
+
+// The cache of the current view is emptied so that the next start builds it
+// again for the search.
+void EmptyIndexCache(console::Cycle& c) {
+  c.IndexCache.reset();
+  platform::File::Open(c.WorkDir + database::CacheFileName(c.IndexModuleName),
+                       platform::OpenMode::WriteText);
+}
+
+}  // namespace
+
+void RestartTest(const console::Cycle& c, int& code) {
+  if (c.ScreenHeight == -1) code = -2;
+}
+
+void SelectPlatform(platform::Machine& m, console::Cycle& c, int& code) {
+  SystemScreen(m, c, 9);
+  // Every platform of the table is listed; the list scrolls when they are many.
+  std::vector<std::string> items;
+  int selected = 0;
+  for (int k = 0; k < c.PlatformCount && k < static_cast<int>(c.PlatformTable.size()); ++k) {
+    const auto& row = c.PlatformTable[static_cast<size_t>(k)];
+    if (console::UpperAZ(row[0]) == console::UpperAZ(c.Platform)) selected = k;
+    items.push_back(PlatformItem(c, row));
+  }
+  const int chosen =
+      ChooseFrom(c, m, items, selected, 7, 11, ResourceText(c, 431, "Platform selection"),
+                 ResourceText(c, 432, "Press Enter to choose a platform"));
+  SystemScreen(m, c, 5);
+  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
+  const auto& row = c.PlatformTable[static_cast<size_t>(chosen)];
+  if (console::EqualAZ(row[0], c.Platform)) return;
+  c.IndexModuleName = row[3];
+  c.Platform = row[0];
+  SaveAndRestart(c, code);
+}
+
+void SelectView(platform::Machine& m, console::Cycle& c, int& code) {
+  SystemScreen(m, c, 99);
+  std::vector<std::string> items = {
+      ResourceText(c, 440, "Show all entries"), ResourceText(c, 441, "Show new entries only"),
+      ResourceText(c, 442, "Show user entries only"), ResourceText(c, 445, "Search...")};
+  const int chosen =
+      ChooseFrom(c, m, items, std::clamp(c.ViewTyp, 0, 3), 8, 9,
+                 ResourceText(c, 443, "View selection"),
+                 ResourceText(c, 444, "Press Enter to choose a view"));
+  SystemScreen(m, c, 5);
+  if (chosen == 3) {
+    const std::string answer = AskSearchText(m, c);
+    if (console::TrimBlanks(answer).empty()) return;
+    c.ViewTypSearch = answer;
+    c.ViewTyp = 3;
+    SaveAndRestart(c, code);
+    EmptyIndexCache(c);
+  } else if (chosen >= 0 && chosen <= 2 && chosen != c.ViewTyp) {
+    c.ViewTyp = chosen;
+    SaveAndRestart(c, code);
+  }
+}
+
+}  // namespace zub::screens

@@ -1,0 +1,132 @@
+// The totals of the database: counts by module, language, type and update mark,
+// the table's layout, Esc during the scan and a missing index module.
+#include "database/totals.h"
+
+#include <gtest/gtest.h>
+
+#include "console/box.h"
+#include "console/console.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "writer/module_writer.h"
+
+namespace zub::database {
+namespace {
+
+using console::CheatRow;
+
+CheatRow Cheat(std::string module, std::string type, std::string updated, std::string language) {
+  return {std::move(module), "data", "Titel", "Title", std::move(type), std::move(updated),
+          std::move(language), "", ""};
+}
+
+class TotalsTest : public ::testing::Test {
+ protected:
+  test::TempDir data;
+  test::TempDir work;
+  test::ScopedCwd cwd{data.path()};
+  test::HeadlessMachine hm;
+  console::Cycle c;
+
+  TotalsTest() {
+    c.WorkDir = platform::ToDosPath(work.path()) + "\\";
+    console::SetTextMode(hm.machine, 25);
+  }
+
+  // An index module whose entries have these cheat lists.
+  void WriteIndex(const std::vector<std::vector<CheatRow>>& games) {
+    writer::ModuleWriter w;
+    std::vector<console::IndexRecordBytes> records;
+    for (size_t k = 0; k < games.size(); ++k) {
+      const int32_t position = games[k].empty() ? 2 : w.AddCheatList(games[k]);
+      records.push_back(writer::MakeEntryRecord({.name = "Game " + std::to_string(k),
+                                                 .cheatListPosition = position,
+                                                 .cheats = static_cast<int>(games[k].size())}));
+    }
+    w.AddIndex("index", records);
+    w.WriteTo(data.file("index.zbm"));
+  }
+
+  std::string Table() { return work.read("table.txt"); }
+};
+
+TEST_F(TotalsTest, CountsByModuleLanguageTypeAndUpdateMark) {
+  data.write("data1.zbm", "module");
+  data.write("zeta.zbm", "module");
+  WriteIndex({{Cheat("data1.zbm", "1", "0", "E"), Cheat("DATA1.ZBM ", "2", "1", "G"),
+               Cheat("", "4", "0", "B"), Cheat("missing", "6", "2", "M"),
+               Cheat("  ", "5", "", "")},
+              {Cheat(" data1.zbm", "3", "0", "B"), Cheat("Zeta.zbm", "9", "-1", "E")}});
+  ASSERT_TRUE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
+  const std::string rule(80, '\xC4');
+  // Module rows sorted by character code (capitals first), the blank module names
+  // in "(Bad links)", which counts as installed; the sum rows after the rule.
+  EXPECT_EQ(Table(),
+            " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links\r\n" +
+                rule + "\r\n" +
+                " (Bad links)  Yes    2        2        2       0      1      0      0      1 \r\n"
+                " Zeta.zbm     Yes    0        1        1       0      0      0      0      0 \r\n"
+                " data1.zbm    Yes    2        2        3       1      1      1      1      0 \r\n"
+                " missing.ZBM  No     1        1        1       1      0      0      0      0 \r\n" +
+                rule + "\r\n" +
+                " Available    -      4        5        6       1      2      1      1      1 \r\n"
+                " Total        -      5        6        7       2      2      1      1      1 \r\n");
+}
+
+TEST_F(TotalsTest, LongNamesWrapAndUnsafeNamesAreNotLookedFor) {
+  data.write("a-long-module-name.zbm", "module");
+  const std::string elsewhere = work.write("elsewhere.zbm", "module");
+  WriteIndex({{Cheat("a-long-module-name.zbm", "1", "0", "B"),
+               Cheat(elsewhere, "1", "0", "B")},
+              {}});
+  ASSERT_TRUE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
+  const std::string table = Table();
+  // A name that reaches past column 15 puts the counters on a line of their own.
+  EXPECT_NE(table.find(" a-long-module-name.zbm\r\n              Yes    1 "), std::string::npos)
+      << table;
+  // A module name with a directory is never looked for, so it counts as missing.
+  EXPECT_NE(table.find(" " + elsewhere + "\r\n              No     1 "), std::string::npos)
+      << table;
+}
+
+TEST_F(TotalsTest, EscDuringTheScanShowsNothing) {
+  WriteIndex(std::vector<std::vector<CheatRow>>(40, {Cheat("data1.zbm", "1", "0", "E")}));
+  const std::string before = hm.Text();
+  hm.backend.Key("\x1B");
+  EXPECT_FALSE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
+  EXPECT_FALSE(platform::FileLength(work.file("table.txt")).has_value());
+  EXPECT_EQ(hm.Text(), before);  // the progress box is gone
+}
+
+TEST_F(TotalsTest, AnIndexEndsAtItsFirstUnnamedRecord) {
+  writer::ModuleWriter w;
+  const int32_t p = w.AddCheatList({Cheat("data1.zbm", "1", "0", "E")});
+  auto record = [&](const std::string& name) {
+    return writer::MakeEntryRecord({.name = name, .cheatListPosition = p, .cheats = 1});
+  };
+  auto unnamed = record("Two");
+  unnamed[1] = 0;
+  w.AddIndex("index", {record("One"), unnamed, record("Three")});
+  w.WriteTo(data.file("index.zbm"));
+  ASSERT_TRUE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
+  EXPECT_NE(Table().find(" Total        -      0        1        1 "), std::string::npos) << Table();
+}
+
+TEST_F(TotalsTest, AMissingIndexModuleIsReported) {
+  EXPECT_THROW(WriteTotals(hm.machine, c, "nothere.zbm", work.file("table.txt")),
+               platform::NoMoreInput);
+  EXPECT_NE(hm.Text().find("Module 'nothere.zbm' not found!"), std::string::npos) << hm.Text();
+}
+
+TEST_F(TotalsTest, TheTableIsShownAndDeletedAfterwards) {
+  WriteIndex({{Cheat("data1.zbm", "1", "0", "E")}});
+  EXPECT_THROW(ScanTotals(hm.machine, c, "index.zbm"), platform::NoMoreInput);
+  EXPECT_NE(hm.Text().find(" data1.zbm    No     0        1        1 "), std::string::npos)
+      << hm.Text();
+  hm.backend.Key("\x1B");
+  ScanTotals(hm.machine, c, "index.zbm");
+  EXPECT_FALSE(platform::FileLength(work.file("~zub_vw.tmp")).has_value());
+}
+
+}  // namespace
+}  // namespace zub::database
