@@ -1,8 +1,84 @@
 #include "database/cheat_list.h"
 
-// Not built yet: choosing a game shows nothing.
-namespace zub::database {
+#include <algorithm>
 
-void ShowCheatList(platform::Machine&, console::Cycle&, int, int) {}
+#include "console/box.h"
+#include "console/index_record.h"
+#include "console/list_browser.h"
+#include "console/resource_texts.h"
+#include "modules/module_file.h"
+#include "modules/open_cheat.h"
+
+namespace zub::database {
+namespace {
+
+constexpr int kBoxTop = 8;
+constexpr int kMaxBoxHeight = 25;
+constexpr int kNormalColors = 2;
+constexpr int kSelectedColors = 3;
+
+// The module that holds the entry's cheats: the index module, or the user
+// module its status names (100 and up).
+std::string EntryModule(const console::Cycle& c, int status) {
+  if (status < 100) return c.IndexModuleName;
+  const int k = status - 100;
+  return k <= 100 ? c.ModuleList[k] : std::string();
+}
+
+// Reads the cheats of the entry whose record is in the buffer into CheatTable;
+// returns how many were read.
+int ReadEntryCheats(platform::Machine& m, console::Cycle& c) {
+  const console::IndexRecordBytes& r = c.RecordBuffer;
+  int count = console::RecordInt16(r, console::record::kCount);
+  const std::string module = EntryModule(c, r[console::record::kStatus]);
+  modules::ReadCheatList(m, c, module, console::RecordInt32(r, console::record::kPosition), count);
+  return count;
+}
+
+// Rows plus the frame, at most 25 lines, and never past the screen's last line.
+int BoxHeight(platform::Machine& m, const console::Cycle& c, size_t rows) {
+  const int fits = console::UsableRows(m, c.ScreenHeight) - kBoxTop + 1;
+  return std::min({static_cast<int>(rows) + 2, kMaxBoxHeight, fits});
+}
+
+}  // namespace
+
+void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int language) {
+  if (entry < 0 || entry > c.LastEntry) return;
+  const std::string name = console::EntryName(c, entry);
+  const int count = ReadEntryCheats(m, c);
+  std::vector<CheatListRow> rows = BuildCheatRows(c, count, language);
+  std::vector<std::string> lines;
+  for (const CheatListRow& row : rows) lines.push_back(row.line);
+
+  const int F = c.SLang == "G" ? 0 : 1;
+  console::ListBrowserArgs args{
+      .Items = &lines,
+      .NoToolbar = 1,
+      .Wait = 0,
+      .First = 0,
+      .Last = static_cast<int>(rows.size()) - 1,
+      .BoxLeft = 1,
+      .BoxTop = kBoxTop,
+      .BoxWidth = 80,
+      .BoxHeight = BoxHeight(m, c, rows.size()),
+      .NormalFg = c.ColorTable[kNormalColors].fg,
+      .NormalBg = c.ColorTable[kNormalColors].bg,
+      .SelectFg = c.ColorTable[kSelectedColors].fg,
+      .SelectBg = c.ColorTable[kSelectedColors].bg,
+      .Title = CheatListTopLine(name),
+      .Footer = CheatListBottomLine(
+          console::ResourceText(c, 40, "Select the cheat you want to view")),
+      .LeftClickKey = 13,
+      .RightClickKey = 27};
+  for (;;) {
+    console::ListBrowser(m, c, args);
+    if (args.Result < 0) return;
+    // Enter on an empty list chooses nothing.
+    if (args.Result >= static_cast<int>(rows.size())) continue;
+    auto& f = rows[static_cast<size_t>(args.Result)].fields;
+    modules::OpenCheat(m, c, f[0], f[1], f[4], f[F + 2], f[F + 7], f[9], entry);
+  }
+}
 
 }  // namespace zub::database

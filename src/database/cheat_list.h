@@ -1,13 +1,38 @@
-// The cheat list of one game.
+// The cheat list of one game: a framed list of the entry's cheats in the wanted
+// languages, each row opening its cheat.
 #pragma once
+
+#include <array>
+#include <string>
+#include <vector>
 
 #include "console/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
 
+// One row of the list: its display line and the cheat's nine fields (after the
+// title and description fallbacks), field 9 the row's language letter.
+struct CheatListRow {
+  std::string line;
+  std::array<std::string, 10> fields;
+};
+
+// At most this many rows; cheats that would need more are left out.
+constexpr int kMaxCheatRows = 101;
+
+// The rows for the first `count` cheats of c.CheatTable. languageMode is the
+// entry's language code (1 German, 2 English) or 3 for both.
+std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode);
+
+// The list box's top and bottom lines: the 78-character frame line with
+// "┤ text ├" centred on it.
+std::string CheatListTopLine(const std::string& entryName);
+std::string CheatListBottomLine(const std::string& footerText);
+
 // Lists the cheats of cache entry `entry` in the wanted languages (language: the
-// entry's language code, or 3 for both) and opens the chosen ones until Esc.
+// entry's language code, or 3 for both) and opens the chosen ones until Esc. An
+// entry the cache does not hold (Enter on an empty game list) shows nothing.
 void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int language);
 
 }  // namespace zub::database

@@ -1,0 +1,124 @@
+// The rows of a game's cheat list: one per cheat, two for a cheat that holds
+// both languages when both are wanted, none for a cheat in an unwanted language.
+#include <algorithm>
+
+#include "console/box.h"
+#include "console/resource_texts.h"
+#include "database/cheat_list.h"
+#include "modules/open_cheat.h"
+
+namespace zub::database {
+namespace {
+
+constexpr int kTitleWidth = 15;
+constexpr int kLineWidth = 62;
+constexpr int kLongLine = 61;
+constexpr int kCutLine = 58;
+constexpr int kFrameWidth = 78;
+const std::string kSeparator = "\xB3 ";
+
+std::string TypePrefix(console::Cycle& c, const std::string& type) {
+  switch (modules::CheatTypeNumber(type)) {
+    case modules::kBinaryCheat: return console::ResourceText(c, 30, "BIN: ");
+    case modules::kHtmlCheat: return console::ResourceText(c, 31, "HTM: ");
+    case modules::kHyperlinkCheat: return console::ResourceText(c, 32, "URL: ");
+    default: return "";
+  }
+}
+
+// Title column, separator and description, 62 characters: a description too
+// long for the row ends in "... " at the same column in every row.
+std::string WithDescription(const std::string& title, const std::string& description) {
+  std::string line = console::PadOrCut(title, kTitleWidth) + kSeparator + description;
+  if (static_cast<int>(line.size()) > kLongLine) return line.substr(0, kCutLine) + "... ";
+  return console::PadOrCut(line, kLineWidth);
+}
+
+// The frame line with "┤ text ├" over its middle; the text has as many frame
+// characters on its left as 39 minus half its length, a half to the even side.
+std::string FramedText(std::string frame, const std::string& text) {
+  std::string inset = "\xB4 " + text + " \xC3";
+  inset.resize(std::min(inset.size(), frame.size()));
+  const int length = static_cast<int>(inset.size());
+  int half = length / 2;
+  if (length % 2 == 1 && half % 2 == 1) ++half;
+  const size_t left = static_cast<size_t>(std::clamp(39 - half, 0, kFrameWidth - length));
+  frame.replace(left, inset.size(), inset);
+  return frame;
+}
+
+std::string FrameLine(char joint) {
+  auto run = [](int n) { return std::string(static_cast<size_t>(n), '\xC4'); };
+  return run(16) + joint + run(46) + joint + run(14);
+}
+
+struct Mark {
+  std::string first, second;  // texts appended to the first and second line
+  std::string letterFirst, letterSecond;
+};
+
+// The language mark and row letter: the cheat's own letter when both languages
+// are wanted, else the entry's only language, else E and G for a two-row cheat.
+Mark LanguageMark(const console::Cycle& c, const std::string& letter, bool twoRow,
+                  int languageMode) {
+  const bool both = c.Language == "B";
+  if (both && (letter == "E" || letter == "G")) return {" (" + letter + ")", "", letter, ""};
+  if (languageMode == 1 || languageMode == 2) {
+    const std::string only = languageMode == 1 ? "G" : "E";
+    return {" (" + only + ")", " (" + only + ")", only, only};
+  }
+  if (twoRow) return {" (E)", " (G)", "E", "G"};
+  // A "B" cheat opens in the interface language, not in "both", which would show
+  // neither of its two sections.
+  if (both && letter == "B") return {"", "", "B", ""};
+  return {};
+}
+
+}  // namespace
+
+std::string CheatListTopLine(const std::string& entryName) {
+  return FramedText(FrameLine('\xC2'), entryName);
+}
+
+std::string CheatListBottomLine(const std::string& footerText) {
+  return FramedText(FrameLine('\xC1'), footerText);
+}
+
+std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode) {
+  std::vector<CheatListRow> rows;
+  const int F = c.SLang == "G" ? 0 : 1;
+  const int cheats = std::clamp(count, 0, static_cast<int>(c.CheatTable.size()));
+  for (int k = 0; k < cheats && static_cast<int>(rows.size()) < kMaxCheatRows; ++k) {
+    std::array<std::string, 10> f{};
+    std::copy(c.CheatTable[k].begin(), c.CheatTable[k].end(), f.begin());
+    f[6] = f[6].substr(0, 1);
+    bool twoRow = false;
+    if (f[6] == "M") {
+      if (c.Language == "B") {
+        twoRow = true;
+      } else {
+        f[6] = c.Language;
+      }
+    }
+    if (!f[0].empty() && f[0].find('.') == std::string::npos) f[0] += ".ZBM";
+    const std::string prefix = TypePrefix(c, f[4]);
+    if (!twoRow && f[F + 2].empty()) f[F + 2] = f[3 - F];
+    std::string first = prefix + (twoRow ? f[3] : f[F + 2]);
+    std::string second = prefix + f[2];
+    const Mark mark = LanguageMark(c, f[6], twoRow, languageMode);
+    if (f[7].empty()) f[7] = f[8];
+    if (f[8].empty()) f[8] = f[7];
+    const std::string tail = kSeparator + f[0];
+    const size_t start = rows.size();
+    f[9] = mark.letterFirst;
+    rows.push_back({WithDescription(first + mark.first, twoRow ? f[8] : f[F + 7]) + tail, f});
+    if (twoRow && static_cast<int>(rows.size()) < kMaxCheatRows) {
+      f[9] = mark.letterSecond;
+      rows.push_back({WithDescription(second + mark.second, f[7]) + tail, f});
+    }
+    if (c.Language != "B" && f[6] != "B" && f[6] != "M" && f[6] != c.Language) rows.resize(start);
+  }
+  return rows;
+}
+
+}  // namespace zub::database

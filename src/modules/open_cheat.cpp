@@ -1,0 +1,167 @@
+#include "modules/open_cheat.h"
+
+#include <algorithm>
+
+#include "console/file_location.h"
+#include "console/index_record.h"
+#include "console/message_box.h"
+#include "console/resource_texts.h"
+#include "modules/external_commands.h"
+#include "modules/open_cheat_parts.h"
+
+namespace zub::modules {
+namespace open_cheat {
+namespace {
+
+constexpr char kLineBreak = '\r';
+constexpr int kBoxColors = 9;
+constexpr int kErrorColors = 15;
+
+// An error box in the colours of the error slot, which are written back.
+void ShowError(platform::Machine& m, console::Cycle& c, std::string text, std::string title,
+               int width) {
+  console::ColorSlot& slot = c.ColorTable[kErrorColors];
+  console::MessageBoxArgs box{.text = std::move(text),
+                              .foreground = slot.fg,
+                              .background = slot.bg,
+                              .style = 1,
+                              .width = width,
+                              .mode = "onekey",
+                              .title = std::move(title),
+                              .footer = console::ResourceText(c, 1, "Press any key to continue")};
+  console::MessageBox(m, c, box);
+  slot = {box.foreground, box.background};
+}
+
+std::string BugTitle(console::Cycle& c) { return console::ResourceText(c, 119, "*** BUG IN ZBM ***"); }
+std::string ErrorTitle(console::Cycle& c) { return console::ResourceText(c, 100, "*** ERROR ***"); }
+
+bool HasControlCharacter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 32; });
+}
+
+}  // namespace
+
+std::string CheatHeading(console::Cycle& c, int entryNumber, const std::string& title) {
+  return console::EntryName(c, entryNumber) + " [" + title + "]";
+}
+
+void ShowModuleNotFound(platform::Machine& m, console::Cycle& c, const std::string& moduleFile) {
+  using console::ResourceText;
+  std::string text = ResourceText(c, 101, "Module '") + moduleFile +
+                     ResourceText(c, 102, "' not found!") + kLineBreak +
+                     ResourceText(c, 103, "") + kLineBreak +
+                     ResourceText(c, 104, "This module is needed in order to complete the by you requested") +
+                     kLineBreak + ResourceText(c, 105, "operation. Please install this module.");
+  ShowError(m, c, std::move(text), ErrorTitle(c), -1);
+}
+
+void ShowCheatNotFound(platform::Machine& m, console::Cycle& c, const std::string& dataName,
+                       int entryNumber, const std::string& moduleFile) {
+  using console::ResourceText;
+  std::string text = ResourceText(c, 115, "Cheat '") + dataName +
+                     ResourceText(c, 116, "' of game '") + console::EntryName(c, entryNumber) +
+                     ResourceText(c, 117, "' not found inside module '") + moduleFile +
+                     ResourceText(c, 118, "!");
+  ShowError(m, c, std::move(text), BugTitle(c), 60);
+}
+
+void ShowNoText(platform::Machine& m, console::Cycle& c) {
+  ShowError(m, c,
+            console::ResourceText(c, 121,
+                                  "No textfile found when attempting to extract from .ZBM! Cause: "
+                                  "Too little free memory or a corrupt ZBM file!"),
+            ErrorTitle(c), 60);
+}
+
+void ShowUnknownType(platform::Machine& m, console::Cycle& c, const std::string& type) {
+  ShowError(m, c, console::ResourceText(c, 120, "Cheat of unnone type!") + " " + type, BugTitle(c),
+            -1);
+}
+
+bool IsPlainModuleName(std::string_view name, bool quoted) {
+  if (HasControlCharacter(name)) return false;
+  if (name.find_first_of("\"<>|&*?") != std::string_view::npos) return false;
+  return quoted || name.find(' ') == std::string_view::npos;
+}
+
+bool IsPlainFolderName(std::string_view name) {
+  if (name.empty() || name.front() == '-' || HasControlCharacter(name)) return false;
+  if (name.find_first_of("\"<>|&*?\\/: ") != std::string_view::npos) return false;
+  return name.find_first_not_of('.') != std::string_view::npos;
+}
+
+std::string WithoutFinalBackslash(std::string path) {
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+namespace {
+
+void ShowHyperlink(platform::Machine& m, console::Cycle& c, const std::string& link,
+                   const std::string& title, const std::string& description, int entryNumber) {
+  using console::ResourceText;
+  std::string text = kLineBreak +
+                     ResourceText(c, 25,
+                                  "This is a hyperlink (URL) to a website on the internet. You "
+                                  "cannot jump to the hyperlink from ZUB98-DOS. You can only view "
+                                  "the link.") +
+                     kLineBreak + kLineBreak + ResourceText(c, 26, "Hyperlink:\xFF\xFF\xFF") + link;
+  if (!description.empty()) {
+    text += kLineBreak + ResourceText(c, 27, "Description:\xFF") + description;
+  }
+  text += kLineBreak;
+  const console::ColorSlot colors = c.ColorTable[kBoxColors];
+  console::MessageBoxArgs box{.text = std::move(text),
+                              .foreground = colors.fg,
+                              .background = colors.bg,
+                              .style = 1,
+                              .width = 74,
+                              .mode = "onekey",
+                              .title = CheatHeading(c, entryNumber, title),
+                              .footer = ResourceText(c, 1, "Press any key to continue")};
+  console::MessageBox(m, c, box);
+}
+
+}  // namespace
+}  // namespace open_cheat
+
+int CheatTypeNumber(std::string_view typeText) {
+  size_t i = typeText.find_first_not_of(' ');
+  int value = 0;
+  for (; i < typeText.size() && typeText[i] >= '0' && typeText[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (typeText[i] - '0'), 9999);
+  }
+  return value;
+}
+
+void OpenCheat(platform::Machine& m, console::Cycle& c, std::string& moduleFile,
+               std::string& dataName, const std::string& type, const std::string& title,
+               const std::string& description, std::string& language, int entryNumber) {
+  using namespace open_cheat;
+  if (language == "B") language = c.SLang;
+  if (!moduleFile.empty() && moduleFile.find('.') == std::string::npos) moduleFile += ".ZBM";
+  const int kind = CheatTypeNumber(type);
+  // A name that the command lines below would read as syntax is looked for
+  // nowhere, so it reports a missing module.
+  const bool plain = IsPlainModuleName(moduleFile, !NameQuote(m, c).empty());
+  const std::string path = plain ? console::LocateFile(m, c, moduleFile) : std::string();
+  if (kind != kHyperlinkCheat && path.empty()) return ShowModuleNotFound(m, c, moduleFile);
+  switch (kind) {
+    case kBinaryCheat:
+    case kHtmlCheat:
+      if (!IsPlainFolderName(dataName)) return ShowCheatNotFound(m, c, dataName, entryNumber, moduleFile);
+      return ExtractCheatFolder(m, c, path, dataName, title, description, entryNumber);
+    case kHyperlinkCheat:
+      return ShowHyperlink(m, c, dataName, title, description, entryNumber);
+    case kTextCheat:
+    case kNoteCheat:
+    case kScrollingCheat:
+      return OpenTextCheat(m, c, path, moduleFile, dataName, kind, title, language, entryNumber);
+    default:
+      return ShowUnknownType(m, c, type);
+  }
+}
+
+}  // namespace zub::modules

@@ -1,0 +1,117 @@
+// Binary and HTML cheats: the files of one folder of the module's archive part,
+// listed for confirmation and then extracted with their folder into OutDir, the
+// extractor's report left on the screen until a key.
+#include <algorithm>
+#include <vector>
+
+#include "console/box.h"
+#include "console/console.h"
+#include "console/file_location.h"
+#include "console/message_box.h"
+#include "console/resource_texts.h"
+#include "modules/archive_listing.h"
+#include "modules/external_commands.h"
+#include "modules/open_cheat_parts.h"
+
+namespace zub::modules::open_cheat {
+namespace {
+
+constexpr char kLineBreak = '\r';
+constexpr int kBoxColors = 9;
+// Lines of the confirmation besides the listing: the frame, the introduction
+// (wrapped to two lines), the target, a description of up to two lines, the
+// blank lines and the column heading and rule.
+constexpr int kBoxLinesBesideListing = 12;
+
+std::string ListingHeading() {
+  return " Filename             \xB3      Size \xB3    Packed \xB3 Date       \xB3 Time";
+}
+
+std::string ListingRule() {
+  auto run = [](int n) { return std::string(static_cast<size_t>(n), '\xC4'); };
+  return run(22) + "\xC5" + run(11) + "\xC5" + run(11) + "\xC5" + run(12) + "\xC5" + run(10);
+}
+
+// The listing as it fits the screen: a folder with more files than rows ends in
+// a line that counts the rest.
+std::vector<std::string> FittedListing(std::vector<std::string> lines, int screenRows) {
+  const size_t room = static_cast<size_t>(std::max(screenRows - kBoxLinesBesideListing, 2));
+  if (lines.size() <= room) return lines;
+  const size_t rest = lines.size() - (room - 1);
+  lines.resize(room - 1);
+  lines.push_back(" ... " + std::to_string(rest) + " more");
+  return lines;
+}
+
+std::string ConfirmationText(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                             const std::string& folder, const std::string& description) {
+  using console::ResourceText;
+  const std::string out = console::WithBackslash(c.OutDir);
+  std::string text = kLineBreak +
+                     ResourceText(c, 20,
+                                  "This cheat is a binary or HTML file. Press Enter to extract it "
+                                  "to the specified directory.") +
+                     kLineBreak + kLineBreak + ResourceText(c, 21, "Target dir:  ") + out + folder;
+  if (!description.empty()) text += kLineBreak + ResourceText(c, 22, "Description: ") + description;
+  text += std::string{kLineBreak, kLineBreak} + ListingHeading() + kLineBreak + ListingRule() +
+          kLineBreak;
+  const auto listing = FittedListing(ListArchiveFolder(m, c, modulePath, folder),
+                                     console::UsableRows(m, c.ScreenHeight));
+  for (const std::string& line : listing) text += line + kLineBreak;
+  return text;
+}
+
+bool Confirmed(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+               const std::string& folder, const std::string& title,
+               const std::string& description, int entryNumber) {
+  const console::ColorSlot colors = c.ColorTable[kBoxColors];
+  console::MessageBoxArgs box{
+      .text = ConfirmationText(m, c, modulePath, folder, description),
+      .foreground = colors.fg,
+      .background = colors.bg,
+      .style = 1,
+      .width = 74,
+      .mode = "confirm",
+      .title = CheatHeading(c, entryNumber, title),
+      .footer = console::ResourceText(c, 23, "Press Enter to extract or Esc to abort")};
+  console::MessageBox(m, c, box);
+  return box.result == 1;
+}
+
+// The folder is a plain name (checked by the caller), so each command line does
+// only its one job: make OUT\folder, and extract folder\*.* below OUT.
+void RunExtraction(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                   const std::string& folder) {
+  const std::string out = console::WithBackslash(c.OutDir);
+  const std::string q = NameQuote(m, c);
+  RunCommand(m, c, "md " + q + out + folder + q);
+  RunCommand(m, c, ExtractorName(m, c) + " x " + q + modulePath + q + " " + folder + "\\*.* " + q +
+                       WithoutFinalBackslash(out) + q + " -o+ -u");
+}
+
+}  // namespace
+
+void ExtractCheatFolder(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                        const std::string& folder, const std::string& title,
+                        const std::string& description, int entryNumber) {
+  if (!Confirmed(m, c, modulePath, folder, title, description, entryNumber)) return;
+  console::DrawBoxArgs save{.column = 1,
+                            .row = 1,
+                            .width = 80,
+                            .height = console::ScreenRows(m),
+                            .style = 0,
+                            .foreground = 7,
+                            .background = 0,
+                            .saveSlot = -1};
+  console::DrawBox(m, save);
+  console::SetColor(m, 7, 0);
+  console::ClearScreen(m);
+  RunExtraction(m, c, modulePath, folder);
+  console::WriteLine(m);
+  console::Write(m, console::ResourceText(c, 24, "Press any key to return to ZUB98-DOS"));
+  while (console::ReadKey(m).empty()) {
+  }
+  console::RestoreScreen(m, save.saveSlot);
+}
+
+}  // namespace zub::modules::open_cheat

@@ -1,0 +1,51 @@
+// The pieces of OpenCheat: the error boxes and names they share, text cheats,
+// and the extraction of a cheat's folder. Only the cheat opener uses them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/cycle.h"
+#include "platform/machine.h"
+
+namespace zub::modules::open_cheat {
+
+// The title of the boxes and the heading of texts: the game's name and the
+// cheat's title in brackets.
+std::string CheatHeading(console::Cycle& c, int entryNumber, const std::string& title);
+
+void ShowModuleNotFound(platform::Machine& m, console::Cycle& c, const std::string& moduleFile);
+void ShowCheatNotFound(platform::Machine& m, console::Cycle& c, const std::string& dataName,
+                       int entryNumber, const std::string& moduleFile);
+void ShowNoText(platform::Machine& m, console::Cycle& c);
+void ShowUnknownType(platform::Machine& m, console::Cycle& c, const std::string& type);
+
+// Names read from modules stand in command lines. A module name may be a path to
+// read from, but holds nothing the interpreter or the extractor would take as
+// syntax: no quote, redirection, pipe, "&", wildcard or control character, and
+// no blank where it would stand unquoted.
+bool IsPlainModuleName(std::string_view name, bool quoted);
+
+// A folder name is one plain path component inside the output directory: not
+// empty, no separator, drive, blank, quote, redirection, pipe, "&", wildcard or
+// control character, not only dots (".", "..", "..."), and no leading "-" that
+// the extractor would read as a switch.
+bool IsPlainFolderName(std::string_view name);
+
+// `path` without its final backslash.
+std::string WithoutFinalBackslash(std::string path);
+
+// Text types (1, 5 and 6): the text prepared in the viewer's scratch file and
+// shown. modulePath is the module as located.
+void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                   const std::string& moduleFile, std::string& dataName, int type,
+                   const std::string& title, std::string& language, int entryNumber);
+
+// Binary and HTML cheats (2 and 3): the folder's listing, the confirmation and
+// the extraction into the output directory with the extractor's output shown.
+void ExtractCheatFolder(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                        const std::string& folder, const std::string& title,
+                        const std::string& description, int entryNumber);
+
+}  // namespace zub::modules::open_cheat

@@ -1,0 +1,192 @@
+// Text cheats: the member (stored as it is, or packed in the archive part and
+// unpacked into WorkDir), cut to the sections of the wanted language,
+// translated and put under a heading in the scratch file, then shown.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "console/ascii_text.h"
+#include "console/file_location.h"
+#include "console/resource_texts.h"
+#include "modules/archive_password.h"
+#include "modules/external_commands.h"
+#include "modules/module_file.h"
+#include "modules/open_cheat.h"
+#include "modules/open_cheat_parts.h"
+#include "modules/scroll_text.h"
+#include "modules/text_viewer.h"
+#include "platform/files.h"
+
+namespace zub::modules::open_cheat {
+namespace {
+
+constexpr const char* kScratchName = "~zub_vw.tmp";
+constexpr int32_t kPackedMember = -2;
+constexpr char kRule = '\xC4';
+
+// Files made for one text, deleted however the showing ends.
+class ScratchFiles {
+ public:
+  ScratchFiles() = default;
+  ScratchFiles(const ScratchFiles&) = delete;
+  ScratchFiles& operator=(const ScratchFiles&) = delete;
+  ~ScratchFiles() {
+    for (const std::string& f : files_) console::DeleteIfExists(f);
+  }
+  void Add(std::string file) { files_.push_back(std::move(file)); }
+
+ private:
+  std::vector<std::string> files_;
+};
+
+// A text read from `offset` up to `end` (a member stored as it is ends where the
+// module's directory starts: the directory is never text).
+struct TextSource {
+  std::string file;
+  int64_t offset = 0;
+  int64_t end = INT64_MAX;
+};
+
+// Where the directory of an open module starts; the file's end when it has none.
+int64_t DirectoryStart(platform::File& module) {
+  int64_t start = module.Size();
+  VisitDirectory(module, [&start](const DirectoryEntry& e) {
+    start = e.offset;
+    return true;
+  });
+  return start;
+}
+
+// Unpacks archive member `number` into WorkDir with the archive password and
+// returns the file it gives. The password exists only in the command line,
+// which is wiped after the run.
+std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                         int32_t number) {
+  const std::string target = c.WorkDir + std::to_string(number);
+  // A file left by an earlier run must not pass for this extraction's result.
+  console::DeleteIfExists(target);
+  const std::string q = NameQuote(m, c);
+  std::string line = ExtractorName(m, c) + " e " + q + modulePath + q + " " +
+                     std::to_string(number) + " -o+ " + q + WithoutFinalBackslash(c.WorkDir) + q +
+                     " -kb -p\"";
+  {
+    std::string password = ArchivePassword();
+    line += password;
+    std::fill(password.begin(), password.end(), '\0');
+  }
+  line += "\">nul";
+  RunCommand(m, c, line);
+  std::fill(line.begin(), line.end(), '\0');
+  return target;
+}
+
+// Where the text of member dataName starts, or nothing after an error box.
+std::optional<TextSource> FindText(platform::Machine& m, console::Cycle& c,
+                                   const std::string& modulePath, const std::string& moduleFile,
+                                   std::string& dataName, int entryNumber, ScratchFiles& made) {
+  int32_t size = 0;
+  const int32_t p = LookupMember(m, c, modulePath, dataName, size);
+  // A packed member's archive name is its number without a sign.
+  if ((p < 1 && p != kPackedMember) || (p == kPackedMember && size < 0)) {
+    ShowCheatNotFound(m, c, dataName, entryNumber, moduleFile);
+    return std::nullopt;
+  }
+  TextSource source{modulePath, p};
+  if (auto module = platform::File::Open(modulePath, platform::OpenMode::ReadBinary)) {
+    source.end = DirectoryStart(*module);
+  }
+  if (p == kPackedMember) {
+    source = {UnpackMember(m, c, modulePath, size), 0, INT64_MAX};
+    made.Add(source.file);
+  }
+  const auto length = platform::FileLength(source.file);
+  if (!length || static_cast<int64_t>(*length) <= source.offset || source.end <= source.offset) {
+    if (p == kPackedMember) console::DeleteIfExists(source.file);
+    ShowNoText(m, c);
+    return std::nullopt;
+  }
+  return source;
+}
+
+// The heading centred on 80 columns and underlined; a half column goes to the
+// even neighbour, so 15 and 17 characters both start in column 32.
+void WriteHeading(platform::File& out, const std::string& heading) {
+  const int length = static_cast<int>(heading.size());
+  int half = length / 2;
+  if (length % 2 == 1 && half % 2 == 1) ++half;
+  const std::string indent(static_cast<size_t>(std::max(40 - half, 1) - 1), ' ');
+  out.WriteLine(indent + heading);
+  out.WriteLine(indent + std::string(heading.size(), kRule));
+  out.WriteLine("");
+}
+
+// Copies the lines of `in` that belong to `language`: the lines before the first
+// marker, those after "~M" or "~B", and after "~E" or "~G" only for that letter.
+void CopySections(const console::Cycle& c, platform::File& in, int64_t end, platform::File& out,
+                  const std::string& language) {
+  const std::string wanted = console::UpperAZ(language);
+  bool visible = true;
+  for (std::string line; in.Tell() < end && in.ReadLine(line);) {
+    const std::string marker = console::UpperAZ(line);
+    if (marker == "~E" || marker == "~G") {
+      visible = wanted == marker.substr(1);
+    } else if (marker == "~M" || marker == "~B") {
+      visible = true;
+    } else if (visible) {
+      TranslateText(c, line);
+      out.WriteLine(line);
+    }
+  }
+}
+
+bool WriteViewerText(console::Cycle& c, const TextSource& source,
+                     const std::string& scratch, int type, const std::string& title,
+                     std::string& language, int entryNumber) {
+  auto in = platform::File::Open(source.file, platform::OpenMode::ReadText);
+  auto out = platform::File::Open(scratch, platform::OpenMode::WriteText);
+  if (!in || !out || !in->Seek(source.offset)) return false;
+  if (type == kScrollingCheat) {
+    out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed"));
+    out->WriteLine("");
+  } else if (entryNumber >= 0) {
+    WriteHeading(*out, CheatHeading(c, entryNumber, title));
+  }
+  if (language.empty()) language = c.Language;
+  CopySections(c, *in, source.end, *out, language);
+  return out->Flush();
+}
+
+// The whole module file as the text, unfiltered.
+bool CopyWholeFile(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                   const std::string& scratch) {
+  console::DeleteIfExists(scratch);
+  const std::string q = NameQuote(m, c);
+  RunCommand(m, c, "copy " + q + modulePath + q + " " + q + scratch + q + ">nul");
+  return platform::FileLength(scratch).has_value();
+}
+
+}  // namespace
+
+void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                   const std::string& moduleFile, std::string& dataName, int type,
+                   const std::string& title, std::string& language, int entryNumber) {
+  const std::string scratch = c.WorkDir + kScratchName;
+  ScratchFiles made;
+  made.Add(scratch);
+  if (dataName.empty()) {
+    if (!CopyWholeFile(m, c, modulePath, scratch)) return ShowNoText(m, c);
+  } else {
+    auto source = FindText(m, c, modulePath, moduleFile, dataName, entryNumber, made);
+    if (!source) return;
+    if (!WriteViewerText(c, *source, scratch, type, title, language, entryNumber)) {
+      return ShowNoText(m, c);
+    }
+  }
+  if (type == kScrollingCheat) {
+    ScrollText(m, c, scratch);
+  } else {
+    ViewText(m, c, scratch, 1, dataName);
+  }
+}
+
+}  // namespace zub::modules::open_cheat
