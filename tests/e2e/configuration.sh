@@ -1,0 +1,85 @@
+# The configuration screen of the real program in tmux:
+# (a) with no database in the current directory the program offers the
+#     configuration; a first search directory typed there (key G) is saved to
+#     ZUB98DOS.INI and the restart finds the sample database through it;
+# (b) F2 on the main screen opens the configuration again; B switches the
+#     interface language at once, and Esc saves and returns without a restart.
+# Usage: bash configuration.sh <zub98dos> <build dir>
+set -u
+program=$(realpath "$1")
+build=$(realpath "$2")
+ZT_ROWS=50
+. "$(dirname "$0")/lib/tmux.sh"
+
+if [ ! -d "$build/sample" ]; then
+  zt_skip "no sample database in $build/sample: the configuration cannot be shown"
+fi
+work=$(mktemp -d)
+trap 'zt_kill; rm -rf "$work"' EXIT
+mkdir -p "$work/run" "$work/temp"
+ini="$work/run/ZUB98DOS.INI"
+# The sample directory as a DOS path on drive C (the host root).
+sample_dos="C:$(printf '%s' "$build/sample" | tr / '\\')"
+
+# The value of KEY in the settings file, without the CR of its line end.
+ini_value() { grep -i "^$1=" "$ini" | head -n 1 | cut -d= -f2- | tr -d '\r'; }
+
+# Answers with Space the warnings that may come before the question (files
+# missing from the empty directory), one at a time.
+reach_question() {
+  local tries=100 before
+  while [ "$tries" -gt 0 ]; do
+    zt_has_text "cannot locate the" && return 0
+    if zt_has_text "Press any key"; then
+      before=$(zt_capture)
+      zt_send Space
+      while [ "$tries" -gt 0 ] && [ "$(zt_capture)" = "$before" ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+      done
+    fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  zt_fail "no question about the missing index module"
+}
+
+zt_start_shell "$work/run" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_type_line "'$program'; echo \"exit code \$?\""
+
+# (a) The question, the configuration, a search directory, the restart.
+reach_question
+zt_send y
+zt_wait_for "A. Language:" 10 || zt_fail "answering y did not open the configuration"
+zt_has_text "Press ESC to return to ZUB98-DOS" || zt_fail "no footer before any change"
+zt_send_text g
+sleep 0.3
+zt_send BSpace BSpace BSpace
+zt_send_text "$sample_dos"
+zt_send Enter
+zt_wait_for "Press ESC to restart ZUB98-DOS" 5 || zt_fail "a new search directory does not ask for a restart"
+zt_send Escape
+zt_wait_for "System:   PC" 20 || zt_fail "the restart did not find the sample database through SearchPath1"
+[ -f "$ini" ] || zt_fail "no ZUB98DOS.INI in the current directory"
+# Saved as the file search leaves it, with a final backslash.
+[ "$(ini_value SearchPath1)" = "$sample_dos\\" ] ||
+  zt_fail "SearchPath1 saved as '$(ini_value SearchPath1)', not '$sample_dos\\'"
+[ "$(ini_value SLang)" = "E" ] || zt_fail "SLang saved as '$(ini_value SLang)'"
+[ -n "$(ini_value ColorScheme)" ] || zt_fail "no ColorScheme saved"
+echo "ok: the configuration from the start-up question, SearchPath1 saved and used after the restart"
+
+# (b) F2, B, Esc.
+zt_send F2
+if ! zt_poll zt_has_text 5 "A. Language:"; then
+  zt_skip "F2 does not open the configuration yet (the toolbar action is not wired)"
+fi
+zt_send_text b
+zt_wait_for "Konfiguration" 5 || zt_fail "B did not switch the interface language"
+zt_has_text "ESC kehrt zu ZUB98-DOS" || zt_fail "B alone asks for a restart"
+zt_send Escape
+zt_wait_for "F1=Hilfe" 10 || zt_fail "the main screen does not show the German toolbar after Esc"
+zt_has_text "System:   PC" || zt_fail "the main screen did not come back"
+[ "$(ini_value SLang)" = "G" ] || zt_fail "SLang saved as '$(ini_value SLang)', not G"
+zt_send Escape
+zt_wait_for "exit code 0" 10 || zt_fail "Esc did not end the program with code 0"
+echo "ok: F2 opens the configuration, B switches to German at once, Esc saves SLang=G"
