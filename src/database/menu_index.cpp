@@ -31,7 +31,8 @@ std::optional<std::vector<MenuItem>> ReadMenu(platform::Machine& m, console::Cyc
 void OpenItem(platform::Machine& m, console::Cycle& c, const std::string& moduleName,
               const MenuItem& item) {
   std::string module = moduleName;
-  std::string dataName = modules::kMarkedNamePrefix + std::string(console::TrimTrailingBlanks(item.member));
+  std::string dataName =
+      modules::kMarkedNamePrefix + std::string(console::TrimTrailingBlanks(item.member));
   std::string type = "1";
   std::string title;
   std::string description;

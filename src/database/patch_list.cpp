@@ -76,8 +76,14 @@ void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& m
   out->WriteLine(ResourceText(c, 451, ""));
   out->WriteLine(ResourceText(c, 452, ""));
 
-  console::DrawBoxArgs box{.column = 28, .row = 10, .width = 24, .height = 5, .style = 1,
-                           .foreground = 14, .background = 2, .saveSlot = -1};
+  console::DrawBoxArgs box{.column = 28,
+                           .row = 10,
+                           .width = 24,
+                           .height = 5,
+                           .style = 1,
+                           .foreground = 14,
+                           .background = 2,
+                           .saveSlot = -1};
   console::DrawBox(m, box);
   ShowProgress(m, c, 0);
   const bool finished = FormatLines(m, c, *in, end, *out);

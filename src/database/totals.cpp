@@ -69,7 +69,8 @@ void DrawProgress(platform::Machine& m, int64_t done, int64_t total) {
   const auto full = static_cast<size_t>(std::nearbyint(f * kBarWidth));
   const auto empty = static_cast<size_t>(std::nearbyint((1 - f) * kBarWidth));
   console::SetColor(m, 14, 2);
-  console::WriteClipped(m, kBarRow, kBarColumn, std::string(full, '\xDB') + std::string(empty, '\xB1'));
+  console::WriteClipped(m, kBarRow, kBarColumn,
+                        std::string(full, '\xDB') + std::string(empty, '\xB1'));
 }
 
 // Reads the cheats of every entry of the "index" member into `rows`. False when
@@ -139,7 +140,9 @@ std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
   };
   moveTo(kInstalledColumn);
   const int64_t installed = row.counters[kInstalled];
-  out += installed == 0 ? ResourceText(c, 4, "No") : installed == 1 ? ResourceText(c, 3, "Yes") : "-";
+  out += installed == 0   ? ResourceText(c, 4, "No")
+         : installed == 1 ? ResourceText(c, 3, "Yes")
+                          : "-";
   for (size_t k = 1; k <= 8; ++k) {
     moveTo(kCounterColumns[k - 1]);
     out += console::NumberText(row.counters[k]);
@@ -178,10 +181,11 @@ bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std
 
 void ReportMissingModule(platform::Machine& m, console::Cycle& c, const std::string& module) {
   console::MessageBoxArgs box{
-      .text = ResourceText(c, 101, "Module '") + module + ResourceText(c, 102, "' not found!") +
-              "\r" + ResourceText(c, 103, "") + "\r" +
-              ResourceText(c, 104, "This module is needed in order to complete the by you requested") +
-              "\r" + ResourceText(c, 105, "operation. Please install this module."),
+      .text =
+          ResourceText(c, 101, "Module '") + module + ResourceText(c, 102, "' not found!") + "\r" +
+          ResourceText(c, 103, "") + "\r" +
+          ResourceText(c, 104, "This module is needed in order to complete the by you requested") +
+          "\r" + ResourceText(c, 105, "operation. Please install this module."),
       .foreground = c.ColorTable[15].fg,
       .background = c.ColorTable[15].bg,
       .style = 1,

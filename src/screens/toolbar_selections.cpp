@@ -115,10 +115,9 @@ void SelectView(platform::Machine& m, console::Cycle& c, int& code) {
   std::vector<std::string> items = {
       ResourceText(c, 440, "Show all entries"), ResourceText(c, 441, "Show new entries only"),
       ResourceText(c, 442, "Show user entries only"), ResourceText(c, 445, "Search...")};
-  const int chosen =
-      ChooseFrom(c, m, items, std::clamp(c.ViewTyp, 0, 3), 8, 9,
-                 ResourceText(c, 443, "View selection"),
-                 ResourceText(c, 444, "Press Enter to choose a view"));
+  const int chosen = ChooseFrom(c, m, items, std::clamp(c.ViewTyp, 0, 3), 8, 9,
+                                ResourceText(c, 443, "View selection"),
+                                ResourceText(c, 444, "Press Enter to choose a view"));
   SystemScreen(m, c, 5);
   if (chosen == 3) {
     const std::string answer = AskSearchText(m, c);

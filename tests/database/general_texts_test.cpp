@@ -14,11 +14,17 @@
 namespace zub::database {
 namespace {
 
-const std::vector<std::string> kMenu = {
-    "Before any marker|intro",    "  ~E  ",           "English text|english",
-    "no bar, never an item",      "",                 "~g",
-    "Deutscher Text|deutsch",     "~M",               "  Both  |both-of-them-with-a-long-name",
-    "~B",                         "Also both|also"};
+const std::vector<std::string> kMenu = {"Before any marker|intro",
+                                        "  ~E  ",
+                                        "English text|english",
+                                        "no bar, never an item",
+                                        "",
+                                        "~g",
+                                        "Deutscher Text|deutsch",
+                                        "~M",
+                                        "  Both  |both-of-them-with-a-long-name",
+                                        "~B",
+                                        "Also both|also"};
 
 std::vector<std::string> Texts(const std::vector<MenuItem>& items) {
   std::vector<std::string> out;

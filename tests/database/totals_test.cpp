@@ -16,8 +16,8 @@ namespace {
 using console::CheatRow;
 
 CheatRow Cheat(std::string module, std::string type, std::string updated, std::string language) {
-  return {std::move(module), "data", "Titel", "Title", std::move(type), std::move(updated),
-          std::move(language), "", ""};
+  return {std::move(module),   "data", "Titel", "Title", std::move(type), std::move(updated),
+          std::move(language), "",     ""};
 }
 
 class TotalsTest : public ::testing::Test {
@@ -54,31 +54,30 @@ TEST_F(TotalsTest, CountsByModuleLanguageTypeAndUpdateMark) {
   data.write("data1.zbm", "module");
   data.write("zeta.zbm", "module");
   WriteIndex({{Cheat("data1.zbm", "1", "0", "E"), Cheat("DATA1.ZBM ", "2", "1", "G"),
-               Cheat("", "4", "0", "B"), Cheat("missing", "6", "2", "M"),
-               Cheat("  ", "5", "", "")},
+               Cheat("", "4", "0", "B"), Cheat("missing", "6", "2", "M"), Cheat("  ", "5", "", "")},
               {Cheat(" data1.zbm", "3", "0", "B"), Cheat("Zeta.zbm", "9", "-1", "E")}});
   ASSERT_TRUE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
   const std::string rule(80, '\xC4');
   // Module rows sorted by character code (capitals first), the blank module names
   // in "(Bad links)", which counts as installed; the sum rows after the rule.
-  EXPECT_EQ(Table(),
-            " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links\r\n" +
-                rule + "\r\n" +
-                " (Bad links)  Yes    2        2        2       0      1      0      0      1 \r\n"
-                " Zeta.zbm     Yes    0        1        1       0      0      0      0      0 \r\n"
-                " data1.zbm    Yes    2        2        3       1      1      1      1      0 \r\n"
-                " missing.ZBM  No     1        1        1       1      0      0      0      0 \r\n" +
-                rule + "\r\n" +
-                " Available    -      4        5        6       1      2      1      1      1 \r\n"
-                " Total        -      5        6        7       2      2      1      1      1 \r\n");
+  EXPECT_EQ(
+      Table(),
+      " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links\r\n" + rule +
+          "\r\n" +
+          " (Bad links)  Yes    2        2        2       0      1      0      0      1 \r\n"
+          " Zeta.zbm     Yes    0        1        1       0      0      0      0      0 \r\n"
+          " data1.zbm    Yes    2        2        3       1      1      1      1      0 \r\n"
+          " missing.ZBM  No     1        1        1       1      0      0      0      0 \r\n" +
+          rule + "\r\n" +
+          " Available    -      4        5        6       1      2      1      1      1 \r\n"
+          " Total        -      5        6        7       2      2      1      1      1 \r\n");
 }
 
 TEST_F(TotalsTest, LongNamesWrapAndUnsafeNamesAreNotLookedFor) {
   data.write("a-long-module-name.zbm", "module");
   const std::string elsewhere = work.write("elsewhere.zbm", "module");
-  WriteIndex({{Cheat("a-long-module-name.zbm", "1", "0", "B"),
-               Cheat(elsewhere, "1", "0", "B")},
-              {}});
+  WriteIndex(
+      {{Cheat("a-long-module-name.zbm", "1", "0", "B"), Cheat(elsewhere, "1", "0", "B")}, {}});
   ASSERT_TRUE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
   const std::string table = Table();
   // A name that reaches past column 15 puts the counters on a line of their own.
@@ -109,7 +108,8 @@ TEST_F(TotalsTest, AnIndexEndsAtItsFirstUnnamedRecord) {
   w.AddIndex("index", {record("One"), unnamed, record("Three")});
   w.WriteTo(data.file("index.zbm"));
   ASSERT_TRUE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
-  EXPECT_NE(Table().find(" Total        -      0        1        1 "), std::string::npos) << Table();
+  EXPECT_NE(Table().find(" Total        -      0        1        1 "), std::string::npos)
+      << Table();
 }
 
 TEST_F(TotalsTest, AMissingIndexModuleIsReported) {

@@ -1,0 +1,303 @@
+// The toolbar functions: the help menu and what its entries run, the platform and
+// view selections with their saving and restart, the search, the about box, the
+// news and support menus and the functions that only hand over.
+#include "screens/toolbar_action.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/resource_records.h"
+#include "console/resource_texts.h"
+#include "console/screen_cells.h"
+#include "modules/module_file.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "writer/module_writer.h"
+
+namespace zub {
+namespace {
+
+using console::Cycle;
+
+constexpr int kDown = 80;
+constexpr int kF5 = 63;
+
+class ToolbarTest : public ::testing::Test {
+ protected:
+  test::TempDir data;
+  test::TempDir work;
+  test::ScopedCwd cwd{data.path()};
+  test::HeadlessMachine h;
+  platform::Machine& m = h.machine;
+  Cycle c;
+  std::vector<int> configurationModes;  // the calls of the configuration screen
+
+  ToolbarTest() {
+    console::SetTextMode(m, 25);
+    c.ScreenHeight = 25;
+    c.WorkDir = platform::ToDosPath(work.path()) + "\\";
+    c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
+      return modules::LookupMember(m, c, module, member, size);
+    };
+    // The configuration screen lies above this layer; in saving mode it always
+    // asks for a restart, which is all that the toolbar functions see of it.
+    c.ConfigurationScreen = [this](int mode) {
+      configurationModes.push_back(mode);
+      if (mode == 2) c.ScreenHeight = -1;
+    };
+    c.ToolbarAction = [this](int& code) { screens::ToolbarAction(m, c, code); };
+    c.PlatformTable[0] = {"PC", "PC (de)", "PC (DOS)", "index.zbm"};
+    c.PlatformTable[1] = {"PSX", "", "PlayStation", "psx.zbm"};
+    c.PlatformTable[2] = {"N64", "", "", "n64.zbm"};
+    c.PlatformCount = 3;
+    c.Platform = "pc";
+  }
+
+  // Resource texts: the help menu's entries 0 to 12 and two lines of the about box.
+  void LoadTexts() {
+    std::string records;
+    for (int k = 0; k <= 12; ++k)
+      records += test::ResourceRecord(301 + k, "Entry " + std::to_string(k));
+    records += test::ResourceRecord(481, "About line");
+    records += test::ResourceRecord(482, "Second line\xF7Zweite Zeile");
+    writer::ModuleWriter w;
+    w.AddText("zub98dos.res", "ZUB98DOS100" + records + test::kResourceEndMark);
+    w.WriteTo(data.file("zub98dos.zbm"));
+    console::LoadResourceTexts(m, c);
+  }
+
+  void WriteNews() {
+    writer::ModuleWriter w;
+    w.AddLines("menuindex",
+               {"~E", "English news|welcome", "~G", "Deutsche News|willkommen", "~M", "Web|web"});
+    w.AddLines("\xE1welcome", {"Welcome to the news."});
+    w.AddLines("\xE1web", {"Our web page."});
+    w.WriteTo(data.file("news.zbm"));
+  }
+
+  void Down(int times) {
+    for (int k = 0; k < times; ++k) h.backend.Extended(kDown);
+  }
+
+  int Run(int code) {
+    screens::ToolbarAction(m, c, code);
+    return code;
+  }
+  // Runs the function until the script runs out, for a look at what it shows.
+  void RunUntilWaiting(int code) { EXPECT_THROW(Run(code), platform::NoMoreInput); }
+};
+
+TEST_F(ToolbarTest, HelpMenuListsItsTextsWithAnArrow) {
+  LoadTexts();
+  RunUntilWaiting(1);
+  EXPECT_EQ(test::Cells(h, 5, 20, 1), "┌");
+  EXPECT_EQ(test::Cells(h, 6, 21, 8), "→Entry 0");
+  EXPECT_EQ(test::Cells(h, 18, 21, 9), " Entry 12");
+  EXPECT_EQ(test::Cells(h, 19, 21, 9), std::string(9, ' '));  // the last non-empty entry
+  EXPECT_NE(test::Trimmed(h, 24).find("Press Enter to execute"), std::string::npos);
+}
+
+TEST_F(ToolbarTest, HelpMenuEntriesFourToTwelveRunF2ToF10) {
+  LoadTexts();
+  const struct {
+    const char* what;
+    int downs;  // -1: Esc
+    std::vector<int> modes;
+    int code;
+  } cases[] = {
+      {"Esc does nothing", -1, {}, 1},
+      {"entry 3 does nothing", 3, {}, 1},
+      {"entry 4 runs the configuration screen", 4, {0}, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    configurationModes.clear();
+    if (k.downs < 0) {
+      h.backend.Key("\x1B");
+    } else {
+      Down(k.downs);
+      h.backend.Key("\r");
+    }
+    EXPECT_EQ(Run(1), k.code);
+    EXPECT_EQ(configurationModes, k.modes);
+    EXPECT_TRUE(h.backend.ScriptDone());
+  }
+}
+
+TEST_F(ToolbarTest, HelpMenuEntryForF5RestartsAsF5Does) {
+  LoadTexts();
+  Down(7);
+  h.backend.Key("\r");
+  Down(1);
+  h.backend.Key("\r");
+  EXPECT_EQ(Run(1), -2);
+  EXPECT_EQ(c.Platform, "PSX");
+  EXPECT_EQ(configurationModes, std::vector<int>{2});
+}
+
+TEST_F(ToolbarTest, HelpMenuEntryElevenShowsTheAboutBox) {
+  LoadTexts();
+  Down(11);
+  h.backend.Key("\r");
+  RunUntilWaiting(1);
+  EXPECT_NE(h.Text().find("ZUB98DOS"), std::string::npos) << h.Text();
+  EXPECT_NE(h.Text().find("About line"), std::string::npos);
+}
+
+TEST_F(ToolbarTest, AboutBoxInTheInterfaceLanguageClosesOnAnyKey) {
+  LoadTexts();
+  c.SLang = "G";
+  const std::string before = h.Text();
+  RunUntilWaiting(9);
+  EXPECT_NE(h.Text().find("Zweite Zeile"), std::string::npos) << h.Text();
+  console::SetTextMode(m, 25);
+  h.backend.Key("x");
+  EXPECT_EQ(Run(9), 9);
+  EXPECT_EQ(h.Text(), before);
+}
+
+TEST_F(ToolbarTest, PlatformListShowsTheNamesOfTheInterfaceLanguage) {
+  for (const char* slang : {"E", "G"}) {
+    SCOPED_TRACE(slang);
+    c.SLang = slang;
+    RunUntilWaiting(5);
+    const bool german = std::string(slang) == "G";
+    EXPECT_EQ(test::Cells(h, 8, 22, 15), german ? "PC   - PC (de) " : "PC   - PC (DOS)");
+    EXPECT_EQ(test::Cells(h, 9, 22, 18), german ? "PSX  - User.zbm   " : "PSX  - PlayStation");
+    EXPECT_EQ(test::Cells(h, 10, 22, 15), "N64  - User.zbm");
+    EXPECT_NE(h.Text().find("Platform selection"), std::string::npos);
+  }
+}
+
+TEST_F(ToolbarTest, PlatformAndViewAreSavedAndRestartOnlyWhenChanged) {
+  const struct {
+    const char* what;
+    int function, viewTyp, downs;  // downs -1: Esc
+    std::string platform, indexModule;
+    int newViewTyp;
+    bool restart;
+  } cases[] = {
+      {"the current platform again", 5, 0, 0, "pc", "index.zbm", 0, false},
+      {"Esc in the platform list", 5, 0, -1, "pc", "index.zbm", 0, false},
+      {"another platform", 5, 0, 1, "PSX", "psx.zbm", 0, true},
+      {"the current view again", 7, 1, 0, "pc", "index.zbm", 1, false},
+      {"Esc in the view list", 7, 1, -1, "pc", "index.zbm", 1, false},
+      {"another view", 7, 1, 1, "pc", "index.zbm", 2, true},
+      {"the view after a search", 7, 3, -3, "pc", "index.zbm", 0, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.Platform = "pc";
+    c.IndexModuleName = "index.zbm";
+    c.ViewTyp = k.viewTyp;
+    c.ScreenHeight = 25;
+    configurationModes.clear();
+    if (k.downs == -1) {
+      h.backend.Key("\x1B");
+    } else {
+      for (int n = 0; n < k.downs; ++n) h.backend.Extended(kDown);
+      for (int n = 0; n < -k.downs; ++n) h.backend.Extended(72);  // Up
+      h.backend.Key("\r");
+    }
+    const int code = Run(k.function);
+    EXPECT_EQ(c.Platform, k.platform);
+    EXPECT_EQ(c.IndexModuleName, k.indexModule);
+    EXPECT_EQ(c.ViewTyp, k.newViewTyp);
+    EXPECT_EQ(code, k.restart ? -2 : k.function);
+    EXPECT_EQ(configurationModes, k.restart ? std::vector<int>{2} : std::vector<int>{});
+    EXPECT_EQ(c.ScreenHeight, k.restart ? -1 : 25);
+  }
+}
+
+TEST_F(ToolbarTest, SearchSetsViewThreeAndEmptiesTheCache) {
+  const std::string cache = work.write("index.tmp", std::string(72, 'x'));
+  c.IndexCache = platform::BufferedFile::Open(cache);
+  Down(3);
+  h.backend.Key("\r").Keys(" doom").Key("\r");
+  EXPECT_EQ(Run(7), -2);
+  EXPECT_EQ(c.ViewTyp, 3);
+  EXPECT_EQ(c.ViewTypSearch, " doom");
+  EXPECT_EQ(configurationModes, std::vector<int>{2});
+  EXPECT_FALSE(c.IndexCache.has_value());
+  EXPECT_EQ(platform::FileLength(cache), 0u);
+}
+
+TEST_F(ToolbarTest, ASearchOfBlanksOrEscChangesNothing) {
+  const std::string cache = work.write("index.tmp", std::string(72, 'x'));
+  for (const std::string answer : {"   \r", "doom\x1B"}) {
+    Down(3);
+    h.backend.Key("\r");
+    for (char ch : answer) h.backend.Key(std::string(1, ch));
+    EXPECT_EQ(Run(7), 7);
+    EXPECT_EQ(c.ViewTyp, 0);
+    EXPECT_EQ(c.ViewTypSearch, "");
+    EXPECT_TRUE(configurationModes.empty());
+    EXPECT_EQ(platform::FileLength(cache), 72u);
+  }
+}
+
+TEST_F(ToolbarTest, NewsMenuListsTheSectionsOfTheLanguage) {
+  WriteNews();
+  const struct {
+    std::string language;
+    std::string first, second;
+  } cases[] = {{"E", "English news", "Web"}, {"G", "Deutsche News", "Web"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.language);
+    c.Language = k.language;
+    RunUntilWaiting(4);
+    EXPECT_NE(test::Trimmed(h, 2).find("News"), std::string::npos) << h.Text();
+    EXPECT_EQ(test::Cells(h, 3, 3, k.first.size()), k.first);
+    EXPECT_EQ(test::Cells(h, 4, 3, k.second.size()), k.second);
+    EXPECT_EQ(test::Cells(h, 5, 3, 10), std::string(10, ' '));
+    EXPECT_EQ(test::Trimmed(h, 25), "(news/support toolbar)");
+  }
+}
+
+TEST_F(ToolbarTest, NewsItemOpensItsTextAndTheMenuComesBackOnIt) {
+  WriteNews();
+  Down(1);
+  h.backend.Key("\r").Key("\x1B").Key("\r");
+  RunUntilWaiting(4);
+  EXPECT_NE(h.Text().find("Our web page."), std::string::npos) << h.Text();
+}
+
+TEST_F(ToolbarTest, ARestartAskedForInsideAMenuEndsIt) {
+  WriteNews();
+  h.backend.Extended(kF5);
+  Down(1);
+  h.backend.Key("\r");
+  EXPECT_EQ(Run(4), -2);
+  EXPECT_EQ(c.Platform, "PSX");
+}
+
+TEST_F(ToolbarTest, AMissingSupportModuleShowsNothing) {
+  EXPECT_EQ(Run(3), 3);
+  EXPECT_EQ(test::Trimmed(h, 25), "");  // the main toolbar's legend again
+  EXPECT_TRUE(h.backend.ScriptDone());
+}
+
+TEST_F(ToolbarTest, UpdatesRestartOnlyAfterAnInstallation) {
+  for (int installed : {0, 1}) {
+    c.ScreenHeight = 25;
+    c.InstallUpdates = [&](int& outcome) {
+      outcome = installed;
+      if (installed) c.ScreenHeight = -1;
+    };
+    EXPECT_EQ(Run(6), installed ? -2 : 6);
+  }
+}
+
+TEST_F(ToolbarTest, TotalsScanTheCurrentIndexModule) {
+  writer::ModuleWriter w;
+  const int32_t p = w.AddCheatList({{"psxdata.zbm", "t", "T", "T", "1", "0", "E", "", ""}});
+  w.AddIndex("index",
+             {writer::MakeEntryRecord({.name = "Game", .cheatListPosition = p, .cheats = 1})});
+  w.WriteTo(data.file("psx.zbm"));
+  c.IndexModuleName = "psx.zbm";
+  RunUntilWaiting(10);
+  EXPECT_NE(h.Text().find("psxdata.zbm"), std::string::npos) << h.Text();
+}
+
+}  // namespace
+}  // namespace zub
