@@ -40,6 +40,11 @@ def file_name(prefix, version):
     return (prefix + digits)[:8] + ".EXE"
 
 
+def german_file_name(prefix, version):
+    digits = "".join(ch for ch in version.upper() if ch.isalnum())
+    return (prefix[:3] + "D" + digits)[:8] + ".EXE"
+
+
 def lines():
     yield HEADING
     step = 0
@@ -64,7 +69,7 @@ def lines():
                 # the German edition's patch comes a few weeks later
                 later = date + datetime.timedelta(days=19)
                 yield "%s (deutsche Fassung) - %s|%s|%s|%s" % (
-                    game, GERMAN_NOTE, file_name(prefix[:4] + "D", version), version,
+                    game, GERMAN_NOTE, german_file_name(prefix, version), version,
                     later.strftime("%d.%m.%Y"))
             date += datetime.timedelta(days=37 + 11 * (i % 4))
 
