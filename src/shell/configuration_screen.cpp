@@ -81,9 +81,8 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
   console::DrawBox(m, box);
   const SettingRow rows[] = {
       {6, 201, "A. Language:", LanguageName(c, c.Language)},
-      {7, 202, "B. Interface language:", c.SLang == "E" ? ResourceText(c, 5, "English")
-                                         : c.SLang == "G" ? ResourceText(c, 6, "German")
-                                                          : ""},
+      // The interface has no "both": only E and G name a language here.
+      {7, 202, "B. Interface language:", c.SLang == "B" ? "" : LanguageName(c, c.SLang)},
       {8, 203, "C. Platform:", c.Platform},
       {9, 204, "D. View type:", ViewName(c)},
       {10, 205, "E. Mouse:", c.Mouse != 0 ? ResourceText(c, 3, "Yes") : ResourceText(c, 4, "No")},
