@@ -12,12 +12,12 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/index_record.h"
-#include "console/message_box.h"
 #include "console/number_text.h"
 #include "console/resource_texts.h"
 #include "database/module_names.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
+#include "modules/open_cheat_parts.h"
 #include "modules/text_viewer.h"
 #include "platform/files.h"
 
@@ -179,31 +179,13 @@ bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std
   return out->WriteLine(TotalsLine(c, total));
 }
 
-void ReportMissingModule(platform::Machine& m, console::Cycle& c, const std::string& module) {
-  console::MessageBoxArgs box{
-      .text =
-          ResourceText(c, 101, "Module '") + module + ResourceText(c, 102, "' not found!") + "\r" +
-          ResourceText(c, 103, "") + "\r" +
-          ResourceText(c, 104, "This module is needed in order to complete the by you requested") +
-          "\r" + ResourceText(c, 105, "operation. Please install this module."),
-      .foreground = c.ColorTable[15].fg,
-      .background = c.ColorTable[15].bg,
-      .style = 1,
-      .width = -1,
-      .mode = "onekey",
-      .title = ResourceText(c, 100, "*** ERROR ***"),
-      .footer = ResourceText(c, 1, "Press any key to continue")};
-  console::MessageBox(m, c, box);
-  c.ColorTable[15] = {box.foreground, box.background};
-}
-
 }  // namespace
 
 bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName,
                  const std::string& viewFile) {
   const std::string path = console::LocateFile(m, c, indexModuleName);
   if (path.empty()) {
-    ReportMissingModule(m, c, indexModuleName);
+    modules::open_cheat::ShowModuleNotFound(m, c, indexModuleName);
     return false;
   }
   console::DrawBoxArgs box{.column = 24,
