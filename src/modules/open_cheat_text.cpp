@@ -1,6 +1,7 @@
 // Text cheats: the member (stored as it is, or packed in the archive part and
 // unpacked into WorkDir), cut to the sections of the wanted language,
 // translated and put under a heading in the scratch file, then shown.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -126,7 +127,16 @@ void CopySections(const console::Cycle& c, platform::File& in, int64_t end, plat
                   const std::string& language) {
   const std::string wanted = console::UpperAZ(language);
   bool visible = true;
-  for (std::string line; in.Tell() < end && in.ReadLine(line);) {
+  for (std::string line;;) {
+    const int64_t start = in.Tell();
+    if (start >= end || !in.ReadLine(line)) break;
+    if (in.Tell() > end) {
+      // The last line runs into the directory: its part before it, without the
+      // zero bytes that pad the directory's start.
+      line.resize(std::min(line.size(), static_cast<size_t>(end - start)));
+      line.erase(line.find_last_not_of('\0') + 1);
+      if (line.empty()) break;
+    }
     const std::string marker = console::UpperAZ(line);
     if (marker == "~E" || marker == "~G") {
       visible = wanted == marker.substr(1);

@@ -1,0 +1,331 @@
+// Opening cheats from real modules: texts stored as they are and packed in the
+// encrypted archive part, language sections, the heading, the whole-file text,
+// folders extracted into OutDir, hyperlinks, the error boxes, and names from
+// modules that try to make the command lines do more.
+#include "modules/open_cheat.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/console.h"
+#include "console/index_record.h"
+#include "modules/archive_password.h"
+#include "platform/buffered_file.h"
+#include "shown_frames.h"
+#include "support/test_support.h"
+#include "writer/module_writer.h"
+#include "writer/rar_writer.h"
+
+namespace zub::modules {
+namespace {
+
+namespace fs = std::filesystem;
+using writer::ModuleWriter;
+using writer::RarMember;
+
+const std::string kEsc = "\x1B";
+
+class OpenCheatTest : public ::testing::Test {
+ protected:
+  OpenCheatTest() : cwd_(data.path()) {
+    c.WorkDir = platform::ToDosPath(work.path()) + "\\";
+    c.OutDir = platform::ToDosPath(data.path() / "OUT") + "\\";
+    // The game list's cache, holding one game.
+    auto cache = platform::BufferedFile::Open(work.file("index.tmp"), true);
+    const auto record = writer::MakeEntryRecord({.name = "Doom II"});
+    cache->WriteAt(0, record.data(), record.size());
+    c.IndexCache = std::move(*cache);
+    c.LastEntry = 0;
+    backend.Watch(Scratch());
+    console::SetColor(machine, 7, 1);
+    console::ClearScreen(machine);
+    console::Write(machine, "the game list");
+  }
+
+  std::string Scratch() const { return work.file("~zub_vw.tmp"); }
+  std::string ScreenNow() const { return platform::ScreenText(machine.screen); }
+
+  struct Outcome {
+    std::string moduleFile, dataName, language;
+  };
+  Outcome Open(std::string moduleFile, std::string dataName, const std::string& type,
+               std::string language = "E", int entry = 0, const std::string& title = "Tips",
+               const std::string& description = "") {
+    OpenCheat(machine, c, moduleFile, dataName, type, title, description, language, entry);
+    return {moduleFile, dataName, language};
+  }
+
+  // Opens a text cheat, leaves the viewer with Esc and returns what it was given.
+  std::string ViewerText(const std::string& moduleFile, const std::string& dataName,
+                         const std::string& language = "E", int entry = -1,
+                         const std::string& title = "Tips", const std::string& type = "1") {
+    backend.Key(kEsc);
+    Open(moduleFile, dataName, type, language, entry, title);
+    EXPECT_FALSE(fs::exists(Scratch())) << "the scratch file is deleted after viewing";
+    return backend.Seen(Scratch());
+  }
+
+  std::vector<std::string> FilesIn(const fs::path& dir) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      names.push_back(fs::relative(e.path(), dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test::TempDir data, work;
+  test::ShownFramesBackend backend;
+  platform::Machine machine{backend};
+  console::Cycle c;
+
+ private:
+  test::ScopedCwd cwd_;
+};
+
+const char* const kSections =
+    "common \xEF\r\n"
+    "~E\r\nenglish\r\n"
+    "~G\r\ngerman\r\n"
+    "~M\r\nshared\r\n"
+    "~E \r\n"  // a blank after the marker makes it an ordinary line
+    "after the blank marker\r\n"
+    "~g\r\ngerman again\r\n"
+    "~B\r\nend\r\n";
+
+TEST_F(OpenCheatTest, LanguageSectionsOfAStoredMember) {
+  ModuleWriter w;
+  w.AddText("tips", kSections);
+  w.WriteTo(data.file("game.zbm"));
+  const std::string common = "common '\r\n";
+  const std::string tail = "shared\r\n~E \r\nafter the blank marker\r\n";
+  const std::string english = common + "english\r\n" + tail + "end\r\n";
+  const std::string german = common + "german\r\n" + tail + "german again\r\nend\r\n";
+  const std::string neither = common + tail + "end\r\n";
+  struct Case {
+    const char* language;
+    const char* slang;
+    const char* languageSetting;
+    std::string expected;
+    const char* languageAfter;
+  };
+  const Case cases[] = {
+      {"E", "G", "G", english, "E"},
+      {"g", "E", "E", german, "g"},         // letters compare in upper case
+      {"B", "G", "E", german, "G"},         // "B" is the interface language
+      {"", "E", "G", german, "G"},          // no letter: the Language setting
+      {"", "E", "B", neither, "B"},         // "B" setting: only the common lines
+  };
+  for (const Case& k : cases) {
+    c.SLang = k.slang;
+    c.Language = k.languageSetting;
+    backend.Key(kEsc);
+    const Outcome out = Open("game", "TIPS ", "1", k.language, -1);
+    EXPECT_EQ(backend.Seen(Scratch()), k.expected) << k.language << "/" << k.languageSetting;
+    EXPECT_EQ(out.language, k.languageAfter);
+    EXPECT_EQ(out.dataName, "tips");  // the lookup's lower-case form comes back
+    EXPECT_EQ(out.moduleFile, "game.ZBM");
+  }
+}
+
+TEST_F(OpenCheatTest, HeadingIsCentredAndUnderlined) {
+  ModuleWriter w;
+  w.AddText("tips", "text\r\n");
+  w.WriteTo(data.file("game.zbm"));
+  // "Doom II [" + title + "]": 14 to 17 characters, and one longer than the row.
+  const std::pair<std::string, size_t> cases[] = {
+      {"Tips", 32}, {"Tips1", 31}, {"Tips12", 31}, {"Tips123", 31}, {std::string(90, 't'), 0}};
+  for (const auto& [title, indent] : cases) {
+    const std::string heading = "Doom II [" + title + "]";
+    const std::string pad(indent, ' ');
+    EXPECT_EQ(ViewerText("game", "tips", "E", 0, title),
+              pad + heading + "\r\n" + pad + std::string(heading.size(), '\xC4') + "\r\n\r\ntext\r\n")
+        << heading.size();
+  }
+  // News texts (no game) have no heading.
+  EXPECT_EQ(ViewerText("game", "tips", "E", -1), "text\r\n");
+  // The viewer shows the file: the heading of 15 characters starts in column 32.
+  ViewerText("game", "tips", "E", 0, "Tips1");
+  EXPECT_TRUE(backend.Showed(std::string(31, ' ') + "Doom II [Tips1]"));
+}
+
+TEST_F(OpenCheatTest, ScrollingTextStartsWithTheSpeedHint) {
+  ModuleWriter w;
+  w.AddText("tips", "~E\r\nroll\r\n");
+  w.WriteTo(data.file("game.zbm"));
+  backend.Key("x");  // ends the scrolling at once
+  Open("game", "tips", "6", "E", 0);
+  EXPECT_EQ(backend.Seen(Scratch()), "Use + and - to adjust speed\r\n\r\nroll\r\n");
+  EXPECT_FALSE(fs::exists(Scratch()));
+  EXPECT_EQ(platform::ScreenRowText(machine.screen, 1).substr(0, 13), "the game list");
+}
+
+TEST_F(OpenCheatTest, EmptyDataNameShowsTheWholeFileUnchanged) {
+  const std::string text = "~E\r\nraw \xEF line\r\n~G\r\nroh\r\n";
+  data.write("readme.txt", text);
+  EXPECT_EQ(ViewerText("readme.txt", "", "E", 0), text);
+  // The same with a name holding a blank, which the command line quotes.
+  data.write("read me.txt", text);
+  EXPECT_EQ(ViewerText("read me.txt", "", "E", 0), text);
+}
+
+TEST_F(OpenCheatTest, PackedMemberIsUnpackedIntoWorkDirAndDeleted) {
+  const std::string password = ArchivePassword();
+  ModuleWriter w(writer::WriteRarArchive(
+      {{.name = "37", .data = "~E\r\npacked text\r\n~G\r\ngepackt\r\n"}}, password));
+  w.AddPacked("tips", 37);
+  w.AddPacked("gone", 38);  // a number the archive does not hold
+  w.WriteTo(data.file("game.zbm"));
+  backend.Watch(work.file("37"));
+
+  EXPECT_EQ(ViewerText("game", "tips", "E", -1), "packed text\r\n");
+  EXPECT_EQ(backend.Seen(work.file("37")), "~E\r\npacked text\r\n~G\r\ngepackt\r\n");
+  EXPECT_FALSE(fs::exists(work.file("37")));
+
+  backend.Key("x");
+  Open("game", "gone", "1");
+  EXPECT_TRUE(backend.Showed("No textfile found"));
+  EXPECT_EQ(FilesIn(work.path()), std::vector<std::string>{"index.tmp"});
+
+  // The password is never on the screen nor left in a file.
+  for (const std::string& frame : backend.frames) {
+    EXPECT_EQ(frame.find(password), std::string::npos);
+  }
+}
+
+TEST_F(OpenCheatTest, StoredMemberEndsWhereTheDirectoryStarts) {
+  ModuleWriter w;
+  w.AddText("tips", "last line without end");
+  w.WriteTo(data.file("game.zbm"));
+  EXPECT_EQ(ViewerText("game", "tips"), "last line without end\r\n");
+}
+
+TEST_F(OpenCheatTest, ErrorBoxes) {
+  ModuleWriter w;
+  w.AddText("tips", "text\r\n");
+  w.AddEntry("beyond", 1'000'000, 0);  // a member past the end of the file
+  w.AddEntry("negative", -5, 0);
+  w.AddEntry("signed", -2, -1);  // a packed member with a negative number
+  w.WriteTo(data.file("game.zbm"));
+  struct Case {
+    const char* module;
+    const char* data;
+    const char* type;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"nothere", "tips", "1", "*** ERROR ***", "Module 'nothere.ZBM' not found!"},
+      {"", "tips", "1", "*** ERROR ***", "Module '' not found!"},
+      {"nothere", "doomsav", "2", "*** ERROR ***", "Module 'nothere.ZBM' not found!"},
+      {"game", "missing", "1", "*** BUG IN ZBM ***", "Cheat 'missing' of game 'Doom II'"},
+      {"game", "negative", "5", "*** BUG IN ZBM ***", "Cheat 'negative'"},
+      {"game", "signed", "1", "*** BUG IN ZBM ***", "Cheat 'signed'"},
+      {"game", "beyond", "1", "*** ERROR ***", "No textfile found"},
+      {"game", "tips", "9", "*** BUG IN ZBM ***", "Cheat of unnone type! 9"},
+      {"game", "tips", "text", "*** BUG IN ZBM ***", "Cheat of unnone type! text"},
+  };
+  const std::string before = ScreenNow();
+  for (const Case& k : cases) {
+    backend.frames.clear();
+    backend.Key("x");
+    Open(k.module, k.data, k.type);
+    EXPECT_TRUE(backend.Showed(k.title)) << k.text;
+    EXPECT_TRUE(backend.Showed(k.text)) << k.text;
+    EXPECT_EQ(ScreenNow(), before) << "the box is gone: " << k.text;
+    EXPECT_TRUE(backend.ScriptDone()) << "one key closes the box: " << k.text;
+  }
+  EXPECT_FALSE(fs::exists(Scratch()));
+}
+
+TEST_F(OpenCheatTest, HyperlinkIsShownOnly) {
+  backend.Key("x");
+  const Outcome out = Open("", "http://www.example.com/doom2/", "4", "E", 0, "Publisher",
+                           "The maker's site");
+  EXPECT_TRUE(backend.Showed("Doom II [Publisher]"));
+  EXPECT_TRUE(backend.Showed("You can only view the link."));
+  EXPECT_TRUE(backend.Showed("http://www.example.com/doom2/"));
+  EXPECT_TRUE(backend.Showed("The maker's site"));
+  EXPECT_EQ(out.dataName, "http://www.example.com/doom2/");
+  EXPECT_EQ(platform::ScreenRowText(machine.screen, 1).substr(0, 13), "the game list");
+}
+
+std::string FolderModule() {
+  ModuleWriter w(writer::WriteRarArchive({
+      {.name = "doomsav", .isFolder = true},
+      {.name = "doomsav\\a.sav", .data = "AAA"},
+      {.name = "doomsav\\b.sav", .data = "BB"},
+      {.name = "other\\c.txt", .data = "C"},
+  }));
+  return w.Build();
+}
+
+TEST_F(OpenCheatTest, FolderIsListedAndExtractedIntoOutDir) {
+  data.write("game.zbm", FolderModule());
+  const std::string before = ScreenNow();
+  backend.Key("\r").Key("x");  // confirm, then leave the extractor's report
+  Open("game", "doomsav", "2", "E", 0, "Saved games", "Before every boss");
+  EXPECT_TRUE(backend.Showed("Doom II [Saved games]"));
+  EXPECT_TRUE(backend.Showed("Target dir:  " + c.OutDir + "doomsav"));
+  EXPECT_TRUE(backend.Showed("Description: Before every boss"));
+  EXPECT_TRUE(backend.Showed(" Filename             │      Size │    Packed │ Date       │ Time"));
+  EXPECT_TRUE(backend.Showed(" a.sav                │         3 │         3 │ 24-12-1999 │ 17:30:10"));
+  EXPECT_TRUE(backend.Showed("Press Enter to extract or Esc to abort"));
+  EXPECT_TRUE(backend.Showed("Press any key to return to ZUB98-DOS"));
+  EXPECT_TRUE(backend.Showed("a.sav"));
+  EXPECT_EQ(FilesIn(data.path() / "OUT"),
+            (std::vector<std::string>{"doomsav", "doomsav/a.sav", "doomsav/b.sav"}));
+  EXPECT_EQ(data.read("OUT/doomsav/a.sav"), "AAA");
+  EXPECT_EQ(ScreenNow(), before);
+
+  // Esc at the question extracts nothing.
+  fs::remove_all(data.path() / "OUT");
+  backend.Key(kEsc);
+  Open("game", "doomsav", "3");
+  EXPECT_FALSE(fs::exists(data.path() / "OUT"));
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
+TEST_F(OpenCheatTest, HostileFolderNamesAreRefused) {
+  data.write("game.zbm", FolderModule());
+  const auto filesBefore = FilesIn(data.path());
+  const char* const names[] = {"a\"b",  "doomsav>x", "doomsav|sort", "a&b",      "..",
+                               ".",     "...",       "\\doomsav",    "/doomsav", "C:doomsav",
+                               "C:\\x", "doom sav",  "*",            "doom?av",  "-ep",
+                               "doomsav\\..\\..", "",  "doomsav\t"};
+  for (const char* name : names) {
+    backend.frames.clear();
+    backend.Key("x");
+    Open("game", name, "2");
+    EXPECT_TRUE(backend.Showed("*** BUG IN ZBM ***")) << name;
+    EXPECT_FALSE(backend.Showed("Press Enter to extract")) << name;
+    EXPECT_TRUE(backend.ScriptDone()) << name;
+  }
+  EXPECT_EQ(FilesIn(data.path()), filesBefore);
+  EXPECT_EQ(FilesIn(work.path()), std::vector<std::string>{"index.tmp"});
+}
+
+TEST_F(OpenCheatTest, HostileModuleNamesAreRefused) {
+  data.write("game.zbm", "text\r\n");
+  data.write("my game.zbm", "text\r\n");
+  const auto filesBefore = FilesIn(data.path());
+  const char* const names[] = {"game.zbm>evil", "game.zbm\">evil", "game.zbm|sort",
+                               "game.zbm&x",    "*.zbm",           "game.zb?"};
+  for (const char* name : names) {
+    backend.frames.clear();
+    backend.Key("x");
+    Open(name, "", "1");
+    EXPECT_TRUE(backend.Showed("not found!")) << name;
+  }
+  // Without long names nothing is quoted, so a blank would split the name.
+  c.CommandLine = "-nolfn";
+  backend.Key("x");
+  Open("my game.zbm", "", "1");
+  EXPECT_TRUE(backend.Showed("Module 'my game.zbm' not found!"));
+  EXPECT_EQ(FilesIn(data.path()), filesBefore);
+  EXPECT_EQ(FilesIn(work.path()), std::vector<std::string>{"index.tmp"});
+}
+
+}  // namespace
+}  // namespace zub::modules
