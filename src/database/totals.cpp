@@ -40,15 +40,16 @@ enum Counter { kInstalled, kGerman, kEnglish, kAll, kUpdated, kTexts, kArchive, 
 // 64-bit counters: no database is large enough to make them wrap.
 struct TotalsRow {
   std::string name;
+  std::string key;  // the name without surrounding blanks, in lower case
   std::array<int64_t, 9> counters{};
 };
 
 TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) {
   const std::string key = console::LowerAZ(console::TrimBlanks(module));
   for (TotalsRow& row : rows) {
-    if (console::LowerAZ(console::TrimBlanks(row.name)) == key) return row;
+    if (row.key == key) return row;
   }
-  rows.push_back({.name = module});
+  rows.push_back({.name = module, .key = key});
   return rows.back();
 }
 
