@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libncurses-dev nettle-dev libgtest-dev
-          libbenchmark-dev tmux unar libarchive-tools nodejs npm
+          libbenchmark-dev tmux unar libarchive-tools util-linux nodejs npm
           console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do

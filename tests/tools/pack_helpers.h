@@ -22,15 +22,7 @@ inline CommandResult RunZbmpack(const std::string& args) {
 }
 
 // The folder of node-unrar-js, "" when npm or node is missing.
-inline std::string RealRarEngine() {
-  namespace fs = std::filesystem;
-  fs::path prefix = fs::path(ZUB_BINARY_DIR) / "node";
-  fs::path module = prefix / "node_modules" / "node-unrar-js";
-  if (!fs::exists(module) && HostHas("npm") && HostHas("node")) {
-    RunHost("npm install --silent --prefix " + prefix.string() + " node-unrar-js");
-  }
-  return fs::exists(module) ? module.string() : std::string();
-}
+inline std::string RealRarEngine() { return NodeUnrarModule(); }
 
 // Every file of the archive part of `archive`, extracted by the real engine with
 // `password`: name ("folder/file") -> content. Exit status in *status.
