@@ -97,6 +97,21 @@ std::string WithoutFinalBackslash(std::string path) {
   return path;
 }
 
+int ShowCheatBox(platform::Machine& m, console::Cycle& c, std::string text,
+                 const std::string& mode, std::string title, std::string footer) {
+  const console::ColorSlot colors = c.ColorTable[kBoxColors];
+  console::MessageBoxArgs box{.text = std::move(text),
+                              .foreground = colors.fg,
+                              .background = colors.bg,
+                              .style = 1,
+                              .width = 74,
+                              .mode = mode,
+                              .title = std::move(title),
+                              .footer = std::move(footer)};
+  console::MessageBox(m, c, box);
+  return box.result;
+}
+
 namespace {
 
 void ShowHyperlink(platform::Machine& m, console::Cycle& c, const std::string& link,
@@ -112,16 +127,8 @@ void ShowHyperlink(platform::Machine& m, console::Cycle& c, const std::string& l
     text += kLineBreak + ResourceText(c, 27, "Description:\xFF") + description;
   }
   text += kLineBreak;
-  const console::ColorSlot colors = c.ColorTable[kBoxColors];
-  console::MessageBoxArgs box{.text = std::move(text),
-                              .foreground = colors.fg,
-                              .background = colors.bg,
-                              .style = 1,
-                              .width = 74,
-                              .mode = "onekey",
-                              .title = CheatHeading(c, entryNumber, title),
-                              .footer = ResourceText(c, 1, "Press any key to continue")};
-  console::MessageBox(m, c, box);
+  ShowCheatBox(m, c, std::move(text), "onekey", CheatHeading(c, entryNumber, title),
+               ResourceText(c, 1, "Press any key to continue"));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "console/file_location.h"
-#include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "modules/archive_listing.h"
 #include "modules/external_commands.h"
@@ -17,7 +16,6 @@ namespace zub::modules::open_cheat {
 namespace {
 
 constexpr char kLineBreak = '\r';
-constexpr int kBoxColors = 9;
 // Lines of the confirmation besides the listing: the frame, the introduction
 // (wrapped to two lines), the target, a description of up to two lines, the
 // blank lines and the column heading and rule.
@@ -64,18 +62,9 @@ std::string ConfirmationText(platform::Machine& m, console::Cycle& c, const std:
 bool Confirmed(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
                const std::string& folder, const std::string& title,
                const std::string& description, int entryNumber) {
-  const console::ColorSlot colors = c.ColorTable[kBoxColors];
-  console::MessageBoxArgs box{
-      .text = ConfirmationText(m, c, modulePath, folder, description),
-      .foreground = colors.fg,
-      .background = colors.bg,
-      .style = 1,
-      .width = 74,
-      .mode = "confirm",
-      .title = CheatHeading(c, entryNumber, title),
-      .footer = console::ResourceText(c, 23, "Press Enter to extract or Esc to abort")};
-  console::MessageBox(m, c, box);
-  return box.result == 1;
+  return ShowCheatBox(m, c, ConfirmationText(m, c, modulePath, folder, description), "confirm",
+                      CheatHeading(c, entryNumber, title),
+                      console::ResourceText(c, 23, "Press Enter to extract or Esc to abort")) == 1;
 }
 
 // The folder is a plain name (checked by the caller), so each command line does
