@@ -144,9 +144,9 @@ class ShowCheatListTest : public ::testing::Test {
     db.Start();
   }
   // Runs the list with the scripted keys; the screen when they ran out.
-  std::string Show() {
+  std::string Show(int entry = 0) {
     try {
-      ShowCheatList(db.hm.machine, *db.cycle, 0, 3);
+      ShowCheatList(db.hm.machine, *db.cycle, entry, 3);
     } catch (const platform::NoMoreInput&) {
       return db.hm.Text();
     }
@@ -184,6 +184,19 @@ TEST_F(ShowCheatListTest, EscPutsBackTheScreenBelow) {
   db.hm.backend.Key("\x1B");
   ShowCheatList(db.hm.machine, *db.cycle, 0, 3);
   EXPECT_EQ(db.hm.Text(), before);
+}
+
+TEST_F(ShowCheatListTest, UserEntryReadsItsOwnModule) {
+  writer::ModuleWriter user;
+  const int32_t p = user.AddCheatList({Cheat("E", "", "User tip")});
+  user.AddIndex("index", {writer::MakeEntryRecord({.name = "Beta", .cheatListPosition = p,
+                                                   .cheats = 1})});
+  user.WriteTo(db.data.file("user1.zbm"));
+  WriteGame({Cheat("E", "", "Index tip")});
+  ASSERT_EQ(db.Names(), (std::vector<std::string>{"Beta", "Doom II"}));
+  Show(0);
+  EXPECT_NE(db.Line("┌").find("┤ Beta ├"), std::string::npos);
+  EXPECT_NE(db.Line("│ User tip").find("│ game.ZBM"), std::string::npos) << db.hm.Text();
 }
 
 TEST_F(ShowCheatListTest, BoxFitsTheScreen) {

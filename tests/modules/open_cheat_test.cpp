@@ -287,6 +287,19 @@ TEST_F(OpenCheatTest, FolderIsListedAndExtractedIntoOutDir) {
   EXPECT_TRUE(backend.ScriptDone());
 }
 
+TEST_F(OpenCheatTest, LongListingEndsWithTheCountOfTheRest) {
+  std::vector<RarMember> files;
+  for (int k = 0; k < 30; ++k) files.push_back({.name = "many\\f" + std::to_string(k) + ".dat", .data = "x"});
+  data.write("game.zbm", ModuleWriter(writer::WriteRarArchive(files)).Build());
+  backend.Key(kEsc);
+  Open("game", "many", "2");
+  // 25 rows leave room for 12 files and the line that counts the other 18.
+  EXPECT_TRUE(backend.Showed(" f11.dat "));
+  EXPECT_FALSE(backend.Showed(" f12.dat "));
+  EXPECT_TRUE(backend.Showed(" ... 18 more"));
+  EXPECT_TRUE(backend.Showed("Press Enter to extract or Esc to abort"));
+}
+
 TEST_F(OpenCheatTest, HostileFolderNamesAreRefused) {
   data.write("game.zbm", FolderModule());
   const auto filesBefore = FilesIn(data.path());
