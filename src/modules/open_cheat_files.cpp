@@ -16,9 +16,9 @@ namespace zub::modules::open_cheat {
 namespace {
 
 constexpr char kLineBreak = '\r';
-// Lines of the confirmation besides the listing: the frame, the introduction
-// (wrapped to two lines), the target, a description of up to two lines, the
-// blank lines and the column heading and rule.
+// Lines of the confirmation besides the listing: the frame (2), the introduction
+// wrapped to two lines, the target, a one-line description, the column heading
+// and rule, and four blank lines. A longer description only cuts the last blank.
 constexpr int kBoxLinesBesideListing = 12;
 
 std::string ListingHeading() {
