@@ -24,24 +24,10 @@ sample_dos="C:$(printf '%s' "$build/sample" | tr / '\\')"
 # The value of KEY in the settings file, without the CR of its line end.
 ini_value() { grep -i "^$1=" "$ini" | head -n 1 | cut -d= -f2- | tr -d '\r'; }
 
-# Answers with Space the warnings that may come before the question (files
-# missing from the empty directory), one at a time.
+# Waits for the question about the missing index module, past the warnings that
+# may come first (a data file missing from the empty directory).
 reach_question() {
-  local tries=100 before
-  while [ "$tries" -gt 0 ]; do
-    zt_has_text "cannot locate the" && return 0
-    if zt_has_text "Press any key"; then
-      before=$(zt_capture)
-      zt_send Space
-      while [ "$tries" -gt 0 ] && [ "$(zt_capture)" = "$before" ]; do
-        sleep 0.1
-        tries=$((tries - 1))
-      done
-    fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  zt_fail "no question about the missing index module"
+  zt_dismiss_until "cannot locate the" || zt_fail "no question about the missing index module"
 }
 
 zt_start_shell "$work/run" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"

@@ -21,25 +21,10 @@ run_program() {
   zt_type_line "stty -g > '$work/modes.before'; '$program'; echo \"exit code \$?\""
 }
 
-# Waits for the question about the missing index module, answering with Space
-# the warnings that may come first (a data file missing from the empty directory).
+# Waits for the question about the missing index module, past the warnings that
+# may come first (a data file missing from the empty directory).
 reach_question() {
-  local tries=100 before
-  while [ "$tries" -gt 0 ]; do
-    zt_has_text "cannot locate the" && return 0
-    if zt_has_text "Press any key"; then
-      before=$(zt_capture)
-      zt_send Space
-      # One key per warning: wait until this one has gone before looking again.
-      while [ "$tries" -gt 0 ] && [ "$(zt_capture)" = "$before" ]; do
-        sleep 0.1
-        tries=$((tries - 1))
-      done
-    fi
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  zt_fail "$1: no question about the missing index module"
+  zt_dismiss_until "cannot locate the" || zt_fail "$1: no question about the missing index module"
 }
 
 # The terminal is ours again: the shell's prompt; no alternate screen, no mouse

@@ -25,6 +25,9 @@
 #                          waits until TEXT is no longer on the pane
 #   zt_wait_prompt [SECONDS]
 #                          waits until the last non-empty line is the shell's prompt
+#   zt_dismiss_until TEXT  answers with Space each "Press any key" box (warnings
+#                          such as a data file missing) until TEXT is on the
+#                          pane; returns 1 when it does not come
 #   zt_capture             prints the visible pane as text
 #   zt_alternate_on        prints 1 when the pane shows its alternate screen, else 0
 #   zt_pane_modes          prints the pane's terminal modes as the words
@@ -141,4 +144,23 @@ zt_fail() {
 zt_skip() {
   echo "SKIP: $*"
   exit 0
+}
+
+zt_dismiss_until() {
+  local tries=100 before
+  while [ "$tries" -gt 0 ]; do
+    zt_has_text "$1" && return 0
+    if zt_has_text "Press any key"; then
+      before=$(zt_capture)
+      zt_send Space
+      # One key per box: wait until this one has gone before looking again.
+      while [ "$tries" -gt 0 ] && [ "$(zt_capture)" = "$before" ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+      done
+    fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
 }
