@@ -13,6 +13,7 @@
 // writer, 16 colours and true colour) and the read system calls made.
 // Arg 0: count only time, nothing per frame; Arg 1: also measure each frame.
 // Run: bench_list_browser [benchmark flags]
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -39,16 +40,7 @@ constexpr int kRows = 33;
 constexpr int kBoxTop = 2;
 constexpr int kListRows = kRows - 3 - 2;
 
-// Read system calls of this process so far.
-long ReadSyscalls() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value) {
-    if (key == "syscr:") return value;
-  }
-  return 0;
-}
+using bench::ReadSyscalls;
 
 // Feeds the script's keys one per poll and, when measuring, looks at every
 // frame the program presents: which list rows were drawn since the last frame

@@ -10,6 +10,7 @@
 // Page Down from the first line to the last. Each reports the read system
 // calls per run and bytes or pages per second.
 // Run: bench_viewer [benchmark flags]
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,15 +33,7 @@ using namespace zub;
 constexpr int kRows = 33;
 constexpr int kPageLines = kRows - 3;
 
-long ReadSyscalls() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value) {
-    if (key == "syscr:") return value;
-  }
-  return 0;
-}
+using bench::ReadSyscalls;
 
 // Words with blanks, so that wrapping has places to cut, and the word "cheat"
 // in every line for the highlighted pages.
