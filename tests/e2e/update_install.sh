@@ -9,14 +9,14 @@ build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
-if [ ! -d "$build/sample" ] || [ ! -f "$build/sample-update/zub1298.zbu" ]; then
+if [ ! -d "$build/sample" ] || [ ! -f "$build/sample-update/UPDATES/zub1298.zbu" ]; then
   zt_skip "no sample database or update archive in $build: nothing to install"
 fi
 work=$(mktemp -d)
 trap 'zt_kill; rm -rf "$work"' EXIT
 mkdir -p "$work/temp" "$work/disk/UPDATES"
 cp -r "$build/sample" "$work/db"
-cp "$build/sample-update/zub1298.zbu" "$work/disk/UPDATES/"
+cp "$build/sample-update/UPDATES/zub1298.zbu" "$work/disk/UPDATES/"
 db_dos="C:$(printf '%s' "$work/db" | tr / '\\')"
 printf '[Settings]\r\nSearchPath1=%s\r\n' "$db_dos" >"$work/db/ZUB98DOS.INI"
 
