@@ -186,7 +186,9 @@ void SetFontPalette(platform::Machine& m, const Cycle& c) {
 
 void LoadResourceTexts(platform::Machine& m, Cycle& c) {
   if (!OpenScratchFile(c)) return;
-  std::string index(static_cast<size_t>(kTextsStart - 1), '\xFF');
+  // One blank, then FFh up to and including the spare byte: every entry starts
+  // with length -1.
+  std::string index(static_cast<size_t>(kTextsStart), '\xFF');
   index[0] = ' ';
   c.ResourceFile->WriteAt(0, index.data(), index.size());
 
