@@ -86,7 +86,8 @@ bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& mod
   if (first <= 0 || !records || !text) return true;
   console::IndexRecordBytes r{};
   console::CheatRow cheat;
-  for (int64_t k = 0; k < count; ++k) {
+  int64_t k = 0;  // records read; the bar ends at their share, also when the index ends early
+  for (; k < count; ++k) {
     const int64_t offset = (static_cast<int64_t>(first) + k) * console::kIndexRecordSize;
     if (records->ReadAt(offset, r.data(), r.size()) < r.size() || r[console::record::kName] == 0)
       break;
@@ -104,7 +105,7 @@ bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& mod
       CountCheat(rows, cheat);
     }
   }
-  DrawProgress(m, count, int64_t{count} + 1);
+  DrawProgress(m, k, int64_t{count} + 1);
   return true;
 }
 
