@@ -24,8 +24,8 @@ static_assert(kMask >= 0 && kMask <= 255, "the archive password mask is one byte
 constexpr bool CodesAreValid() {
   for (int code : kMaskedCodes) {
     const int plain = code ^ kMask;
-    // Printable ASCII without blanks or quotes: the password stands unquoted on a
-    // command line.
+    // Printable ASCII without blanks or double quotes: the password stands between
+    // double quotes on the extractor's command line and must not end them.
     if (code < 0 || code > 255 || plain <= 32 || plain > 126 || plain == '"') return false;
   }
   return true;
