@@ -108,7 +108,7 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
       .foreground = c.ColorTable[15].fg,
       .background = c.ColorTable[15].bg,
       .title = "*** ERROR ***",
-      .footer = ResourceText(c, 1, "")};
+      .footer = ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
 }
 
