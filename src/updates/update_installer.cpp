@@ -107,7 +107,7 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
               "\r",
       .foreground = c.ColorTable[15].fg,
       .background = c.ColorTable[15].bg,
-      .title = "*** ERROR ***",
+      .title = ResourceText(c, 100, "*** ERROR ***"),
       .footer = ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
 }
