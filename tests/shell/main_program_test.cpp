@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/index_record.h"
 #include "support/test_support.h"
+#include "writer/module_writer.h"
 
 namespace zub {
 namespace {
@@ -22,6 +24,70 @@ TEST(ExitScreen, PrintsIn80By25AndDeletesTheWorkFiles) {
   EXPECT_EQ(h.Row(10).rfind("Did you find a bug", 0), 0u);
   for (const char* name : shell::kWorkFiles) EXPECT_FALSE(std::filesystem::exists(dir.path() / name));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "index.tmp"));
+}
+
+}  // namespace
+}  // namespace zub
+
+namespace zub {
+namespace {
+
+// A whole run of the program on the headless backend, in a folder holding an
+// index module with two games; the settings file and the work files stay in
+// temporary folders.
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writer::ModuleWriter w;
+    w.AddLines("[IssueE]", {"Test issue"});
+    w.AddIndex("index", {writer::MakeEntryRecord({.name = "Beta"}),
+                         writer::MakeEntryRecord({.name = "Alpha"})});
+    w.WriteTo(db.file("index.zbm"));
+  }
+
+  // Runs the program; the two warnings about the missing resource module (texts
+  // and font) come first and take a key each.
+  int Run(const std::string& commandLine = "") { return shell::RunProgram(h.machine, commandLine); }
+  void DismissWarnings() { h.backend.Key(" ").Key(" "); }
+  std::string WorkDir() const { return (temp.path() / "~ZUB_DOS.TMP").string(); }
+
+  test::TempDir db, temp;
+  test::ScopedCwd cwd{db.path()};
+  test::ScopedEnv tempVar{"TEMP", temp.path().string()};
+  test::HeadlessMachine h;
+};
+
+TEST_F(ProgramRun, StartsOnTheSortedGameListAndLeavesThroughTheExitScreen) {
+  DismissWarnings();
+  h.backend.Key("\x1b");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(h.Row(1).rfind("Thank you for using ZUB98-DOS", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/index.tmp"));  // the cache stays
+  EXPECT_FALSE(std::filesystem::exists(WorkDir() + "/~zub_res.tmp"));
+}
+
+TEST_F(ProgramRun, WithoutTheIndexModuleTheAnswerNoEndsOnAClearedScreen) {
+  std::filesystem::remove(db.path() / "index.zbm");
+  DismissWarnings();
+  h.backend.Key("n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(h.Text().find_first_not_of('\n'), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/~zub_res.tmp"));  // no clean-up
+}
+
+TEST_F(ProgramRun, ARestartRunsTheStartUpAgainWithTheSavedSettings) {
+  // Down to the second game, then the view selection (F7): "New only" saves the
+  // view and restarts; the new cycle reads it back from the settings file.
+  DismissWarnings();
+  h.backend.Extended(80).Extended(65).Extended(80).Key("\r");
+  DismissWarnings();
+  h.backend.Key("\x1b");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(db.read("ZUB98DOS.INI").find("ViewTyp= 1"), std::string::npos);
+  // The second cycle built its cache for view 1: the trailer (last record) says so.
+  std::string cache = temp.read("~ZUB_DOS.TMP/index.tmp");
+  ASSERT_GE(cache.size(), 72u);
+  EXPECT_EQ(cache[cache.size() - 72 + console::record::kStatus], 1);
 }
 
 }  // namespace
