@@ -1,0 +1,48 @@
+// Any bytes as a module file: the listing of an archive folder must stay inside
+// the file, end, and give only whole 69-character lines, no more than allowed.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/cycle.h"
+#include "modules/archive_listing.h"
+#include "platform/machine.h"
+
+namespace {
+
+const std::string& ModulePath() {
+  static const std::string path = "/tmp/fuzz_listing_" + std::to_string(getpid()) + ".zbm";
+  return path;
+}
+
+void WriteModule(const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(ModulePath().c_str(), "wb");
+  if (!f) std::abort();
+  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zub;
+  WriteModule(data, size);
+  platform::Machine machine;
+  console::Cycle cycle;
+  for (const char* folder : {"", "a", "n1"}) {
+    auto lines = modules::ListArchiveFolder(machine, cycle, ModulePath(), folder);
+    if (lines.size() > modules::kMaxListingLines) std::abort();
+    // Every file listed needs at least its 32-byte header after the marker.
+    if (lines.size() > size / 32) std::abort();
+    for (const std::string& line : lines) {
+      if (line.size() != 69) {
+        std::fprintf(stderr, "listing line of %zu characters\n", line.size());
+        std::abort();
+      }
+    }
+  }
+  return 0;
+}
