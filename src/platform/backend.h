@@ -54,7 +54,8 @@ class Backend {
   // Sleeps; the headless backend advances its clock instead.
   virtual void Sleep(double seconds);
 
-  // Text written as DOS output (Write, WriteLine): the plain backend prints it.
+  // Text written as DOS output (Write, WriteLine), also what scrolls off the
+  // screen; the headless backend keeps it for the tests.
   virtual void Teletype(std::string_view /*cp437*/, bool /*endLine*/) {}
 
   // Called once when the program ends, before the process exits: what the DOS
