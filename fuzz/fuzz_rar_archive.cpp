@@ -3,6 +3,9 @@
 // destination and leave no partial file behind. The first byte picks the
 // extractor's command and switches; the rest is the archive.
 //
+// With bit 5 of the first byte set, every block header gets its right CRC before
+// the run, so mutations reach the fields behind the checks.
+//
 // Compressed entries would need the host tool, one process per input, so the
 // tool is hidden; the decrypted copy made for the tool is written directly
 // instead and must read back as an archive.
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/decrypted_copy.h"
@@ -56,6 +60,30 @@ void WriteBytes(const fs::path& path, const uint8_t* data, size_t size) {
   if (!f) std::abort();
   if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
+}
+
+uint32_t Get16(const std::string& b, size_t at) {
+  return static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+// Sets each header's CRC along the block chain, skipping file data and the
+// data of long blocks as the reader does.
+void RepairHeaderCrcs(std::string& bytes) {
+  size_t at = 7;
+  while (at + 7 <= bytes.size()) {
+    size_t headSize = Get16(bytes, at + 5);
+    if (headSize < 7 || at + headSize > bytes.size()) return;
+    uint32_t crc = zub::platform::Crc32(std::string_view(bytes).substr(at + 2, headSize - 2));
+    bytes[at] = static_cast<char>(crc & 0xFF);
+    bytes[at + 1] = static_cast<char>((crc >> 8) & 0xFF);
+    uint64_t data = 0;
+    bool file = static_cast<uint8_t>(bytes[at + 2]) == 0x74;
+    if ((file || (Get16(bytes, at + 3) & 0x8000)) && headSize >= 11) {
+      data = Get16(bytes, at + 7) | (static_cast<uint64_t>(Get16(bytes, at + 9)) << 16);
+    }
+    if (data > bytes.size()) return;
+    at += headSize + data;
+  }
 }
 
 void CheckWalk(const rar::ArchiveContents& contents, int64_t size) {
@@ -136,7 +164,9 @@ void CheckDecryptedCopy(File& archive, const rar::ArchiveContents& contents, con
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Sandbox& box = Box();
-  WriteBytes(box.archive, data + 1, size - 1);
+  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 32) RepairHeaderCrcs(bytes);
+  WriteBytes(box.archive, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 
   auto archive = File::Open(box.archive.string(), OpenMode::ReadBinary);
   if (!archive) std::abort();
@@ -144,7 +174,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckWalk(contents, static_cast<int64_t>(size - 1));
   CheckDecryptedCopy(*archive, contents, box);
 
-  rar::RunExtractor(ExtractorArgs(data[0], box), [](std::string_view) {});
+  // ZUB_FUZZ_SHOW=1 prints the extractor's report, to see what an input does.
+  static const bool show = std::getenv("ZUB_FUZZ_SHOW") != nullptr;
+  rar::RunExtractor(ExtractorArgs(data[0], box), [](std::string_view line) {
+    if (show) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  });
   CheckSandbox(box);
   for (const auto& e : fs::directory_iterator(box.dest)) fs::remove_all(e.path());
   return 0;

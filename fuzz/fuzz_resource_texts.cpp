@@ -14,6 +14,7 @@
 #include "console/cycle.h"
 #include "console/resource_texts.h"
 #include "modules/module_file.h"
+#include "platform/backend.h"
 #include "platform/machine.h"
 #include "writer/module_writer.h"
 
@@ -58,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c.LookupMember = [&](const std::string& file, std::string& member, int32_t& length) {
     return modules::LookupMember(m, c, file, member, length);
   };
-  console::LoadResourceTexts(m, c);
+  try {
+    console::LoadResourceTexts(m, c);
+  } catch (const platform::NoMoreInput&) {
+    // An empty file counts as missing: the warning box waits for a key.
+  }
   const std::string fallback = "\x01 fallback \x02";
   for (int number : {-1, 0, 1, 10, 130, 255, 300, 549, 550, 0x2A2A}) {
     for (const char* language : {"E", "G"}) {
