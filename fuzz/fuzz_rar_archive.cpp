@@ -11,6 +11,7 @@
 // instead and must read back as an archive.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,13 +38,19 @@ struct Sandbox {
   fs::path out = root / "out";  // holds only dest and cwd
   fs::path dest = out / "dest";
   fs::path cwd = out / "cwd";   // the current directory, kept empty
-  fs::path copy = root / "copy.rar";
+  fs::path copy = root / "copy.rar";  // the decrypted copy
+  fs::path driveC = root / "c";  // drive C:, kept empty
 
   Sandbox() {
     fs::remove_all(root);
     fs::create_directories(dest);
     fs::create_directories(cwd);
-    fs::current_path(cwd);
+    fs::create_directories(driveC);
+    // The sandbox is drive D:, the current one; C: is another drive inside it, so
+    // a name that reaches any drive still lands in the sandbox. Other drives are
+    // not ready.
+    setenv("ZUB98_DRIVE_D", root.c_str(), 1);
+    setenv("ZUB98_DRIVE_C", driveC.c_str(), 1);
     // No host tool: compressed entries fail at once.
     fs::create_directories(root / "no-tools");
     setenv("ZUB98_RAR_TOOLS", (root / "no-tools").c_str(), 1);
@@ -101,22 +108,24 @@ void CheckWalk(const rar::ArchiveContents& contents, int64_t size) {
   if (contents.reachedEnd != contents.stoppedAt.empty() && contents.isRar) std::abort();
 }
 
-std::vector<std::string> ExtractorArgs(uint8_t choice, const Sandbox& box) {
+std::vector<std::string> ExtractorArgs(uint8_t choice) {
   std::vector<std::string> args = {choice & 1 ? "x" : "e"};
   if (choice & 2) args.push_back("-o+");
   if (choice & 4) args.push_back("-kb");
   if (choice & 8) args.push_back("-u");
   args.push_back(std::string("-p") + kPassword);
-  args.push_back(box.archive.string());
-  args.push_back(box.dest.string() + "/");
+  args.push_back("D:\\in.rar");
+  // Bit 6: no destination, the current directory is the destination.
+  if (!(choice & 64)) args.push_back("D:\\out\\dest\\");
   return args;
 }
 
 // Everything the extractor made lies under dest; nothing is half written.
-void CheckSandbox(const Sandbox& box) {
+void CheckSandbox(const Sandbox& box, bool intoCurrent, const std::vector<fs::path>& written) {
   for (const auto& e : fs::directory_iterator(box.root)) {
     const fs::path& p = e.path();
-    if (p != box.archive && p != box.out && p != box.copy && p != box.root / "no-tools") {
+    if (p != box.archive && p != box.out && p != box.copy && p != box.root / "no-tools" &&
+        p != box.driveC) {
       std::fprintf(stderr, "written outside the destination: %s\n", p.c_str());
       std::abort();
     }
@@ -127,16 +136,30 @@ void CheckSandbox(const Sandbox& box) {
       std::abort();
     }
   }
-  if (!fs::is_empty(box.cwd) || !fs::is_empty(box.root / "no-tools")) {
-    std::fprintf(stderr, "written into the current directory\n");
+  if (!fs::is_empty(box.cwd) || !fs::is_empty(box.root / "no-tools") || !fs::is_empty(box.driveC)) {
+    std::fprintf(stderr, "written outside the destination (%s)\n",
+                 intoCurrent ? "the current directory" : "given");
     std::abort();
   }
   for (const auto& e : fs::recursive_directory_iterator(box.dest)) {
-    if (e.path().extension() == ".zub-part") {
+    // An entry may itself be named so; a partial file is one nobody asked for.
+    if (e.is_regular_file() && e.path().extension() == ".zub-part" &&
+        std::find(written.begin(), written.end(), e.path()) == written.end()) {
       std::fprintf(stderr, "partial file left: %s\n", e.path().c_str());
       std::abort();
     }
   }
+}
+
+// A file the extractor reports as written lies in the destination; its host path.
+fs::path CheckInsideDestination(const std::string& target, const Sandbox& box) {
+  auto host = ToHostPath(target);
+  std::string inside = box.dest.string() + "/";
+  if (!host || host->lexically_normal().string().rfind(inside, 0) != 0) {
+    std::fprintf(stderr, "extracted outside the destination: %s\n", target.c_str());
+    std::abort();
+  }
+  return host->lexically_normal();
 }
 
 // The copy the host tool would get for the first encrypted compressed entry.
@@ -144,8 +167,8 @@ void CheckDecryptedCopy(File& archive, const rar::ArchiveContents& contents, con
   for (const rar::ArchiveEntry& e : contents.entries) {
     if (!e.IsEncrypted() || !e.HasSalt() || e.IsStored() || e.IsFolder()) continue;
     int copyIndex = -1;
-    if (rar::WriteDecryptedCopy(archive, contents, e, kPassword, box.copy, copyIndex)) {
-      auto copy = File::Open(box.copy.string(), OpenMode::ReadBinary);
+    if (rar::WriteDecryptedCopy(archive, contents, e, kPassword, "D:\\copy.rar", copyIndex)) {
+      auto copy = File::Open("D:\\copy.rar", OpenMode::ReadBinary);
       if (!copy) std::abort();
       rar::ArchiveContents again = rar::ReadArchive(*copy);
       if (!again.isRar || copyIndex < 0 ||
@@ -168,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 32) RepairHeaderCrcs(bytes);
   WriteBytes(box.archive, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 
-  auto archive = File::Open(box.archive.string(), OpenMode::ReadBinary);
+  auto archive = File::Open("D:\\in.rar", OpenMode::ReadBinary);
   if (!archive) std::abort();
   rar::ArchiveContents contents = rar::ReadArchive(*archive);
   CheckWalk(contents, static_cast<int64_t>(size - 1));
@@ -176,10 +199,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // ZUB_FUZZ_SHOW=1 prints the extractor's report, to see what an input does.
   static const bool show = std::getenv("ZUB_FUZZ_SHOW") != nullptr;
-  rar::RunExtractor(ExtractorArgs(data[0], box), [](std::string_view line) {
+  const bool intoCurrent = (data[0] & 64) != 0;
+  fs::current_path(intoCurrent ? box.dest : box.cwd);
+  std::vector<std::string> written;
+  rar::RunExtractor(ExtractorArgs(data[0]), [&](std::string_view line) {
     if (show) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (line.starts_with("Extracting  ") && line.ends_with("  OK")) {
+      written.emplace_back(line.substr(12, line.size() - 16));
+    }
   });
-  CheckSandbox(box);
+  std::vector<fs::path> writtenHost;
+  for (const std::string& target : written) writtenHost.push_back(CheckInsideDestination(target, box));
+  CheckSandbox(box, intoCurrent, writtenHost);
   for (const auto& e : fs::directory_iterator(box.dest)) fs::remove_all(e.path());
   return 0;
 }

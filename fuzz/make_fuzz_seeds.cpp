@@ -50,6 +50,7 @@ void RarSeeds(const fs::path& dir) {
   Write(dir, "encrypted_e", Choice(0) + WriteRarArchive(members, kPassword));
   Write(dir, "repaired_x", Choice(1 | 2 | 32) + WriteRarArchive(members, kPassword));
   Write(dir, "repaired_e", Choice(4 | 32) + WriteRarArchive(members));
+  Write(dir, "current_x", Choice(1 | 2 | 32 | 64) + WriteRarArchive(members, kPassword));
   Write(dir, "twice_u", Choice(1 | 8) + WriteRarArchive({members[2], members[2]}));
   for (const char* fixture : {"rar20-compressed.rar", "rar29-solid-compressed.rar"}) {
     std::ifstream in(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures/rar" / fixture, std::ios::binary);

@@ -48,6 +48,8 @@ std::optional<std::string> SafeRelativePath(std::string_view name, std::string* 
     std::string_view part = name.substr(i, j - i);
     i = j + 1;
     if (part.empty() || part == ".") continue;
+    // Any component may become the start of the path ("e" keeps the last one alone).
+    if (part.size() >= 2 && part[1] == ':') return refuse("name with a drive letter");
     if (part == "..") return refuse("name leading out of the destination");
     if (!path.empty()) path += '\\';
     path += part;
