@@ -141,9 +141,16 @@ void CheckSandbox(const Sandbox& box, bool intoCurrent, const std::vector<fs::pa
                  intoCurrent ? "the current directory" : "given");
     std::abort();
   }
+  // A later entry may replace a file written, never take it away.
+  for (const fs::path& p : written) {
+    if (!fs::is_regular_file(p)) {
+      std::fprintf(stderr, "extracted file lost: %s\n", p.c_str());
+      std::abort();
+    }
+  }
   for (const auto& e : fs::recursive_directory_iterator(box.dest)) {
     // An entry may itself be named so; a partial file is one nobody asked for.
-    if (e.is_regular_file() && e.path().extension() == ".zub-part" &&
+    if (e.is_regular_file() && e.path().filename().string().find(".zub-part") != std::string::npos &&
         std::find(written.begin(), written.end(), e.path()) == written.end()) {
       std::fprintf(stderr, "partial file left: %s\n", e.path().c_str());
       std::abort();

@@ -86,12 +86,21 @@ bool Rename(const std::string& fromDos, const std::string& toDos) {
   return from && to && !ec;
 }
 
+// The scratch name: never one a file already has (the archive may hold one).
+std::string FreePartialName(const std::string& targetDos) {
+  std::string name = targetDos + ".zub-part";
+  for (int n = 1; FileLength(name) || IsDirectory(name); ++n) {
+    name = targetDos + ".zub-part" + std::to_string(n);
+  }
+  return name;
+}
+
 }  // namespace
 
 WriteResult WriteEntry(File& source, bool fromUnpacked, const ArchiveEntry& entry,
                        const std::string& password, const std::string& targetDos,
                        bool keepBroken) {
-  const std::string partial = targetDos + ".zub-part";
+  const std::string partial = FreePartialName(targetDos);
   auto out = File::Open(partial, OpenMode::WriteText);
   if (!out) return {kExitWrite, "cannot create the file"};
   uint32_t crc = 0;
