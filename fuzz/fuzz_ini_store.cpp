@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "shell/ini_lines.h"
 #include "shell/ini_store.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using namespace zub;
 using shell::IniLine;
 
 struct Place {
-  fs::path dir = fs::temp_directory_path() / ("fuzz_ini_" + std::to_string(getpid()));
+  fs::path dir = fuzz::ScratchPath("fuzz_ini");
   fs::path file = dir / "cur" / "ZUB98DOS.INI";
   Place() {
     fs::remove_all(dir);
@@ -36,10 +37,7 @@ struct Place {
 };
 
 void WriteFile(const fs::path& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  fuzz::WriteFileOrAbort(path, fuzz::Bytes(data, size));
 }
 
 // `after` equals `before` with `added` put in at `at` and `removed` lines taken

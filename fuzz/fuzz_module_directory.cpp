@@ -10,19 +10,17 @@
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "fuzz_files.h"
 
 namespace {
 
 const std::string& ModulePath() {
-  static const std::string path = "/tmp/fuzz_module_" + std::to_string(getpid()) + ".zbm";
+  static const std::string path = zub::fuzz::ScratchPath("fuzz_module").string() + ".zbm";
   return path;
 }
 
 void WriteModule(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(ModulePath().c_str(), "wb");
-  if (!f) std::abort();
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  zub::fuzz::WriteFileOrAbort(ModulePath(), zub::fuzz::Bytes(data, size));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/decrypted_copy.h"
 #include "platform/rar/extractor.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ using namespace zub::platform;
 constexpr const char* kPassword = "fuzz password";
 
 struct Sandbox {
-  fs::path root = fs::temp_directory_path() / ("fuzz_rar_" + std::to_string(getpid()));
+  fs::path root = zub::fuzz::ScratchPath("fuzz_rar");
   fs::path archive = root / "in.rar";
   fs::path out = root / "out";  // holds only dest and cwd
   fs::path dest = out / "dest";
@@ -63,10 +64,7 @@ Sandbox& Box() {
 }
 
 void WriteBytes(const fs::path& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  zub::fuzz::WriteFileOrAbort(path, zub::fuzz::Bytes(data, size));
 }
 
 uint32_t Get16(const std::string& b, size_t at) {

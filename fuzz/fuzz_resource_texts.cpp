@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "writer/module_writer.h"
+#include "fuzz_files.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using namespace zub;
 
 struct Place {
-  fs::path dir = fs::temp_directory_path() / ("fuzz_res_" + std::to_string(getpid()));
+  fs::path dir = fuzz::ScratchPath("fuzz_res");
   Place() {
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -32,12 +33,7 @@ struct Place {
   }
 };
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  std::fclose(f);
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { fuzz::WriteFileOrAbort(path, bytes); }
 
 }  // namespace
 
