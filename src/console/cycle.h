@@ -58,7 +58,12 @@ struct Cycle {
   std::string ViewTypSearch;
   std::string IndexModuleName = "index.zbm";
   bool PaletteFlag = false;
+  // This running program's own folder in the work directory, where every
+  // scratch file lives; SharedWorkDir is the work directory itself, which holds
+  // what running copies share (the game list caches, the CD-mode settings file).
+  // A cycle given no SharedWorkDir keeps those in WorkDir too.
   std::string WorkDir;
+  std::string SharedWorkDir;
   std::string CommandLine;  // as given, not lower-cased
 
   int MousePresent = 0;

@@ -39,9 +39,8 @@ int32_t Member(Cycle& c, const std::string& module, std::string member) {
 
 bool OpenScratchFile(Cycle& c) {
   if (c.ResourceFile && c.ResourceFile->IsOpen()) return true;
-  const std::string path = c.WorkDir + "~zub_res.tmp";
-  platform::File::Open(path, platform::OpenMode::WriteText);  // rebuilt at every start
-  c.ResourceFile = platform::File::Open(path, platform::OpenMode::Binary);
+  // Rebuilt at every start, from a new file of the user's alone.
+  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
   return c.ResourceFile.has_value();
 }
 

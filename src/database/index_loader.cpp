@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kProgressColumn = 21;
 constexpr int kTotalColumn = 56;
+// A new cache is built under this name in the program's own folder and renamed
+// into place when complete, so another running copy never reads it half-built.
+constexpr const char* kCacheBuildName = "~zub_idx.tmp";
 
 // Whether the cache of the last run may be used: prints "OK" or why not.
 bool CacheIsUsable(platform::Machine& m, console::Cycle& c, const std::string& signature) {
@@ -32,7 +35,6 @@ bool CacheIsUsable(platform::Machine& m, console::Cycle& c, const std::string& s
   console::WriteLine(m, reason ? *reason : "OK");
   if (!reason) return true;
   c.IndexCache->Close();
-  console::DeleteIfExists(c.IndexCacheName);
   return false;
 }
 
@@ -92,20 +94,29 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
 
   console::Write(m, "Cache status:       ");
   const std::string signature = CacheSignature(c);
-  c.IndexCacheName = c.WorkDir + CacheFileName(c.IndexModuleName);
+  c.IndexCacheName = IndexCachePath(c);
   c.ModuleList[-1] = indexModulePath;
-  c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName);
+  if (console::FileExists(c.IndexCacheName)) {
+    c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName);
+  }
   if (CacheIsUsable(m, c, signature)) return;
 
-  // A cache that was not taken is rebuilt from an empty file.
-  c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName, true);
+  // A cache that was not taken is rebuilt from an empty file of this program's
+  // own, which then replaces the shared one; the open file stays in use.
+  const std::string building = c.WorkDir + kCacheBuildName;
+  c.IndexCache = platform::BufferedFile::Open(building, true);
   if (!c.IndexCache) {
-    console::WriteLine(m, "Cannot create the index cache " + c.IndexCacheName);
+    console::WriteLine(m, "Cannot create the index cache " + building);
     c.LastEntry = -1;
     return;
   }
   for (const std::string& note : BuildCache(m, c, indexModulePath, signature))
     console::WriteLine(m, note);
+  if (!c.IndexCache->Flush() || !platform::RenameFile(building, c.IndexCacheName)) {
+    console::WriteLine(m, "Cannot store the index cache " + c.IndexCacheName +
+                              ": it is built again at the next start");
+    platform::RemoveFile(building);
+  }
 }
 
 }  // namespace zub::database

@@ -18,4 +18,8 @@ std::string CacheFileName(std::string_view indexModuleName) {
   return name + "tmp";
 }
 
+std::string IndexCachePath(const console::Cycle& c) {
+  return (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) + CacheFileName(c.IndexModuleName);
+}
+
 }  // namespace zub::database

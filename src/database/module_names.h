@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/cycle.h"
+
 namespace zub::database {
 
 // True for a non-empty name without drive, directory separators, "." or "..".
@@ -18,5 +20,9 @@ std::string BareFileName(std::string_view path);
 // The index cache's file name: the index module's bare name with its last three
 // characters replaced by "tmp" ("index.zbm" gives "index.tmp").
 std::string CacheFileName(std::string_view indexModuleName);
+
+// Where the cache of c's index module lies: the shared work directory (WorkDir
+// when the cycle names none) and CacheFileName.
+std::string IndexCachePath(const console::Cycle& c);
 
 }  // namespace zub::database

@@ -16,6 +16,7 @@
 #include "modules/open_cheat_parts.h"
 #include "modules/scroll_text.h"
 #include "modules/text_viewer.h"
+#include "platform/cleanup_registry.h"
 #include "platform/files.h"
 
 namespace zub::modules::open_cheat {
@@ -25,7 +26,8 @@ constexpr const char* kScratchName = "~zub_vw.tmp";
 constexpr int32_t kPackedMember = -2;
 constexpr char kRule = '\xC4';
 
-// Files made for one text, deleted however the showing ends.
+// Files made for one text, deleted however the showing ends, a signal that ends
+// the program included.
 class ScratchFiles {
  public:
   ScratchFiles() = default;
@@ -33,11 +35,16 @@ class ScratchFiles {
   ScratchFiles& operator=(const ScratchFiles&) = delete;
   ~ScratchFiles() {
     for (const std::string& f : files_) console::DeleteIfExists(f);
+    for (int slot : slots_) platform::cleanup::Forget(slot);
   }
-  void Add(std::string file) { files_.push_back(std::move(file)); }
+  void Add(std::string file) {
+    if (auto host = platform::ToHostPath(file)) slots_.push_back(platform::cleanup::RemoveOnExit(*host));
+    files_.push_back(std::move(file));
+  }
 
  private:
   std::vector<std::string> files_;
+  std::vector<int> slots_;
 };
 
 // A text read from `offset` up to `end` (a member stored as it is ends where the
@@ -97,8 +104,10 @@ std::optional<TextSource> FindText(platform::Machine& m, console::Cycle& c,
     source.end = DirectoryStart(*module);
   }
   if (p == kPackedMember) {
+    // Named for removal before it exists: a signal during the extraction takes
+    // the decrypted text away too.
+    made.Add(c.WorkDir + std::to_string(size));
     source = {UnpackMember(m, c, modulePath, size), 0, INT64_MAX};
-    made.Add(source.file);
   }
   const auto length = platform::FileLength(source.file);
   if (!length || static_cast<int64_t>(*length) <= source.offset || source.end <= source.offset) {

@@ -1,12 +1,16 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -53,20 +57,92 @@ char CurrentDrive() {
   return best;
 }
 
-// The entry of `directory` named like `component`: the exact name when present,
-// else the first whose name matches without regard to the case of A-Z, else the
-// name as given (for files yet to be created).
-fs::path MatchComponent(const fs::path& directory, const std::string& component) {
-  std::error_code ec;
-  fs::path exact = directory / component;
-  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
-  std::string wanted = AsciiLower(component);
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (AsciiLower(name) == wanted) return it->path();
+// The host path under construction while a DOS path is mapped, one component
+// at a time. Every step costs time in proportion to that component only: ".."
+// cuts the text back to a remembered length, a directory is read for a
+// case-blind match once per mapping, and once a component is missing (or the
+// path is longer than the host takes) the rest is appended without asking the
+// host, since nothing below a missing name can exist.
+class HostPathBuilder {
+ public:
+  // `floor`: the drive's root, which ".." never goes above; `start`: where
+  // relative names begin (the floor or a directory below it).
+  HostPathBuilder(const std::string& floor, const std::string& start) : text_(floor) {
+    if (text_.size() > 1 && text_.back() == '/') text_.pop_back();
+    std::string_view rest(start);
+    if (rest.substr(0, text_.size()) != text_) return;  // a start outside the drive: the floor
+    rest.remove_prefix(text_.size());
+    for (size_t i = 0; i < rest.size();) {
+      size_t j = rest.find('/', i);
+      if (j == std::string_view::npos) j = rest.size();
+      if (j > i) Append(std::string(rest.substr(i, j - i)));
+      i = j + 1;
+    }
+    missingFrom_ = kNone;  // the start directory is taken as it is
   }
-  return exact;
-}
+
+  void Up() {
+    if (marks_.empty()) return;
+    text_.resize(marks_.back());
+    marks_.pop_back();
+    if (missingFrom_ != kNone && marks_.size() <= missingFrom_) missingFrom_ = kNone;
+  }
+
+  // The entry named like `component`: the exact name when present, else the
+  // first whose name matches without regard to the case of A-Z, else the name as
+  // given (for files yet to be created).
+  void Down(const std::string& component) {
+    const size_t before = text_.size();
+    const bool ask = missingFrom_ == kNone && before + 1 + component.size() < PATH_MAX;
+    std::string name = component;
+    if (ask) {
+      std::string exact = Joined(component);
+      struct stat st {};
+      if (::lstat(exact.c_str(), &st) != 0) {
+        const auto& names = NamesIn(text_);
+        auto it = names.find(AsciiLower(component));
+        if (it != names.end()) {
+          name = it->second;
+        } else {
+          missingFrom_ = marks_.size();
+        }
+      }
+    } else if (missingFrom_ == kNone) {
+      missingFrom_ = marks_.size();
+    }
+    Append(name);
+  }
+
+  fs::path Path() const { return fs::path(text_); }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  std::string Joined(const std::string& component) const {
+    return text_ == "/" ? "/" + component : text_ + "/" + component;
+  }
+  void Append(const std::string& component) {
+    marks_.push_back(text_.size());
+    if (text_ != "/") text_ += '/';
+    text_ += component;
+  }
+  // The names of a directory by their lower-cased form, the first of each kept.
+  const std::unordered_map<std::string, std::string>& NamesIn(const std::string& directory) {
+    auto [it, fresh] = listings_.try_emplace(directory);
+    if (!fresh) return it->second;
+    std::error_code ec;
+    for (fs::directory_iterator d(directory, ec), end; !ec && d != end; d.increment(ec)) {
+      std::string name = d->path().filename().string();
+      it->second.try_emplace(AsciiLower(name), name);
+    }
+    return it->second;
+  }
+
+  std::string text_;
+  std::vector<size_t> marks_;  // the length of text_ before each component
+  size_t missingFrom_ = kNone;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> listings_;
+};
 
 }  // namespace
 
@@ -88,20 +164,18 @@ std::optional<fs::path> ToHostPath(std::string_view dos, std::string* error) {
   auto root = DriveRoot(drive);
   if (!root) return fail("drive not ready");
 
+  const std::string floor = fs::absolute(*root).lexically_normal().string();
   bool absolute = !dos.empty() && IsSeparator(dos[0]);
-  fs::path base;
-  std::error_code ec;
-  if (absolute) {
-    base = *root;
-  } else if (drive == current) {
-    base = fs::current_path(ec);
+  std::string start = floor;
+  if (!absolute && drive == current) {
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
     if (ec) return fail("no current directory");
-  } else {
-    base = *root;
+    start = cwd.lexically_normal().string();
   }
-  fs::path rootNormal = root->lexically_normal();
 
-  fs::path result = base;
+  // Never above the drive's root, as in DOS.
+  HostPathBuilder result(floor, start);
   size_t i = 0;
   while (i <= dos.size()) {
     size_t j = i;
@@ -110,15 +184,12 @@ std::optional<fs::path> ToHostPath(std::string_view dos, std::string* error) {
     i = j + 1;
     if (component.empty() || component == ".") continue;
     if (component == "..") {
-      // Never above the drive's root, as in DOS.
-      if (result.lexically_normal() != rootNormal && result.has_parent_path()) {
-        result = result.lexically_normal().parent_path();
-      }
-      continue;
+      result.Up();
+    } else {
+      result.Down(component);
     }
-    result = MatchComponent(result, component);
   }
-  return result;
+  return result.Path();
 }
 
 std::string ToDosPath(const fs::path& hostPath) {
@@ -171,6 +242,17 @@ bool RemoveFile(std::string_view dosPath) {
   return host && ::unlink(host->c_str()) == 0;
 }
 
+bool PathExists(std::string_view dosPath) {
+  auto host = ToHostPath(dosPath);
+  struct stat st {};
+  return host && ::lstat(host->c_str(), &st) == 0;
+}
+
+bool RenameFile(std::string_view fromDos, std::string_view toDos) {
+  auto from = ToHostPath(fromDos), to = ToHostPath(toDos);
+  return from && to && ::rename(from->c_str(), to->c_str()) == 0;
+}
+
 bool MakeDirectory(std::string_view dosPath) {
   auto host = ToHostPath(dosPath);
   return host && ::mkdir(host->c_str(), 0777) == 0;
@@ -193,6 +275,43 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dosDirectory) {
   return entries;
 }
 
+namespace {
+
+std::string g_privateDirectory;  // host path; files made below it are the user's alone
+
+bool InsidePrivateDirectory(const std::string& host) {
+  const std::string& root = g_privateDirectory;
+  return !root.empty() && host.size() > root.size() && host.compare(0, root.size(), root) == 0 &&
+         host[root.size()] == '/';
+}
+
+// The open(2) flags and fopen mode of each mode. Writing never follows a
+// symbolic link at the name: a link planted there would send the bytes
+// elsewhere. Reading follows links, so a module file may be one.
+struct HostMode {
+  int flags;
+  const char* stdio;
+};
+HostMode HostModeOf(OpenMode mode) {
+  constexpr int kWrite = O_CREAT | O_NOFOLLOW;
+  switch (mode) {
+    case OpenMode::ReadText:
+    case OpenMode::ReadBinary: return {O_RDONLY, "rb"};
+    case OpenMode::WriteText: return {O_WRONLY | O_TRUNC | kWrite, "wb"};
+    case OpenMode::AppendText: return {O_WRONLY | O_APPEND | kWrite, "ab"};
+    case OpenMode::Binary: return {O_RDWR | kWrite, "r+b"};
+    case OpenMode::NewScratch: return {O_RDWR | O_EXCL | kWrite, "w+b"};
+  }
+  return {O_RDONLY, "rb"};
+}
+
+}  // namespace
+
+void SetPrivateDirectory(const fs::path& hostDirectory) {
+  g_privateDirectory = hostDirectory.lexically_normal().string();
+  while (g_privateDirectory.size() > 1 && g_privateDirectory.back() == '/') g_privateDirectory.pop_back();
+}
+
 std::optional<File> File::Open(std::string_view dosPath, OpenMode mode, std::string* error) {
   auto host = ToHostPath(dosPath, error);
   if (!host) return std::nullopt;
@@ -201,17 +320,18 @@ std::optional<File> File::Open(std::string_view dosPath, OpenMode mode, std::str
     if (error) *error = "is a directory";
     return std::nullopt;
   }
-  const char* how = "rb";
-  switch (mode) {
-    case OpenMode::ReadText:
-    case OpenMode::ReadBinary: how = "rb"; break;
-    case OpenMode::WriteText: how = "wb"; break;
-    case OpenMode::AppendText: how = "ab"; break;
-    case OpenMode::Binary: how = fs::exists(*host, ec) ? "r+b" : "w+b"; break;
-  }
-  FILE* f = std::fopen(host->c_str(), how);
+  // A scratch file starts from nothing: whatever has its name (a file of an
+  // earlier run, a link) goes, and the new one is made exclusively.
+  if (mode == OpenMode::NewScratch) ::unlink(host->c_str());
+  const HostMode how = HostModeOf(mode);
+  const mode_t permissions = InsidePrivateDirectory(host->string()) ? 0600 : 0666;
+  int fd = ::open(host->c_str(), how.flags | O_CLOEXEC, permissions);
+  FILE* f = fd < 0 ? nullptr : ::fdopen(fd, how.stdio);
   if (!f) {
-    if (error) *error = std::strerror(errno);
+    const int why = errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = why == ELOOP ? "is a symbolic link" : std::strerror(why);
+    errno = why;
     return std::nullopt;
   }
   std::setvbuf(f, nullptr, _IOFBF, 1 << 16);

@@ -45,6 +45,13 @@ bool IsDirectory(std::string_view dosPath);
 // True when the file was there and is gone.
 bool RemoveFile(std::string_view dosPath);
 
+// True when anything has the name, a dangling symbolic link included.
+bool PathExists(std::string_view dosPath);
+
+// Renames a file, replacing what has the new name (a link there is replaced,
+// not followed). False when it cannot be done.
+bool RenameFile(std::string_view fromDos, std::string_view toDos);
+
 // Creates one directory. False when it exists already or cannot be made.
 bool MakeDirectory(std::string_view dosPath);
 
@@ -63,7 +70,14 @@ enum class OpenMode {
   AppendText,  // created when missing
   ReadBinary,  // bytes at any position, reading only
   Binary,      // bytes at any position, reading and writing; created when missing
+  NewScratch,  // bytes at any position, reading and writing; a new file, made
+               // exclusively after whatever had the name (a file, a link) is removed
 };
+
+// Files created in any writing mode are never written through a symbolic link at
+// their name (the open fails with "is a symbolic link"). Files created below this
+// host directory (the work directory) are readable by the user alone.
+void SetPrivateDirectory(const std::filesystem::path& hostDirectory);
 
 // An open file. Text lines end in CR LF when written; a line read ends at CR LF,
 // at a lone LF or at a lone CR. Positions are 0-based byte offsets.

@@ -74,12 +74,12 @@ std::string AskSearchText(platform::Machine& m, console::Cycle& c) {
   return box.answer;
 }
 
-// The cache of the current view is emptied so that the next start builds it
-// again for the search.
+// The cache of the current view is dropped so that the next start builds it
+// again for the search. It is removed rather than emptied in place: another
+// running copy may be reading it.
 void EmptyIndexCache(console::Cycle& c) {
   c.IndexCache.reset();
-  platform::File::Open(c.WorkDir + database::CacheFileName(c.IndexModuleName),
-                       platform::OpenMode::WriteText);
+  platform::RemoveFile(database::IndexCachePath(c));
 }
 
 }  // namespace

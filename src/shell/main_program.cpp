@@ -11,6 +11,7 @@
 #include "database/cheat_list.h"
 #include "database/index_loader.h"
 #include "modules/module_file.h"
+#include "platform/work_directory.h"
 #include "screens/system_screen.h"
 #include "screens/toolbar_action.h"
 #include "shell/configuration_screen.h"
@@ -152,7 +153,17 @@ void ExitScreen(Machine& m, Cycle& c) {
   for (const char* name : kWorkFiles) console::DeleteIfExists(c.WorkDir + name);
 }
 
+// The program's own folder in the work directory goes however RunProgram is
+// left: the exit screen, a cleared screen, the option help, an error.
+struct OwnFolderRemoval {
+  OwnFolderRemoval() = default;
+  OwnFolderRemoval(const OwnFolderRemoval&) = delete;
+  OwnFolderRemoval& operator=(const OwnFolderRemoval&) = delete;
+  ~OwnFolderRemoval() { platform::CloseWorkDirectory(); }
+};
+
 int RunProgram(Machine& m, const std::string& commandLine) {
+  OwnFolderRemoval removal;
   KeptPosition kept;
   for (;;) {
     Cycle c;

@@ -1,6 +1,8 @@
 #include "shell/settings.h"
 
 #include <cerrno>
+#include <iterator>
+#include <vector>
 
 #include "console/ascii_text.h"
 #include "console/console.h"
@@ -11,6 +13,8 @@
 #include "database/platform_list.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/work_directory.h"
+#include "shell/main_program.h"
 #include "shell/ini_store.h"
 #include "shell/settings_values.h"
 
@@ -41,13 +45,36 @@ bool AsksForHelp(const std::string& lowerLine) {
   return false;
 }
 
-// The first non-empty of TEMP and TMP (C:\ without either), then the program's
-// own folder in it.
+// The program's own folder in the first non-empty of TEMP and TMP; without
+// either, a directory of the user's own (never one fixed name in a directory
+// every user may write).
 std::string ChooseWorkDir() {
+  if (auto own = platform::DefaultWorkDirectory()) return *own;
   std::string temp = platform::GetEnvironment("TEMP");
   if (temp.empty()) temp = platform::GetEnvironment("TMP");
   if (temp.empty()) temp = "C:\\";
   return console::WithBackslash(temp) + "~ZUB_DOS.TMP\\";
+}
+
+// Without a work directory of its own nothing can be shown, and a directory
+// others may write is one they could plant links or files in: the program says
+// which directory is wrong and why, and ends.
+[[noreturn]] void RefuseWorkDir(Machine& m, const std::string& workDir, const std::string& problem) {
+  console::WriteLine(m, "ZUB98-DOS cannot use the work directory " + workDir + ": it " + problem + ".");
+  console::WriteLine(m, "Set TEMP to a directory of your own that you can write, for example:");
+  console::WriteLine(m, "  mkdir -m 700 ~/tmp; TEMP=~/tmp zub98dos");
+  throw console::ProgramExit{1};
+}
+
+// The shared work directory, checked, and this run's own folder in it.
+void OpenWorkDir(Machine& m, Cycle& c) {
+  c.SharedWorkDir = ChooseWorkDir();
+  std::string problem;
+  auto own = platform::OpenWorkDirectory(
+      c.SharedWorkDir, std::vector<std::string>(std::begin(kWorkFiles), std::end(kWorkFiles)),
+      &problem);
+  if (!own) RefuseWorkDir(m, c.SharedWorkDir, problem);
+  c.WorkDir = *own;
 }
 
 void SetDefaults(Cycle& c) {
@@ -127,21 +154,20 @@ bool ApplyOptions(Cycle& c, const std::string& line) {
 // "index.zbm" here): its name with "tmp" for the last three characters.
 void ClearIndexCache(Machine& m, Cycle& c) {
   const std::string& module = c.IndexModuleName;
-  std::string cache = c.WorkDir + module.substr(0, module.size() >= 3 ? module.size() - 3 : 0) + "tmp";
+  std::string cache = c.SharedWorkDir + module.substr(0, module.size() >= 3 ? module.size() - 3 : 0) + "tmp";
   console::DeleteIfExists(console::LocateFile(m, c, cache));
 }
 
 }  // namespace
 
 void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
-  c.WorkDir = ChooseWorkDir();
-  platform::MakeDirectory(c.WorkDir);
+  OpenWorkDir(m, c);
   SetDefaults(c);
 
   std::string line = console::LowerAZ(c.CommandLine);
   bool cdMode = Holds(line, "-cd");
   if (cdMode || !console::FileExists(settingsFileName)) {
-    if (cdMode || WriteProbe(m) == 1) settingsFileName = c.WorkDir + settingsFileName;
+    if (cdMode || WriteProbe(m) == 1) settingsFileName = c.SharedWorkDir + settingsFileName;
   }
   if (console::FileExists(settingsFileName)) ReadKeys(m, c, settingsFileName);
 
@@ -153,9 +179,7 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
 
   // The resource texts are rebuilt at every start, so the scratch file starts
   // empty rather than growing with each start.
-  const std::string resourceFile = c.WorkDir + "~zub_res.tmp";
-  platform::File::Open(resourceFile, platform::OpenMode::WriteText);
-  c.ResourceFile = platform::File::Open(resourceFile, platform::OpenMode::Binary);
+  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
   console::LoadResourceTexts(m, c);
   if (c.Platform.empty()) c.Platform = "PC";
   database::LoadPlatformList(m, c);

@@ -86,10 +86,11 @@ bool Rename(const std::string& fromDos, const std::string& toDos) {
   return from && to && !ec;
 }
 
-// The scratch name: never one a file already has (the archive may hold one).
+// The scratch name: never one anything already has (the archive may hold a file
+// so named; a link there, even a dangling one, is never written through).
 std::string FreePartialName(const std::string& targetDos) {
   std::string name = targetDos + ".zub-part";
-  for (int n = 1; FileLength(name) || IsDirectory(name); ++n) {
+  for (int n = 1; PathExists(name); ++n) {
     name = targetDos + ".zub-part" + std::to_string(n);
   }
   return name;
@@ -101,7 +102,7 @@ WriteResult WriteEntry(File& source, bool fromUnpacked, const ArchiveEntry& entr
                        const std::string& password, const std::string& targetDos,
                        bool keepBroken) {
   const std::string partial = FreePartialName(targetDos);
-  auto out = File::Open(partial, OpenMode::WriteText);
+  auto out = File::Open(partial, OpenMode::NewScratch);
   if (!out) return {kExitWrite, "cannot create the file"};
   uint32_t crc = 0;
   WriteResult result = CopyBytes(source, fromUnpacked, entry, password, *out, crc);

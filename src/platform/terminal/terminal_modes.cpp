@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_modes.h"
 
+#include "platform/cleanup_registry.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -44,6 +46,7 @@ void RestoreTerminal() {
 void OnEndingSignal(int sig) {
   int savedErrno = errno;
   RestoreTerminal();
+  cleanup::RunNow();  // decrypted members and scratch texts go too
   // Ends the process the way the signal would have: the default action runs
   // when the handler returns (a crash re-executes the faulting instruction).
   signal(sig, SIG_DFL);

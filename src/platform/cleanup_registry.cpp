@@ -1,0 +1,51 @@
+#include "platform/cleanup_registry.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <climits>
+#include <cstring>
+
+namespace zub::platform::cleanup {
+namespace {
+
+enum State : int { kFree, kFilling, kFile, kDirectory };
+
+struct Slot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX];
+};
+
+// A handler sees a slot only once its path is complete: the state is set last.
+std::array<Slot, 64> g_slots;
+
+}  // namespace
+
+int RemoveOnExit(const std::filesystem::path& hostPath, bool isDirectory) {
+  const std::string& text = hostPath.native();
+  if (text.empty() || text.size() >= PATH_MAX) return -1;
+  for (size_t i = 0; i < g_slots.size(); ++i) {
+    int expected = kFree;
+    if (!g_slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(g_slots[i].path, text.c_str(), text.size() + 1);
+    g_slots[i].state.store(isDirectory ? kDirectory : kFile);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Forget(int slot) {
+  if (slot >= 0 && static_cast<size_t>(slot) < g_slots.size()) g_slots[slot].state.store(kFree);
+}
+
+void RunNow() noexcept {
+  for (Slot& s : g_slots) {
+    if (s.state.load() == kFile) ::unlink(s.path);
+  }
+  for (size_t i = g_slots.size(); i-- > 0;) {
+    if (g_slots[i].state.load() == kDirectory) ::rmdir(g_slots[i].path);
+  }
+}
+
+}  // namespace zub::platform::cleanup
