@@ -60,7 +60,9 @@ std::string ChooseWorkDir() {
 // others may write is one they could plant links or files in: the program says
 // which directory is wrong and why, and ends.
 [[noreturn]] void RefuseWorkDir(Machine& m, const std::string& workDir, const std::string& problem) {
-  console::WriteLine(m, "ZUB98-DOS cannot use the work directory " + workDir + ": it " + problem + ".");
+  console::WriteLine(m, "ZUB98-DOS cannot use the work directory");
+  console::WriteLine(m, "  " + workDir);
+  console::WriteLine(m, "because it " + problem + ".");
   console::WriteLine(m, "Set TEMP to a directory of your own that you can write, for example:");
   console::WriteLine(m, "  mkdir -m 700 ~/tmp; TEMP=~/tmp zub98dos");
   throw console::ProgramExit{1};

@@ -209,7 +209,7 @@ TEST_F(ToolbarTest, PlatformAndViewAreSavedAndRestartOnlyWhenChanged) {
   }
 }
 
-TEST_F(ToolbarTest, SearchSetsViewThreeAndEmptiesTheCache) {
+TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
   const std::string cache = work.write("index.tmp", std::string(72, 'x'));
   c.IndexCache = platform::BufferedFile::Open(cache);
   Down(3);
@@ -219,7 +219,7 @@ TEST_F(ToolbarTest, SearchSetsViewThreeAndEmptiesTheCache) {
   EXPECT_EQ(c.ViewTypSearch, " doom");
   EXPECT_EQ(configurationModes, std::vector<int>{2});
   EXPECT_FALSE(c.IndexCache.has_value());
-  EXPECT_EQ(platform::FileLength(cache), 0u);
+  EXPECT_FALSE(platform::FileLength(cache));  // removed, not emptied under a reader
 }
 
 TEST_F(ToolbarTest, ASearchOfBlanksOrEscChangesNothing) {

@@ -72,7 +72,10 @@ TEST_F(ProgramRun, WithoutTheIndexModuleTheAnswerNoEndsOnAClearedScreen) {
   h.backend.Key("n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(h.Text().find_first_not_of('\n'), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/~zub_res.tmp"));  // no clean-up
+  // No exit screen, but the program's own folder with its scratch files is gone.
+  for (const auto& entry : std::filesystem::directory_iterator(WorkDir())) {
+    EXPECT_NE(entry.path().filename().string().rfind("~ZUB_", 0), 0u) << entry.path();
+  }
 }
 
 TEST_F(ProgramRun, ARestartRunsTheStartUpAgainWithTheSavedSettings) {

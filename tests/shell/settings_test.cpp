@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "console/console.h"
 #include "console/long_names.h"
 #include "console/product_texts.h"
 #include "console/program_exit.h"
+#include "platform/files.h"
 #include "restricted_child.h"
 #include "shell/settings_values.h"
 #include "support/test_support.h"
@@ -80,8 +84,100 @@ TEST(ReadSettings, WorkDirFromTempOrTmp) {
     test::ScopedEnv tmp("TMP", full(k.tmp));
     fs::create_directories(f.dir.path() / k.expected);
     f.Run();
-    EXPECT_EQ(f.c.WorkDir, platform::ToDosPath(f.dir.path() / k.expected) + "\\~ZUB_DOS.TMP\\");
-    EXPECT_TRUE(fs::is_directory(f.dir.path() / k.expected / "~ZUB_DOS.TMP"));
+    const std::string shared = platform::ToDosPath(f.dir.path() / k.expected) + "\\~ZUB_DOS.TMP\\";
+    EXPECT_EQ(f.c.SharedWorkDir, shared);
+    // Scratch files go to a folder of this run's own inside it.
+    EXPECT_EQ(f.c.WorkDir.rfind(shared + "~ZUB_", 0), 0u) << f.c.WorkDir;
+    EXPECT_TRUE(platform::IsDirectory(f.c.WorkDir));
+    EXPECT_EQ(fs::status(f.dir.path() / k.expected / "~ZUB_DOS.TMP").permissions(), fs::perms::owner_all);
+  }
+}
+
+// A work directory the program cannot make, or one others could plant files or
+// links in, is refused with its name and what to do; nothing is written in it.
+TEST(ReadSettings, WorkDirThatIsNotTheUsersOwnIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& temp, const fs::path& work)> prepare;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"TEMP missing", [](const fs::path& temp, const fs::path&) { fs::remove(temp); },
+       "cannot be made: No such file or directory"},
+      {"open to others",
+       [](const fs::path&, const fs::path& work) {
+         fs::create_directory(work);
+         fs::permissions(work, fs::perms::all);
+       },
+       "is open to other users"},
+      {"a link", [](const fs::path& temp, const fs::path& work) {
+         fs::create_directory(temp / "elsewhere");
+         fs::create_directory_symlink(temp / "elsewhere", work);
+       },
+       "is a symbolic link"},
+      {"a file", [](const fs::path&, const fs::path& work) { std::ofstream(work) << "x"; },
+       "is not a directory"},
+      {"another user's",
+       [](const fs::path&, const fs::path& work) {
+         fs::create_directory(work);
+         fs::permissions(work, fs::perms::owner_all);
+         ASSERT_EQ(::chown(work.c_str(), ::geteuid() == 0 ? 65534 : ::geteuid(), 65534), 0);
+       },
+       "belongs to another user"},
+  };
+  for (const Case& k : cases) {
+    if (std::string(k.name) == "another user's" && ::geteuid() != 0) continue;  // needs chown
+    SettingsFixture f;
+    k.prepare(f.dir.path() / "temp", f.Work());
+    try {
+      f.Run();
+      ADD_FAILURE() << k.name << ": not refused";
+    } catch (const console::ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 1) << k.name;
+    }
+    const std::string shown = f.h.Text();
+    EXPECT_NE(shown.find("cannot use the work directory\n  " + f.WorkDos() + "\nbecause it " +
+                         k.problem + ".\n"),
+              std::string::npos)
+        << k.name << shown;
+    EXPECT_NE(shown.find("Set TEMP to a directory of your own"), std::string::npos) << k.name;
+    EXPECT_FALSE(f.c.ResourceFile.has_value()) << k.name;
+    if (fs::is_directory(f.Work())) {
+      std::error_code ec;
+      EXPECT_TRUE(fs::is_empty(f.Work(), ec)) << k.name;
+    }
+  }
+}
+
+// A work directory an earlier release made 0755 (others could read, never
+// write) is closed to 0700 and used.
+TEST(ReadSettings, WorkDirReadableByOthersIsClosed) {
+  SettingsFixture f;
+  fs::create_directory(f.Work());
+  fs::permissions(f.Work(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  f.Run();
+  EXPECT_EQ(fs::status(f.Work()).permissions(), fs::perms::owner_all);
+  EXPECT_TRUE(f.c.ResourceFile.has_value());
+}
+
+// Without TEMP and TMP the work directory is the user's own: under
+// XDG_RUNTIME_DIR, else in the host's temporary directory under the user id.
+TEST(ReadSettings, WorkDirWithoutTempIsPerUser) {
+  for (bool runtimeDir : {true, false}) {
+    SettingsFixture f;
+    test::ScopedEnv temp("TEMP", std::nullopt);
+    test::ScopedEnv hostTemp("TMPDIR", f.dir.file("host"));
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR",
+                            runtimeDir ? std::optional(f.dir.file("run")) : std::nullopt);
+    fs::create_directories(f.dir.path() / "host");
+    fs::create_directories(f.dir.path() / "run");
+    f.Run();
+    const fs::path expected = runtimeDir ? f.dir.path() / "run" / "~ZUB_DOS.TMP"
+                                         : f.dir.path() / "host" /
+                                               ("~ZUB_DOS-" + std::to_string(::geteuid()) + ".TMP");
+    EXPECT_EQ(f.c.SharedWorkDir, platform::ToDosPath(expected) + "\\") << runtimeDir;
+    EXPECT_EQ(fs::status(expected).permissions(), fs::perms::owner_all);
   }
 }
 
@@ -99,7 +195,7 @@ TEST(ReadSettings, DefaultsWithoutASettingsFile) {
   EXPECT_EQ(Colors(f.c.ColorTable), Colors(console::StartupColorTable()));
   EXPECT_TRUE(fs::is_directory(f.dir.path() / "cur" / "ZUB_OUT"));
   EXPECT_TRUE(f.c.ResourceFile.has_value());
-  EXPECT_TRUE(fs::exists(f.Work() / "~zub_res.tmp"));
+  EXPECT_TRUE(platform::FileLength(f.c.WorkDir + "~zub_res.tmp"));
 }
 
 TEST(ReadSettings, KeysAsRead) {
@@ -263,8 +359,13 @@ TEST(ReadSettings, ReadOnlyCurrentDirectoryMovesTheFileToWorkDir) {
   SettingsFixture f;
   f.PutWorkIni("Language=B\r\n");
   fs::permissions(f.dir.path() / "temp", fs::perms::all);
-  fs::permissions(f.Work(), fs::perms::all);
-  fs::permissions(f.Work() / "ZUB98DOS.INI", fs::perms::all);
+  // The child runs as "nobody" when the test runs as root: the work directory
+  // must be its own.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(f.Work().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((f.Work() / "ZUB98DOS.INI").c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(f.Work(), fs::perms::owner_all);
   fs::create_directories(f.dir.path() / "cur" / "ZUB_OUT");
   int status = test::RunWithReadOnlyDirectory(f.dir.path() / "cur", [&] {
     if (shell::WriteProbe(f.h.machine) != 1) return 1;
