@@ -66,7 +66,7 @@ void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& m
   if (path.empty() || position <= 0) return;
   auto in = platform::File::Open(path, platform::OpenMode::ReadText);
   const std::string viewFile = c.WorkDir + "~zub_vw.tmp";
-  auto out = platform::File::Open(viewFile, platform::OpenMode::WriteText);
+  auto out = platform::File::Open(viewFile, platform::OpenMode::NewScratch);
   if (!in || !out) return;
   const int64_t end = TextMemberEnd(*in, position, size);
   std::string heading;

@@ -155,7 +155,7 @@ std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
 // Writes the sorted module rows and the two sum rows, adding up the sums as the
 // module rows are written.
 bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std::string& file) {
-  auto out = platform::File::Open(file, platform::OpenMode::WriteText);
+  auto out = platform::File::Open(file, platform::OpenMode::NewScratch);
   if (!out) return false;
   std::vector<size_t> order(rows.size());
   std::iota(order.begin(), order.end(), size_t{0});

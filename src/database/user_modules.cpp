@@ -92,7 +92,7 @@ void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
                      std::vector<std::string>* notes) {
   const bool countMode = entryCount < 0;
   const std::string listPath = c.WorkDir + kListFile;
-  platform::File::Open(listPath, platform::OpenMode::WriteText);
+  platform::File::Open(listPath, platform::OpenMode::NewScratch);
   ListCandidates(m, c, listPath);
 
   for (int k = 0; k < kMaxUserModules; ++k) c.ModuleList[k].clear();

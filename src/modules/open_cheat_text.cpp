@@ -162,7 +162,7 @@ bool WriteViewerText(console::Cycle& c, const TextSource& source,
                      const std::string& scratch, int type, const std::string& title,
                      std::string& language, int entryNumber) {
   auto in = platform::File::Open(source.file, platform::OpenMode::ReadText);
-  auto out = platform::File::Open(scratch, platform::OpenMode::WriteText);
+  auto out = platform::File::Open(scratch, platform::OpenMode::NewScratch);
   if (!in || !out || !in->Seek(source.offset)) return false;
   if (type == kScrollingCheat) {
     out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed"));

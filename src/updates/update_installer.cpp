@@ -142,7 +142,7 @@ bool WriteBatch(Machine& m, Cycle& c, const std::string& path, const std::string
                           .failed = ResourceText(c, 65, "An error occured while extracting"),
                           .nothingNew = ResourceText(c, 66, "No new updates installed"),
                           .installed = ResourceText(c, 67, "Module updates installed")};
-  auto file = platform::File::Open(path, platform::OpenMode::WriteText);
+  auto file = platform::File::Open(path, platform::OpenMode::NewScratch);
   if (!file) return false;
   bool ok = true;
   for (const std::string& line : UpdateBatchLines(batch)) ok = file->WriteLine(line) && ok;

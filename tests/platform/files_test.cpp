@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/test_support.h"
 
@@ -69,6 +70,76 @@ TEST(Files, TextLinesAndBytes) {
   EXPECT_EQ(b->Size(), 6);
   EXPECT_FALSE(File::Open(dir.path().string(), OpenMode::ReadText));  // a directory
   EXPECT_FALSE(File::Open(dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
+}
+
+
+// Writing never goes through a link at the name, whichever mode makes the file;
+// a new scratch file takes the name's place instead.
+TEST(Files, WritingNeverFollowsALinkAtTheName) {
+  test::TempDir dir;
+  const std::string victim = dir.write("victim.txt", "precious");
+  for (OpenMode mode : {OpenMode::WriteText, OpenMode::AppendText, OpenMode::Binary}) {
+    fs::create_symlink(victim, dir.path() / "link");
+    fs::create_symlink(dir.path() / "gone", dir.path() / "dangling");
+    for (const char* name : {"link", "dangling"}) {
+      std::string error;
+      EXPECT_FALSE(File::Open(dir.file(name), mode, &error)) << name;
+      EXPECT_EQ(error, "is a symbolic link") << name;
+    }
+    fs::remove(dir.path() / "link");
+    fs::remove(dir.path() / "dangling");
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+
+  fs::create_symlink(victim, dir.path() / "scratch");
+  auto scratch = File::Open(dir.file("scratch"), OpenMode::NewScratch);
+  ASSERT_TRUE(scratch);
+  EXPECT_TRUE(scratch->Write("mine") && scratch->Flush());
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "scratch"));
+  EXPECT_EQ(dir.read("scratch"), "mine");
+  EXPECT_EQ(dir.read("victim.txt"), "precious");
+  // Reading follows links: a module file may be one.
+  fs::create_symlink(victim, dir.path() / "module.zbm");
+  EXPECT_EQ(ReadWholeFile(dir.file("module.zbm")), "precious");
+}
+
+// Files made inside the private directory are the user's alone, whoever makes
+// them; elsewhere the user's umask decides.
+TEST(Files, FilesInThePrivateDirectoryAreMadeForTheUserAlone) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "work");
+  SetPrivateDirectory(dir.path() / "work");
+  const mode_t old = ::umask(022);
+  for (OpenMode mode : {OpenMode::WriteText, OpenMode::AppendText, OpenMode::Binary, OpenMode::NewScratch}) {
+    ASSERT_TRUE(File::Open(dir.file("work/a"), mode));
+    ASSERT_TRUE(File::Open(dir.file("out"), mode));
+    EXPECT_EQ(fs::status(dir.path() / "work" / "a").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.path() / "out").permissions() & fs::perms::others_read, fs::perms::others_read);
+    fs::remove(dir.path() / "work" / "a");
+    fs::remove(dir.path() / "out");
+  }
+  ::umask(old);
+  SetPrivateDirectory({});
+}
+
+// A long path of names that are missing, of ".." and of names found without
+// regard to case maps as a short one does (its speed is measured in the
+// benchmarks).
+TEST(DosPaths, LongPathsMapComponentByComponent) {
+  test::TempDir dir;
+  dir.write("Games/Index.ZBM", "x");
+  test::ScopedCwd cwd(dir.path());
+  std::string ups, missing, around;
+  for (int i = 0; i < 5000; ++i) {
+    ups += "..\\";
+    missing += "a\\";
+    around += "GAMES\\..\\";
+  }
+  EXPECT_EQ(ToHostPath(ups + "games\\index.zbm"), fs::path("/games/index.zbm"));
+  EXPECT_EQ(ToHostPath(around + "games\\index.zbm"), dir.path() / "Games" / "Index.ZBM");
+  auto deep = ToHostPath(missing + "..\\..\\x");
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->string().size(), dir.path().string().size() + 2 * 4998 + 2);
 }
 
 }  // namespace
