@@ -1,0 +1,38 @@
+# Extracting an HTML cheat's folder with the real program in tmux, where a
+# dangling symbolic link sits at the name the extractor writes a file under
+# before it gets its own name: it is not written through, so nothing appears
+# outside the output directory, and the file is extracted.
+# Usage: bash extract_through_link.sh <zub98dos> <build dir>
+set -u
+program=$(realpath "$1")
+build=$(realpath "$2")
+. "$(dirname "$0")/lib/tmux.sh"
+
+[ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
+work=$(mktemp -d)
+trap 'zt_kill; rm -rf "$work"' EXIT
+mkdir -p "$work/db/ZUB_OUT/starhawk" "$work/temp"
+cp "$build"/sample/*.zbm "$work/db/"
+ln -s "$work/outside.htm" "$work/db/ZUB_OUT/starhawk/MISSIONS.HTM.zub-part"
+
+zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_type_line "'$program'; echo \"exit code \$?\""
+zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_send_text "starhawk"
+zt_wait_for "Quicksearch: starhawk" 5 || zt_fail "no quick search for starhawk"
+zt_send Enter
+zt_wait_for "┤ Starhawk Squadron ├" 5 || zt_fail "the game's cheat list did not open"
+zt_send Enter
+zt_wait_for "Press Enter to extract or Esc to abort" 5 || zt_fail "no confirmation for the HTML cheat"
+zt_send Enter
+zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "the extraction did not end"
+[ ! -e "$work/outside.htm" ] || zt_fail "the extractor wrote through the link to $work/outside.htm"
+[ -L "$work/db/ZUB_OUT/starhawk/MISSIONS.HTM.zub-part" ] || zt_fail "the link was taken away"
+[ -f "$work/db/ZUB_OUT/starhawk/MISSIONS.HTM" ] || zt_fail "the file was not extracted"
+zt_send Enter
+zt_wait_for "┤ Starhawk Squadron ├" 5 || zt_fail "a key did not return to the cheat list"
+zt_send Escape
+zt_wait_gone "┤ Starhawk Squadron ├" 5 || zt_fail "Esc did not leave the cheat list"
+zt_send Escape
+zt_wait_for "exit code 0" 10 || zt_fail "Esc did not end the program with code 0"
+echo "ok: a dangling link at the extractor's scratch name is not written through; the file is extracted"
