@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/program_exit.h"
+#include "platform/cleanup_registry.h"
 #include "platform/environment.h"
 #include "platform/machine.h"
 #include "platform/plain_backend.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv) {
   using namespace zub;
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  platform::cleanup::InstallSignalHandlers();  // scratch files go on a fatal signal
 
   std::unique_ptr<platform::Backend> backend;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) backend = platform::CreateTerminalBackend();

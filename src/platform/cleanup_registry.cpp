@@ -1,5 +1,6 @@
 #include "platform/cleanup_registry.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -37,6 +38,23 @@ int RemoveOnExit(const std::filesystem::path& hostPath, bool isDirectory) {
 
 void Forget(int slot) {
   if (slot >= 0 && static_cast<size_t>(slot) < g_slots.size()) g_slots[slot].state.store(kFree);
+}
+
+namespace {
+
+void OnEndingSignal(int sig) {
+  RunNow();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnEndingSignal;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &action, nullptr);
 }
 
 void RunNow() noexcept {

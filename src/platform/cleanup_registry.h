@@ -20,4 +20,9 @@ void Forget(int slot);
 // Async-signal-safe.
 void RunNow() noexcept;
 
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT run RunNow and then end the program as
+// they would have. For when no terminal backend is active; its own handlers,
+// which restore the terminal, run RunNow as well.
+void InstallSignalHandlers();
+
 }  // namespace zub::platform::cleanup

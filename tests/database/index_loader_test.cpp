@@ -120,6 +120,29 @@ TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
   }
 }
 
+// A new cache is built aside and renamed into place: another running copy that
+// has the old one open keeps reading it whole, and nothing of the build stays.
+TEST(LoadIndex, RebuiltCacheReplacesTheOldOneWithoutTouchingItsReaders) {
+  Database db;
+  db.WriteIndex(kThreeGames);
+  db.Start();
+  const std::string old = db.CacheBytes();
+  auto reader = platform::File::Open(db.CachePath(), platform::OpenMode::ReadBinary);
+  ASSERT_TRUE(reader);
+  db.settings.ViewTyp = 1;
+  db.WriteIndex({{"Zork", 1}, {"alpha", 0}, {"Mario", 3}});
+  db.Start();
+  EXPECT_NE(db.Line("Creating new cache:"), "(no line Creating new cache:)");
+  EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), 1);
+  std::string seen(old.size(), '\0');
+  EXPECT_EQ(reader->ReadAt(0, seen.data(), seen.size()), old.size());
+  EXPECT_EQ(reader->Size(), static_cast<int64_t>(old.size()));
+  EXPECT_EQ(seen, old);
+  for (const auto& entry : std::filesystem::directory_iterator(db.work.path())) {
+    EXPECT_EQ(entry.path().filename(), "index.tmp");
+  }
+}
+
 TEST(LoadIndex, TrailerThatDoesNotDescribeTheFileRebuilds) {
   Database db;
   db.WriteIndex(kThreeGames);

@@ -149,6 +149,24 @@ TEST(ReadSettings, WorkDirThatIsNotTheUsersOwnIsRefused) {
   }
 }
 
+// A TEMP the user cannot write: the message names the work directory and the
+// host's reason.
+TEST(ReadSettings, ReadOnlyTempIsNamedWithTheReason) {
+  SettingsFixture f;
+  fs::permissions(f.dir.path() / "cur", fs::perms::all);
+  int status = test::RunWithReadOnlyDirectory(f.dir.path() / "temp", [&] {
+    try {
+      f.Run();
+      return 1;
+    } catch (const console::ProgramExit&) {
+      const std::string expected = "work directory\n  " + f.WorkDos() +
+                                   "\nbecause it cannot be made: Permission denied.\n";
+      return f.h.Text().find(expected) != std::string::npos ? 0 : 2;
+    }
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // A work directory an earlier release made 0755 (others could read, never
 // write) is closed to 0700 and used.
 TEST(ReadSettings, WorkDirReadableByOthersIsClosed) {
