@@ -70,15 +70,21 @@ class HostPathBuilder {
   HostPathBuilder(const std::string& floor, const std::string& start) : text_(floor) {
     if (text_.size() > 1 && text_.back() == '/') text_.pop_back();
     std::string_view rest(start);
-    if (rest.substr(0, text_.size()) != text_) return;  // a start outside the drive: the floor
-    rest.remove_prefix(text_.size());
+    const bool below = text_ == "/" || (rest.substr(0, text_.size()) == text_ &&
+                                        (rest.size() == text_.size() || rest[text_.size()] == '/'));
+    // A current directory outside the drive's root (C: mapped elsewhere) can be
+    // left upwards as far as the host's root.
+    if (below) {
+      rest.remove_prefix(text_.size());
+    } else {
+      text_ = "/";
+    }
     for (size_t i = 0; i < rest.size();) {
       size_t j = rest.find('/', i);
       if (j == std::string_view::npos) j = rest.size();
       if (j > i) Append(std::string(rest.substr(i, j - i)));
       i = j + 1;
     }
-    missingFrom_ = kNone;  // the start directory is taken as it is
   }
 
   void Up() {
