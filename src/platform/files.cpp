@@ -123,6 +123,7 @@ class HostPathBuilder {
 
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
+  static constexpr size_t kListingsKept = 16;
 
   std::string Joined(const std::string& component) const {
     return text_ == "/" ? "/" + component : text_ + "/" + component;
@@ -133,7 +134,10 @@ class HostPathBuilder {
     text_ += component;
   }
   // The names of a directory by their lower-cased form, the first of each kept.
+  // A few directories' listings are kept, so a path that goes in and out of one
+  // reads it once, while memory stays bounded whatever the path.
   const std::unordered_map<std::string, std::string>& NamesIn(const std::string& directory) {
+    if (listings_.size() >= kListingsKept && !listings_.contains(directory)) listings_.clear();
     auto [it, fresh] = listings_.try_emplace(directory);
     if (!fresh) return it->second;
     std::error_code ec;
