@@ -38,7 +38,9 @@ class ScratchFiles {
     for (int slot : slots_) platform::cleanup::Forget(slot);
   }
   void Add(std::string file) {
-    if (auto host = platform::ToHostPath(file)) slots_.push_back(platform::cleanup::RemoveOnExit(*host));
+    if (auto host = platform::ToHostPath(file)) {
+      slots_.push_back(platform::cleanup::RemoveOnExit(*host));
+    }
     files_.push_back(std::move(file));
   }
 

@@ -319,7 +319,8 @@ HostMode HostModeOf(OpenMode mode) {
 
 void SetPrivateDirectory(const fs::path& hostDirectory) {
   g_privateDirectory = hostDirectory.lexically_normal().string();
-  while (g_privateDirectory.size() > 1 && g_privateDirectory.back() == '/') g_privateDirectory.pop_back();
+  std::string& root = g_privateDirectory;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
 }
 
 std::optional<File> File::Open(std::string_view dosPath, OpenMode mode, std::string* error) {

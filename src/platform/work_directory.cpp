@@ -33,7 +33,9 @@ struct OwnFolder {
 };
 OwnFolder g_own;
 
-std::string Because(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+std::string Because(const char* what, int error) {
+  return std::string(what) + ": " + std::strerror(error);
+}
 
 // Made when missing; then it must be a real directory of this user's, closed to
 // others. One the earlier releases made (0755, so others could read but never
@@ -61,8 +63,11 @@ bool IsStale(const fs::path& folder, const std::string& name) {
     ::close(fd);
     return free;
   }
-  const std::string digits = name.substr(std::strlen(kOwnPrefix), name.size() - std::strlen(kOwnPrefix) - std::strlen(kOwnSuffix));
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return false;
+  const std::string digits = name.substr(
+      std::strlen(kOwnPrefix), name.size() - std::strlen(kOwnPrefix) - std::strlen(kOwnSuffix));
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+      digits.size() > 9)
+    return false;
   return ::kill(static_cast<pid_t>(std::stol(digits)), 0) != 0 && errno == ESRCH;
 }
 
@@ -106,7 +111,8 @@ std::optional<std::string> MakeOwnFolder(const fs::path& workDir,
   g_own.slots.push_back(cleanup::RemoveOnExit(folder, true));
   g_own.slots.push_back(cleanup::RemoveOnExit(lock));
   for (const std::string& name : scratchNames) {
-    if (auto host = ToHostPath(g_own.dos + name)) g_own.slots.push_back(cleanup::RemoveOnExit(*host));
+    if (auto host = ToHostPath(g_own.dos + name))
+      g_own.slots.push_back(cleanup::RemoveOnExit(*host));
   }
   return std::nullopt;
 }

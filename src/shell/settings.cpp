@@ -59,7 +59,8 @@ std::string ChooseWorkDir() {
 // Without a work directory of its own nothing can be shown, and a directory
 // others may write is one they could plant links or files in: the program says
 // which directory is wrong and why, and ends.
-[[noreturn]] void RefuseWorkDir(Machine& m, const std::string& workDir, const std::string& problem) {
+[[noreturn]] void RefuseWorkDir(Machine& m, const std::string& workDir,
+                                const std::string& problem) {
   console::WriteLine(m, "ZUB98-DOS cannot use the work directory");
   console::WriteLine(m, "  " + workDir);
   console::WriteLine(m, "because it " + problem + ".");

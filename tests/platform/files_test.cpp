@@ -110,11 +110,14 @@ TEST(Files, FilesInThePrivateDirectoryAreMadeForTheUserAlone) {
   fs::create_directory(dir.path() / "work");
   SetPrivateDirectory(dir.path() / "work");
   const mode_t old = ::umask(022);
-  for (OpenMode mode : {OpenMode::WriteText, OpenMode::AppendText, OpenMode::Binary, OpenMode::NewScratch}) {
+  const auto userAlone = fs::perms::owner_read | fs::perms::owner_write;
+  for (OpenMode mode :
+       {OpenMode::WriteText, OpenMode::AppendText, OpenMode::Binary, OpenMode::NewScratch}) {
     ASSERT_TRUE(File::Open(dir.file("work/a"), mode));
     ASSERT_TRUE(File::Open(dir.file("out"), mode));
-    EXPECT_EQ(fs::status(dir.path() / "work" / "a").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(fs::status(dir.path() / "out").permissions() & fs::perms::others_read, fs::perms::others_read);
+    EXPECT_EQ(fs::status(dir.path() / "work" / "a").permissions(), userAlone);
+    EXPECT_EQ(fs::status(dir.path() / "out").permissions() & fs::perms::others_read,
+              fs::perms::others_read);
     fs::remove(dir.path() / "work" / "a");
     fs::remove(dir.path() / "out");
   }

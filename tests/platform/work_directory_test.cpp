@@ -20,10 +20,10 @@ using namespace platform;
 TEST(WorkDirectory, OwnFolderIsMadeAndStaleOnesOfEndedCopiesGo) {
   test::TempDir dir;
   const fs::path work = dir.path() / "~ZUB_DOS.TMP";
-  dir.write("~ZUB_DOS.TMP/~ZUB_11.TMP/~zub.lck", "");          // lock free: ended
-  dir.write("~ZUB_DOS.TMP/~ZUB_12.TMP/~zub.lck", "");          // lock held: running
-  dir.write("~ZUB_DOS.TMP/~ZUB_999999999.TMP/12", "member");   // no lock, no such process
-  dir.write("~ZUB_DOS.TMP/~ZUB_1.TMP/x", "");                  // no lock, process 1 runs
+  dir.write("~ZUB_DOS.TMP/~ZUB_11.TMP/~zub.lck", "");         // lock free: ended
+  dir.write("~ZUB_DOS.TMP/~ZUB_12.TMP/~zub.lck", "");         // lock held: running
+  dir.write("~ZUB_DOS.TMP/~ZUB_999999999.TMP/12", "member");  // no lock, no such process
+  dir.write("~ZUB_DOS.TMP/~ZUB_1.TMP/x", "");                 // no lock, process 1 runs
   dir.write("~ZUB_DOS.TMP/index.tmp", "cache");
   dir.write("elsewhere/~zub.lck", "");
   fs::create_directory_symlink(dir.path() / "elsewhere", work / "~ZUB_13.TMP");
@@ -36,7 +36,8 @@ TEST(WorkDirectory, OwnFolderIsMadeAndStaleOnesOfEndedCopiesGo) {
   EXPECT_EQ(*own, ToDosPath(work / ("~ZUB_" + std::to_string(::getpid()) + ".TMP")) + "\\");
   EXPECT_EQ(OpenWorkDirectory(ToDosPath(work), {}, &problem), own);  // once per run
   EXPECT_EQ(fs::status(*ToHostPath(*own)).permissions(), fs::perms::owner_all);
-  for (const char* gone : {"~ZUB_11.TMP", "~ZUB_999999999.TMP"}) EXPECT_FALSE(fs::exists(work / gone)) << gone;
+  for (const char* gone : {"~ZUB_11.TMP", "~ZUB_999999999.TMP"})
+    EXPECT_FALSE(fs::exists(work / gone)) << gone;
   for (const char* kept : {"~ZUB_12.TMP", "~ZUB_1.TMP", "~ZUB_13.TMP", "index.tmp"}) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(work / kept))) << kept;
   }

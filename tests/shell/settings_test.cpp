@@ -89,7 +89,8 @@ TEST(ReadSettings, WorkDirFromTempOrTmp) {
     // Scratch files go to a folder of this run's own inside it.
     EXPECT_EQ(f.c.WorkDir.rfind(shared + "~ZUB_", 0), 0u) << f.c.WorkDir;
     EXPECT_TRUE(platform::IsDirectory(f.c.WorkDir));
-    EXPECT_EQ(fs::status(f.dir.path() / k.expected / "~ZUB_DOS.TMP").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(f.dir.path() / k.expected / "~ZUB_DOS.TMP").permissions(),
+              fs::perms::owner_all);
   }
 }
 
