@@ -14,8 +14,8 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/work_directory.h"
-#include "shell/main_program.h"
 #include "shell/ini_store.h"
+#include "shell/main_program.h"
 #include "shell/settings_values.h"
 
 namespace zub::shell {
