@@ -18,6 +18,10 @@
 int main(int argc, char** argv) {
   using namespace zub;
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    std::printf("zub98dos %s\n", ZUB_VERSION);
+    return 0;
+  }
   platform::cleanup::InstallSignalHandlers();  // scratch files go on a fatal signal
 
   std::unique_ptr<platform::Backend> backend;

@@ -11,15 +11,13 @@ build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
-if [ ! -d "$build/sample" ]; then
-  zt_skip "no sample database in $build/sample: the configuration cannot be shown"
-fi
 work=$(mktemp -d)
 trap 'zt_kill; rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/temp"
 ini="$work/run/ZUB98DOS.INI"
+zt_sample "$build" "$work/sample"
 # The sample directory as a DOS path on drive C (the host root).
-sample_dos="C:$(printf '%s' "$build/sample" | tr / '\\')"
+sample_dos="C:$(printf '%s' "$work/sample" | tr / '\\')"
 
 # The value of KEY in the settings file, without the CR of its line end.
 ini_value() { grep -i "^$1=" "$ini" | head -n 1 | cut -d= -f2- | tr -d '\r'; }
@@ -56,9 +54,7 @@ echo "ok: the configuration from the start-up question, SearchPath1 saved and us
 
 # (b) F2, B, Esc.
 zt_send F2
-if ! zt_poll zt_has_text 5 "A. Language:"; then
-  zt_skip "F2 does not open the configuration yet (the toolbar action is not wired)"
-fi
+zt_wait_for "A. Language:" 5 || zt_fail "F2 did not open the configuration"
 zt_send_text b
 zt_wait_for "Konfiguration" 5 || zt_fail "B did not switch the interface language"
 zt_has_text "ESC kehrt zu ZUB98-DOS" || zt_fail "B alone asks for a restart"

@@ -9,16 +9,14 @@ build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
-if [ ! -d "$build/sample" ]; then
-  zt_skip "no sample database in $build/sample: the main screen cannot be shown"
-fi
 work=$(mktemp -d)
 trap 'zt_kill; rm -rf "$work"' EXIT
+zt_sample "$build" "$work/db"
 
 # The list's row n (1 = first entry row, screen row 3) without the frame.
 list_row() { zt_capture | sed -n "$(($1 + 2))p" | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//'; }
 
-zt_start_shell "$build/sample" "TEMP=$work" "TMP=$work" || zt_fail "tmux did not start"
+zt_start_shell "$work/db" "TEMP=$work" "TMP=$work" || zt_fail "tmux did not start"
 zt_type_line "'$program'; echo \"exit code \$?\""
 zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
 zt_has_text "ZUB98-DOS v1.1" || zt_fail "no title line"

@@ -10,13 +10,10 @@ build=$(realpath "$2")
 ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
 
-if [ ! -d "$build/sample" ]; then
-  zt_skip "no sample database in $build/sample: no game to choose"
-fi
 work=$(mktemp -d)
 trap 'zt_kill; rm -rf "$work"' EXIT
 mkdir "$work/db" "$work/temp"
-cp "$build"/sample/*.zbm "$work/db/"
+zt_sample "$build" "$work/db"
 workdir="$work/temp/~ZUB_DOS.TMP"
 
 zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"

@@ -88,10 +88,8 @@ grep -q $'\e' "$work/plain.out" && zt_fail "without a terminal: escape sequences
 echo "ok: without a terminal the program ends with code 2 and a message"
 
 # (b) The sample database.
-if [ ! -d "$build/sample" ]; then
-  zt_skip "no sample database in $build/sample: the exit screen part is not run"
-fi
-zt_start_shell "$build/sample" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_sample "$build" "$work/db"
+zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
 run_program
 zt_wait_for "System:" 20 || zt_fail "the main screen did not appear on the sample database"
 zt_send Escape

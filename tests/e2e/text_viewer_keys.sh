@@ -8,14 +8,12 @@ program=$(realpath "$1")
 build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
 
-if [ ! -d "$build/sample" ]; then
-  zt_skip "no sample database in $build/sample: no cheat to view"
-fi
 work=$(mktemp -d)
-exported=""
-trap 'zt_kill; rm -rf "$work"; [ -n "$exported" ] && rm -f "$exported"' EXIT
+trap 'zt_kill; rm -rf "$work"' EXIT
+zt_sample "$build" "$work/db"
+mkdir -p "$work/temp"
 
-zt_start_shell "$build/sample" "TEMP=$work" "TMP=$work" "ZUB98_PRINTER=$work/printer.prn" ||
+zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" "ZUB98_PRINTER=$work/printer.prn" ||
   zt_fail "tmux did not start"
 zt_type_line "'$program'; echo \"exit code \$?\""
 zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
@@ -52,7 +50,7 @@ zt_wait_for "Export text to file" 5 || zt_fail "F5 did not ask for a file name"
 zt_send Enter
 zt_wait_for "Text exported to textfile: " 5 || zt_fail "no confirmation of the export"
 name=$(zt_capture | sed -n 's/.*Text exported to textfile: \([^ ║]*\).*/\1/p' | head -n 1)
-exported="$build/sample/$(printf '%s' "$name" | tr '\\' '/')"
+exported="$work/db/$(printf '%s' "$name" | tr '\\' '/')"
 [ -f "$exported" ] || zt_fail "the exported file '$name' is not there"
 grep -q "HOW TO USE THE CHEATS" "$exported" || zt_fail "the exported file does not hold the text"
 zt_send x

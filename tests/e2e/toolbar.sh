@@ -8,14 +8,11 @@ program=$(realpath "$1")
 build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
 
-if [ ! -d "$build/sample" ]; then
-  zt_skip "no sample database in $build/sample: the toolbar cannot be shown"
-fi
 work=$(mktemp -d)
 trap 'zt_kill; rm -rf "$work"' EXIT
 # A copy, since choosing a platform saves the settings file in the current directory.
 mkdir "$work/db" "$work/tmp"
-cp "$build"/sample/*.zbm "$work/db/"
+zt_sample "$build" "$work/db"
 
 zt_start_shell "$work/db" "TEMP=$work/tmp" "TMP=$work/tmp" || zt_fail "tmux did not start"
 zt_type_line "'$program'; echo \"exit code \$?\""

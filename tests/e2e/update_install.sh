@@ -9,13 +9,13 @@ build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
-if [ ! -d "$build/sample" ] || [ ! -f "$build/sample-update/UPDATES/zub1298.zbu" ]; then
+if [ ! -f "$build/sample-update/UPDATES/zub1298.zbu" ]; then
   zt_skip "no sample database or update archive in $build: nothing to install"
 fi
 work=$(mktemp -d)
 trap 'zt_kill; rm -rf "$work"' EXIT
 mkdir -p "$work/temp" "$work/disk/UPDATES"
-cp -r "$build/sample" "$work/db"
+zt_sample "$build" "$work/db"
 cp "$build/sample-update/UPDATES/zub1298.zbu" "$work/disk/UPDATES/"
 db_dos="C:$(printf '%s' "$work/db" | tr / '\\')"
 printf '[Settings]\r\nSearchPath1=%s\r\n' "$db_dos" >"$work/db/ZUB98DOS.INI"
@@ -26,9 +26,7 @@ zt_type_line "'$program'; echo \"exit code \$?\""
 zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
 
 zt_send F6
-if ! zt_poll zt_has_text 5 "Select drive with updates"; then
-  zt_skip "F6 does not start the update installer yet (the toolbar action is not wired)"
-fi
+zt_wait_for "Select drive with updates" 5 || zt_fail "F6 did not start the update installer"
 zt_send Home
 zt_send Enter
 zt_wait_for "Select the directory which contains the updates" 10 || zt_fail "no directory list for A:"

@@ -24,7 +24,7 @@ const std::vector<KindInfo>& Kinds() {
   static const std::vector<KindInfo> kinds = {
       {"index", ModuleKind::Index,
        {"kind", "file", "date", "compdate", "issue-en", "issue-de", "short-en", "short-de"}},
-      {"user", ModuleKind::User, {"kind", "file", "date", "system"}},
+      {"user", ModuleKind::User, {"kind", "file", "date", "system", "new-platform"}},
       {"news", ModuleKind::News, {"kind", "file", "date"}},
       {"support", ModuleKind::Support, {"kind", "file", "date"}},
       {"patchlist", ModuleKind::PatchList, {"kind", "file", "date"}},
@@ -151,6 +151,11 @@ void ReadKindContent(const fs::path& dir, const HeaderFields& f, SourceModule& m
       break;
     case ModuleKind::User:
       m.system = f.GetOr("system", "");
+      if (m.system.find_first_of(" \t") != std::string::npos) {
+        f.Fail("system", "a platform key is one word, such as PC or PSX, not '" + m.system + "'");
+      }
+      m.systemLine = f.LineOf("system");
+      m.newPlatform = AsciiLower(f.GetOr("new-platform", "no")) == "yes";
       ReadGames(dir, m);
       break;
     case ModuleKind::News:

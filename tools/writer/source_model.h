@@ -74,8 +74,11 @@ struct SourceModule {
   DateTime date;
   // Index modules.
   std::string compDate, issueEnglish, issueGerman, shortEnglish, shortGerman;
-  // User modules: the platform key of "[System]", empty for none.
+  // User modules: the platform key of "[System]", empty for none; the line it is
+  // on; whether the module brings a platform the platform list lacks on purpose.
   std::string system;
+  int systemLine = 0;
+  bool newPlatform = false;
   // Index and user modules.
   std::vector<SourceGame> games;
   std::vector<SourceFolder> folders;  // those the cheats name, in order of first use

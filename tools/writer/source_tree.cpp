@@ -161,8 +161,28 @@ SourceTree ReadSourceTree(const std::string& root, std::vector<std::string>& err
     });
   });
   CheckUniqueFiles(tree.modules, "the database", errors);
+  if (tree.hasPlatformList) CheckUserPlatforms(tree.modules, tree.platforms, errors);
   for (const SourceUpdate& u : tree.updates) CheckUniqueFiles(u.modules, u.file, errors);
   return tree;
+}
+
+void CheckUserPlatforms(const std::vector<SourceModule>& modules,
+                        const std::vector<SourcePlatform>& platforms,
+                        std::vector<std::string>& errors) {
+  std::string known;
+  for (const SourcePlatform& p : platforms) known += (known.empty() ? "" : ", ") + p.key;
+  for (const SourceModule& m : modules) {
+    if (m.kind != ModuleKind::User || m.system.empty() || m.newPlatform) continue;
+    bool listed = std::any_of(platforms.begin(), platforms.end(), [&](const SourcePlatform& p) {
+      return AsciiLower(p.key) == AsciiLower(m.system);
+    });
+    if (listed) continue;
+    errors.push_back(SourceError((fs::path(m.folder) / "module.txt").string(), m.systemLine,
+                                 "system '" + m.system + "' names no platform of the platform " +
+                                     "list (" + known + "); write 'new-platform: yes' when " +
+                                     "the module brings a platform of its own")
+                         .what());
+  }
 }
 
 }  // namespace zub::writer

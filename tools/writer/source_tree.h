@@ -23,4 +23,11 @@ std::vector<SourcePlatform> ReadPlatformList(const std::string& path);
 // file, so that a run reports them all; `errors` empty means the tree is sound.
 SourceTree ReadSourceTree(const std::string& root, std::vector<std::string>& errors);
 
+// Each user module's platform must be one of `platforms` unless the module says
+// it brings a new one ("new-platform: yes"): a key that names no platform makes a
+// module that never appears in the game list.
+void CheckUserPlatforms(const std::vector<SourceModule>& modules,
+                        const std::vector<SourcePlatform>& platforms,
+                        std::vector<std::string>& errors);
+
 }  // namespace zub::writer

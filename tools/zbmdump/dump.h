@@ -24,8 +24,15 @@ int DumpCheats(const std::string& path, int32_t position, int count, std::ostrea
 int DumpCheatsOfRecord(platform::File& module, const std::string& path,
                        const std::string& memberName, int32_t record, std::ostream& out);
 
-// A member's text from its position, up to its size (or to the directory when
-// the size field does not fit).
-int DumpText(platform::File& module, const std::string& memberName, std::ostream& out);
+// A member's text, converted for the terminal: a stored member from its position up
+// to its size (or to the directory when the size field does not fit), a member
+// packed in the archive part unpacked first.
+int DumpText(platform::File& module, const std::string& path, const std::string& memberName,
+             std::ostream& out);
+
+// A member's bytes exactly as they are (stored or unpacked), nothing converted;
+// messages go to `err`.
+int DumpRaw(platform::File& module, const std::string& path, const std::string& memberName,
+            std::ostream& out, std::ostream& err);
 
 }  // namespace zub::zbmdump

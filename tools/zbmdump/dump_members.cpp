@@ -7,6 +7,7 @@
 #include "console/index_record.h"
 #include "modules/module_file.h"
 #include "zbmdump/dump.h"
+#include "zbmdump/member_bytes.h"
 #include "zbmdump/terminal_text.h"
 
 namespace zub::zbmdump {
@@ -123,30 +124,34 @@ int DumpCheatsOfRecord(platform::File& module, const std::string& path,
                     console::RecordInt16(*r, console::record::kCount), out);
 }
 
-int DumpText(platform::File& module, const std::string& memberName, std::ostream& out) {
+int DumpText(platform::File& module, const std::string& path, const std::string& memberName,
+             std::ostream& out) {
   auto entry = Member(module, memberName, out);
   if (!entry) return 1;
-  const int64_t size = module.Size();
-  if (entry->position <= 0 || entry->position >= size) {
-    out << "the member's position " << entry->position << " lies outside the file\n";
+  std::string error;
+  auto text = MemberBytes(module, path, *entry, error);
+  if (!text) {
+    out << error << "\n";
     return 1;
   }
-  // Readers go on to the end of the file; the size field, when it fits, marks
-  // where the member's own text ends, else the directory does.
-  int64_t end = size;
-  modules::VisitDirectory(module, [&](const modules::DirectoryEntry& e) {
-    end = std::max<int64_t>(e.offset, entry->position);
-    return true;
-  });
-  if (entry->size > 0 && entry->position + int64_t{entry->size} <= size) {
-    end = entry->position + int64_t{entry->size};
-  }
-  std::string text(static_cast<size_t>(end - entry->position), '\0');
-  text.resize(module.ReadAt(entry->position, text.data(), text.size()));
   console::Cycle cycle;
-  modules::TranslateText(cycle, text);
-  out << ShowCp437Lines(text);
+  modules::TranslateText(cycle, *text);
+  out << ShowCp437Lines(*text);
   return 0;
+}
+
+int DumpRaw(platform::File& module, const std::string& path, const std::string& memberName,
+            std::ostream& out, std::ostream& err) {
+  auto entry = Member(module, memberName, err);
+  if (!entry) return 1;
+  std::string error;
+  auto bytes = MemberBytes(module, path, *entry, error);
+  if (!bytes) {
+    err << error << "\n";
+    return 1;
+  }
+  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+  return out.flush() ? 0 : 1;
 }
 
 }  // namespace zub::zbmdump

@@ -22,7 +22,10 @@ constexpr const char* kUsage =
     "  --cheats POSITION [COUNT]  COUNT cheats (default 1) of the cheat list at cheat list\n"
     "                             position POSITION, as the program reads them\n"
     "  --record N [MEMBER]        the cheat list of record N (from 0) of an index member\n"
-    "  --text MEMBER              a text member, converted for this terminal\n"
+    "  --text MEMBER              a text member, converted for this terminal (one packed\n"
+    "                             in the archive part is unpacked first)\n"
+    "  --raw MEMBER               a member's bytes exactly as they are, to standard output\n"
+    "  --version                  the version of this program\n"
     "  --help                     this text\n"
     "\n"
     "Member names are found as the program finds them: in any letter case, and also\n"
@@ -48,6 +51,10 @@ int Run(const std::vector<std::string>& args) {
     std::cout << kUsage;
     return 0;
   }
+  if (args[0] == "--version") {
+    std::cout << "zbmdump " << ZUB_VERSION << "\n";
+    return 0;
+  }
   const std::string& path = args[0];
   std::string error;
   auto module = zub::platform::File::Open(path, zub::platform::OpenMode::ReadBinary, &error);
@@ -64,7 +71,11 @@ int Run(const std::vector<std::string>& args) {
   if (report == "--index") return zub::zbmdump::DumpIndex(*module, arg(2, "index"), std::cout);
   if (report == "--text") {
     if (args.size() < 3) return Usage("--text needs a member name");
-    return zub::zbmdump::DumpText(*module, args[2], std::cout);
+    return zub::zbmdump::DumpText(*module, path, args[2], std::cout);
+  }
+  if (report == "--raw") {
+    if (args.size() < 3) return Usage("--raw needs a member name");
+    return zub::zbmdump::DumpRaw(*module, path, args[2], std::cout, std::cerr);
   }
   if (report == "--cheats") {
     auto position = Number(arg(2, ""));

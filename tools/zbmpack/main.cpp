@@ -9,8 +9,8 @@ namespace {
 
 constexpr const char* kUsage = R"(Usage:
   zbmpack SOURCE -o OUTDIR [--update-out DIR] [--font FILE] [--clean] [--quiet]
-  zbmpack --module FOLDER -o OUTDIR [--font FILE] [--quiet]
-  zbmpack --help
+  zbmpack --module FOLDER -o OUTDIR [--systems FILE] [--font FILE] [--quiet]
+  zbmpack --help | --version
 
 Builds module files (*.zbm) from a source tree written by hand: the platform list
 (systems.txt), every folder holding a module.txt (index and user modules, news,
@@ -21,12 +21,15 @@ FORMAT.md beside the sample database's source.
   SOURCE               the root of the source tree; builds the whole database
   --module FOLDER      builds only the module of FOLDER (the one holding module.txt)
   -o, --out OUTDIR     where the module files go (created when missing)
+  --systems FILE       with --module: the platform list (systems.txt or systems.zbm)
+                       that a user module's "system:" must name a platform of
   --update-out DIR     where update archives go (default: OUTDIR)
   --font FILE          the 3072-byte screen font for the resource module
   --clean              removes *.zbm from OUTDIR and *.zbu from the update folder
                        that this run did not write
   -q, --quiet          prints only mistakes and warnings
   -h, --help           prints this text
+  --version            prints the version of this program
 
 Text cheats are packed with the archive password the program was built with.
 Mistakes are reported as FILE:LINE: message; then nothing is written and the exit
@@ -53,8 +56,13 @@ int main(int argc, char** argv) {
     if (a == "-h" || a == "--help") {
       std::cout << kUsage;
       return 0;
+    } else if (a == "--version") {
+      std::cout << "zbmpack " << ZUB_VERSION << "\n";
+      return 0;
     } else if (a == "-o" || a == "--out") {
       ok = TakeValue(args, i, request.outDir);
+    } else if (a == "--systems") {
+      ok = TakeValue(args, i, request.systemsPath);
     } else if (a == "--update-out") {
       ok = TakeValue(args, i, request.updateDir);
     } else if (a == "--font") {

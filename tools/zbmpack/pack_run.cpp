@@ -6,7 +6,10 @@
 #include <ostream>
 #include <vector>
 
+#include "console/ascii_text.h"
 #include "modules/archive_password.h"
+#include "modules/module_file.h"
+#include "platform/files.h"
 #include "writer/module_packer.h"
 #include "writer/module_source.h"
 #include "writer/source_checks.h"
@@ -51,6 +54,28 @@ void WarnAboutPlatforms(const writer::SourceTree& tree, std::ostream& err) {
           << ", which this tree does not build; the program will not list it\n";
     }
   }
+}
+
+// The platforms of a platform list given as its source (systems.txt) or as the
+// built module (systems.zbm): the key is the second line of each five-line record.
+std::vector<writer::SourcePlatform> GivenPlatforms(const std::string& path) {
+  if (writer::AsciiLower(fs::path(path).extension().string()) == ".txt") {
+    return writer::ReadPlatformList(path);
+  }
+  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto member = file ? modules::FindMember(*file, "systems") : std::nullopt;
+  if (!member || member->position < 1 || !file->Seek(member->position)) {
+    throw writer::SourceError(path, 0, "not a platform list (no member \"Systems\")");
+  }
+  std::vector<writer::SourcePlatform> platforms;
+  std::vector<std::string> record;
+  for (std::string line; file->ReadLine(line);) {
+    record.push_back(line);
+    if (record.size() < 5) continue;
+    platforms.push_back({0, std::string(console::TrimBlanks(record[1])), record[2], record[3], record[4]});
+    record.clear();
+  }
+  return platforms;
 }
 
 template <typename Work>
@@ -126,7 +151,9 @@ int RunPack(const PackRequest& r, std::ostream& out, std::ostream& err) {
   try {
     if (r.oneModule) {
       Collect(errors, [&] {
-        outputs.push_back({r.outDir, Pack(writer::ReadModuleFolder(r.source), r, err)});
+        writer::SourceModule m = writer::ReadModuleFolder(r.source);
+        if (!r.systemsPath.empty()) writer::CheckUserPlatforms({m}, GivenPlatforms(r.systemsPath), errors);
+        if (errors.empty()) outputs.push_back({r.outDir, Pack(m, r, err)});
       });
     } else {
       outputs = PackTree(r, errors, err);

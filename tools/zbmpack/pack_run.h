@@ -13,6 +13,9 @@ struct PackRequest {
   std::string outDir;     // module files
   std::string updateDir;  // update archives ("" : outDir)
   std::string fontPath;   // overrides a resource module's "font" ("" : none)
+  // With oneModule: the platform list (systems.txt or systems.zbm) a user module's
+  // platform is checked against ("" : only its form is checked).
+  std::string systemsPath;
   bool quiet = false;
   // Removes module files (*.zbm) from outDir and update archives (*.zbu) from the
   // update folder that this run did not write, so a renamed module leaves no

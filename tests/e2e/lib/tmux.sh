@@ -38,7 +38,13 @@
 #   zt_pane_pid            prints the process id of the pane's command
 #   zt_kill                ends the pane and its tmux server (also done at exit)
 #   zt_fail MESSAGE        prints MESSAGE and the pane, and exits with status 1
-#   zt_skip MESSAGE        prints MESSAGE and exits with status 0
+#   zt_skip MESSAGE        prints MESSAGE and exits with status 77, which CTest
+#                          reports as skipped; under CI (CI=true) a missing
+#                          prerequisite is a failure instead
+#   zt_sample BUILD DIR    makes DIR a fresh copy of the sample database's module
+#                          files from BUILD/sample (skips when there is none), so
+#                          a test never runs in, or leaves files in, the build's
+#                          own sample folder
 
 ZT_COLUMNS=${ZT_COLUMNS:-80}
 ZT_ROWS=${ZT_ROWS:-33}
@@ -142,8 +148,19 @@ zt_fail() {
 }
 
 zt_skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: a prerequisite is missing: $*" >&2
+    exit 1
+  fi
   echo "SKIP: $*"
-  exit 0
+  exit 77
+}
+
+zt_sample() {
+  local build=$1 dir=$2
+  [ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
+  mkdir -p "$dir" || zt_fail "cannot make $dir"
+  cp "$build"/sample/*.zbm "$dir/" || zt_fail "cannot copy the sample database into $dir"
 }
 
 zt_dismiss_until() {
