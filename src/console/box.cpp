@@ -32,13 +32,6 @@ int FreeSlot(const platform::Machine& m) {
   return -1;
 }
 
-void SaveScreen(platform::Machine& m, int& saveSlot) {
-  saveSlot = FreeSlot(m);
-  if (saveSlot < 0) return;
-  CopyPage(m, 0, saveSlot);
-  m.slotInUse[saveSlot] = true;
-}
-
 std::string Line(char left, char fill, char right, int width) {
   std::string line(1, left);
   line.append(static_cast<size_t>(std::max(width - 2, 0)), fill);
@@ -100,6 +93,14 @@ void SetIntoLine(platform::Machine& m, const DrawBoxArgs& a, int line, const std
 }
 
 }  // namespace
+
+void SaveScreen(platform::Machine& m, int& saveSlot) {
+  saveSlot = FreeSlot(m);
+  if (saveSlot < 0) return;
+  CopyPage(m, 0, saveSlot);
+  m.slotInUse[saveSlot] = true;
+}
+
 
 void DrawBox(platform::Machine& m, DrawBoxArgs& args) {
   if (args.saveSlot >= -1) SaveScreen(m, args.saveSlot);

@@ -30,6 +30,9 @@ struct DrawBoxArgs {
 // the footer into the bottom line.
 void DrawBox(platform::Machine& m, DrawBoxArgs& args);
 
+// Saves the whole screen into a free slot (2-6); saveSlot is -1 when none is free.
+void SaveScreen(platform::Machine& m, int& saveSlot);
+
 // Puts back the screen saved in saveSlot and frees the slot; the cursor stays
 // where it was. A slot below 0 or not in use changes nothing.
 void RestoreScreen(platform::Machine& m, int& saveSlot);

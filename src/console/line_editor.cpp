@@ -66,6 +66,23 @@ void TypeCharacter(Field& f, char ch, int insertMode) {
 }
 
 // Acts on one key; returns true when editing ends.
+// A toolbar function run from the field draws screens of its own: the screen of
+// the field is put back afterwards and editing goes on. When the function asks
+// for a restart, editing ends at once as with Esc, so every caller can leave
+// towards the main loop without drawing anything more.
+bool RunToolbarFromField(platform::Machine& m, Cycle& c, int function, int& exitKey) {
+  int slot = -1;
+  SaveScreen(m, slot);
+  if (c.ToolbarAction) c.ToolbarAction(function);
+  if (function == -2 || c.ScreenHeight == -1) {
+    if (slot >= 0) ReleaseSlot(m, slot);
+    exitKey = 27;
+    return true;
+  }
+  RestoreScreen(m, slot);
+  return false;
+}
+
 bool ActOnKey(platform::Machine& m, Cycle& c, Field& f, int code, int& insertMode, int& exitKey) {
   switch (code) {
     case 13: exitKey = 13; return true;
@@ -106,8 +123,7 @@ bool ActOnKey(platform::Machine& m, Cycle& c, Field& f, int code, int& insertMod
   if (code >= 32 && code <= 255) {
     TypeCharacter(f, static_cast<char>(code), insertMode);
   } else if (code <= -59 && code >= -68) {
-    int function = -58 - code;
-    if (c.ToolbarAction) c.ToolbarAction(function);
+    return RunToolbarFromField(m, c, -58 - code, exitKey);
   }
   return false;
 }

@@ -78,6 +78,8 @@ void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int langu
     if (args.Result >= static_cast<int>(rows.size())) continue;
     auto& f = rows[static_cast<size_t>(args.Result)].fields;
     modules::OpenCheat(m, c, f[0], f[1], f[4], f[F + 2], f[F + 7], f[9], entry);
+    // A restart asked inside the cheat (from a field of the viewer) ends the list.
+    if (c.ScreenHeight == -1) return;
   }
 }
 

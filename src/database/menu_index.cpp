@@ -82,6 +82,7 @@ void ShowMenuIndex(platform::Machine& m, console::Cycle& c, const std::string& m
     if (list.Result < 0) return;
     if (static_cast<size_t>(list.Result) >= items.size()) continue;
     OpenItem(m, c, moduleName, items[static_cast<size_t>(list.Result)]);
+    if (c.ScreenHeight == -1) return;  // asked from a field of the viewer
   }
 }
 

@@ -81,6 +81,7 @@ void NewSearch(Viewer& v) {
                               .title = "Enter search parameter",
                               .footer = "Press ESC to abort"};
   console::MessageBox(v.m, v.c, ask);
+  if (v.c.ScreenHeight == -1) return;  // a restart was asked from the field
   if (console::TrimBlanks(ask.answer).empty()) {
     v.s.search.clear();
     v.s.searchPosition = 0;
@@ -194,6 +195,12 @@ void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, 
     previous = code;
     if (code == kEsc) break;
     redraw = Act(v, code);
+    // A restart asked from a field of the viewer: leave without drawing more,
+    // the next start-up draws every screen anew.
+    if (c.ScreenHeight == -1) {
+      console::ReleaseSlot(m, save.saveSlot);
+      return;
+    }
   }
   console::RestoreScreen(m, save.saveSlot);
 }

@@ -90,7 +90,9 @@ bool UsableInCopyCommand(std::string_view target, bool quoted) {
 
 void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file,
                 const std::string& exportName) {
-  const std::string target = ExportTarget(AskTarget(m, c, ProposedExportName(c, exportName)));
+  const std::string answer = AskTarget(m, c, ProposedExportName(c, exportName));
+  if (c.ScreenHeight == -1) return;  // a restart was asked from the field
+  const std::string target = ExportTarget(answer);
   if (target.empty()) return;
   const bool quoted = console::LongNamesAvailable(m, c) == 1;
   if (!UsableInCopyCommand(target, quoted)) {

@@ -105,6 +105,9 @@ void ToolbarAction(platform::Machine& m, console::Cycle& c, int& code) {
     case 10: database::ScanTotals(m, c, c.IndexModuleName); break;
     default: break;
   }
+  // A restart can be asked deep inside an action (an input field of a viewer the
+  // action opened runs toolbar functions too); it always reaches the caller.
+  RestartTest(c, code);
 }
 
 }  // namespace zub::screens

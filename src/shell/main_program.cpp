@@ -119,6 +119,10 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
       console::EntryName(c, args.Result);
       int language = c.Language == "B" ? c.RecordBuffer[console::record::kLanguage] : 3;
       database::ShowCheatList(m, c, args.Result, language);
+      if (c.ScreenHeight == -1) {
+        kept = {};
+        return CycleEnd::Restart;
+      }
     } else if (c.ScreenHeight == -1) {
       kept = {};
       return CycleEnd::Restart;

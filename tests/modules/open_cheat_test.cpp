@@ -170,6 +170,21 @@ TEST_F(OpenCheatTest, EmptyDataNameShowsTheWholeFileUnchanged) {
   EXPECT_EQ(ViewerText("read me.txt", "", "E", 0), text);
 }
 
+// A text with nothing in the wanted language still opens the viewer: empty rows
+// and line 0.
+TEST_F(OpenCheatTest, ATextWithNothingToShowOpensTheViewerOnLineZero) {
+  ModuleWriter w;
+  w.AddText("german", "~G\r\nnur deutsch\r\n");
+  w.WriteTo(data.file("cheats.zbm"));
+  backend.Key(kEsc);
+  Open("cheats.zbm", "german", "1", "E", -1);
+  const std::string last = backend.frames.empty() ? ScreenNow() : backend.frames.back();
+  EXPECT_TRUE(backend.Showed("MVIEW - ZUB98-DOS")) << last;
+  EXPECT_TRUE(backend.Showed("Line: 0 ")) << last;
+  EXPECT_FALSE(backend.Showed("No textfile found"));
+  EXPECT_FALSE(fs::exists(Scratch()));
+}
+
 TEST_F(OpenCheatTest, PackedMemberIsUnpackedIntoWorkDirAndDeleted) {
   const std::string password = ArchivePassword();
   ModuleWriter w(writer::WriteRarArchive(
