@@ -14,7 +14,10 @@ trap 'zt_kill; rm -rf "$work"' EXIT
 zt_sample "$build" "$work/db"
 
 # The list's row n (1 = first entry row, screen row 3) without the frame.
-list_row() { zt_capture | sed -n "$(($1 + 2))p" | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//'; }
+# The 33-row screen stands in the middle of the 50-row window: its row n is
+# window row n + 8.
+offset=8
+list_row() { zt_capture | sed -n "$(($1 + 2 + offset))p" | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//'; }
 
 zt_start_shell "$work/db" "TEMP=$work" "TMP=$work" || zt_fail "tmux did not start"
 zt_type_line "'$program'; echo \"exit code \$?\""
@@ -23,7 +26,9 @@ zt_has_text "ZUB98-DOS v1.1" || zt_fail "no title line"
 zt_has_text "Show:     " || zt_fail "no status lines in the panel"
 first=$(list_row 1)
 [ -n "$first" ] || zt_fail "the game list is empty"
-zt_capture | sed -n 2p | grep -q "^┌" || zt_fail "the list box does not start on row 2"
+zt_capture | sed -n "$((1 + offset))p" | grep -q "^ *ZUB98-DOS v1.1" ||
+  zt_fail "the screen is not in the middle of the window"
+zt_capture | sed -n "$((2 + offset))p" | grep -q "^┌" || zt_fail "the list box does not start on row 2"
 
 zt_send_text "st"
 zt_wait_for "Quicksearch: st" 5 || zt_fail "no quick-search prompt"

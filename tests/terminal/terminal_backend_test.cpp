@@ -172,11 +172,22 @@ TEST_F(TerminalBackendTest, TooSmallAWindowShowsANoticeAndGrowingRedraws) {
   EXPECT_NE(notice.find("80 x 25"), std::string::npos);
   EXPECT_NE(notice.find("\x1b[8;25;80t"), std::string::npos);  // asks to grow
   EXPECT_EQ(notice.find("Hello"), std::string::npos);
+  EXPECT_NE(notice.find("Ctrl+C to quit"), std::string::npos);
 
+  // Keys typed while the notice hides the screen never act on it.
+  pty_.Type("\x1b[Bq\r");
+  EXPECT_FALSE(PollUntilInput(200));
+
+  // A larger window shows the screen in its middle: 10 columns and 2 rows in.
   pty_.Resize(100, 30);
   raise(SIGWINCH);
   backend_->Poll(keys_, mouse_, 20);
-  EXPECT_NE(pty_.Output().find("Hello"), std::string::npos);
+  std::string grown = pty_.Output();
+  EXPECT_NE(grown.find("\x1b[3;11H"), std::string::npos) << grown;
+  EXPECT_NE(grown.find("mHello"), std::string::npos) << grown;
+  pty_.Type("q");
+  ASSERT_TRUE(PollUntilInput(1000));
+  EXPECT_EQ(keys_, std::deque<std::string>{"q"});
 }
 
 TEST_F(TerminalBackendTest, ShutdownGivesTheTerminalBackAndLeavesTheScreenText) {

@@ -46,7 +46,8 @@ Frame BuildFrame(const VirtualScreen& screen) {
   return frame;
 }
 
-std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth) {
+std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth,
+                             FrameOrigin origin) {
   std::string out;
   bool redraw = shown.rows != next.rows || shown.cells.size() != next.cells.size();
   if (redraw) out += "\x1b[0m\x1b[2J";
@@ -56,7 +57,9 @@ std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth d
     for (int column = 1; column <= kColumns; ++column) {
       const ShownCell& cell = next.At(row, column);
       if (!redraw && shown.At(row, column) == cell) continue;
-      if (row != cursorRow || column != cursorColumn) out += MoveTo(row, column);
+      if (row != cursorRow || column != cursorColumn) {
+        out += MoveTo(row + origin.row, column + origin.column);
+      }
       if (!pen || !SamePen(*pen, cell)) {
         out += Sgr(cell, depth);
         pen = Pen{cell.fg, cell.bg, cell.blink};

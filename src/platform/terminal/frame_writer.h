@@ -34,9 +34,17 @@ struct Frame {
 // The visible page of `screen` as it is shown.
 Frame BuildFrame(const VirtualScreen& screen);
 
+// Where a frame's top-left cell lies on the terminal, less one: a window larger
+// than the screen shows it centred.
+struct FrameOrigin {
+  int row = 0;
+  int column = 0;
+};
+
 // The bytes that turn the terminal showing `shown` into showing `next` (both drawn
-// from the top-left corner; autowrap is expected off). When `shown` is empty or
-// of another height, the whole terminal is cleared and redrawn.
-std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth);
+// from `origin`; autowrap is expected off). When `shown` is empty or of another
+// height, the whole terminal is cleared and redrawn.
+std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth,
+                             FrameOrigin origin = {});
 
 }  // namespace zub::platform

@@ -7,7 +7,8 @@ std::vector<std::string> SizeNoticeLines(int columns, int rows, int neededRows) 
   return {"This window is too small.",
           "Needed: " + size(kColumns, neededRows) + " characters,",
           "now: " + size(columns, rows) + ".",
-          "Please enlarge the window."};
+          "Please enlarge the window, or press Ctrl+C to quit.",
+          "Until then no key reaches the program."};
 }
 
 }  // namespace zub::platform

@@ -99,6 +99,10 @@ class TerminalBackend : public Backend {
   void DrawSizeNotice(int neededRows);
   std::string CursorSequence(const VirtualScreen& screen);
   void OnResize();
+  void FeedInput(std::string_view bytes, std::deque<std::string>& keys,
+                 std::deque<MouseEvent>& mouse);
+  void Deliver(std::deque<std::string>& newKeys, std::deque<MouseEvent>& newMouse,
+               std::deque<std::string>& keys, std::deque<MouseEvent>& mouse);
 
   int input_, output_;
   std::unique_ptr<TerminalModes> modes_;
@@ -111,6 +115,7 @@ class TerminalBackend : public Backend {
   uint64_t drawnVersion_ = ~0ULL;
   Frame shown_;                          // what the terminal shows; empty = unknown
   int noticeFor_ = 0;                    // rows needed by the size notice on show
+  FrameOrigin origin_;                   // where the screen is drawn in the window
   int resizeAskedFor_ = 0;               // rows the terminal was last asked to grow to
   int cursorShape_ = -1;                 // DECSCUSR value last sent
   double heldSince_ = 0;                 // when the bytes the parser holds back came
@@ -132,9 +137,13 @@ void TerminalBackend::Draw(const VirtualScreen& screen) {
     return;
   }
   noticeFor_ = 0;
+  // A larger window shows the screen in its middle; a new place redraws it all.
+  FrameOrigin origin{(rows_ - screen.rows) / 2, (columns_ - kColumns) / 2};
+  if (origin.row != origin_.row || origin.column != origin_.column) shown_ = {};
+  origin_ = origin;
   Frame next = BuildFrame(screen);
   std::string out = "\x1b[?25l";
-  out += DrawFrameChanges(shown_, next, depth_);
+  out += DrawFrameChanges(shown_, next, depth_, origin_);
   out += CursorSequence(screen);
   shown_ = std::move(next);
   WriteAll(output_, out.data(), out.size());
@@ -159,8 +168,8 @@ void TerminalBackend::DrawSizeNotice(int neededRows) {
 
 std::string TerminalBackend::CursorSequence(const VirtualScreen& screen) {
   if (!screen.cursorVisible || screen.cursorRow > screen.rows) return {};
-  std::string out = "\x1b[" + std::to_string(screen.cursorRow) + ";" +
-                    std::to_string(screen.cursorColumn) + "H";
+  std::string out = "\x1b[" + std::to_string(screen.cursorRow + origin_.row) + ";" +
+                    std::to_string(screen.cursorColumn + origin_.column) + "H";
   if (cursorShapes_) {
     // A cursor of three or more scan lines is a block (overwrite), a thinner one
     // an underline (insert); both blink, as the hardware cursor does.
@@ -195,7 +204,7 @@ bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
     char buffer[4096];
     ssize_t n = read(input_, buffer, sizeof buffer);
     if (n > 0) {
-      parser_.Feed(std::string_view(buffer, static_cast<size_t>(n)), keys, mouse);
+      FeedInput(std::string_view(buffer, static_cast<size_t>(n)), keys, mouse);
       // The rest of a sequence comes right behind its first bytes, so the wait
       // for it counts from the last byte read.
       if (parser_.Waiting()) heldSince_ = MonotonicSeconds();
@@ -207,9 +216,30 @@ bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
     }
   }
   if (parser_.Waiting() && MonotonicSeconds() - heldSince_ >= kEscapeDelaySeconds) {
-    parser_.Flush(keys, mouse);
+    std::deque<std::string> held;
+    std::deque<MouseEvent> heldMouse;
+    parser_.Flush(held, heldMouse);
+    Deliver(held, heldMouse, keys, mouse);
   }
   return true;
+}
+
+void TerminalBackend::FeedInput(std::string_view bytes, std::deque<std::string>& keys,
+                                std::deque<MouseEvent>& mouse) {
+  std::deque<std::string> newKeys;
+  std::deque<MouseEvent> newMouse;
+  parser_.Feed(bytes, newKeys, newMouse);
+  Deliver(newKeys, newMouse, keys, mouse);
+}
+
+// While the size notice hides the screen, nothing typed may act on it unseen: the
+// keys and clicks are dropped. Ctrl+C, the way out the notice names, is a signal
+// of the terminal and never reaches this point.
+void TerminalBackend::Deliver(std::deque<std::string>& newKeys, std::deque<MouseEvent>& newMouse,
+                              std::deque<std::string>& keys, std::deque<MouseEvent>& mouse) {
+  if (noticeFor_ != 0) return;
+  keys.insert(keys.end(), newKeys.begin(), newKeys.end());
+  mouse.insert(mouse.end(), newMouse.begin(), newMouse.end());
 }
 
 }  // namespace
