@@ -74,7 +74,7 @@ bool RunToolbarFromField(platform::Machine& m, Cycle& c, int function, int& exit
   int slot = -1;
   SaveScreen(m, slot);
   if (c.ToolbarAction) c.ToolbarAction(function);
-  if (function == -2 || c.ScreenHeight == -1) {
+  if (c.ScreenHeight == -1) {
     if (slot >= 0) ReleaseSlot(m, slot);
     exitKey = 27;
     return true;

@@ -154,6 +154,27 @@ TEST_F(LineEditorTest, FunctionKeysRunTheToolbarAndEditingGoesOn) {
   EXPECT_EQ(Edit("x", 6, 6, exitKey), "x");  // no action installed: nothing happens
 }
 
+TEST_F(LineEditorTest, TheScreenComesBackAfterAnActionAndARestartEndsEditing) {
+  Locate(m, 1, 1);
+  Write(m, "under the field");
+  Locate(m, 5, 10);
+  c.ToolbarAction = [&](int&) { ClearScreen(m); };
+  int exitKey = 0;
+  h.backend.Extended(60).Key("k").Key("\r");
+  EXPECT_EQ(Edit("o", 6, 6, exitKey), "ok");
+  EXPECT_EQ(test::Trimmed(h, 1), "under the field");  // what the action drew over is back
+
+  // An action that asks for a restart ends the field at once, as Esc does.
+  c.ToolbarAction = [&](int& code) {
+    c.ScreenHeight = -1;
+    code = -2;
+  };
+  h.backend.Extended(60).Key("k").Key("\r");
+  EXPECT_EQ(Edit("o", 6, 6, exitKey), "o");
+  EXPECT_EQ(exitKey, 27);
+  EXPECT_FALSE(h.backend.ScriptDone());  // "k" and Enter were never read
+}
+
 TEST_F(LineEditorTest, FieldAtTheRightEdgeStaysOnTheScreen) {
   Locate(m, 5, 75);
   int exitKey = 0, insertMode = -1;
