@@ -18,7 +18,6 @@ constexpr uint16_t kEndMark = 0x2A2A;    // "****"
 constexpr int kMaxStoredLength = 32767;  // the index holds a signed 16-bit length
 constexpr char kGermanMark = '\xF7';
 constexpr char kNoteMark = '\xFE';
-constexpr const char* kResourceModule = "zub98dos.zbm";
 constexpr const char* kFontModule = "ZUB98DOS.ZBM";
 constexpr size_t kFontSize = 3072;
 

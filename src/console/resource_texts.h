@@ -15,6 +15,10 @@
 
 namespace zub::console {
 
+// The module that holds the interface texts and the screen font.
+inline constexpr const char* kResourceModule = "zub98dos.zbm";
+
+
 // Fills the scratch file (c.ResourceFile, opened in WorkDir when it is not open
 // yet) from the member "zub98dos.res" of "zub98dos.zbm", found on the search
 // paths. A missing module is reported; a missing member or a damaged header or

@@ -114,7 +114,8 @@ void SystemScreen(platform::Machine& m, console::Cycle& c, int toolbar) {
     }
   }
   SetSlotColors(m, c, 5);
-  CentredRow(m, rows - 1, std::string(console::kMakerNotice) + " - " + console::kWebAddress);
+  CentredRow(m, rows - 1,
+             console::ResourceText(c, 530, console::kMakerNotice) + " - " + console::kWebAddress);
   CentredRow(m, 1, std::string(console::kProductName) + console::kVersion);
   SetSlotColors(m, c, 6);
   console::WriteClipped(m, rows, 1, std::string(kScreenWidth, ' '));

@@ -118,26 +118,41 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
   ApplyColorScheme(c.ColorTable, read("ColorScheme", ""));
 }
 
-[[noreturn]] void PrintHelp(Machine& m) {
-  static constexpr const char* kLines[] = {
-      "ZUB98-DOS parameters:",
-      "",
-      "  ?      Shows this help",
-      "  -e     Sets language to English",
-      "  -g     Sets language to German",
-      "  -b     Sets language to both (English+German)",
-      "  -ie    Sets interface language to English",
-      "  -ig    Sets interface language to German",
-      "  -cc    Clears cache for current platform",
-      "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory",
-      "  -pal   Use different colors",
-      "  -nolfn Don't use long filenames",
-      "",
-      console::kMakerNotice,
+// The option help in the interface language: its lines are resource texts 531
+// to 541 (an empty number stands for an empty line), the last one the notice.
+[[noreturn]] void PrintHelp(Machine& m, Cycle& c) {
+  struct Line {
+    int number;
+    const char* text;
+  };
+  static constexpr Line kLines[] = {
+      {531, "ZUB98-DOS parameters:"},
+      {0, ""},
+      {532, "  ?      Shows this help"},
+      {533, "  -e     Sets language to English"},
+      {534, "  -g     Sets language to German"},
+      {535, "  -b     Sets language to both (English+German)"},
+      {536, "  -ie    Sets interface language to English"},
+      {537, "  -ig    Sets interface language to German"},
+      {538, "  -cc    Clears cache for current platform"},
+      {539, "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory"},
+      {540, "  -pal   Use different colors"},
+      {541, "  -nolfn Don't use long filenames"},
+      {0, ""},
+      {530, console::kMakerNotice},
   };
   console::ClearScreen(m);
-  for (const char* line : kLines) console::WriteLine(m, line);
+  for (const Line& line : kLines) {
+    console::WriteLine(m, line.number ? console::ResourceText(c, line.number, line.text) : "");
+  }
   throw console::ProgramExit{0};
+}
+
+// The resource texts are rebuilt at every start, so the scratch file starts
+// empty rather than growing with each start.
+void OpenResourceTexts(Machine& m, Cycle& c) {
+  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
+  console::LoadResourceTexts(m, c);
 }
 
 // The options in a fixed order, so the later of two contradicting ones wins
@@ -174,16 +189,19 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   }
   if (console::FileExists(settingsFileName)) ReadKeys(m, c, settingsFileName);
 
-  if (Holds(line, "?") || AsksForHelp(line)) PrintHelp(m);
+  if (Holds(line, "?") || AsksForHelp(line)) {
+    // The help speaks the interface language (-ig counts), from the resource
+    // module when there is one; without it, quietly in English.
+    ApplyOptions(c, line);
+    if (!console::LocateFile(m, c, console::kResourceModule).empty()) OpenResourceTexts(m, c);
+    PrintHelp(m, c);
+  }
   if (ApplyOptions(c, line)) ClearIndexCache(m, c);
 
   platform::MakeDirectory(c.OutDir);
   c.OutDir = console::WithBackslash(c.OutDir);
 
-  // The resource texts are rebuilt at every start, so the scratch file starts
-  // empty rather than growing with each start.
-  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
-  console::LoadResourceTexts(m, c);
+  OpenResourceTexts(m, c);
   if (c.Platform.empty()) c.Platform = "PC";
   database::LoadPlatformList(m, c);
 }

@@ -101,6 +101,31 @@ std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& 
   return entries;
 }
 
+// Every "%" of a text becomes the drive letter.
+std::string WithDriveLetter(std::string text, char letter) {
+  for (char& ch : text) ch = ch == '%' ? letter : ch;
+  return text;
+}
+
+// A drive that no host folder stands for: the box says which variable maps it.
+void ShowUnmappedDrive(Machine& m, Cycle& c, char letter) {
+  console::MessageBoxArgs box{
+      .text = "\r" +
+              WithDriveLetter(ResourceText(c, 546, "Drive %: is not mapped to a folder of this computer."),
+                              letter) +
+              "\r" +
+              WithDriveLetter(ResourceText(c, 547, "Set ZUB98_DRIVE_% to a folder, e.g. "
+                                                   "ZUB98_DRIVE_%=/media/floppy"),
+                              letter) +
+              "\r",
+      .foreground = c.ColorTable[15].fg,
+      .background = c.ColorTable[15].bg,
+      .title = ResourceText(c, 100, "*** ERROR ***"),
+      .footer = ResourceText(c, 1, "Press any key to continue")};
+  console::MessageBox(m, c, box);
+  c.ColorTable[15] = {box.foreground, box.background};
+}
+
 void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
   console::MessageBoxArgs box{
       .text = "\rThis directory name cannot be handed to the extractor safely:\r" + directory +
@@ -191,6 +216,10 @@ void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
   for (;;) {
     const std::string drive = ChooseDrive(m, c, drives, selected, top);
     if (drive.empty()) return;
+    if (!platform::ToHostPath(drive)) {
+      ShowUnmappedDrive(m, c, drive[0]);
+      continue;
+    }
     std::vector<std::string> directories = DirectoryList(m, c, drive);
     if (directories.size() == 1) continue;  // nothing listed: back to the drives
     const std::string directory = ChooseDirectory(m, c, directories);

@@ -183,6 +183,7 @@ TEST_F(TextViewerOutputTest, PrinterNotSelectedShowsTheErrorBox) {
   View();
   EXPECT_NE(h.Text().find("*** ERROR ***"), std::string::npos);
   EXPECT_NE(h.Text().find("The printer is not ready."), std::string::npos);
+  EXPECT_NE(h.Text().find("set ZUB98_PRINTER to a file or to |lpr"), std::string::npos);
   // A key takes the viewer back.
   h.backend.Extended(kF6).Key("x");
   View();

@@ -153,8 +153,20 @@ TEST_F(UpdateInstallerTest, EscInEitherListGoesBackAndLeavesNothingChanged) {
   EXPECT_TRUE(WorkFilesGone());
 }
 
-TEST_F(UpdateInstallerTest, ADriveWithoutDirectoriesLeadsBackToTheDriveList) {
+TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) {
   test::ScopedEnv unmapped("ZUB98_DRIVE_Q", std::nullopt);
+  h.backend.Extended(kEnd);
+  for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(kUp);  // Z to Q
+  h.backend.Key("\r");
+  EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
+  EXPECT_NE(h.Text().find("Drive Q: is not mapped to a folder of this computer."), std::string::npos);
+  EXPECT_NE(h.Text().find("Set ZUB98_DRIVE_Q to a folder"), std::string::npos);
+  EXPECT_TRUE(WorkFilesGone());
+}
+
+TEST_F(UpdateInstallerTest, ADriveWithoutDirectoriesLeadsBackToTheDriveList) {
+  test::TempDir empty;
+  test::ScopedEnv mapped("ZUB98_DRIVE_Q", empty.path().string());
   h.backend.Extended(kEnd);
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(kUp);  // Z to Q
   h.backend.Key("\r");
