@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host_text.h"
+
 namespace zub::console {
 namespace {
 
@@ -278,7 +280,10 @@ void MouseCall(Machine& m, int& ax, int& bx, int& cx, int& dx) {
   }
 }
 
-bool PrinterWrite(Machine& m, std::string_view line) { return m.printer.WriteLine(line); }
+// Printed lines go out in the host's character set, as exported texts do.
+bool PrinterWrite(Machine& m, std::string_view line) {
+  return m.printer.WriteLine(platform::ToHostText(line, platform::ChosenHostCharset()));
+}
 int PrinterStatus(Machine& m) { return m.printer.Status(); }
 
 double Timer(Machine& m) { return m.backend->SecondsSinceMidnight(); }

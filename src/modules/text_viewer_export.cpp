@@ -7,6 +7,7 @@
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "modules/external_commands.h"
+#include "platform/host_text.h"
 
 namespace zub::modules {
 namespace {
@@ -75,7 +76,7 @@ std::string ProposedExportName(const console::Cycle& c, const std::string& expor
 }
 
 std::string ExportTarget(std::string_view answer) {
-  std::string target(console::TrimBlanks(answer));
+  std::string target = platform::TypedNameAsDos(console::TrimBlanks(answer));
   if (!target.empty() && target.find('.') == std::string::npos) target += ".TXT";
   return target;
 }
@@ -101,6 +102,10 @@ void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file
   }
   const std::string q = quoted ? "\"" : "";
   if (RunOutOfSight(m, c, "copy " + file + " " + q + target + q + ">nul") != 0) {
+    ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
+    return;
+  }
+  if (!platform::ConvertFileToHostText(target, c.WorkDir)) {
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }

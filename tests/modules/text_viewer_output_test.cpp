@@ -62,6 +62,8 @@ TEST(TextViewerExportName, OnlyNamesThatStayOneWordOfTheCommand) {
 
 class TextViewerOutputTest : public ::testing::Test {
  protected:
+  // The DOS bytes, unless a test asks for the host's character set.
+  test::ScopedEnv charset{"ZUB98_CHARSET", "cp437"};
   test::TempDir dir;
   test::HeadlessMachine h;
   console::Cycle c;
@@ -113,6 +115,49 @@ TEST_F(TextViewerOutputTest, TypedNameWithoutDotGetsTxt) {
   h.backend.Key(" ").Key("\x1B");
   View(true);
   EXPECT_EQ(dir.read("out/tips.TXT"), kText);
+}
+
+// Exported and printed texts in the host's character set: UTF-8 on a UTF-8
+// locale, the DOS bytes when asked for or when the locale is not UTF-8.
+TEST_F(TextViewerOutputTest, ExportAndPrintSpeakTheHostsCharacterSet) {
+  struct Case {
+    std::optional<std::string> charset, lcAll;
+    std::string expected;
+  };
+  const std::string utf8 = "first line\r\nsecond \xC3\xA4 line\r\n";
+  const Case cases[] = {
+      {std::nullopt, "de_DE.UTF-8", utf8},
+      {std::nullopt, "C.utf8", utf8},
+      {"cp437", "de_DE.UTF-8", kText},
+      {std::nullopt, "C", kText},
+      {"UTF-8", "C", utf8},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.charset.value_or("-") + " " + k.lcAll.value_or("-"));
+    test::ScopedEnv chosen("ZUB98_CHARSET", k.charset);
+    test::ScopedEnv locale("LC_ALL", k.lcAll);
+    std::filesystem::remove(out / "notes.txt");
+    h.backend.Extended(kF5).Key("\r").Key(" ");
+    const std::string printed = dir.file("printer.prn");
+    std::filesystem::remove(printed);
+    h.machine.printer.Configure(printed);
+    h.backend.Extended(kF6).Key("\x1B");
+    View(true);
+    EXPECT_EQ(dir.read("out/notes.txt"), k.expected);
+    EXPECT_EQ(dir.read("printer.prn").substr(0, k.expected.size()), k.expected);
+  }
+}
+
+// A host path is taken as typed: from the root, or from the home directory.
+TEST_F(TextViewerOutputTest, ExportTakesAHostPathToo) {
+  test::ScopedEnv home("HOME", dir.path().string());
+  ExportAs((out / "rooted.txt").string());
+  h.backend.Key(" ").Extended(71);  // Home: a second F5 right after one does nothing
+  ExportAs("~/out/homed.txt");
+  h.backend.Key(" ").Key("\x1B");
+  View(true);
+  EXPECT_EQ(dir.read("out/rooted.txt"), kText);
+  EXPECT_EQ(dir.read("out/homed.txt"), kText);
 }
 
 TEST_F(TextViewerOutputTest, SecondF5InARowDoesNothingAndAThirdExportsAgain) {
