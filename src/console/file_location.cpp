@@ -45,19 +45,19 @@ void AskToContinue(platform::Machine& m, Cycle& c, const std::string& name) {
 
 // A candidate whose test fails in any way (a path the host cannot hold, a drive
 // that is not ready) counts as absent, and the search goes on.
-bool CandidatePresent(const std::string& candidate) {
+// With emptyCounts an empty file is present too, and stays.
+bool CandidatePresent(const std::string& candidate, bool emptyCounts) {
   try {
+    if (emptyCounts) return platform::FileLength(candidate).has_value();
     return FileExists(candidate);
   } catch (const std::exception&) {
     return false;
   }
 }
 
-}  // namespace
-
-void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip) {
-  if (skip == 1) return;
-  bool ask = notFound == 1;
+// The search of FindFile: name becomes the path found and notFound 0, or
+// notFound is 1 and name stays as it was.
+void Search(Cycle& c, std::string& name, int& notFound, bool emptyCounts) {
   bool absolute = IsAbsoluteName(name);
   c.SearchPaths[0].clear();
   for (size_t entry = 0; entry < c.SearchPaths.size(); ++entry) {
@@ -65,15 +65,30 @@ void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, 
     if (entry != 0) dir = WithBackslash(dir);
     if (absolute && entry != 0) continue;
     std::string candidate = dir + name;
-    if (CandidatePresent(candidate)) {
+    if (CandidatePresent(candidate, emptyCounts)) {
       name = candidate;
       notFound = 0;
       return;
     }
   }
-  if (ask) AskToContinue(m, c, name);
   notFound = 1;
+}
+
+}  // namespace
+
+void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip) {
+  if (skip == 1) return;
+  bool ask = notFound == 1;
+  Search(c, name, notFound, false);
+  if (notFound == 0) return;
+  if (ask) AskToContinue(m, c, name);
   name.clear();
+}
+
+std::string LocateText(Cycle& c, std::string name) {
+  int notFound = 0;
+  Search(c, name, notFound, true);
+  return notFound == 0 ? name : std::string();
 }
 
 std::string LocateFile(platform::Machine& m, Cycle& c, std::string name) {

@@ -18,6 +18,10 @@ void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, 
 // A quiet FindFile: the path found, or "".
 std::string LocateFile(platform::Machine& m, Cycle& c, std::string name);
 
+// A quiet FindFile for a file shown whole as a text: an empty file is found too,
+// and left where it is (an empty text is still a text to show).
+std::string LocateText(Cycle& c, std::string name);
+
 // True when `name` is not empty and names a file longer than zero bytes. An empty
 // file of that name is removed; the test never creates a file.
 bool FileExists(const std::string& name);

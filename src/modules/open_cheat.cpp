@@ -153,7 +153,10 @@ void OpenCheat(platform::Machine& m, console::Cycle& c, std::string& moduleFile,
   // A name that the command lines below would read as syntax is looked for
   // nowhere, so it reports a missing module.
   const bool plain = IsPlainModuleName(moduleFile, !NameQuote(m, c).empty());
-  const std::string path = plain ? console::LocateFile(m, c, moduleFile) : std::string();
+  const bool wholeFileText =
+      dataName.empty() && (kind == kTextCheat || kind == kNoteCheat || kind == kScrollingCheat);
+  std::string path;
+  if (plain) path = wholeFileText ? console::LocateText(c, moduleFile) : console::LocateFile(m, c, moduleFile);
   if (kind != kHyperlinkCheat && path.empty()) return ShowModuleNotFound(m, c, moduleFile);
   switch (kind) {
     case kBinaryCheat:

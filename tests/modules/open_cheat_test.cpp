@@ -170,6 +170,24 @@ TEST_F(OpenCheatTest, EmptyDataNameShowsTheWholeFileUnchanged) {
   EXPECT_EQ(ViewerText("read me.txt", "", "E", 0), text);
 }
 
+// A text cheat shown as a whole file that is empty opens the viewer on line 0,
+// and the empty file is found and stays (an empty module counts as missing).
+TEST_F(OpenCheatTest, AnEmptyWholeFileOpensTheViewerOnLineZero) {
+  data.write("empty.txt", "");
+  backend.Key(kEsc);
+  Open("empty.txt", "", "5", "E", 0);
+  const std::string last = backend.frames.empty() ? ScreenNow() : backend.frames.back();
+  EXPECT_TRUE(backend.Showed("MVIEW - ZUB98-DOS")) << last;
+  EXPECT_TRUE(backend.Showed("Line: 0 ")) << last;
+  EXPECT_FALSE(backend.Showed("not found"));
+  EXPECT_TRUE(fs::exists(data.path() / "empty.txt"));
+  EXPECT_FALSE(fs::exists(Scratch()));
+  // A member name makes the file a module: an empty one is missing.
+  backend.Key(" ");
+  Open("empty.txt", "tips", "1", "E", 0);
+  EXPECT_TRUE(backend.Showed("Module 'empty.txt' not found!"));
+}
+
 // A text with nothing in the wanted language still opens the viewer: empty rows
 // and line 0.
 TEST_F(OpenCheatTest, ATextWithNothingToShowOpensTheViewerOnLineZero) {
