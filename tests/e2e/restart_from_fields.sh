@@ -62,9 +62,17 @@ open_doom_viewer() {
   zt_wait_for "Doom II: Hell on Earth [Cheat codes]" 5 || zt_fail "the viewer did not open"
 }
 
+# Leaving the configuration without a change puts the viewer and its field back.
 open_doom_viewer
 zt_send F4
 zt_wait_for "Search for:" 5 || zt_fail "no search field in the viewer"
+zt_send F2
+zt_wait_for "A. Language:" 5 || zt_fail "F2 did not open the configuration from the viewer's field"
+zt_send Escape
+zt_wait_gone "A. Language:" 5 || zt_fail "Esc did not leave the configuration"
+zt_has_text "Search for:" || zt_fail "the search field is gone after the configuration"
+zt_has_text "MVIEW - ZUB98-DOS" || zt_fail "the viewer is not back after the configuration"
+zt_lacks_text "Welcome to ZUB98-DOS" || zt_fail "the main screen was drawn over the viewer"
 restart_here "the viewer's search field"
 expect_main_screen German "the viewer's search field"
 back_to_english
