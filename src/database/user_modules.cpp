@@ -31,8 +31,12 @@ void ListCandidates(platform::Machine& m, console::Cycle& c, const std::string& 
     std::string& dir = c.SearchPaths[k];
     if (k == 0) dir.clear();
     else if (dir.empty() || dir.back() != '\\') dir += '\\';
-    for (const char* pattern : {"user*.zbm>>", "zub98dos.zbm>>"})
-      modules::RunCommand(m, c, "dir /b/-w/-p " + dir + pattern + listPath);
+    for (const char* pattern : {"user*.zbm", "zub98dos.zbm"}) {
+      modules::RunCommand(m, c, modules::CommandCall{.name = "dir",
+                                                     .args = {"/b/-w/-p", modules::PathArgument(dir + pattern)},
+                                                     .redirect = listPath,
+                                                     .append = true});
+    }
   }
   console::SetPages(m, activePage, m.screen.visiblePage);
   console::Locate(m, row, column);

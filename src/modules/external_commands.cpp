@@ -1,26 +1,52 @@
 #include "modules/external_commands.h"
 
 #include "console/console.h"
+#include <functional>
+
 #include "console/long_names.h"
-#include "platform/command/interpreter.h"
 
 namespace zub::modules {
+namespace {
 
-int RunCommand(platform::Machine& m, console::Cycle&, const std::string& commandLine) {
-  // The interpreter ends lines with CR LF; the console takes either code as a line
-  // end, so the pair becomes one.
-  bool afterCr = false;
-  auto toConsole = [&](std::string_view text) {
+// The interpreter ends lines with CR LF; the console takes either code as a line
+// end, so the pair becomes one.
+class ConsoleSink {
+ public:
+  explicit ConsoleSink(platform::Machine& m) : m_(m) {}
+  void operator()(std::string_view text) {
     std::string shown;
     for (char ch : text) {
-      if (!(afterCr && ch == '\n')) shown += ch == '\r' ? '\n' : ch;
-      afterCr = ch == '\r';
+      if (!(afterCr_ && ch == '\n')) shown += ch == '\r' ? '\n' : ch;
+      afterCr_ = ch == '\r';
     }
-    console::Write(m, shown);
-  };
-  int code = platform::command::RunCommandLine(commandLine, toConsole);
+    console::Write(m_, shown);
+  }
+
+ private:
+  platform::Machine& m_;
+  bool afterCr_ = false;
+};
+
+}  // namespace
+
+int RunCommand(platform::Machine& m, console::Cycle&, const std::string& commandLine) {
+  ConsoleSink sink(m);
+  int code = platform::command::RunCommandLine(commandLine, std::ref(sink));
   console::Present(m);
   return code;
+}
+
+int RunCommand(platform::Machine& m, console::Cycle&, const CommandCall& call) {
+  ConsoleSink sink(m);
+  int code = platform::command::RunCommandCall(call, std::ref(sink));
+  console::Present(m);
+  return code;
+}
+
+std::string PathArgument(std::string path) {
+  if (!path.empty() && path[0] == '/') path[0] = '\\';
+  if (!path.empty() && path[0] == '-') path.insert(0, ".\\");
+  return path;
 }
 
 std::string ExtractorName(platform::Machine& m, const console::Cycle& c) {

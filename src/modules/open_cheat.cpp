@@ -92,11 +92,6 @@ bool IsPlainFolderName(std::string_view name) {
   return name.find_first_not_of('.') != std::string_view::npos;
 }
 
-std::string WithoutFinalBackslash(std::string path) {
-  if (!path.empty() && path.back() == '\\') path.pop_back();
-  return path;
-}
-
 int ShowCheatBox(platform::Machine& m, console::Cycle& c, std::string text,
                  const std::string& mode, std::string title, std::string footer) {
   const console::ColorSlot colors = c.ColorTable[kBoxColors];

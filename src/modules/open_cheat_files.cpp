@@ -67,15 +67,18 @@ bool Confirmed(platform::Machine& m, console::Cycle& c, const std::string& modul
                       console::ResourceText(c, 23, "Press Enter to extract or Esc to abort")) == 1;
 }
 
-// The folder is a plain name (checked by the caller), so each command line does
-// only its one job: make OUT\folder, and extract folder\*.* below OUT.
+// The folder is a plain name (checked by the caller), so the two calls do only
+// their one job: make OUT\folder, and extract folder\*.* below OUT. OUT goes to
+// the extractor with its final "\", so it is the destination even when it could
+// not be made, and never a name to extract.
 void RunExtraction(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
                    const std::string& folder) {
   const std::string out = console::WithBackslash(c.OutDir);
-  const std::string q = NameQuote(m, c);
-  RunCommand(m, c, "md " + q + out + folder + q);
-  RunCommand(m, c, ExtractorName(m, c) + " x " + q + modulePath + q + " " + folder + "\\*.* " + q +
-                       WithoutFinalBackslash(out) + q + " -o+ -u");
+  RunCommand(m, c, CommandCall{.name = "md", .args = {PathArgument(out + folder)}});
+  RunCommand(m, c,
+             CommandCall{.name = ExtractorName(m, c),
+                         .args = {"x", PathArgument(modulePath), folder + "\\*.*",
+                                  PathArgument(out), "-o+", "-u"}});
 }
 
 }  // namespace

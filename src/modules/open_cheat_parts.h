@@ -38,9 +38,6 @@ bool IsPlainModuleName(std::string_view name, bool quoted);
 // the extractor would read as a switch.
 bool IsPlainFolderName(std::string_view name);
 
-// `path` without its final backslash.
-std::string WithoutFinalBackslash(std::string path);
-
 // Text types (1, 5 and 6): the text prepared in the viewer's scratch file and
 // shown. modulePath is the module as located.
 void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& modulePath,

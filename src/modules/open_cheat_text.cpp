@@ -68,25 +68,26 @@ int64_t DirectoryStart(platform::File& module) {
 }
 
 // Unpacks archive member `number` into WorkDir with the archive password and
-// returns the file it gives. The password exists only in the command line,
-// which is wiped after the run.
+// returns the file it gives. The password is a word of its own in the call, so
+// no path beside it can carry it into a name the extractor prints or makes; it
+// is wiped after the run. WorkDir keeps its final "\", so it is always the
+// destination.
 std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
                          int32_t number) {
   const std::string target = c.WorkDir + std::to_string(number);
   // A file left by an earlier run must not pass for this extraction's result.
   console::DeleteIfExists(target);
-  const std::string q = NameQuote(m, c);
-  std::string line = ExtractorName(m, c) + " e " + q + modulePath + q + " " +
-                     std::to_string(number) + " -o+ " + q + WithoutFinalBackslash(c.WorkDir) + q +
-                     " -kb -p\"";
+  CommandCall call{.name = ExtractorName(m, c),
+                   .args = {"e", PathArgument(modulePath), std::to_string(number), "-o+",
+                            PathArgument(console::WithBackslash(c.WorkDir)), "-kb", "-p"},
+                   .redirect = "nul"};
   {
     std::string password = ArchivePassword();
-    line += password;
+    call.args.back() += password;
     std::fill(password.begin(), password.end(), '\0');
   }
-  line += "\">nul";
-  RunCommand(m, c, line);
-  std::fill(line.begin(), line.end(), '\0');
+  RunCommand(m, c, call);
+  std::fill(call.args.back().begin(), call.args.back().end(), '\0');
   return target;
 }
 
@@ -181,8 +182,9 @@ bool WriteViewerText(console::Cycle& c, const TextSource& source,
 bool CopyWholeFile(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
                    const std::string& scratch) {
   console::DeleteIfExists(scratch);
-  const std::string q = NameQuote(m, c);
-  RunCommand(m, c, "copy " + q + modulePath + q + " " + q + scratch + q + ">nul");
+  RunCommand(m, c, CommandCall{.name = "copy",
+                               .args = {PathArgument(modulePath), PathArgument(scratch)},
+                               .redirect = "nul"});
   return platform::FileLength(scratch).has_value();
 }
 

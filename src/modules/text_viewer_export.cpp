@@ -55,10 +55,10 @@ std::string AskTarget(platform::Machine& m, console::Cycle& c, const std::string
 
 // Runs the copy under a saved screen, so what the command prints on failure
 // does not stay in the viewer's rows.
-int RunOutOfSight(platform::Machine& m, console::Cycle& c, const std::string& commandLine) {
+int RunOutOfSight(platform::Machine& m, console::Cycle& c, const CommandCall& call) {
   console::DrawBoxArgs save{.style = 0, .saveSlot = 0};
   console::DrawBox(m, save);
-  const int code = RunCommand(m, c, commandLine);
+  const int code = RunCommand(m, c, call);
   console::RestoreScreen(m, save.saveSlot);
   return code;
 }
@@ -100,8 +100,10 @@ void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file
     ShowError(m, c, "\rNot a usable file name:\r" + target + "\r");
     return;
   }
-  const std::string q = quoted ? "\"" : "";
-  if (RunOutOfSight(m, c, "copy " + file + " " + q + target + q + ">nul") != 0) {
+  const CommandCall copy{.name = "copy",
+                         .args = {PathArgument(file), PathArgument(target)},
+                         .redirect = "nul"};
+  if (RunOutOfSight(m, c, copy) != 0) {
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }

@@ -87,7 +87,10 @@ std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& 
   console::DrawBox(m, box);
   console::WriteClipped(m, 10, 25, ResourceText(c, 62, "Please wait while loading..."));
   const std::string listing = c.WorkDir + kListingFile;
-  modules::RunCommand(m, c, "dir/-w/-p/s/ad/b " + drive + " |sort>" + listing);
+  modules::RunCommand(m, c, modules::CommandCall{.name = "dir",
+                                                 .args = {"/-w/-p/s/ad/b", drive},
+                                                 .redirect = listing,
+                                                 .sortOutput = true});
   console::RestoreScreen(m, box.saveSlot);
 
   std::vector<std::string> entries = {drive};
@@ -185,7 +188,7 @@ void RunBatch(Machine& m, Cycle& c, const std::string& directory) {
   console::ClearScreen(m);
   const std::string batch = c.WorkDir + kBatchFile;
   if (WriteBatch(m, c, batch, directory)) {
-    modules::RunCommand(m, c, batch);
+    modules::RunCommand(m, c, modules::CommandCall{.name = batch});
   } else {
     console::WriteLine(m, "Cannot write " + batch);
   }

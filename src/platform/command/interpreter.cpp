@@ -1,5 +1,6 @@
 #include "platform/command/interpreter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/command/batch_file.h"
@@ -62,10 +63,8 @@ std::optional<std::string> BatchFile(const std::string& name) {
   return std::nullopt;
 }
 
-CommandResult ExecuteSegment(const std::string& segment, const std::string& input,
-                             const Writer& out, ShellState& shell) {
-  CommandWords words = SplitCommand(segment);
-  if (!words.name.empty() && words.name[0] == '@') words = SplitCommand(segment.substr(segment.find('@') + 1));
+CommandResult ExecuteWords(const CommandWords& words, const std::string& input, const Writer& out,
+                           ShellState& shell) {
   std::string name = LowerAscii(words.name);
   if (name.empty() || name == "rem") return {0};
   if (name == "dir") return RunDir(words.args, out, shell);
@@ -87,6 +86,28 @@ CommandResult ExecuteSegment(const std::string& segment, const std::string& inpu
   return {1};
 }
 
+CommandResult ExecuteSegment(const std::string& segment, const std::string& input,
+                             const Writer& out, ShellState& shell) {
+  CommandWords words = SplitCommand(segment);
+  if (!words.name.empty() && words.name[0] == '@') words = SplitCommand(segment.substr(segment.find('@') + 1));
+  return ExecuteWords(words, input, out, shell);
+}
+
+// Where the output of a line or call goes: the screen, nowhere, or the file
+// `target` (opened into `file`). Nothing when the file cannot be opened, which
+// is said on the screen.
+std::optional<Writer> OutputWriter(const std::optional<Redirection>& output,
+                                   std::optional<File>& file, ShellState& shell) {
+  if (!output) return shell.screen;
+  if (IsNul(output->target)) return Writer([](std::string_view) {});
+  file = File::Open(output->target, output->append ? OpenMode::AppendText : OpenMode::WriteText);
+  if (!file) {
+    shell.screen("Cannot write to " + output->target + "\r\n");
+    return std::nullopt;
+  }
+  return Writer([&file](std::string_view text) { file->Write(text); });
+}
+
 }  // namespace
 
 CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
@@ -97,25 +118,15 @@ CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
     return {1};
   }
   std::optional<File> file;
-  Writer final = shell.screen;
-  if (parsed->output && IsNul(parsed->output->target)) {
-    final = [](std::string_view) {};
-  } else if (parsed->output) {
-    file = File::Open(parsed->output->target,
-                      parsed->output->append ? OpenMode::AppendText : OpenMode::WriteText);
-    if (!file) {
-      shell.screen("Cannot write to " + parsed->output->target + "\r\n");
-      return {1};
-    }
-    final = [&file](std::string_view text) { file->Write(text); };
-  }
+  auto final = OutputWriter(parsed->output, file, shell);
+  if (!final) return {1};
   CommandResult result;
   std::string piped;
   for (size_t i = 0; i < parsed->segments.size(); ++i) {
     bool last = i + 1 == parsed->segments.size();
     std::string produced;
     Writer toNext = [&produced](std::string_view text) { produced.append(text); };
-    result = ExecuteSegment(parsed->segments[i], piped, last ? final : toNext, shell);
+    result = ExecuteSegment(parsed->segments[i], piped, last ? *final : toNext, shell);
     piped = std::move(produced);
   }
   return result;
@@ -124,6 +135,32 @@ CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
 int RunCommandLine(const std::string& line, const OutputSink& screen) {
   ShellState shell(screen);
   return ExecuteLine(line, shell).code;
+}
+
+int RunCommandCall(const CommandCall& call, const OutputSink& screen) {
+  ShellState shell(screen);
+  std::optional<Redirection> output;
+  if (!call.redirect.empty()) output = Redirection{call.redirect, call.append};
+  std::optional<File> file;
+  auto final = OutputWriter(output, file, shell);
+  if (!final) return 1;
+  // The text after the name, for "echo"; the extractor's words, which carry the
+  // password, are joined nowhere.
+  std::string rest;
+  if (!IsExtractor(LowerAscii(call.name))) {
+    for (const std::string& arg : call.args) rest += (rest.empty() ? "" : " ") + arg;
+  }
+  CommandWords words{call.name, std::move(rest), call.args};
+  int code = 0;
+  if (!call.sortOutput) {
+    code = ExecuteWords(words, {}, *final, shell).code;
+  } else {
+    std::string produced;
+    ExecuteWords(words, {}, [&produced](std::string_view text) { produced.append(text); }, shell);
+    code = RunSort({}, produced, *final, shell).code;
+  }
+  for (std::string& arg : words.args) std::fill(arg.begin(), arg.end(), '\0');
+  return code;
 }
 
 }  // namespace zub::platform::command

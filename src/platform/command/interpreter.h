@@ -6,10 +6,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/command/shell_state.h"
 
 namespace zub::platform::command {
+
+// One of the program's own commands as values: the command, its argument words
+// and where its output goes. Nothing in it is read as command-line syntax again,
+// so a blank, quote, "|", ">", "&" or "%" in a path stays part of that path.
+struct CommandCall {
+  std::string name;
+  std::vector<std::string> args;
+  std::string redirect;     // the output's file; "" the screen, "nul" nowhere
+  bool append = false;      // add to the file (">>") rather than replace it (">")
+  bool sortOutput = false;  // the output sorted before it goes there ("|sort")
+};
+
+// Runs the call and returns its exit code; the screen takes what RunCommandLine
+// shows.
+int RunCommandCall(const CommandCall& call, const OutputSink& screen);
 
 // Runs one command line and returns its exit code (for a batch file, the
 // ERRORLEVEL it ends with). Output that is not redirected, and every error
