@@ -11,13 +11,20 @@ bool SpecialCharacter(char ch) {
          static_cast<unsigned char>(ch) < 32;
 }
 
+// `value` in the long-name quotes, or in double quotes when it holds a blank
+// (without them the blank would end the word).
+std::string Quoted(const std::string& value, const std::string& quote) {
+  const std::string mark = quote.empty() && value.find(' ') != std::string::npos ? "\"" : quote;
+  return mark + value + mark;
+}
+
 }  // namespace
 
 std::vector<std::string> UpdateBatchLines(const UpdateBatch& b) {
-  const std::string& q = b.quote;
   return {
       "@echo off",
-      b.extractor + " e " + q + b.directory + "*.zbu" + q + " " + q + b.target + q + " -o+ -u",
+      b.extractor + " e " + Quoted(b.directory + "*.zbu", b.quote) + " " + kModuleMask + " " +
+          Quoted(b.target, b.quote) + " -o+ -u",
       "if errorlevel==2 echo " + EchoSafe(b.failed),
       "if errorlevel==2 goto end",
       "if errorlevel==1 echo " + EchoSafe(b.nothingNew),
@@ -28,9 +35,15 @@ std::vector<std::string> UpdateBatchLines(const UpdateBatch& b) {
   };
 }
 
-bool SafeOnCommandLine(const std::string& name, const std::string& quote) {
-  if (std::any_of(name.begin(), name.end(), SpecialCharacter)) return false;
-  return !quote.empty() || name.find(' ') == std::string::npos;
+bool SafeInBatchFile(const std::string& value) {
+  return std::none_of(value.begin(), value.end(), SpecialCharacter);
+}
+
+std::optional<std::string> UnsafeBatchValue(const UpdateBatch& b) {
+  for (const std::string* value : {&b.directory, &b.target}) {
+    if (!SafeInBatchFile(*value)) return *value;
+  }
+  return std::nullopt;
 }
 
 std::string EchoSafe(std::string text) {

@@ -1,5 +1,6 @@
 #include "updates/update_installer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "console/resource_texts.h"
 #include "modules/external_commands.h"
 #include "platform/files.h"
+#include "platform/rar/archive_reader.h"
+#include "platform/rar/entry_names.h"
 #include "screens/system_screen.h"
 #include "updates/update_batch.h"
 
@@ -129,6 +132,7 @@ void ShowUnmappedDrive(Machine& m, Cycle& c, char letter) {
   c.ColorTable[15] = {box.foreground, box.background};
 }
 
+// A directory name the batch file cannot carry, in an error box.
 void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
   console::MessageBoxArgs box{
       .text = "\rThis directory name cannot be handed to the extractor safely:\r" + directory +
@@ -141,7 +145,8 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
 }
 
 // The directory holding the updates, with its final "\", or "" after Esc. A name
-// that would change what the batch file does is refused with a message.
+// that would change what the batch file does is refused with a message; blanks
+// are quoted.
 std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& directories) {
   auto args = ListArgs(c, directories, 0, 1);
   args.BoxLeft = 1;
@@ -155,21 +160,23 @@ std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& dire
     console::ListBrowser(m, c, args);
     if (args.Result < 0) return "";
     const std::string& chosen = directories[static_cast<size_t>(args.Result)];
-    if (SafeOnCommandLine(chosen, modules::NameQuote(m, c))) return console::WithBackslash(chosen);
+    if (SafeInBatchFile(chosen)) return console::WithBackslash(chosen);
     RefuseDirectory(m, c, chosen);
   }
 }
 
-bool WriteBatch(Machine& m, Cycle& c, const std::string& path, const std::string& directory) {
-  std::string target = c.SearchPaths[1];
-  if (!target.empty() && target.back() == '\\') target.pop_back();
-  const UpdateBatch batch{.extractor = modules::ExtractorName(m, c),
-                          .quote = modules::NameQuote(m, c),
-                          .directory = directory,
-                          .target = target,
-                          .failed = ResourceText(c, 65, "An error occured while extracting"),
-                          .nothingNew = ResourceText(c, 66, "No new updates installed"),
-                          .installed = ResourceText(c, 67, "Module updates installed")};
+UpdateBatch MakeBatch(Machine& m, Cycle& c, const std::string& directory) {
+  const std::string& first = c.SearchPaths[1];
+  return {.extractor = modules::ExtractorName(m, c),
+          .quote = modules::NameQuote(m, c),
+          .directory = directory,
+          .target = first.empty() ? "" : modules::PathArgument(console::WithBackslash(first)),
+          .failed = ResourceText(c, 65, "An error occured while extracting"),
+          .nothingNew = ResourceText(c, 66, "No new updates installed"),
+          .installed = ResourceText(c, 67, "Module updates installed")};
+}
+
+bool WriteBatch(const std::string& path, const UpdateBatch& batch) {
   auto file = platform::File::Open(path, platform::OpenMode::NewScratch);
   if (!file) return false;
   bool ok = true;
@@ -178,19 +185,45 @@ bool WriteBatch(Machine& m, Cycle& c, const std::string& path, const std::string
   return ok;
 }
 
+// An archive's entry name as one screen line: control characters shown as "?".
+std::string ShownName(std::string name) {
+  std::replace_if(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 32; }, '?');
+  return name;
+}
+
+// Names every entry of the directory's update archives that the batch file
+// leaves in its archive, because it is not a module file.
+void ReportSkippedEntries(Machine& m, const std::string& directory) {
+  std::vector<std::string> archives;
+  for (const platform::DirectoryEntry& e : platform::ListDirectory(directory)) {
+    if (!e.isDirectory && platform::rar::MatchesMask("*.zbu", e.name)) archives.push_back(e.name);
+  }
+  std::sort(archives.begin(), archives.end());
+  for (const std::string& archive : archives) {
+    auto file = platform::File::Open(directory + archive, platform::OpenMode::ReadBinary);
+    if (!file) continue;
+    for (const platform::rar::ArchiveEntry& entry : platform::rar::ReadArchive(*file).entries) {
+      if (entry.IsFolder() || platform::rar::MatchesMask(kModuleMask, entry.name)) continue;
+      console::WriteLine(m, "Skipped   " + ShownName(entry.name) + "  (not a module file, in " +
+                                ShownName(archive) + ")");
+    }
+  }
+}
+
 // The batch file on a cleared screen, its output left there until a key.
-void RunBatch(Machine& m, Cycle& c, const std::string& directory) {
+void RunBatch(Machine& m, Cycle& c, const UpdateBatch& batch) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
   console::DrawBoxArgs whole{.width = 80, .height = rows, .style = 2, .foreground = 0,
                              .background = 0, .saveSlot = -1};
   console::DrawBox(m, whole);
   console::SetColor(m, 7, 0);
   console::ClearScreen(m);
-  const std::string batch = c.WorkDir + kBatchFile;
-  if (WriteBatch(m, c, batch, directory)) {
-    modules::RunCommand(m, c, modules::CommandCall{.name = batch});
+  const std::string path = c.WorkDir + kBatchFile;
+  if (WriteBatch(path, batch)) {
+    ReportSkippedEntries(m, batch.directory);
+    modules::RunCommand(m, c, modules::CommandCall{.name = path});
   } else {
-    console::WriteLine(m, "Cannot write " + batch);
+    console::WriteLine(m, "Cannot write " + path);
   }
   console::WriteLine(m);
   console::WriteLine(m, ResourceText(c, 24, "Press any key to return to ZUB98-DOS"));
@@ -198,7 +231,7 @@ void RunBatch(Machine& m, Cycle& c, const std::string& directory) {
   std::string key;
   while (key.empty()) key = console::ReadKey(m);
   console::RestoreScreen(m, whole.saveSlot);
-  console::DeleteIfExists(batch);
+  console::DeleteIfExists(path);
 }
 
 void MarkRestart(Machine& m, Cycle& c) {
@@ -227,7 +260,9 @@ void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
     if (directories.size() == 1) continue;  // nothing listed: back to the drives
     const std::string directory = ChooseDirectory(m, c, directories);
     if (directory.empty()) continue;
-    RunBatch(m, c, directory);
+    const UpdateBatch batch = MakeBatch(m, c, directory);
+    if (auto unsafe = UnsafeBatchValue(batch)) return RefuseDirectory(m, c, *unsafe);
+    RunBatch(m, c, batch);
     MarkRestart(m, c);
     outcome = 1;
     return;

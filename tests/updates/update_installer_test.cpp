@@ -207,17 +207,87 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
   }
 }
 
+TEST_F(UpdateInstallerTest, TakesOnlyModuleFilesAndNamesEveryOtherEntry) {
+  const std::string module = ModuleBytes("new");
+  disk.write("UPD/hostile.zbu",
+             writer::WriteRarArchive({{.name = "ZUB98DOS.INI", .data = "[Settings]\r\nOutDir=C:\\\r\n"},
+                                      {.name = "autorun.bat", .data = "echo planted"},
+                                      {.name = "docs\\readme.txt", .data = "text"},
+                                      {.name = "new.zbm", .data = module}}));
+  ChooseDriveX();
+  ChooseDirectory(1);
+  Install();
+  EXPECT_EQ(outcome, 1);
+  EXPECT_EQ(home.read("zbm/new.zbm"), module);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.path() / "zbm"), fs::directory_iterator()), 1);
+  for (const char* skipped : {"Skipped   ZUB98DOS.INI", "Skipped   autorun.bat",
+                              "Skipped   docs\\readme.txt"}) {
+    EXPECT_NE(Shown().find(skipped), std::string::npos) << skipped << "\n" << Shown();
+  }
+  EXPECT_NE(Shown().find("Module updates installed"), std::string::npos);
+  EXPECT_TRUE(WorkFilesGone());
+}
+
+TEST_F(UpdateInstallerTest, BlanksInTheDirectoryAndTheTargetWorkWithAndWithoutLongNames) {
+  for (const char* options : {"", "-nolfn"}) {
+    test::TempDir other;
+    test::ScopedEnv remap("ZUB98_DRIVE_X", other.path().string());
+    other.write("MY UPDATES/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
+    fs::create_directories(home.path() / "my zbm");
+    test::HeadlessMachine hm;
+    console::SetTextMode(hm.machine, 25);
+    Cycle cycle;
+    cycle.ScreenHeight = 25;
+    cycle.CommandLine = options;
+    cycle.WorkDir = c.WorkDir;
+    cycle.SearchPaths[1] = platform::ToDosPath(home.path() / "my zbm");
+    hm.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
+    hm.backend.Extended(kDown).Key("\r").Key(" ");
+    updates::InstallUpdates(hm.machine, cycle, outcome);
+    EXPECT_EQ(outcome, 1) << options;
+    EXPECT_EQ(home.read("my zbm/u.zbm"), "u") << options << "\n" << hm.backend.TeletypeText();
+    EXPECT_FALSE(fs::exists(home.path() / "my")) << options;
+    EXPECT_FALSE(fs::exists(home.path() / "u.zbm")) << options;
+    fs::remove_all(home.path() / "my zbm");
+  }
+}
+
+TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefused) {
+  disk.write("UPD/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
+  for (const char* name : {"zbm\" >x", "a&b", "p|q", "100%"}) {
+    test::HeadlessMachine hm;
+    console::SetTextMode(hm.machine, 25);
+    Cycle cycle;
+    cycle.ScreenHeight = 25;
+    cycle.WorkDir = c.WorkDir;
+    cycle.SearchPaths[1] = platform::ToDosPath(home.path()) + "\\" + name + "\\";
+    hm.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
+    hm.backend.Extended(kDown).Key("\r").Key(" ");
+    updates::InstallUpdates(hm.machine, cycle, outcome);
+    EXPECT_TRUE(hm.backend.ScriptDone()) << name;
+    EXPECT_EQ(outcome, 0) << name;
+    EXPECT_EQ(cycle.ScreenHeight, 25) << name;
+    EXPECT_NE(hm.backend.TeletypeText().find("cannot be handed to the extractor safely"),
+              std::string::npos)
+        << name << "\n" << hm.backend.TeletypeText();
+    // Nothing beside the two directories the fixture made.
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 2) << name;
+    EXPECT_TRUE(fs::is_empty(home.path() / "zbm")) << name;
+    EXPECT_TRUE(WorkFilesGone());
+  }
+}
+
 TEST(UpdateBatch, NineLinesWithTheMessagesKeptToOneEchoEach) {
   updates::UpdateBatch b{.extractor = "unrar32",
                          .quote = "\"",
                          .directory = "A:\\NEW\\",
-                         .target = "C:\\ZUB",
+                         .target = "C:\\ZUB\\",
                          .failed = "Failed",
                          .nothingNew = "Nothing>C:\\AUTOEXEC.BAT",
                          .installed = "Done\r\nformat c: & del %x%"};
   const std::vector<std::string> expected = {
       "@echo off",
-      "unrar32 e \"A:\\NEW\\*.zbu\" \"C:\\ZUB\" -o+ -u",
+      "unrar32 e \"A:\\NEW\\*.zbu\" *.zbm \"C:\\ZUB\\\" -o+ -u",
       "if errorlevel==2 echo Failed",
       "if errorlevel==2 goto end",
       "if errorlevel==1 echo Nothing C:\\AUTOEXEC.BAT",
@@ -228,23 +298,29 @@ TEST(UpdateBatch, NineLinesWithTheMessagesKeptToOneEchoEach) {
   EXPECT_EQ(updates::UpdateBatchLines(b), expected);
   b.quote = "";
   b.extractor = "unrar";
-  EXPECT_EQ(updates::UpdateBatchLines(b)[1], "unrar e A:\\NEW\\*.zbu C:\\ZUB -o+ -u");
+  EXPECT_EQ(updates::UpdateBatchLines(b)[1], "unrar e A:\\NEW\\*.zbu *.zbm C:\\ZUB\\ -o+ -u");
+  // Without long names a blank still needs its quotes to stay inside the word.
+  b.directory = "A:\\MY NEW\\";
+  b.target = "";
+  EXPECT_EQ(updates::UpdateBatchLines(b)[1], "unrar e \"A:\\MY NEW\\*.zbu\" *.zbm  -o+ -u");
 }
 
-TEST(UpdateBatch, NamesAreSafeUnlessTheyHoldCommandCharacters) {
+TEST(UpdateBatch, ValuesAreSafeUnlessTheyHoldCommandCharacters) {
   struct Case {
-    std::string name, quote;
+    std::string value;
     bool safe;
   };
   const std::vector<Case> cases = {
-      {"X:\\UPDATES", "", true},          {"X:\\MY UPDATES", "\"", true},
-      {"X:\\MY UPDATES", "", false},      {"X:\\A\"B", "\"", false},
-      {"X:\\A>B", "\"", false},           {"X:\\A<B", "\"", false},
-      {"X:\\A|B", "\"", false},           {"X:\\A&B", "\"", false},
-      {"X:\\100%", "\"", false},          {"X:\\TAB\tX", "\"", false},
-      {"X:\\\x81" "BER", "\"", true},     {"", "", true},
+      {"X:\\UPDATES", true},   {"X:\\MY UPDATES", true}, {"X:\\\x81" "BER", true},
+      {"", true},              {"X:\\A\"B", false},      {"X:\\A>B", false},
+      {"X:\\A<B", false},      {"X:\\A|B", false},        {"X:\\A&B", false},
+      {"X:\\100%", false},     {"X:\\TAB\tX", false},     {"X:\\CR\rX", false},
   };
-  for (const Case& k : cases) EXPECT_EQ(updates::SafeOnCommandLine(k.name, k.quote), k.safe) << k.name;
+  for (const Case& k : cases) EXPECT_EQ(updates::SafeInBatchFile(k.value), k.safe) << k.value;
+  updates::UpdateBatch b{.directory = "X:\\OK DIR\\", .target = "C:\\A|B\\"};
+  EXPECT_EQ(updates::UnsafeBatchValue(b), "C:\\A|B\\");
+  b.target = "C:\\MY MODULES\\";
+  EXPECT_EQ(updates::UnsafeBatchValue(b), std::nullopt);
 }
 
 }  // namespace
