@@ -97,6 +97,11 @@ std::string LocateFile(platform::Machine& m, Cycle& c, std::string name) {
   return name;
 }
 
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:") == std::string_view::npos;
+}
+
 // Asks the host for the length, so a missing file is never created by the test
 // and a test that cannot be made (no such drive, an unreadable directory) simply
 // says absent. A file of length zero counts as missing and is removed.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/cycle.h"
 #include "platform/machine.h"
@@ -21,6 +22,11 @@ std::string LocateFile(platform::Machine& m, Cycle& c, std::string name);
 // A quiet FindFile for a file shown whole as a text: an empty file is found too,
 // and left where it is (an empty text is still a text to show).
 std::string LocateText(Cycle& c, std::string name);
+
+// True for a non-empty name without drive, directory separators, "." or "..":
+// behind a search directory it names a file in that directory and nowhere else.
+// Names read from modules are looked up only when they are bare.
+bool IsBareFileName(std::string_view name);
 
 // True when `name` is not empty and names a file longer than zero bytes. An empty
 // file of that name is removed; the test never creates a file.

@@ -2,11 +2,6 @@
 
 namespace zub::database {
 
-bool IsBareFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/:") == std::string_view::npos;
-}
-
 std::string BareFileName(std::string_view path) {
   auto cut = path.find_last_of("\\/:");
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "console/cycle.h"
+#include "console/file_location.h"
 
 namespace zub::database {
 
-// True for a non-empty name without drive, directory separators, "." or "..".
-bool IsBareFileName(std::string_view name);
+using console::IsBareFileName;
 
 // The last path component of `path` (after the last "\", "/" or ":").
 std::string BareFileName(std::string_view path);

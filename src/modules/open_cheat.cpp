@@ -4,9 +4,9 @@
 
 #include "console/file_location.h"
 #include "console/index_record.h"
+#include "console/long_names.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
-#include "modules/external_commands.h"
 #include "modules/open_cheat_parts.h"
 
 namespace zub::modules {
@@ -80,10 +80,10 @@ void ShowUnknownType(platform::Machine& m, console::Cycle& c, const std::string&
             -1);
 }
 
-bool IsPlainModuleName(std::string_view name, bool quoted) {
-  if (HasControlCharacter(name)) return false;
+bool IsPlainModuleName(std::string_view name, bool longNames) {
+  if (!console::IsBareFileName(name) || HasControlCharacter(name)) return false;
   if (name.find_first_of("\"<>|&*?") != std::string_view::npos) return false;
-  return quoted || name.find(' ') == std::string_view::npos;
+  return longNames || name.find(' ') == std::string_view::npos;
 }
 
 bool IsPlainFolderName(std::string_view name) {
@@ -145,9 +145,9 @@ void OpenCheat(platform::Machine& m, console::Cycle& c, std::string& moduleFile,
   if (language == "B") language = c.SLang;
   if (!moduleFile.empty() && moduleFile.find('.') == std::string::npos) moduleFile += ".ZBM";
   const int kind = CheatTypeNumber(type);
-  // A name that the command lines below would read as syntax is looked for
-  // nowhere, so it reports a missing module.
-  const bool plain = IsPlainModuleName(moduleFile, !NameQuote(m, c).empty());
+  // A name that could lead out of the search directories, or that no DOS file
+  // has, is looked for nowhere, so it reports a missing module.
+  const bool plain = IsPlainModuleName(moduleFile, console::LongNamesAvailable(m, c) == 1);
   const bool wholeFileText =
       dataName.empty() && (kind == kTextCheat || kind == kNoteCheat || kind == kScrollingCheat);
   std::string path;

@@ -26,11 +26,12 @@ void ShowCheatNotFound(platform::Machine& m, console::Cycle& c, const std::strin
 void ShowNoText(platform::Machine& m, console::Cycle& c);
 void ShowUnknownType(platform::Machine& m, console::Cycle& c, const std::string& type);
 
-// Names read from modules stand in command lines. A module name may be a path to
-// read from, but holds nothing the interpreter or the extractor would take as
-// syntax: no quote, redirection, pipe, "&", wildcard or control character, and
-// no blank where it would stand unquoted.
-bool IsPlainModuleName(std::string_view name, bool quoted);
+// A module name read from a cheat list is a file in a search directory: a bare
+// file name (no drive, separator, "." or ".."), so it cannot reach any other
+// file of the host; and a DOS file name: no quote, redirection, pipe, "&",
+// wildcard (the extractor would take it as a mask) or control character, and no
+// blank without long names.
+bool IsPlainModuleName(std::string_view name, bool longNames);
 
 // A folder name is one plain path component inside the output directory: not
 // empty, no separator, drive, blank, quote, redirection, pipe, "&", wildcard or

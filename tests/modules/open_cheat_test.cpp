@@ -355,6 +355,7 @@ TEST_F(OpenCheatTest, HostileFolderNamesAreRefused) {
 TEST_F(OpenCheatTest, HostileModuleNamesAreRefused) {
   data.write("game.zbm", "text\r\n");
   data.write("my game.zbm", "text\r\n");
+  data.write("sub/game.zbm", "text\r\n");
   const auto filesBefore = FilesIn(data.path());
   const char* const names[] = {"game.zbm>evil", "game.zbm\">evil", "game.zbm|sort",
                                "game.zbm&x",    "*.zbm",           "game.zb?"};
@@ -363,6 +364,23 @@ TEST_F(OpenCheatTest, HostileModuleNamesAreRefused) {
     backend.Key("x");
     Open(name, "", "1");
     EXPECT_TRUE(backend.Showed("not found!")) << name;
+  }
+  // A module name reaches no file outside the search directories, however it
+  // points there: up, down, from the root or through a drive.
+  test::TempDir outside;
+  outside.write("secret.txt", "not for the viewer\r\n");
+  const std::string outsideName = outside.path().filename().string();
+  const std::string absolute = platform::ToDosPath(outside.path() / "secret.txt");
+  const std::vector<std::string> escaping = {
+      "..\\" + outsideName + "\\secret.txt", "../" + outsideName + "/secret.txt",
+      absolute, absolute.substr(2), "C:" + absolute.substr(2), "sub\\game.zbm", "..", "."};
+  for (const std::string& name : escaping) {
+    backend.frames.clear();
+    backend.Key("x");
+    Open(name, "", "1");
+    EXPECT_TRUE(backend.Showed("not found!")) << name;
+    EXPECT_FALSE(backend.Showed("not for the viewer")) << name;
+    EXPECT_EQ(backend.Seen(Scratch()), "") << name;
   }
   // Without long names nothing is quoted, so a blank would split the name.
   c.CommandLine = "-nolfn";
