@@ -22,6 +22,9 @@ class InterpreterTest : public ::testing::Test {
   int Run(const std::string& line) {
     return RunCommandLine(line, [this](std::string_view text) { screen.append(text); });
   }
+  int Run(const CommandCall& call) {
+    return RunCommandCall(call, [this](std::string_view text) { screen.append(text); });
+  }
 
   test::TempDir dir;
   std::string screen;
@@ -129,6 +132,44 @@ TEST_F(InterpreterTest, ExtractorWithQuotedNamesAndTheOutputOnTheScreen) {
 }
 
 // The update batch file: exactly one message for each outcome of the extractor.
+// Every character a command line gives a meaning, in the values of a call: each
+// stays part of its path, and nothing else is made, run or written.
+TEST_F(InterpreterTest, CallsTakeEveryValueAsItIs) {
+  const std::string odd = "a \"b|c >d&e %f%";
+  const std::string folder = "D:\\" + odd;
+  EXPECT_EQ(Run({.name = "md", .args = {folder}}), 0);
+  EXPECT_TRUE(fs::is_directory(dir.file(odd)));
+  dir.write("src.txt", "text");
+  EXPECT_EQ(Run({.name = "copy", .args = {"D:\\src.txt", folder + "\\x y.txt"}, .redirect = "nul"}), 0);
+  EXPECT_EQ(dir.read(odd + "/x y.txt"), "text");
+  dir.write(odd + "/user1.zbm", "1");
+  const std::string list = folder + "\\list >x.tmp";
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(Run({.name = "dir", .args = {"/b/-w/-p", folder + "\\user*.zbm"}, .redirect = list,
+                   .append = true}),
+              0);
+  }
+  EXPECT_EQ(dir.read(odd + "/list >x.tmp"), "user1.zbm\r\nuser1.zbm\r\n");
+  for (const char* d : {"z", "y"}) fs::create_directories(dir.file(odd + "/" + d));
+  EXPECT_EQ(Run({.name = "dir", .args = {"/-w/-p/s/ad/b", folder}, .redirect = folder + "\\s.tmp",
+                 .sortOutput = true}),
+            0);
+  EXPECT_EQ(dir.read(odd + "/s.tmp"), folder + "\\y\r\n" + folder + "\\z\r\n");
+  EXPECT_EQ(screen, "");
+
+  // The password is a word of its own: a destination that would end a quote and
+  // start a pipe cannot carry it into a name the extractor prints or makes.
+  dir.write("m.rar", writer::WriteRarArchive({{.name = "5", .data = "member"}}, "pw-of-16-chars!!"));
+  const std::string dest = "D:\\t\"|x\\";
+  EXPECT_EQ(Run({.name = "unrar32", .args = {"e", "D:\\m.rar", "5", "-o+", dest, "-kb", "-ppw-of-16-chars!!"}}),
+            0);
+  EXPECT_EQ(dir.read("t\"|x/5"), "member");
+  EXPECT_EQ(screen.find("pw-of"), std::string::npos) << screen;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+    EXPECT_EQ(e.path().string().find("pw-of"), std::string::npos) << e.path();
+  }
+}
+
 TEST_F(InterpreterTest, BatchFileTakesEachErrorlevelBranch) {
   dir.write("tmp/~zub_zbu.bat",
             "@echo off\r\n"
