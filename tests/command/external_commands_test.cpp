@@ -34,5 +34,29 @@ TEST(RunCommand, PrintsAtTheCursorOneLinePerLineAndHidesRedirectedOutput) {
   EXPECT_NE(hm.Text().find("All OK"), std::string::npos);
 }
 
+// A path that starts like a switch still names its file, as a call's word.
+TEST(RunCommand, PathsThatLookLikeSwitchesStayPaths) {
+  struct Case {
+    const char* path;
+    const char* argument;
+  };
+  const Case cases[] = {{"/out/a.txt", "\\out/a.txt"},
+                        {"-pfoo.zbm", ".\\-pfoo.zbm"},
+                        {"C:\\-x\\", "C:\\-x\\"},
+                        {"a-b", "a-b"},
+                        {"", ""}};
+  for (const Case& k : cases) EXPECT_EQ(PathArgument(k.path), k.argument) << k.path;
+
+  test::TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  test::HeadlessMachine hm;
+  console::Cycle cycle;
+  dir.write("-pfoo.zbm", writer::WriteRarArchive({{.name = "7", .data = "seven"}}));
+  const CommandCall call{.name = "unrar",
+                         .args = {"e", PathArgument("-pfoo.zbm"), "7", PathArgument("-out/")}};
+  EXPECT_EQ(RunCommand(hm.machine, cycle, call), 0) << hm.Text();
+  EXPECT_EQ(dir.read("-out/7"), "seven");
+}
+
 }  // namespace
 }  // namespace zub::modules
