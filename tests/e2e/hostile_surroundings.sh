@@ -99,8 +99,10 @@ check_packed_text_opens() {
   zt_send Enter
   zt_wait_for "┤ Doom II: Hell on Earth ├" 5 || zt_fail "$1: the cheat list did not open"
   zt_send Enter
-  zt_wait_for "All codes of the first Doom work in Doom II" 5 || zt_fail "$1: the packed text cheat did not open"
+  local opened=0
+  zt_poll zt_has_text 5 "All codes of the first Doom work in Doom II" || opened=1
   check_no_password_on_screen "$1"
+  [ "$opened" = 0 ] || zt_fail "$1: the packed text cheat did not open"
   zt_send Escape
   zt_wait_for "┤ Select the cheat you want to view ├" 5 || zt_fail "$1: the viewer did not close"
   check_no_password_on_screen "$1"
@@ -108,92 +110,10 @@ check_packed_text_opens() {
   zt_wait_gone "┤ Select the cheat you want to view ├" 5 || zt_fail "$1: the cheat list did not close"
 }
 
-# Row: TEMP ends a quote and starts a pipe into "echo", which would print the rest
-# of the extractor's line; then TEMP with a redirection, "&", "%" and blanks.
-for temp in "$work/t\"|echo " "$work/My Temp >x&y %z%"; do
-  row="TEMP=$temp"
-  fresh_database db
-  mkdir -p "$temp"
-  before=$(snapshot "${temp#"$work"/}" db/ZUB_OUT)
-  start_program "$work/db" "$temp" "$row"
-  check_user_module_listed "$row"
-  check_packed_text_opens "$row"
-  quit_program "$row"
-  [ "$(snapshot "${temp#"$work"/}" db/ZUB_OUT)" = "$before" ] || zt_fail "$row: a file outside the work directory changed"
-  check_no_password_in_files "$row"
-  rm -rf "$temp"
-done
-
-# Row: OutDir ends the quote of the extraction's target and redirects its output
-# onto another file.
-row="OutDir with a quote and a redirection"
-fresh_database db
-mkdir -p "$work/temp"
-printf 'keep me\r\n' >"$work/victim.txt"
-out="out\" >$(dos "$work")\\victim.txt \""
-printf '[Settings]\r\nOutDir=%s\\%s\r\n' "$(dos "$work")" "$out" >"$work/db/ZUB98DOS.INI"
-before=$(snapshot temp 'out" >C:')
-start_program "$work/db" "$work/temp" "$row"
-zt_send_text "starhawk"
-zt_wait_for "Quicksearch: starhawk" 5 || zt_fail "$row: no quick search"
-zt_send Enter
-zt_wait_for "┤ Starhawk Squadron ├" 5 || zt_fail "$row: the cheat list did not open"
-zt_send Enter
-zt_wait_for "Press Enter to extract or Esc to abort" 5 || zt_fail "$row: no confirmation"
-zt_send Enter
-zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "$row: the extraction did not end"
-zt_has_text "All OK" || zt_fail "$row: the extractor did not report success"
-extracted=$(find "$work" -name MISSIONS.HTM -path "$work/out\" >C:/*/starhawk/MISSIONS.HTM")
-[ -n "$extracted" ] || zt_fail "$row: the folder did not land in the output directory"
-zt_send Enter
-zt_wait_for "┤ Starhawk Squadron ├" 5 || zt_fail "$row: a key did not return to the cheat list"
-zt_send Escape
-zt_wait_gone "┤ Starhawk Squadron ├" 5 || zt_fail "$row: the cheat list did not close"
-quit_program "$row"
-[ "$(cat "$work/victim.txt")" = $'keep me\r' ] || zt_fail "$row: another file was overwritten"
-[ "$(snapshot temp 'out" >C:')" = "$before" ] || zt_fail "$row: a file outside the work and output directories changed"
-rm -rf "$work/db" "$work/temp" "$work/out\" >C:" "$work/victim.txt"
-
-# Rows: the database in a search directory whose name holds every such
-# character, the current directory empty; then only the user module in the
-# third search directory.
-row="SearchPath1 with every command character"
-mods="mods \"|>&%x% y"
-fresh_database "$mods"
-mkdir -p "$work/home" "$work/temp"
-printf '[Settings]\r\nSearchPath1=%s\r\nOutDir=%s\r\n' "$(dos "$work/$mods")" "$(dos "$work/out")" \
-  >"$work/home/ZUB98DOS.INI"
-before=$(snapshot temp out)
-start_program "$work/home" "$work/temp" "$row"
-check_user_module_listed "$row"
-check_packed_text_opens "$row"
-quit_program "$row"
-[ "$(snapshot temp out)" = "$before" ] || zt_fail "$row: a file outside the work directory changed"
-check_no_password_in_files "$row"
-rm -rf "$work/out" "$work/$mods" "$work/home" "$work/temp"
-
-row="SearchPath3 with blanks, & and %"
-more="more & 100% >y"
-fresh_database db
-mkdir -p "$work/$more" "$work/temp"
-mv "$work/db/userfan.zbm" "$work/$more/"
-printf '[Settings]\r\nSearchPath3=%s\r\n' "$(dos "$work/$more")" >"$work/db/ZUB98DOS.INI"
-before=$(snapshot temp db/ZUB_OUT)
-start_program "$work/db" "$work/temp" "$row"
-check_user_module_listed "$row"
-quit_program "$row"
-[ "$(snapshot temp db/ZUB_OUT)" = "$before" ] || zt_fail "$row: a file outside the work directory changed"
-rm -rf "$work/db" "$work/$more" "$work/temp"
-
-# Row: an update archive (on drive A:) holding a settings file and a batch file
-# next to its module. Only the module is installed; the others are named.
-row="hostile update archive"
-fresh_database db
-mkdir -p "$work/temp" "$work/disk/UPD"
-settings=$(printf '[Settings]\r\nSearchPath1=%s\r\n' "$(dos "$work/db")")
-printf '%s' "$settings" >"$work/db/ZUB98DOS.INI"
-python3 - "$work/disk/UPD/hostile.zbu" "$build/sample/userfan.zbm" <<'EOF'
-# A RAR 2.9 archive of stored entries, as the update disk would bring it.
+# A RAR 2.9 archive of stored entries, as an update disk could bring it: a
+# settings file and a batch file next to a module.
+write_hostile_update() {
+  python3 - "$1" "$build/sample/userfan.zbm" <<'EOF'
 import struct, sys, zlib
 def block(kind, flags, body, extra=b""):
     head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
@@ -209,28 +129,131 @@ out += entry(b"userxfan.zbm", open(sys.argv[2], "rb").read())
 out += block(0x7B, 0x4000, b"")
 open(sys.argv[1], "wb").write(out)
 EOF
-before=$(snapshot temp db)
-start_program "$work/db" "$work/temp" "$row"
-zt_send F6
-zt_wait_for "Select drive with updates" 5 || zt_fail "$row: F6 did not start the installer"
-zt_send Home
-zt_send Enter
-zt_wait_for "Select the directory which contains the updates" 10 || zt_fail "$row: no directory list"
-zt_send Down
-zt_send Enter
-zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "$row: the batch file did not end"
-zt_has_text "Skipped   ZUB98DOS.INI" || zt_fail "$row: the settings file is not named as skipped"
-zt_has_text "Skipped   autoexec.bat" || zt_fail "$row: the batch file is not named as skipped"
-zt_has_text "Module updates installed" || zt_fail "$row: the module was not installed"
-zt_send Space
-zt_dismiss_until "System:   PC" || zt_fail "$row: the program did not start again"
-quit_program "$row"
-[ -f "$work/db/userxfan.zbm" ] || zt_fail "$row: the module did not land in the first search directory"
-[ "$(cat "$work/db/ZUB98DOS.INI")" = "$settings" ] || zt_fail "$row: the settings file was replaced"
-[ -e "$work/db/autoexec.bat" ] && zt_fail "$row: the batch file was planted"
-rm "$work/db/userxfan.zbm"
-[ "$(snapshot temp db)" = "$before" ] || zt_fail "$row: a file outside the database changed"
-[ "$(ls "$work/db" | sort)" = "$( (ls "$build/sample"; echo ZUB98DOS.INI; echo ZUB_OUT) | sort)" ] ||
-  zt_fail "$row: the database holds other files: $(ls "$work/db")"
+}
+
+# TEMP ends a quote and starts a pipe into "echo", which would print the rest of
+# the extractor's line; then TEMP with a redirection, "&", "%" and blanks.
+row_temp() {
+  for temp in "$work/t\"|echo " "$work/My Temp >x&y %z%"; do
+    row="TEMP=$temp"
+    fresh_database db
+    mkdir -p "$temp"
+    before=$(snapshot "${temp#"$work"/}" db/ZUB_OUT)
+    start_program "$work/db" "$temp" "$row"
+    check_packed_text_opens "$row"
+    check_user_module_listed "$row"
+    quit_program "$row"
+    [ "$(snapshot "${temp#"$work"/}" db/ZUB_OUT)" = "$before" ] || zt_fail "$row: a file outside the work directory changed"
+    check_no_password_in_files "$row"
+    rm -rf "$temp"
+  done
+}
+
+# OutDir ends the quote of the extraction's target and redirects its output
+# onto another file.
+row_outdir() {
+  local row="OutDir with a quote and a redirection"
+  fresh_database db
+  mkdir -p "$work/temp"
+  printf 'keep me\r\n' >"$work/victim.txt"
+  out="out\" >$(dos "$work")\\victim.txt \""
+  printf '[Settings]\r\nOutDir=%s\\%s\r\n' "$(dos "$work")" "$out" >"$work/db/ZUB98DOS.INI"
+  before=$(snapshot temp 'out" >C:')
+  start_program "$work/db" "$work/temp" "$row"
+  zt_send_text "starhawk"
+  zt_wait_for "Quicksearch: starhawk" 5 || zt_fail "$row: no quick search"
+  zt_send Enter
+  zt_wait_for "┤ Starhawk Squadron ├" 5 || zt_fail "$row: the cheat list did not open"
+  zt_send Enter
+  zt_wait_for "Press Enter to extract or Esc to abort" 5 || zt_fail "$row: no confirmation"
+  zt_send Enter
+  zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "$row: the extraction did not end"
+  zt_has_text "All OK" || zt_fail "$row: the extractor did not report success"
+  extracted=$(find "$work" -name MISSIONS.HTM -path "$work/out\" >C:/*/starhawk/MISSIONS.HTM")
+  [ -n "$extracted" ] || zt_fail "$row: the folder did not land in the output directory"
+  zt_send Enter
+  zt_wait_for "┤ Starhawk Squadron ├" 5 || zt_fail "$row: a key did not return to the cheat list"
+  zt_send Escape
+  zt_wait_gone "┤ Starhawk Squadron ├" 5 || zt_fail "$row: the cheat list did not close"
+  quit_program "$row"
+  [ "$(cat "$work/victim.txt")" = $'keep me\r' ] || zt_fail "$row: another file was overwritten"
+  [ "$(snapshot temp 'out" >C:')" = "$before" ] || zt_fail "$row: a file outside the work and output directories changed"
+  rm -rf "$work/db" "$work/temp" "$work/out\" >C:" "$work/victim.txt"
+}
+
+# The database in a search directory whose name holds every such character,
+# the current directory empty.
+row_searchpath1() {
+  local row="SearchPath1 with every command character"
+  mods="mods \"|>&%x% y"
+  fresh_database "$mods"
+  mkdir -p "$work/home" "$work/temp"
+  printf '[Settings]\r\nSearchPath1=%s\r\nOutDir=%s\r\n' "$(dos "$work/$mods")" "$(dos "$work/out")" \
+    >"$work/home/ZUB98DOS.INI"
+  before=$(snapshot temp out)
+  start_program "$work/home" "$work/temp" "$row"
+  check_user_module_listed "$row"
+  check_packed_text_opens "$row"
+  quit_program "$row"
+  [ "$(snapshot temp out)" = "$before" ] || zt_fail "$row: a file outside the work directory changed"
+  check_no_password_in_files "$row"
+  rm -rf "$work/out" "$work/$mods" "$work/home" "$work/temp"
+}
+
+# Only the user module in the third search directory, its name with blanks, "&",
+# "%" and ">".
+row_searchpath3() {
+  local row="SearchPath3 with blanks, & and %"
+  more="more & 100% >y"
+  fresh_database db
+  mkdir -p "$work/$more" "$work/temp"
+  mv "$work/db/userfan.zbm" "$work/$more/"
+  printf '[Settings]\r\nSearchPath3=%s\r\n' "$(dos "$work/$more")" >"$work/db/ZUB98DOS.INI"
+  before=$(snapshot temp db/ZUB_OUT)
+  start_program "$work/db" "$work/temp" "$row"
+  check_user_module_listed "$row"
+  quit_program "$row"
+  [ "$(snapshot temp db/ZUB_OUT)" = "$before" ] || zt_fail "$row: a file outside the work directory changed"
+  rm -rf "$work/db" "$work/$more" "$work/temp"
+}
+
+# An update archive (on drive A:) holding a settings file and a batch file next
+# to its module. Only the module is installed; the others are named.
+row_update() {
+  local row="hostile update archive"
+  fresh_database db
+  mkdir -p "$work/temp" "$work/disk/UPD"
+  settings=$(printf '[Settings]\r\nSearchPath1=%s\r\n' "$(dos "$work/db")")
+  printf '%s' "$settings" >"$work/db/ZUB98DOS.INI"
+  write_hostile_update "$work/disk/UPD/hostile.zbu"
+  before=$(snapshot temp db)
+  start_program "$work/db" "$work/temp" "$row"
+  zt_send F6
+  zt_wait_for "Select drive with updates" 5 || zt_fail "$row: F6 did not start the installer"
+  zt_send Home
+  zt_send Enter
+  zt_wait_for "Select the directory which contains the updates" 10 || zt_fail "$row: no directory list"
+  zt_send Down
+  zt_send Enter
+  zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "$row: the batch file did not end"
+  zt_has_text "Skipped   ZUB98DOS.INI" || zt_fail "$row: the settings file is not named as skipped"
+  zt_has_text "Skipped   autoexec.bat" || zt_fail "$row: the batch file is not named as skipped"
+  zt_has_text "Module updates installed" || zt_fail "$row: the module was not installed"
+  zt_send Space
+  zt_dismiss_until "System:   PC" || zt_fail "$row: the program did not start again"
+  quit_program "$row"
+  [ -f "$work/db/userxfan.zbm" ] || zt_fail "$row: the module did not land in the first search directory"
+  [ "$(cat "$work/db/ZUB98DOS.INI")" = "$settings" ] || zt_fail "$row: the settings file was replaced"
+  [ -e "$work/db/autoexec.bat" ] && zt_fail "$row: the batch file was planted"
+  rm "$work/db/userxfan.zbm"
+  [ "$(snapshot temp db)" = "$before" ] || zt_fail "$row: a file outside the database changed"
+  [ "$(ls "$work/db" | sort)" = "$( (ls "$build/sample"; echo ZUB98DOS.INI; echo ZUB_OUT) | sort)" ] ||
+    zt_fail "$row: the database holds other files: $(ls "$work/db")"
+}
+
+# All rows; ZT_ROWS_TO_RUN names some of them to run alone.
+for row_function in ${ZT_ROWS_TO_RUN:-row_temp row_outdir row_searchpath1 row_searchpath3 row_update}; do
+  "$row_function"
+done
 
 echo "ok: TEMP, OutDir, SearchPath1 and SearchPath3 holding \" | > & % and blanks, and a hostile update archive"
