@@ -1,8 +1,8 @@
 #include "modules/external_commands.h"
 
-#include "console/console.h"
 #include <functional>
 
+#include "console/console.h"
 #include "console/long_names.h"
 
 namespace zub::modules {

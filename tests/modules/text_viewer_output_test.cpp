@@ -191,6 +191,20 @@ TEST_F(TextViewerOutputTest, TargetCannotRedirectOrChainTheCopy) {
   EXPECT_EQ(Exported().size(), 1u);
 }
 
+// The viewed file lies in the work directory, whose name comes from TEMP: a
+// quote, a pipe, a redirection, "&", "%" and blanks there are parts of paths.
+TEST_F(TextViewerOutputTest, ExportCopiesFromAndIntoDirectoriesWithCommandCharacters) {
+  path = platform::ToDosPath(dir.write("w \"|>x&y %z%/~zub_vw.tmp", kText));
+  out = dir.path() / "out dir &%p%";
+  std::filesystem::create_directory(out);
+  c.OutDir = platform::ToDosPath(out) + "\\";
+  h.backend.Extended(kF5).Key("\r");
+  View();
+  EXPECT_NE(h.Text().find("Text exported to textfile: "), std::string::npos);
+  EXPECT_EQ(Exported(), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(dir.read("out dir &%p%/notes.txt"), kText);
+}
+
 TEST_F(TextViewerOutputTest, FailedCopyIsReportedNotConfirmed) {
   ExportAs(c.OutDir + "missing\\notes.txt");
   View();
