@@ -247,7 +247,7 @@ row_update() {
   [ -e "$work/db/autoexec.bat" ] && zt_fail "$row: the batch file was planted"
   rm "$work/db/userxfan.zbm"
   [ "$(snapshot temp db)" = "$before" ] || zt_fail "$row: a file outside the database changed"
-  [ "$(ls "$work/db" | sort)" = "$( (ls "$build/sample"; echo ZUB98DOS.INI; echo ZUB_OUT) | sort)" ] ||
+  [ "$(ls "$work/db" | sort)" = "$( (cd "$build/sample" && ls -- *.zbm; echo ZUB98DOS.INI; echo ZUB_OUT) | sort)" ] ||
     zt_fail "$row: the database holds other files: $(ls "$work/db")"
 }
 
