@@ -32,10 +32,11 @@ void ListCandidates(platform::Machine& m, console::Cycle& c, const std::string& 
     if (k == 0) dir.clear();
     else if (dir.empty() || dir.back() != '\\') dir += '\\';
     for (const char* pattern : {"user*.zbm", "zub98dos.zbm"}) {
-      modules::RunCommand(m, c, modules::CommandCall{.name = "dir",
-                                                     .args = {"/b/-w/-p", modules::PathArgument(dir + pattern)},
-                                                     .redirect = listPath,
-                                                     .append = true});
+      const modules::CommandCall listing{.name = "dir",
+                                         .args = {"/b/-w/-p", modules::PathArgument(dir + pattern)},
+                                         .redirect = listPath,
+                                         .append = true};
+      modules::RunCommand(m, c, listing);
     }
   }
   console::SetPages(m, activePage, m.screen.visiblePage);

@@ -187,7 +187,8 @@ bool WriteBatch(const std::string& path, const UpdateBatch& batch) {
 
 // An archive's entry name as one screen line: control characters shown as "?".
 std::string ShownName(std::string name) {
-  std::replace_if(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 32; }, '?');
+  auto control = [](char ch) { return static_cast<unsigned char>(ch) < 32; };
+  std::replace_if(name.begin(), name.end(), control, '?');
   return name;
 }
 

@@ -140,7 +140,8 @@ TEST_F(InterpreterTest, CallsTakeEveryValueAsItIs) {
   EXPECT_EQ(Run({.name = "md", .args = {folder}}), 0);
   EXPECT_TRUE(fs::is_directory(dir.file(odd)));
   dir.write("src.txt", "text");
-  EXPECT_EQ(Run({.name = "copy", .args = {"D:\\src.txt", folder + "\\x y.txt"}, .redirect = "nul"}), 0);
+  EXPECT_EQ(Run({.name = "copy", .args = {"D:\\src.txt", folder + "\\x y.txt"}, .redirect = "nul"}),
+            0);
   EXPECT_EQ(dir.read(odd + "/x y.txt"), "text");
   dir.write(odd + "/user1.zbm", "1");
   const std::string list = folder + "\\list >x.tmp";
@@ -159,10 +160,12 @@ TEST_F(InterpreterTest, CallsTakeEveryValueAsItIs) {
 
   // The password is a word of its own: a destination that would end a quote and
   // start a pipe cannot carry it into a name the extractor prints or makes.
-  dir.write("m.rar", writer::WriteRarArchive({{.name = "5", .data = "member"}}, "pw-of-16-chars!!"));
+  dir.write("m.rar",
+            writer::WriteRarArchive({{.name = "5", .data = "member"}}, "pw-of-16-chars!!"));
   const std::string dest = "D:\\t\"|x\\";
-  EXPECT_EQ(Run({.name = "unrar32", .args = {"e", "D:\\m.rar", "5", "-o+", dest, "-kb", "-ppw-of-16-chars!!"}}),
-            0);
+  const CommandCall extract{.name = "unrar32",
+                            .args = {"e", "D:\\m.rar", "5", "-o+", dest, "-kb", "-ppw-of-16-chars!!"}};
+  EXPECT_EQ(Run(extract), 0);
   EXPECT_EQ(dir.read("t\"|x/5"), "member");
   EXPECT_EQ(screen.find("pw-of"), std::string::npos) << screen;
   for (const auto& e : fs::recursive_directory_iterator(dir.path())) {

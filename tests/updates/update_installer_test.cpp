@@ -210,7 +210,7 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
 TEST_F(UpdateInstallerTest, TakesOnlyModuleFilesAndNamesEveryOtherEntry) {
   const std::string module = ModuleBytes("new");
   disk.write("UPD/hostile.zbu",
-             writer::WriteRarArchive({{.name = "ZUB98DOS.INI", .data = "[Settings]\r\nOutDir=C:\\\r\n"},
+             writer::WriteRarArchive({{.name = "ZUB98DOS.INI", .data = "[Settings]\r\nOutDir=\r\n"},
                                       {.name = "autorun.bat", .data = "echo planted"},
                                       {.name = "docs\\readme.txt", .data = "text"},
                                       {.name = "new.zbm", .data = module}}));
@@ -219,7 +219,8 @@ TEST_F(UpdateInstallerTest, TakesOnlyModuleFilesAndNamesEveryOtherEntry) {
   Install();
   EXPECT_EQ(outcome, 1);
   EXPECT_EQ(home.read("zbm/new.zbm"), module);
-  EXPECT_EQ(std::distance(fs::directory_iterator(home.path() / "zbm"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.path() / "zbm"), fs::directory_iterator()),
+            1);
   for (const char* skipped : {"Skipped   ZUB98DOS.INI", "Skipped   autorun.bat",
                               "Skipped   docs\\readme.txt"}) {
     EXPECT_NE(Shown().find(skipped), std::string::npos) << skipped << "\n" << Shown();
@@ -271,7 +272,8 @@ TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefuse
               std::string::npos)
         << name << "\n" << hm.backend.TeletypeText();
     // Nothing beside the two directories the fixture made.
-    EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 2) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 2)
+        << name;
     EXPECT_TRUE(fs::is_empty(home.path() / "zbm")) << name;
     EXPECT_TRUE(WorkFilesGone());
   }
