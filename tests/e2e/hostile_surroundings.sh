@@ -73,7 +73,10 @@ fresh_database() {
 
 # Starts the program in directory $1 with TEMP and TMP $2 and waits for the game list.
 start_program() {
+  # The last row's server goes, and this row gets a socket of its own, so the new
+  # server never meets the old one still shutting down.
   zt_kill
+  ZT_SOCKET="zt-$$-$RANDOM"
   zt_start_shell "$1" "TEMP=$2" "TMP=$2" "ZUB98_DRIVE_A=$work/disk" || zt_fail "tmux did not start"
   zt_type_line "'$program'; echo \"exit code \$?\""
   zt_dismiss_until "System:   PC" || zt_fail "$3: the main screen did not appear"
