@@ -1,8 +1,10 @@
 // zbmpack: builds the module files of a database from its plain-text source tree.
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "writer/cht_import.h"
 #include "zbmpack/pack_run.h"
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 constexpr const char* kUsage = R"(Usage:
   zbmpack SOURCE -o OUTDIR [--update-out DIR] [--font FILE] [--clean] [--quiet]
   zbmpack --module FOLDER -o OUTDIR [--systems FILE] [--font FILE] [--quiet]
+  zbmpack --import-cht SRC -o OUTDIR [--system NAME] [--update] [--jobs N]
+          [--resources FILE] [--quiet]
   zbmpack --help | --version
 
 Builds module files (*.zbm) from a source tree written by hand: the platform list
@@ -31,6 +35,16 @@ FORMAT.md beside the sample database's source.
   -h, --help           prints this text
   --version            prints the version of this program
 
+  --import-cht SRC     imports a cheat collection: SRC holds one folder per system
+                       ("Nintendo - Game Boy") of *.cht files, one file per game;
+                       OUTDIR becomes a database of one platform per system
+  --system NAME        imports only the system folder NAME (or its platform key)
+                       and keeps the platforms imported before
+  --update             rewrites only the platforms whose files changed
+  --jobs N             reads cheat files with N threads (default: one per core)
+  --resources FILE     the resource module to copy into OUTDIR (default: the
+                       sample database's zub98dos.zbm beside this program)
+
 Text cheats are packed with the archive password the program was built with.
 Mistakes are reported as FILE:LINE: message; then nothing is written and the exit
 status is 1.
@@ -45,10 +59,72 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& val
   return true;
 }
 
+// The sample database's resource module, where a build or an installation puts it.
+std::string DefaultResources(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  const fs::path dir = exe.parent_path();
+  for (const fs::path& p : {dir / "sample" / "zub98dos.zbm",
+                            dir / ".." / "share" / "zub98dos" / "sample" / "zub98dos.zbm"}) {
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+int RunImport(const std::vector<std::string>& args, const char* argv0) {
+  zub::writer::ChtImportRequest request;
+  bool resourcesGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool ok = true;
+    std::string jobs;
+    if (a == "--import-cht") {
+      ok = TakeValue(args, i, request.source);
+    } else if (a == "-o" || a == "--out") {
+      ok = TakeValue(args, i, request.outDir);
+    } else if (a == "--system") {
+      ok = TakeValue(args, i, request.system);
+    } else if (a == "--update") {
+      request.update = true;
+    } else if (a == "--jobs") {
+      ok = TakeValue(args, i, jobs);
+      try {
+        request.jobs = ok ? std::stoi(jobs) : 0;
+      } catch (const std::exception&) {
+        request.jobs = -1;
+      }
+      if (ok && request.jobs < 1) {
+        std::cerr << "zbmpack: --jobs needs a number of 1 or more\n";
+        return 64;
+      }
+    } else if (a == "--resources") {
+      ok = TakeValue(args, i, request.resources);
+      resourcesGiven = true;
+    } else if (a == "-q" || a == "--quiet") {
+      request.quiet = true;
+    } else {
+      std::cerr << "zbmpack: " << a << " does not go with --import-cht (see --help)\n";
+      return 64;
+    }
+    if (!ok) return 64;
+  }
+  if (request.source.empty() || request.outDir.empty()) {
+    std::cerr << "zbmpack: give --import-cht SRC and -o OUTDIR (see --help)\n";
+    return 64;
+  }
+  if (!resourcesGiven) request.resources = DefaultResources(argv0);
+  return zub::writer::RunChtImport(request, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args) {
+    if (a == "--import-cht") return RunImport(args, argv[0]);
+  }
   zub::zbmpack::PackRequest request;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

@@ -1,0 +1,311 @@
+#include "writer/cht_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "writer/cht_text.h"
+
+namespace zub::writer {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+std::string_view TrimSpaces(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+std::optional<long> ParseNumber(std::string_view text) {
+  long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The lines of a file: LF or CR LF ends, a last line without one.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes) : rest_(bytes) {
+    if (rest_.substr(0, kBom.size()) == kBom) rest_.remove_prefix(kBom.size());
+  }
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number_;
+    return true;
+  }
+  int number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  int number_ = 0;
+};
+
+struct RawCheat {
+  std::string desc, code;
+  int descLine = 0, codeLine = 0;
+  std::map<std::string, std::string> memory;
+};
+
+// The memory cheat keys shown in words; "rumble_*" and "enable" are left out.
+bool IsMemoryKey(const std::string& field) {
+  static const char* const kKeys[] = {"address",        "value",
+                                      "address_bit_position", "memory_search_size",
+                                      "cheat_type",     "handler",
+                                      "repeat_count",   "repeat_add_to_address",
+                                      "repeat_add_to_value",  "big_endian"};
+  for (const char* k : kKeys) {
+    if (field == k) return true;
+  }
+  return false;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view bytes) : lines_(bytes) {}
+
+  ChtFile Run() {
+    std::string_view line;
+    while (lines_.Next(line)) Line(line);
+    file_.lines = lines_.number();
+    Finish();
+    return std::move(file_);
+  }
+
+ private:
+  void Problem(int line, std::string message) {
+    file_.problems.push_back({line, std::move(message)});
+  }
+
+  // A value in double quotes up to the last quote of its line, or of a later
+  // line when the quote is not closed on its own.
+  std::string QuotedValue(std::string_view afterQuote, int startLine) {
+    size_t close = afterQuote.rfind('"');
+    if (close != std::string_view::npos) return std::string(afterQuote.substr(0, close));
+    std::string value(afterQuote);
+    std::string_view next;
+    while (lines_.Next(next)) {
+      close = next.rfind('"');
+      value += '\n';
+      if (close != std::string_view::npos) {
+        value += next.substr(0, close);
+        return value;
+      }
+      value += next;
+    }
+    Problem(startLine, "quoted value not closed; taken to the end of the file");
+    return value;
+  }
+
+  void Line(std::string_view raw) {
+    const int number = lines_.number();
+    const std::string_view line = TrimSpaces(raw);
+    if (line.empty() || line[0] == '#') return;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      Problem(number, "not a \"key = value\" line; skipped");
+      return;
+    }
+    const std::string key = LowerAscii(TrimSpaces(line.substr(0, equals)));
+    std::string_view rest = TrimSpaces(line.substr(equals + 1));
+    std::string value = !rest.empty() && rest[0] == '"' ? QuotedValue(rest.substr(1), number)
+                                                         : std::string(rest);
+    Store(key, std::move(value), number);
+  }
+
+  void Store(const std::string& key, std::string value, int number) {
+    if (key == "cheats") {
+      if (auto n = ParseNumber(TrimSpaces(value)); n && *n >= 0) {
+        declared_ = *n;
+        declaredLine_ = number;
+      } else {
+        Problem(number, "the count \"" + value + "\" is not a number; ignored");
+      }
+      return;
+    }
+    if (key.rfind("cheat", 0) != 0) return;  // keys of other tools
+    const size_t underscore = key.find('_', 5);
+    if (underscore == std::string::npos) return;
+    auto index = ParseNumber(std::string_view(key).substr(5, underscore - 5));
+    if (!index || *index < 0) return;
+    const std::string field = key.substr(underscore + 1);
+    RawCheat& cheat = raw_[*index];
+    if (field == "desc") {
+      cheat.desc = std::move(value);
+      cheat.descLine = number;
+    } else if (field == "code") {
+      cheat.code = std::move(value);
+      cheat.codeLine = number;
+    } else if (IsMemoryKey(field)) {
+      cheat.memory[field] = std::string(TrimSpaces(value));
+    }
+  }
+
+  std::string Cp437(const std::string& text, int line) {
+    ChtTextResult r = ChtTextToCp437(text);
+    if (r.badByte >= 0 && !badByteSeen_) {
+      badByteSeen_ = true;
+      static const char kHex[] = "0123456789ABCDEF";
+      Problem(line, std::string("byte ") + kHex[r.badByte >> 4] + kHex[r.badByte & 15] +
+                     "h is not UTF-8; read as Windows-1252");
+    }
+    return r.cp437;
+  }
+
+  std::vector<std::string> DescriptionLines(const std::string& desc, int line) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= desc.size()) {
+      size_t end = desc.find('\n', start);
+      if (end == std::string::npos) end = desc.size();
+      std::string text = Cp437(desc.substr(start, end - start), line);
+      text.erase(text.find_last_not_of(' ') + 1);
+      text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+      if (!text.empty()) lines.push_back(std::move(text));
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  void Finish() {
+    for (auto& [index, raw] : raw_) {
+      ChtCheat cheat;
+      cheat.index = index;
+      cheat.description = DescriptionLines(raw.desc, raw.descLine);
+      size_t start = 0;
+      while (start <= raw.code.size()) {
+        size_t end = raw.code.find('+', start);
+        if (end == std::string::npos) end = raw.code.size();
+        std::string code =
+            Cp437(std::string(TrimSpaces(raw.code.substr(start, end - start))), raw.codeLine);
+        if (!code.empty()) cheat.codes.push_back(std::move(code));
+        start = end + 1;
+      }
+      auto address = raw.memory.find("address");
+      if (cheat.codes.empty() && address != raw.memory.end() && !address->second.empty()) {
+        for (auto& [k, v] : raw.memory) cheat.memory[k] = Cp437(v, 0);
+      }
+      if (cheat.description.empty() && cheat.codes.empty() && cheat.memory.empty()) {
+        Problem(0, "cheat" + std::to_string(index) + " has no description and no code; skipped");
+        continue;
+      }
+      file_.cheats.push_back(std::move(cheat));
+    }
+    const long found = static_cast<long>(file_.cheats.size());
+    if (declared_ < 0 && found > 0) {
+      Problem(0, "no \"cheats\" count; " + std::to_string(found) + " cheats found");
+    } else if (declared_ >= 0 && declared_ != found) {
+      Problem(declaredLine_, "\"cheats = " + std::to_string(declared_) + "\" but " +
+                                 std::to_string(found) + " cheats found; all found are kept");
+    }
+  }
+
+  LineReader lines_;
+  ChtFile file_;
+  std::map<long, RawCheat> raw_;
+  long declared_ = -1;
+  int declaredLine_ = 0;
+  bool badByteSeen_ = false;
+};
+
+std::string Number(const std::string& text) {
+  auto n = ParseNumber(text);
+  if (!n || *n < 0) return text;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (uint64_t v = static_cast<uint64_t>(*n); v > 0 || hex.empty(); v >>= 4) {
+    hex.insert(hex.begin(), kHex[v & 15]);
+  }
+  return text + " (" + hex + "h)";
+}
+
+std::string Field(const std::map<std::string, std::string>& m, const std::string& key,
+                  const std::string& fallback = {}) {
+  auto it = m.find(key);
+  return it == m.end() || it->second.empty() ? fallback : it->second;
+}
+
+void MemoryLines(const std::map<std::string, std::string>& m, std::vector<std::string>& out) {
+  out.push_back("Address:     " + Number(Field(m, "address")));
+  out.push_back("Value:       " + Number(Field(m, "value", "0")));
+  static const char* const kSizes[] = {"1 bit", "2 bits", "4 bits", "8 bits", "16 bits",
+                                       "32 bits"};
+  const std::string sizeText = Field(m, "memory_search_size");
+  auto size = ParseNumber(sizeText);
+  if (size && *size >= 0 && *size <= 5) {
+    out.push_back(std::string("Size:        ") + kSizes[*size]);
+    if (*size < 3 && !Field(m, "address_bit_position").empty()) {
+      out.push_back("Bit mask:    " + Number(Field(m, "address_bit_position")));
+    }
+    if (*size > 3) {
+      out.push_back(std::string("Byte order:  ") +
+                    (Field(m, "big_endian") == "true" ? "big-endian" : "little-endian"));
+    }
+  } else if (!sizeText.empty()) {
+    out.push_back("Size:        " + sizeText);
+  }
+  static const char* const kActions[] = {"none (disabled)",
+                                         "set to the value",
+                                         "increase by the value",
+                                         "decrease by the value",
+                                         "run the next cheat if equal to the value",
+                                         "run the next cheat if not equal to the value",
+                                         "run the next cheat if less than the value",
+                                         "run the next cheat if greater than the value"};
+  const std::string typeText = Field(m, "cheat_type");
+  auto type = ParseNumber(typeText);
+  if (type && *type >= 0 && *type <= 7) {
+    out.push_back(std::string("Action:      ") + kActions[*type]);
+  } else if (!typeText.empty()) {
+    out.push_back("Action:      type " + typeText);
+  }
+  const std::string handler = Field(m, "handler");
+  if (handler == "0") out.push_back("Applied by:  the emulator");
+  if (handler == "1") out.push_back("Applied by:  the frontend, in memory");
+  auto repeat = ParseNumber(Field(m, "repeat_count"));
+  if (repeat && *repeat > 1) {
+    out.push_back("Repeat:      " + std::to_string(*repeat) + " times, address +" +
+                  Field(m, "repeat_add_to_address", "0") + " and value +" +
+                  Field(m, "repeat_add_to_value", "0") + " each time");
+  }
+}
+
+}  // namespace
+
+ChtFile ParseChtFile(std::string_view bytes) { return Parser(bytes).Run(); }
+
+std::vector<std::string> ChtCheatText(const ChtCheat& cheat) {
+  std::vector<std::string> lines = cheat.description;
+  if (lines.empty()) lines.push_back("(no description)");
+  lines.emplace_back();
+  if (!cheat.codes.empty()) {
+    lines.insert(lines.end(), cheat.codes.begin(), cheat.codes.end());
+  } else if (!cheat.memory.empty()) {
+    MemoryLines(cheat.memory, lines);
+  } else {
+    lines.push_back("(no code given)");
+  }
+  // A line the viewer would take for a language marker keeps a blank in front.
+  for (std::string& line : lines) {
+    if (line.size() == 2 && line[0] == '~' && std::string("EGMBegmb").find(line[1]) != std::string::npos) {
+      line.insert(0, " ");
+    }
+  }
+  return lines;
+}
+
+}  // namespace zub::writer
