@@ -92,10 +92,12 @@ class Parser {
   }
 
   // A value in double quotes up to the last quote of its line, or of a later
-  // line when the quote is not closed on its own.
+  // line when the quote is not closed on its own. A quote that no later line
+  // closes ends at its own line's end, and reading goes on after that line.
   std::string QuotedValue(std::string_view afterQuote, int startLine) {
     size_t close = afterQuote.rfind('"');
     if (close != std::string_view::npos) return std::string(afterQuote.substr(0, close));
+    const LineReader resume = lines_;
     std::string value(afterQuote);
     std::string_view next;
     while (lines_.Next(next)) {
@@ -107,8 +109,9 @@ class Parser {
       }
       value += next;
     }
-    Problem(startLine, "quoted value not closed; taken to the end of the file");
-    return value;
+    lines_ = resume;
+    Problem(startLine, "quoted value not closed; taken to the end of its line");
+    return std::string(TrimSpaces(afterQuote));
   }
 
   void Line(std::string_view raw) {

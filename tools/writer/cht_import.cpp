@@ -296,8 +296,8 @@ BuiltPlatform BuildModule(const ChtPlatform& p, const std::vector<SourceFile>& f
   // The issue texts make the program's cache signature: the fingerprint in the
   // short name rebuilds the cache whenever the platform's files changed.
   w.AddLines("[CompDate]", {day});
-  w.AddLines("[IssueE]", {"Cheat collection"});
-  w.AddLines("[IssueG]", {"Cheat-Sammlung"});
+  w.AddLines("[IssueE]", {"Cheats"});
+  w.AddLines("[IssueG]", {"Cheats"});
   w.AddLines("[ShortE]", {fingerprint.substr(0, 8)});
   w.AddLines("[ShortG]", {fingerprint.substr(0, 8)});
   std::vector<IndexRecordBytes> records;

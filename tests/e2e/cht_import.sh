@@ -1,0 +1,50 @@
+# A cheat collection imported by zbmpack and browsed in the real program in
+# tmux: the program starts on the first platform, F5 switches to the
+# PlayStation, a game's cheat list opens and a cheat's code shows in the viewer.
+# Usage: bash cht_import.sh <zub98dos> <build dir>
+set -u
+program=$(realpath "$1")
+build=$(realpath "$2")
+ZT_ROWS=33
+. "$(dirname "$0")/lib/tmux.sh"
+
+fixtures="$(dirname "$(realpath "$0")")/../fixtures/cht"
+[ -x "$build/zbmpack" ] || zt_skip "no zbmpack in $build"
+work=$(mktemp -d)
+trap 'zt_kill; rm -rf "$work"' EXIT
+mkdir "$work/temp"
+"$build/zbmpack" --import-cht "$fixtures" -o "$work/db" --quiet >"$work/import.log" 2>&1 ||
+  zt_fail "the import failed: $(cat "$work/import.log")"
+
+zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_type_line "'$program'; echo \"exit code \$?\""
+zt_wait_for "System:   GB" 20 || zt_fail "the program did not start on the first platform"
+zt_has_text "Tiny Tanks (World)" || zt_fail "the Game Boy game is not listed"
+
+zt_send F5
+zt_wait_for "Platform selection" 5 || zt_fail "F5 did not open the platform selection"
+zt_has_text "PSX  - Sony PlayStation" || zt_fail "the platform selection lacks the PlayStation"
+zt_has_text "DREAMBOY" || zt_fail "the platform selection lacks the unknown system"
+zt_send Down
+zt_send Down
+zt_send Enter
+zt_wait_for "System:   PSX" 20 || zt_fail "choosing PSX did not restart the program on it"
+zt_has_text "Big List (USA) (1/2)" || zt_fail "the game of 130 cheats is not split in two"
+
+zt_send_text "kaiju"
+zt_wait_for "Quicksearch: kaiju" 5 || zt_fail "no quick search"
+zt_send Enter
+zt_wait_for "┤ Kaiju Panic - The Very Long Subtitle" 5 || zt_fail "Enter did not open the game's cheat list"
+zt_has_text "Café level" || zt_fail "the cheat written in Windows-1252 is not shown in CP437"
+zt_send Down
+zt_send Down
+zt_send Enter
+zt_wait_for "D00B2000 0100" 5 || zt_fail "the cheat's first code is not in the viewer"
+zt_has_text "800B2002 0001" || zt_fail "the cheat's second code is not on a line of its own"
+zt_send Escape
+zt_wait_for "Select the cheat you want to view" 5 || zt_fail "Esc did not leave the viewer"
+zt_send Escape
+zt_wait_gone "Select the cheat you want to view" 5 || zt_fail "Esc did not leave the cheat list"
+zt_send Escape
+zt_wait_for "exit code 0" 10 || zt_fail "Esc did not end the program with code 0"
+echo "ok: imported collection started, platform switched with F5, a cheat's codes in the viewer"

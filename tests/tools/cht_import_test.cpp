@@ -1,0 +1,350 @@
+// Importing cheat collections: the untidy files of the fixtures and a few more,
+// imported once and read back through the program's own readers (directory
+// lookup, index records, cheat lists, the extractor the viewer runs, the
+// platform list); updates that rewrite only what changed; the text and key rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "console/index_record.h"
+#include "database/platform_list.h"
+#include "modules/module_file.h"
+#include "platform/files.h"
+#include "platform/rar/extractor.h"
+#include "support/test_support.h"
+#include "writer/cht_import.h"
+#include "writer/cht_systems.h"
+#include "writer/cht_text.h"
+
+namespace zub {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ImportedCheat {
+  console::CheatRow row;
+  std::string text;
+};
+
+struct ImportedEntry {
+  std::string name;
+  std::vector<ImportedCheat> cheats;
+};
+
+struct ImportResult {
+  int status = -1;
+  std::string out, err;
+};
+
+ImportResult Import(const fs::path& source, const fs::path& out, const std::string& system = {},
+                    bool update = false) {
+  writer::ChtImportRequest r{source.string(), out.string(), system, update, 2, {}, true};
+  std::ostringstream o, e;
+  ImportResult result;
+  result.status = writer::RunChtImport(r, o, e);
+  result.out = o.str();
+  result.err = e.str();
+  return result;
+}
+
+// Every entry of an index module, its cheats and their texts, read as the
+// program reads them.
+class ModuleReader {
+ public:
+  explicit ModuleReader(fs::path work) : work_(std::move(work)) { fs::create_directories(work_); }
+
+  std::vector<ImportedEntry> Entries(const std::string& module) {
+    std::string member = "index";
+    int32_t count = 0;
+    const int32_t first = modules::LookupMember(hm_.machine, cycle_, module, member, count);
+    std::vector<ImportedEntry> entries;
+    auto file = platform::File::Open(module, platform::OpenMode::ReadBinary);
+    if (first <= 0 || !file) return entries;
+    for (int k = 0; k < count; ++k) {
+      console::IndexRecordBytes r{};
+      if (file->ReadAt(72LL * (first + k), r.data(), r.size()) != r.size()) break;
+      ImportedEntry e{console::RecordName(r), {}};
+      int cheats = console::RecordInt16(r, console::record::kCount);
+      const int wanted = cheats;
+      modules::ReadCheatList(hm_.machine, cycle_, module,
+                             console::RecordInt32(r, console::record::kPosition), cheats);
+      EXPECT_EQ(cheats, wanted) << e.name;
+      for (int c = 0; c < cheats; ++c) {
+        e.cheats.push_back({cycle_.CheatTable[c], Text(module, cycle_.CheatTable[c][1])});
+      }
+      entries.push_back(std::move(e));
+    }
+    return entries;
+  }
+
+ private:
+  // The text cheat's member unpacked by the extractor, as the viewer has it done.
+  std::string Text(const std::string& module, std::string member) {
+    int32_t number = 0;
+    if (modules::LookupMember(hm_.machine, cycle_, module, member, number) != -2) return "<none>";
+    const fs::path target = work_ / std::to_string(number);
+    fs::remove(target);
+    platform::rar::RunExtractor({"e", module, std::to_string(number), "-o+", work_.string(), "-kb",
+                                 "-pany"},
+                                [](std::string_view) {});
+    std::ifstream in(target, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path work_;
+  test::HeadlessMachine hm_;
+  console::Cycle cycle_;
+};
+
+// The shared fixtures plus a few files that show one more untidy case each.
+void WriteCollection(const fs::path& root) {
+  fs::copy(fs::path(ZUB_SHARED_FIXTURES) / "cht", root, fs::copy_options::recursive);
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+  }
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(root / name, std::ios::binary) << bytes;
+  };
+  write("Nintendo - Game Boy/Odd Keys (USA).cht",
+        "Cheats = 4\n"
+        "this line has no equals sign\n"
+        "CHEAT2_DESC = \"Gap before me\"\n"   // no cheat1: indexes with gaps
+        "cheat2_code = \" 0A1-B2C ; + 0C3-D4E \"\n"
+        "cheat0_desc = ~E\n"                   // a line the viewer takes for a marker
+        "cheat0_code = 01FF20C0\n"
+        "cheat3_enable = true\n"               // nothing but the switch: no cheat
+        "cheat4_desc = \"Left open\n"
+        "cheat4_code = 010203\n");
+}
+
+class ChtImport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new test::TempDir;
+    WriteCollection(dir->path() / "src");
+    result = new ImportResult(Import(dir->path() / "src", dir->path() / "db"));
+  }
+  static void TearDownTestSuite() {
+    delete result;
+    delete dir;
+  }
+  void SetUp() override { ASSERT_EQ(result->status, 0) << result->err; }
+
+  std::vector<ImportedEntry> Entries(const std::string& module) {
+    return ModuleReader(dir->path() / "work").Entries(dir->file("db/" + module));
+  }
+
+  static test::TempDir* dir;
+  static ImportResult* result;
+};
+
+test::TempDir* ChtImport::dir = nullptr;
+ImportResult* ChtImport::result = nullptr;
+
+TEST_F(ChtImport, UntidyFilesKeepEveryCheatWithItsTitleAndText) {
+  struct Case {
+    const char* what;
+    const char* module;
+    const char* entry;
+    size_t cheats;
+    size_t k;
+    const char* title;        // CP437
+    const char* description;  // CP437
+    const char* text;         // CP437, CR LF lines
+  };
+  const Case cases[] = {
+      {"tidy quoted values, codes joined by +", "snes.zbm", "Star Quest (USA)", 3, 1,
+       "Start on stage", "Start on stage 5", "Start on stage 5\r\n\r\nC2A8-6D04\r\nDDA8-6D64\r\n"},
+      {"BOM, CR LF, bare values, comment, no final line end", "snes.zbm",
+       "Moon Racer (Europe) (En,Fr,De)", 2, 0, "Always first", "Always first place",
+       "Always first place\r\n\r\n7E0A1201\r\n"},
+      {"UTF-8 umlaut in code page 437", "snes.zbm", "Moon Racer (Europe) (En,Fr,De)", 2, 1,
+       "Unendlich Nitro", "Unendlich Nitro (f\x81r Spieler 1)",
+       "Unendlich Nitro (f\x81r Spieler 1)\r\n\r\n7E0B3063\r\n"},
+      {"quoted value over two lines; a name cut to 63 characters", "psx.zbm",
+       "Kaiju Panic - The Very Long Subtitle of the Special Collector's", 3, 0,
+       "Infinite health", "Infinite health (press Select to refill)",
+       "Infinite health\r\n(press Select to refill)\r\n\r\n800A1C2E 03E7\r\n"},
+      {"Japanese text has no code page 437 form", "psx.zbm",
+       "Kaiju Panic - The Very Long Subtitle of the Special Collector's", 3, 1, "???? (Japanese",
+       "???? (Japanese text)", "???? (Japanese text)\r\n\r\n800A1C30 0063\r\n"},
+      {"a byte that is not UTF-8, read as Windows-1252", "psx.zbm",
+       "Kaiju Panic - The Very Long Subtitle of the Special Collector's", 3, 2, "Caf\x82 level",
+       "Caf\x82 level select", "Caf\x82 level select\r\n\r\nD00B2000 0100\r\n800B2002 0001\r\n"},
+      {"130 cheats split, the first part", "psx.zbm", "Big List (USA) (1/2)", 65, 64, "Code 065",
+       "Code 065", "Code 065\r\n\r\n80000040 0001\r\n"},
+      {"130 cheats split, the second part", "psx.zbm", "Big List (USA) (2/2)", 65, 64, "Code 130",
+       "Code 130", "Code 130\r\n\r\n80000081 0001\r\n"},
+      {"memory cheat in words, rumble keys left out", "gb.zbm", "Tiny Tanks (World)", 2, 0,
+       "Infinite ammo", "Infinite ammo",
+       "Infinite ammo\r\n\r\nAddress:     49152 (C000h)\r\nValue:       99 (63h)\r\n"
+       "Size:        8 bits\r\nAction:      set to the value\r\n"
+       "Applied by:  the frontend, in memory\r\n"
+       "Repeat:      2 times, address +1 and value +0 each time\r\n"},
+      {"no count line", "dreamboy.zbm", "Pixel Farm", 1, 0, "Money", "Money",
+       "Money\r\n\r\n00FF:0F\r\n"},
+      {"a marker-like description stays text", "gb.zbm", "Odd Keys (USA)", 3, 0, "~E", "~E",
+       " ~E\r\n\r\n01FF20C0\r\n"},
+      {"upper-case keys, a gap in the numbers, blanks around codes", "gb.zbm", "Odd Keys (USA)",
+       3, 1, "Gap before me", "Gap before me", "Gap before me\r\n\r\n0A1-B2C ;\r\n0C3-D4E\r\n"},
+      {"a quote no line closes ends with its line", "gb.zbm", "Odd Keys (USA)", 3, 2,
+       "Left open", "Left open", "Left open\r\n\r\n010203\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ImportedEntry> entries = Entries(c.module);
+    auto e = std::find_if(entries.begin(), entries.end(),
+                          [&](const ImportedEntry& x) { return x.name == c.entry; });
+    ASSERT_NE(e, entries.end());
+    ASSERT_EQ(e->cheats.size(), c.cheats);
+    const ImportedCheat& cheat = e->cheats[c.k];
+    EXPECT_EQ(cheat.row, (console::CheatRow{c.module, cheat.row[1], c.title, c.title, "1", "0",
+                                            "B", c.description, c.description}));
+    EXPECT_EQ(cheat.text, c.text);
+  }
+}
+
+TEST_F(ChtImport, EveryCheatHasATextOfItsOwn) {
+  std::set<std::string> members;
+  size_t cheats = 0;
+  for (const char* module : {"gb.zbm", "snes.zbm", "psx.zbm", "dreamboy.zbm"}) {
+    for (const ImportedEntry& e : Entries(module)) {
+      EXPECT_LE(e.name.size(), 63u);
+      EXPECT_LE(e.cheats.size(), 101u) << e.name;
+      for (const ImportedCheat& c : e.cheats) {
+        EXPECT_NE(c.text, "<none>") << e.name;
+        members.insert(std::string(module) + "/" + c.row[1]);
+        ++cheats;
+      }
+    }
+  }
+  // 2 + 3 + 5 + 130 + 3 + 1 cheats in the files; the switch-only cheat is none.
+  EXPECT_EQ(cheats, 144u);
+  EXPECT_EQ(members.size(), cheats);
+  EXPECT_NE(result->out.find("Imported 4 systems: 7 files, 7 games in 8 entries, 144 cheats"),
+            std::string::npos)
+      << result->out;
+}
+
+TEST_F(ChtImport, ProblemsAndSkippedFilesAreReportedWithFileAndLine) {
+  const std::string odd = (dir->path() / "src/Nintendo - Game Boy/Odd Keys (USA).cht").string();
+  for (const std::string& expected :
+       {odd + ":2: warning: not a \"key = value\" line; skipped",
+        odd + ":8: warning: quoted value not closed; taken to the end of its line",
+        odd + ": warning: cheat3 has no description and no code; skipped",
+        odd + ":1: warning: \"cheats = 4\" but 3 cheats found; all found are kept",
+        std::string("(GameShark).cht:12: warning: byte E9h is not UTF-8; read as Windows-1252"),
+        std::string("Pixel Farm.cht: warning: no \"cheats\" count; 1 cheats found")}) {
+    EXPECT_NE(result->err.find(expected), std::string::npos) << expected << "\n" << result->err;
+  }
+  for (const char* expected :
+       {"skipped 1 (files outside the system folders): README.md",
+        "skipped 2 (not cheat files (*.cht)): Sony - PlayStation/Kaiju Panic (Japan).txt, "
+        "Unknown Corp - Dreamboy/README.md"}) {
+    EXPECT_NE(result->out.find(expected), std::string::npos) << expected << "\n" << result->out;
+  }
+}
+
+TEST_F(ChtImport, ThePlatformListAndSettingsStartTheProgramOnTheFirstPlatform) {
+  test::ScopedCwd cwd(dir->path() / "db");
+  test::HeadlessMachine hm;
+  console::Cycle cycle;
+  cycle.Platform = "psx";
+  database::LoadPlatformList(hm.machine, cycle);
+  ASSERT_EQ(cycle.PlatformCount, 4);
+  using Row = std::array<std::string, 4>;
+  EXPECT_EQ(cycle.PlatformTable[0], (Row{"GB", "Game Boy", "Game Boy", "gb.zbm"}));
+  EXPECT_EQ(cycle.PlatformTable[2], (Row{"PSX", "Sony PlayStation", "Sony PlayStation", "psx.zbm"}));
+  EXPECT_EQ(cycle.PlatformTable[3], (Row{"DREAMBOY", "Unknown Corp - Dreamboy",
+                                         "Unknown Corp - Dreamboy", "dreamboy.zbm"}));
+  EXPECT_EQ(cycle.IndexModuleName, "psx.zbm");
+  EXPECT_EQ(dir->read("db/ZUB98DOS.INI"), "[Settings]\r\nPlatform=GB\r\n");
+}
+
+TEST(ChtImportUpdate, RewritesOnlyWhatChangedAndOneSystemKeepsTheOthers) {
+  test::TempDir d;
+  const fs::path src = d.path() / "src", db = d.path() / "db";
+  d.write("src/Nintendo - Game Boy/A.cht", "cheats = 1\ncheat0_desc = \"A\"\ncheat0_code = 1\n");
+  d.write("src/Sega - Game Gear/B.cht", "cheats = 1\ncheat0_desc = \"B\"\ncheat0_code = 2\n");
+  ASSERT_EQ(Import(src, db, "sega - game gear").status, 0);  // by folder name, any case
+  ASSERT_EQ(Import(src, db, "gb").status, 0);                // by key; Game Gear stays listed
+  EXPECT_NE(d.read("db/systems.zbm").find("gg.zbm"), std::string::npos);
+  EXPECT_NE(d.read("db/systems.zbm").find("gb.zbm"), std::string::npos);
+  EXPECT_EQ(Import(src, db, "Atari - Lynx").status, 1);
+
+  auto stamp = [&](const char* f) { return fs::last_write_time(db / f); };
+  fs::last_write_time(db / "gb.zbm", stamp("gb.zbm") - std::chrono::hours(1));
+  fs::last_write_time(db / "gg.zbm", stamp("gg.zbm") - std::chrono::hours(1));
+  fs::last_write_time(db / "systems.zbm", stamp("systems.zbm") - std::chrono::hours(1));
+  const auto gb = stamp("gb.zbm"), gg = stamp("gg.zbm"), systems = stamp("systems.zbm");
+  const std::string oldGg = d.read("db/gg.zbm");
+  d.write("src/Sega - Game Gear/B.cht", "cheats = 2\ncheat0_desc = \"B\"\ncheat0_code = 2\n"
+                                        "cheat1_desc = \"C\"\ncheat1_code = 3\n");
+  ImportResult r = Import(src, db, {}, true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Imported 1 system: 1 file, 1 game in 1 entry, 2 cheats; 1 unchanged"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(stamp("gb.zbm"), gb);
+  EXPECT_EQ(stamp("systems.zbm"), systems);
+  EXPECT_NE(stamp("gg.zbm"), gg);
+  EXPECT_NE(d.read("db/gg.zbm"), oldGg);
+  ModuleReader reader(d.path() / "work");
+  std::vector<ImportedEntry> entries = reader.Entries((db / "gg.zbm").string());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].cheats.size(), 2u);
+}
+
+TEST(ChtText, ConvertsToCodePage437) {
+  struct Case {
+    const char* in;
+    const char* out;
+    int badByte;
+  };
+  const Case cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\x81\xE1" "e", -1},  // in code page 437
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xA2" "dz", -1},  // letters it lacks
+      {"\xC3\x86on \xE2\x80\x99s \xE2\x80\x93 \xE2\x84\xA2", "AEon 's - (TM)", -1},
+      {"\xEF\xBC\xA1\xEF\xBC\x92", "A2", -1},            // full-width forms
+      {"\xE4\xBD\x93", "?", -1},
+      {"Caf\xE9 \x93ok\x94", "Caf\x82 \"ok\"", 0xE9},    // Windows-1252
+      {"\xC0\xAF", "A?", 0xC0},                          // an over-long "/" is no "/"
+      {"a\tb\x07" "c\xC2\xA0" "d", "a b c d", -1},       // controls, codes shown as others
+  };
+  for (const Case& c : cases) {
+    writer::ChtTextResult r = writer::ChtTextToCp437(c.in);
+    EXPECT_EQ(r.cp437, c.out) << c.in;
+    EXPECT_EQ(r.badByte, c.badByte) << c.in;
+  }
+}
+
+TEST(ChtSystems, KnownNamesDerivedKeysAndSafeModuleNames) {
+  std::set<std::string> taken;
+  struct Case {
+    const char* folder;
+    const char* key;
+    const char* module;
+  };
+  const Case cases[] = {
+      {"Nintendo - Nintendo 64", "N64", "n64.zbm"},
+      {"Unknown Corp - Dreamboy Advance", "DREAMBOY", "dreamboy.zbm"},
+      {"Other Corp - Dreamboy Advance", "DREAMBO2", "dreambo2.zbm"},
+      {"Maker - User Box", "XUSERBOX", "xuserbox.zbm"},    // user*.zbm are user modules
+      {"Maker - Systems", "XSYSTEMS", "xsystems.zbm"},
+      {"../../etc", "ETC", "etc.zbm"},
+      {"\xE3\x83\x86 - \xE3\x83\x86", "SYSTEM", "system.zbm"},
+  };
+  for (const Case& c : cases) {
+    writer::ChtPlatform p = writer::ChtPlatformFor(c.folder, taken);
+    EXPECT_EQ(p.key, c.key) << c.folder;
+    EXPECT_EQ(p.module, c.module) << c.folder;
+  }
+}
+
+}  // namespace
+}  // namespace zub
