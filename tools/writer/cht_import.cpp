@@ -208,13 +208,15 @@ ImportedGame ConvertFile(const SourceFile& f) {
   return g;
 }
 
-std::vector<ImportedGame> ConvertAll(const std::vector<SourceFile>& files, int jobs) {
-  std::vector<ImportedGame> games(files.size());
+// Files [first, first + count) converted by `jobs` threads, in file order.
+std::vector<ImportedGame> ConvertFiles(const std::vector<SourceFile>& files, size_t first,
+                                       size_t count, int jobs) {
+  std::vector<ImportedGame> games(count);
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < files.size();) games[i] = ConvertFile(files[i]);
+    for (size_t i; (i = next++) < count;) games[i] = ConvertFile(files[first + i]);
   };
-  const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), files.size());
+  const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), count);
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
@@ -234,21 +236,32 @@ struct BuiltPlatform {
   PlatformStats stats;
 };
 
-BuiltPlatform BuildModule(const ChtPlatform& p, const std::vector<SourceFile>& files,
-                          std::vector<ImportedGame> games, int64_t newest,
-                          const std::string& fingerprint, Skipped& skipped, std::ostream& err) {
+// The files are converted a batch at a time, so that only the texts and rows of
+// the platform stay in memory, not every file's parse.
+BuiltPlatform BuildModule(const ChtPlatform& p, const std::vector<SourceFile>& files, int jobs,
+                          int64_t newest, const std::string& fingerprint, Skipped& skipped,
+                          std::ostream& err) {
   const std::tm date = UtcTime(newest);
   const uint32_t dosTime = DosDateTime(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday,
                                        date.tm_hour, date.tm_min, date.tm_sec);
   BuiltPlatform built;
   std::vector<RarMember> texts;
+  struct Cheat {
+    std::string title, description;
+  };
   struct Entry {
     std::string name;
-    std::vector<CheatRow> rows;
+    size_t firstText;  // texts are numbered from 1
+    std::vector<Cheat> cheats;
   };
   std::vector<Entry> entries;
-  for (size_t i = 0; i < games.size(); ++i) {
-    ImportedGame& g = games[i];
+  const size_t batch = 64 * static_cast<size_t>(std::max(jobs, 1));
+  for (size_t first = 0; first < files.size(); first += batch) {
+  std::vector<ImportedGame> games =
+      ConvertFiles(files, first, std::min(batch, files.size() - first), jobs);
+  for (size_t j = 0; j < games.size(); ++j) {
+    const size_t i = first + j;
+    ImportedGame& g = games[j];
     const std::string where = files[i].path.string();
     for (const ChtProblem& problem : g.problems) {
       err << where << (problem.line > 0 ? ":" + std::to_string(problem.line) : "")
@@ -268,21 +281,20 @@ BuiltPlatform BuildModule(const ChtPlatform& p, const std::vector<SourceFile>& f
     const size_t parts = (g.cheats.size() + kCheatsPerEntry - 1) / kCheatsPerEntry;
     const size_t perPart = (g.cheats.size() + parts - 1) / parts;
     for (size_t part = 0; part < parts; ++part) {
-      Entry e{EntryName(g.name, part, parts), {}};
+      Entry e{EntryName(g.name, part, parts), texts.size() + 1, {}};
       const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
       for (size_t k = part * perPart; k < end; ++k) {
         ImportedCheat& c = g.cheats[k];
-        const std::string number = std::to_string(texts.size() + 1);
-        texts.push_back({number, std::move(c.text), false, dosTime, false});
-        e.rows.push_back({p.module, "c" + number, c.title, c.title, "1", "0", "B",
-                          c.description, c.description});
+        texts.push_back({std::to_string(texts.size() + 1), std::move(c.text), false, dosTime,
+                         false});
+        e.cheats.push_back({std::move(c.title), std::move(c.description)});
       }
       entries.push_back(std::move(e));
     }
     built.stats.cheats += static_cast<int>(g.cheats.size());
     g = ImportedGame();
   }
-  games.clear();
+  }
   built.stats.entries = static_cast<int>(entries.size());
 
   // The text cheats lie in the archive part, unencrypted: the collection is open.
@@ -303,8 +315,15 @@ BuiltPlatform BuildModule(const ChtPlatform& p, const std::vector<SourceFile>& f
   std::vector<IndexRecordBytes> records;
   records.reserve(entries.size());
   for (Entry& e : entries) {
-    const int32_t position = w.AddCheatList(e.rows);
-    records.push_back(MakeEntryRecord({e.name, position, 0, 3, static_cast<int>(e.rows.size())}));
+    std::vector<CheatRow> rows;
+    rows.reserve(e.cheats.size());
+    for (size_t k = 0; k < e.cheats.size(); ++k) {
+      const Cheat& c = e.cheats[k];
+      rows.push_back({p.module, "c" + std::to_string(e.firstText + k), c.title, c.title, "1", "0",
+                      "B", c.description, c.description});
+    }
+    const int32_t position = w.AddCheatList(rows);
+    records.push_back(MakeEntryRecord({e.name, position, 0, 3, static_cast<int>(rows.size())}));
     e = Entry();
   }
   for (size_t n = 1; n <= textCount; ++n) {
@@ -539,7 +558,7 @@ class ImportRun {
     const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(std::thread::hardware_concurrency());
     BuiltPlatform built;
     try {
-      built = BuildModule(p, files, ConvertAll(files, jobs), newest, fingerprint, skipped_, err_);
+      built = BuildModule(p, files, jobs, newest, fingerprint, skipped_, err_);
     } catch (const std::exception& x) {  // a module past 2 GiB
       err_ << p.folder << ": " << x.what() << "; platform not imported\n";
       skipped_.Add("systems too large for one module", p.folder);

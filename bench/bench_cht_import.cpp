@@ -1,0 +1,208 @@
+// Importing a generated cheat collection of the public one's size (44 systems,
+// 28,000 files, 1.27 million cheats, untidy cases mixed in):
+// - BM_ImportCollection: the whole import with one worker per core, and with
+//   --update on the unchanged collection (nothing rewritten);
+// - BM_FirstStartLargest: the first start of the largest platform (4,200 games):
+//   platform list, index loading with the cache rebuilt and sorted;
+// - BM_ImportPeakMemory: the peak resident memory of a fresh process that
+//   imports the collection once (this executable run with --import-once).
+// Run: bench_cht_import [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "cht_collection.h"
+#include "console/console.h"
+#include "console/cycle.h"
+#include "console/index_record.h"
+#include "console/file_location.h"
+#include "database/index_loader.h"
+#include "database/platform_list.h"
+#include "modules/module_file.h"
+#include "platform/files.h"
+#include "platform/rar/extractor.h"
+#include "writer/cht_import.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path& Root() {
+  static const fs::path root = fs::temp_directory_path() / "zub_bench_cht_import";
+  return root;
+}
+
+// The collection, written once per machine (kept between runs: it takes a while).
+const fs::path& Collection() {
+  static const fs::path src = [] {
+    fs::path dir = Root() / "src";
+    fs::path done = Root() / "src.done";
+    if (!fs::exists(done)) {
+      fs::remove_all(dir);
+      auto made = zub::bench::WriteChtCollection(dir);
+      std::ofstream(done) << made.files << " " << made.cheats << "\n";
+    }
+    return dir;
+  }();
+  return src;
+}
+
+int Import(const fs::path& out, bool update, std::string* summary = nullptr) {
+  zub::writer::ChtImportRequest r{Collection().string(), out.string(), {}, update, 0, {}, true};
+  std::ostringstream o, e;
+  int status = zub::writer::RunChtImport(r, o, e);
+  if (summary) *summary = o.str();
+  return status;
+}
+
+double Number(const std::string& text, const std::string& after) {
+  size_t at = text.find(after);
+  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + after.size());
+}
+
+void BM_ImportCollection(benchmark::State& state) {
+  Collection();
+  const fs::path out = Root() / "db";
+  const bool update = state.range(0) == 1;
+  if (update && Import(out, false) != 0) state.SkipWithError("the first import failed");
+  std::string summary;
+  for (auto _ : state) {
+    if (!update) {
+      state.PauseTiming();
+      fs::remove_all(out);
+      state.ResumeTiming();
+    }
+    if (Import(out, update, &summary) != 0) state.SkipWithError("the import failed");
+  }
+  // "Imported 44 systems: 28000 files, ... games in ... entries, 1270000 cheats"
+  state.counters["systems"] = Number(summary, "Imported ");
+  state.counters["files"] = Number(summary, "systems: ");
+  state.counters["cheats"] = Number(summary, "entries, ");
+  state.counters["threads"] = std::thread::hardware_concurrency();
+}
+BENCHMARK(BM_ImportCollection)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One start on the largest platform, the cache rebuilt; returns its entries.
+int FirstStart(const fs::path& db) {
+  zub::platform::Machine m;
+  zub::console::SetTextMode(m, 25);
+  zub::console::Cycle c;
+  c.SearchPaths[1] = zub::platform::ToDosPath(db) + "\\";
+  c.WorkDir = zub::platform::ToDosPath(db / "work") + "\\";
+  c.Platform = "SNES";
+  c.Language = "E";
+  zub::database::LoadPlatformList(m, c);
+  zub::database::LoadIndex(m, c, zub::console::LocateFile(m, c, c.IndexModuleName));
+  return c.LastEntry + 1;
+}
+
+void BM_FirstStartLargest(benchmark::State& state) {
+  const fs::path db = Root() / "db";
+  if (!fs::exists(db / "snes.zbm") && Import(db, false) != 0) {
+    state.SkipWithError("the import failed");
+  }
+  fs::create_directories(db / "work");
+  int entries = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(db / "work" / "snes.tmp");
+    state.ResumeTiming();
+    entries = FirstStart(db);
+  }
+  state.counters["entries"] = entries;
+  state.counters["module_mb"] = static_cast<double>(fs::file_size(db / "snes.zbm")) / 1e6;
+}
+BENCHMARK(BM_FirstStartLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A cheat of the largest platform's last game as the viewer gets it: the member
+// looked up in the directory and its text unpacked from the archive part.
+void BM_OpenLastCheat(benchmark::State& state) {
+  const fs::path db = Root() / "db";
+  if (!fs::exists(db / "snes.zbm") && Import(db, false) != 0) {
+    state.SkipWithError("the import failed");
+  }
+  const fs::path work = db / "work";
+  fs::create_directories(work);
+  zub::platform::Machine m;
+  zub::console::Cycle c;
+  const std::string module = (db / "snes.zbm").string();
+  // The first cheat of the first entry, or the last cheat of the last entry.
+  int32_t records = 0;
+  std::string index = "index";
+  const int32_t first = zub::modules::LookupMember(m, c, module, index, records);
+  const int32_t record = state.range(0) == 0 ? 0 : records - 1;
+  zub::console::IndexRecordBytes r{};
+  auto file = zub::platform::File::Open(module, zub::platform::OpenMode::ReadBinary);
+  file->ReadAt(72LL * (first + record), r.data(), r.size());
+  int count = zub::console::RecordInt16(r, zub::console::record::kCount);
+  zub::modules::ReadCheatList(m, c, module,
+                              zub::console::RecordInt32(r, zub::console::record::kPosition),
+                              count);
+  const std::string wanted = c.CheatTable[state.range(0) == 0 ? 0 : count - 1][1];
+  int32_t number = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string member = wanted;
+    if (zub::modules::LookupMember(m, c, module, member, number) != -2) {
+      state.SkipWithError("no such member");
+      break;
+    }
+    fs::remove(work / std::to_string(number));
+    zub::platform::rar::RunExtractor({"e", module, std::to_string(number), "-o+", work.string(),
+                                      "-kb", "-pany"},
+                                     [](std::string_view) {});
+    bytes = fs::file_size(work / std::to_string(number));
+  }
+  state.counters["text_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_OpenLastCheat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+void BM_ImportPeakMemory(benchmark::State& state) {
+  Collection();
+  const fs::path out = Root() / "db-memory";
+  std::string command = fs::read_symlink("/proc/self/exe").string() + " --import-once " +
+                        out.string();
+  long peakKb = -1;
+  for (auto _ : state) {
+    fs::remove_all(out);
+    FILE* child = popen(command.c_str(), "r");
+    if (!child || std::fscanf(child, "%ld", &peakKb) != 1) peakKb = -1;
+    if (!child || pclose(child) != 0 || peakKb < 0) state.SkipWithError("the child failed");
+  }
+  fs::remove_all(out);
+  uintmax_t source = 0;
+  for (const auto& e : fs::recursive_directory_iterator(Collection())) {
+    if (e.is_regular_file()) source += e.file_size();
+  }
+  state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024;
+  state.counters["source_mb"] = static_cast<double>(source) / 1e6;
+}
+BENCHMARK(BM_ImportPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--import-once") {
+    if (Import(argv[2], false) != 0) return 1;
+    std::printf("%ld\n", PeakResidentKb());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
