@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/rar/extractor.h"
 #include "support/test_support.h"
+#include "tools/pack_helpers.h"
 #include "writer/cht_import.h"
 #include "writer/cht_systems.h"
 #include "writer/cht_text.h"
@@ -298,6 +299,72 @@ TEST(ChtImportUpdate, RewritesOnlyWhatChangedAndOneSystemKeepsTheOthers) {
   std::vector<ImportedEntry> entries = reader.Entries((db / "gg.zbm").string());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].cheats.size(), 2u);
+}
+
+TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
+  test::TempDir d;
+  for (int k = 1; k <= 53; ++k) {
+    d.write("src/Maker - System " + std::to_string(100 + k) + "/G.cht",
+            "cheat0_desc = \"x\"\ncheat0_code = 1\n");
+  }
+  d.write("src/Maker - System 101/Empty.cht", "# nothing here\n");
+  d.write("src/Maker - System 101/Sub/Deeper.cht", "cheat0_code = 1\n");
+  ImportResult r = Import(d.path() / "src", d.path() / "db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  test::ScopedCwd cwd(d.path() / "db");
+  test::HeadlessMachine hm;
+  console::Cycle cycle;
+  cycle.Platform = "SYSTEM10";
+  database::LoadPlatformList(hm.machine, cycle);
+  EXPECT_EQ(cycle.PlatformCount, 51);
+  EXPECT_NE(r.out.find("skipped 2 (systems beyond the 51 rows of the platform list): "
+                       "Maker - System 152, Maker - System 153"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("skipped 1 (files without cheats): Empty.cht"), std::string::npos);
+  EXPECT_NE(r.out.find("skipped 1 (folders inside a system folder): Maker - System 101/Sub"),
+            std::string::npos);
+  int modules = 0;
+  for (const auto& e : fs::directory_iterator(d.path() / "db")) modules += e.path().extension() == ".zbm";
+  EXPECT_EQ(modules, 51 + 1);  // and systems.zbm
+
+  // A record of an earlier import never makes the next one write elsewhere.
+  d.write("db/chtimport.lst", "Maker - System 101\tUSER1\tx\tx\t../evil.zbm\t0\t1\t1\t1\t1\n");
+  ASSERT_EQ(Import(d.path() / "src", d.path() / "db", "Maker - System 101").status, 0);
+  EXPECT_FALSE(fs::exists(d.path() / "evil.zbm"));
+}
+
+TEST(ChtImportCommand, OptionsErrorsAndTheDefaultResourceModule) {
+  test::TempDir d;
+  d.write("src/Nintendo - Game Boy/A.cht", "cheat0_desc = \"A\"\ncheat0_code = 1\n");
+  const std::string src = d.file("src"), out = d.file("db");
+  struct Case {
+    std::string args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--import-cht " + src, 64, "give --import-cht SRC and -o OUTDIR"},
+      {"--import-cht " + src + " -o " + out + " --jobs 0", 64, "--jobs needs a number"},
+      {"--import-cht " + src + " -o " + out + " --clean", 64, "does not go with --import-cht"},
+      {"--import-cht " + d.file("none") + " -o " + out, 1, "is not a folder"},
+      {"--import-cht " + src + " -o " + out + " --system N64", 1, "no system folder N64"},
+  };
+  for (const Case& c : cases) {
+    test::CommandResult r = test::RunZbmpack(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+  }
+  EXPECT_FALSE(fs::exists(d.path() / "db"));
+  test::CommandResult r = test::RunZbmpack("--import-cht " + src + " -o " + out + " --jobs 3");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const fs::path sampleResources = fs::path(ZUB_BINARY_DIR) / "sample" / "zub98dos.zbm";
+  if (fs::exists(sampleResources)) {
+    std::ifstream in(sampleResources, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(d.read("db/zub98dos.zbm"), bytes.str());
+  }
 }
 
 TEST(ChtText, ConvertsToCodePage437) {

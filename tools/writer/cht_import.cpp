@@ -405,6 +405,10 @@ std::vector<ManifestEntry> ReadManifest(const fs::path& p) {
     if (f.size() != 10) continue;
     ManifestEntry e;
     e.platform = {f[0], f[1], f[2], f[3], f[4]};
+    // Only names this import gives: a changed record never names another file.
+    std::set<std::string> none;
+    const ChtPlatform fresh = ChtPlatformFor(f[1], none);
+    if (fresh.key != f[1] || fresh.module != f[4]) continue;
     e.fingerprint = f[5];
     try {
       e.stats = {std::stoi(f[6]), std::stoi(f[7]), std::stoi(f[8]), std::stoi(f[9])};
