@@ -321,7 +321,7 @@ TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
                        "Maker - System 152, Maker - System 153"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("skipped 1 (files without cheats): Empty.cht"), std::string::npos);
+  EXPECT_NE(r.out.find("skipped 1 (files without cheats): Maker - System 101/Empty.cht"), std::string::npos);
   EXPECT_NE(r.out.find("skipped 1 (folders inside a system folder): Maker - System 101/Sub"),
             std::string::npos);
   int modules = 0;

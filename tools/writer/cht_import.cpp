@@ -184,7 +184,8 @@ bool WriteIfChanged(const fs::path& p, std::string_view bytes, bool& written, st
 ImportedGame ConvertFile(const SourceFile& f) {
   ImportedGame g;
   std::string stem = f.name.substr(0, f.name.size() - 4);  // without ".cht"
-  g.name = CutText(ChtTextToCp437(stem).cp437, SIZE_MAX);
+  g.name = ChtTextToCp437(stem).cp437;
+  g.name.erase(g.name.find_last_not_of(' ') + 1);
   g.name.erase(0, std::min(g.name.find_first_not_of(' '), g.name.size()));
   if (g.name.empty()) g.name = "?";
   if (f.size > kLargestFile) {
@@ -236,102 +237,121 @@ struct BuiltPlatform {
   PlatformStats stats;
 };
 
-// The files are converted a batch at a time, so that only the texts and rows of
-// the platform stay in memory, not every file's parse.
-BuiltPlatform BuildModule(const ChtPlatform& p, const std::vector<SourceFile>& files, int jobs,
-                          int64_t newest, const std::string& fingerprint, Skipped& skipped,
-                          std::ostream& err) {
-  const std::tm date = UtcTime(newest);
-  const uint32_t dosTime = DosDateTime(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday,
-                                       date.tm_hour, date.tm_min, date.tm_sec);
-  BuiltPlatform built;
-  std::vector<RarMember> texts;
+// Gathers the games of one platform, then writes its index module: the text
+// cheats in the archive part (unencrypted: the collection is open), the issue
+// texts, one cheat list per entry and the index.
+class ModuleBuilder {
+ public:
+  ModuleBuilder(const ChtPlatform& p, int64_t newest, Skipped& skipped, std::ostream& err)
+      : p_(p), date_(UtcTime(newest)), skipped_(skipped), err_(err) {}
+
+  void Add(const SourceFile& f, ImportedGame& g) {
+    const std::string where = f.path.string();
+    const std::string shown = f.path.parent_path().filename().string() + "/" + f.name;
+    for (const ChtProblem& problem : g.problems) {
+      err_ << where << (problem.line > 0 ? ":" + std::to_string(problem.line) : "")
+           << ": warning: " << problem.message << "\n";
+    }
+    if (!g.error.empty()) {
+      err_ << where << ": " << g.error << "\n";
+      skipped_.Add("files that could not be read", shown);
+      return;
+    }
+    ++stats_.files;
+    if (g.cheats.empty()) {
+      skipped_.Add("files without cheats", shown);
+      return;
+    }
+    ++stats_.games;
+    stats_.cheats += static_cast<int>(g.cheats.size());
+    const uint32_t dosTime = DosDateTime(date_.tm_year + 1900, date_.tm_mon + 1, date_.tm_mday,
+                                         date_.tm_hour, date_.tm_min, date_.tm_sec);
+    const size_t parts = (g.cheats.size() + kCheatsPerEntry - 1) / kCheatsPerEntry;
+    const size_t perPart = (g.cheats.size() + parts - 1) / parts;
+    for (size_t part = 0; part < parts; ++part) {
+      Entry e{EntryName(g.name, part, parts), texts_.size() + 1, {}};
+      const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
+      for (size_t k = part * perPart; k < end; ++k) {
+        ImportedCheat& c = g.cheats[k];
+        texts_.push_back({std::to_string(texts_.size() + 1), std::move(c.text), false, dosTime,
+                          false});
+        e.cheats.push_back({std::move(c.title), std::move(c.description)});
+      }
+      entries_.push_back(std::move(e));
+    }
+    g = ImportedGame();
+  }
+
+  BuiltPlatform Build(const std::string& fingerprint) {
+    BuiltPlatform built{{}, stats_};
+    built.stats.entries = static_cast<int>(entries_.size());
+    const size_t textCount = texts_.size();
+    ModuleWriter w(texts_.empty() ? std::string() : WriteRarArchive(texts_));
+    texts_ = {};
+    char day[48];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date_.tm_year + 1900, date_.tm_mon + 1,
+                  date_.tm_mday);
+    // The issue texts make the program's cache signature: the fingerprint in the
+    // short name rebuilds the cache whenever the platform's files changed.
+    w.AddLines("[CompDate]", {day});
+    w.AddLines("[IssueE]", {"Cheats"});
+    w.AddLines("[IssueG]", {"Cheats"});
+    w.AddLines("[ShortE]", {fingerprint.substr(0, 8)});
+    w.AddLines("[ShortG]", {fingerprint.substr(0, 8)});
+    std::vector<IndexRecordBytes> records;
+    records.reserve(entries_.size());
+    for (Entry& e : entries_) {
+      std::vector<CheatRow> rows;
+      rows.reserve(e.cheats.size());
+      for (size_t k = 0; k < e.cheats.size(); ++k) {
+        const Cheat& c = e.cheats[k];
+        rows.push_back({p_.module, "c" + std::to_string(e.firstText + k), c.title, c.title, "1",
+                        "0", "B", c.description, c.description});
+      }
+      const int32_t position = w.AddCheatList(rows);
+      records.push_back(MakeEntryRecord({e.name, position, 0, 3, static_cast<int>(rows.size())}));
+      e = Entry();
+    }
+    for (size_t n = 1; n <= textCount; ++n) {
+      w.AddPacked("c" + std::to_string(n), static_cast<int32_t>(n));
+    }
+    w.AddIndex("index", records);
+    built.bytes = w.Build();
+    return built;
+  }
+
+ private:
   struct Cheat {
     std::string title, description;
   };
   struct Entry {
     std::string name;
-    size_t firstText;  // texts are numbered from 1
+    size_t firstText = 0;  // its cheats' texts are numbered on from here
     std::vector<Cheat> cheats;
   };
-  std::vector<Entry> entries;
+
+  const ChtPlatform& p_;
+  const std::tm date_;
+  Skipped& skipped_;
+  std::ostream& err_;
+  PlatformStats stats_;
+  std::vector<RarMember> texts_;
+  std::vector<Entry> entries_;
+};
+
+// The files are converted a batch at a time, so that only the texts and rows of
+// the platform stay in memory, not every file's parse.
+BuiltPlatform BuildModule(const ChtPlatform& p, const std::vector<SourceFile>& files, int jobs,
+                          int64_t newest, const std::string& fingerprint, Skipped& skipped,
+                          std::ostream& err) {
+  ModuleBuilder builder(p, newest, skipped, err);
   const size_t batch = 64 * static_cast<size_t>(std::max(jobs, 1));
   for (size_t first = 0; first < files.size(); first += batch) {
-  std::vector<ImportedGame> games =
-      ConvertFiles(files, first, std::min(batch, files.size() - first), jobs);
-  for (size_t j = 0; j < games.size(); ++j) {
-    const size_t i = first + j;
-    ImportedGame& g = games[j];
-    const std::string where = files[i].path.string();
-    for (const ChtProblem& problem : g.problems) {
-      err << where << (problem.line > 0 ? ":" + std::to_string(problem.line) : "")
-          << ": warning: " << problem.message << "\n";
-    }
-    if (!g.error.empty()) {
-      err << where << ": " << g.error << "\n";
-      skipped.Add("files that could not be read", files[i].name);
-      continue;
-    }
-    ++built.stats.files;
-    if (g.cheats.empty()) {
-      skipped.Add("files without cheats", files[i].name);
-      continue;
-    }
-    ++built.stats.games;
-    const size_t parts = (g.cheats.size() + kCheatsPerEntry - 1) / kCheatsPerEntry;
-    const size_t perPart = (g.cheats.size() + parts - 1) / parts;
-    for (size_t part = 0; part < parts; ++part) {
-      Entry e{EntryName(g.name, part, parts), texts.size() + 1, {}};
-      const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
-      for (size_t k = part * perPart; k < end; ++k) {
-        ImportedCheat& c = g.cheats[k];
-        texts.push_back({std::to_string(texts.size() + 1), std::move(c.text), false, dosTime,
-                         false});
-        e.cheats.push_back({std::move(c.title), std::move(c.description)});
-      }
-      entries.push_back(std::move(e));
-    }
-    built.stats.cheats += static_cast<int>(g.cheats.size());
-    g = ImportedGame();
+    std::vector<ImportedGame> games =
+        ConvertFiles(files, first, std::min(batch, files.size() - first), jobs);
+    for (size_t j = 0; j < games.size(); ++j) builder.Add(files[first + j], games[j]);
   }
-  }
-  built.stats.entries = static_cast<int>(entries.size());
-
-  // The text cheats lie in the archive part, unencrypted: the collection is open.
-  const size_t textCount = texts.size();
-  ModuleWriter w(texts.empty() ? std::string() : WriteRarArchive(texts));
-  texts.clear();
-  texts.shrink_to_fit();
-  char day[48];
-  std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1,
-                date.tm_mday);
-  // The issue texts make the program's cache signature: the fingerprint in the
-  // short name rebuilds the cache whenever the platform's files changed.
-  w.AddLines("[CompDate]", {day});
-  w.AddLines("[IssueE]", {"Cheats"});
-  w.AddLines("[IssueG]", {"Cheats"});
-  w.AddLines("[ShortE]", {fingerprint.substr(0, 8)});
-  w.AddLines("[ShortG]", {fingerprint.substr(0, 8)});
-  std::vector<IndexRecordBytes> records;
-  records.reserve(entries.size());
-  for (Entry& e : entries) {
-    std::vector<CheatRow> rows;
-    rows.reserve(e.cheats.size());
-    for (size_t k = 0; k < e.cheats.size(); ++k) {
-      const Cheat& c = e.cheats[k];
-      rows.push_back({p.module, "c" + std::to_string(e.firstText + k), c.title, c.title, "1", "0",
-                      "B", c.description, c.description});
-    }
-    const int32_t position = w.AddCheatList(rows);
-    records.push_back(MakeEntryRecord({e.name, position, 0, 3, static_cast<int>(rows.size())}));
-    e = Entry();
-  }
-  for (size_t n = 1; n <= textCount; ++n) {
-    w.AddPacked("c" + std::to_string(n), static_cast<int32_t>(n));
-  }
-  w.AddIndex("index", records);
-  built.bytes = w.Build();
-  return built;
+  return builder.Build(fingerprint);
 }
 
 // ---- the folders ----
