@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cht_collection.h"
+#include "bench_support.h"
 #include "console/console.h"
 #include "console/cycle.h"
 #include "console/index_record.h"
@@ -163,14 +164,6 @@ void BM_OpenLastCheat(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLastCheat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 void BM_ImportPeakMemory(benchmark::State& state) {
   Collection();
   const fs::path out = Root() / "db-memory";
@@ -198,7 +191,7 @@ BENCHMARK(BM_ImportPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--import-once") {
     if (Import(argv[2], false) != 0) return 1;
-    std::printf("%ld\n", PeakResidentKb());
+    std::printf("%ld\n", zub::bench::PeakResidentKb());
     return 0;
   }
   benchmark::Initialize(&argc, argv);

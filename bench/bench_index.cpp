@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "bench_support.h"
 #include "console/console.h"
 #include "console/cycle.h"
 #include "console/file_location.h"
@@ -141,20 +142,12 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--rebuild-once") {
     if (Load(argv[2]) != "No cache found") return 1;
-    std::printf("%ld\n", PeakResidentKb());
+    std::printf("%ld\n", zub::bench::PeakResidentKb());
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -17,4 +17,13 @@ inline long ReadSyscalls() {
   return 0;
 }
 
+// The peak resident memory of this process so far, in KiB (Linux /proc/self/status).
+inline long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
 }  // namespace zub::bench

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/ascii_text.h"
 #include "writer/cht_text.h"
 
 namespace zub::writer {
@@ -16,14 +17,6 @@ std::string_view TrimSpaces(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
 }
 
 std::optional<long> ParseNumber(std::string_view text) {
@@ -123,7 +116,7 @@ class Parser {
       Problem(number, "not a \"key = value\" line; skipped");
       return;
     }
-    const std::string key = LowerAscii(TrimSpaces(line.substr(0, equals)));
+    const std::string key = console::LowerAZ(TrimSpaces(line.substr(0, equals)));
     std::string_view rest = TrimSpaces(line.substr(equals + 1));
     std::string value = !rest.empty() && rest[0] == '"' ? QuotedValue(rest.substr(1), number)
                                                          : std::string(rest);

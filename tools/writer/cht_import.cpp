@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/ascii_text.h"
 #include "writer/cht_file.h"
 #include "writer/cht_systems.h"
 #include "writer/cht_text.h"
@@ -87,13 +88,6 @@ class Skipped {
  private:
   std::map<std::string, std::pair<int, std::vector<std::string>>> reasons_;
 };
-
-std::string LowerAscii(std::string s) {
-  for (char& ch : s) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return s;
-}
 
 int64_t MTime(const fs::path& p) {
   std::error_code ec;
@@ -361,7 +355,7 @@ std::string Count(int n, const std::string& one, const std::string& many = {}) {
 }
 
 bool IsChtName(const std::string& name) {
-  return name.size() > 4 && LowerAscii(name.substr(name.size() - 4)) == ".cht";
+  return name.size() > 4 && console::LowerAZ(name.substr(name.size() - 4)) == ".cht";
 }
 
 std::vector<fs::directory_entry> SortedEntries(const fs::path& dir, std::error_code& ec) {
@@ -522,11 +516,11 @@ class ImportRun {
       if (f == r_.system) chosen = f;
     }
     for (const std::string& f : folders) {
-      if (chosen.empty() && LowerAscii(f) == LowerAscii(r_.system)) chosen = f;
+      if (chosen.empty() && console::LowerAZ(f) == console::LowerAZ(r_.system)) chosen = f;
     }
     for (const std::string& f : folders) {
       std::set<std::string> none;
-      if (chosen.empty() && LowerAscii(ChtPlatformFor(f, none).key) == LowerAscii(r_.system)) {
+      if (chosen.empty() && console::LowerAZ(ChtPlatformFor(f, none).key) == console::LowerAZ(r_.system)) {
         chosen = f;
       }
     }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/ascii_text.h"
 #include "writer/cht_text.h"
 
 namespace zub::writer {
@@ -84,20 +85,6 @@ constexpr KnownSystem kKnown[] = {
 constexpr size_t kKeyWidth = 8;
 constexpr size_t kNameWidth = 40;
 
-std::string UpperAscii(std::string s) {
-  for (char& ch : s) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return s;
-}
-
-std::string LowerAscii(std::string s) {
-  for (char& ch : s) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return s;
-}
-
 // Keys whose module names the database already gives other modules, and the
 // prefix the program takes for user modules.
 bool ReservedKey(const std::string& key) {
@@ -118,7 +105,7 @@ std::string DerivedKey(const std::string& folder) {
       key += ch;
     }
   }
-  key = UpperAscii(key);
+  key = console::UpperAZ(key);
   if (key.empty()) key = "SYSTEM";
   if (ReservedKey(key)) key = "X" + key;
   return key.substr(0, kKeyWidth);
@@ -153,7 +140,7 @@ ChtPlatform ChtPlatformFor(const std::string& folder, std::set<std::string>& tak
   }
   p.key = FreeKey(key, taken);
   taken.insert(p.key);
-  p.module = LowerAscii(p.key) + ".zbm";
+  p.module = console::LowerAZ(p.key) + ".zbm";
   return p;
 }
 
