@@ -1,0 +1,56 @@
+// The index module of one imported platform: every cheat file a game (split into
+// parts "Name (1/3)" when it has more cheats than a cheat list holds), every
+// cheat a text cheat in the archive part. Files are read by worker threads a
+// batch at a time; what is odd about them is reported and the rest goes on.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "writer/cht_systems.h"
+
+namespace zub::writer {
+
+struct ChtSourceFile {
+  std::filesystem::path path;
+  std::string name;   // as on disk
+  uintmax_t size = 0;
+  int64_t mtime = 0;  // seconds since 1970, UTC
+};
+
+struct ChtStats {
+  int files = 0, games = 0, entries = 0, cheats = 0;
+};
+
+// Reasons for leaving something out, with how often and the first few names.
+class ChtSkipped {
+ public:
+  void Add(const std::string& reason, const std::string& what);
+  void Print(std::ostream& out) const;  // one line "  skipped N (reason): a, b, c, ..." each
+
+ private:
+  std::map<std::string, std::pair<int, std::vector<std::string>>> reasons_;
+};
+
+struct ChtBuiltModule {
+  std::string bytes;
+  ChtStats stats;
+};
+
+// The module of platform `p` from its files (in byte order of their names).
+// `newest` (the files' newest time) dates the archive part and "[CompDate]";
+// `fingerprint` goes into the short issue names, so that the program's cache of
+// the game list is rebuilt when the files changed. Problems are written to `err`
+// as "file:line: warning: ...".
+ChtBuiltModule BuildChtModule(const ChtPlatform& p, const std::vector<ChtSourceFile>& files,
+                              int jobs, int64_t newest, const std::string& fingerprint,
+                              ChtSkipped& skipped, std::ostream& err);
+
+// The bytes of a host file; `error` says why it could not be read ("" when it was).
+std::string ReadHostFile(const std::filesystem::path& p, std::string& error);
+
+}  // namespace zub::writer
