@@ -42,11 +42,16 @@ const fs::path& Root() {
 const fs::path& Collection() {
   static const fs::path src = [] {
     fs::path dir = Root() / "src";
+    // What the generator made last; another generator or other options write anew.
+    const std::string wanted = "collection 1: 44 systems, 28000 files, 1270000 cheats";
     fs::path done = Root() / "src.done";
-    if (!fs::exists(done)) {
+    std::string last;
+    std::getline(std::ifstream(done), last);
+    if (last != wanted) {
       fs::remove_all(dir);
       auto made = zub::bench::WriteChtCollection(dir);
-      std::ofstream(done) << made.files << " " << made.cheats << "\n";
+      std::ofstream(done) << "collection 1: " << made.systems.size() << " systems, " << made.files
+                          << " files, " << made.cheats << " cheats\n";
     }
     return dir;
   }();

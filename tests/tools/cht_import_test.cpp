@@ -278,11 +278,13 @@ TEST(ChtImportUpdate, RewritesOnlyWhatChangedAndOneSystemKeepsTheOthers) {
   EXPECT_NE(d.read("db/systems.zbm").find("gb.zbm"), std::string::npos);
   EXPECT_EQ(Import(src, db, "Atari - Lynx").status, 1);
 
+  // An update after one file changed: only that platform's module is written.
   auto stamp = [&](const char* f) { return fs::last_write_time(db / f); };
-  fs::last_write_time(db / "gb.zbm", stamp("gb.zbm") - std::chrono::hours(1));
-  fs::last_write_time(db / "gg.zbm", stamp("gg.zbm") - std::chrono::hours(1));
-  fs::last_write_time(db / "systems.zbm", stamp("systems.zbm") - std::chrono::hours(1));
-  const auto gb = stamp("gb.zbm"), gg = stamp("gg.zbm"), systems = stamp("systems.zbm");
+  auto age = [&](const char* f) {
+    fs::last_write_time(db / f, stamp(f) - std::chrono::hours(1));
+    return stamp(f);
+  };
+  const auto gb = age("gb.zbm"), gg = age("gg.zbm"), systems = age("systems.zbm");
   const std::string oldGg = d.read("db/gg.zbm");
   d.write("src/Sega - Game Gear/B.cht", "cheats = 2\ncheat0_desc = \"B\"\ncheat0_code = 2\n"
                                         "cheat1_desc = \"C\"\ncheat1_code = 3\n");
@@ -299,6 +301,19 @@ TEST(ChtImportUpdate, RewritesOnlyWhatChangedAndOneSystemKeepsTheOthers) {
   std::vector<ImportedEntry> entries = reader.Entries((db / "gg.zbm").string());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].cheats.size(), 2u);
+
+  // A system gone from the source leaves the list; its module stays.
+  d.write("src/Atari - Lynx/C.cht", "cheat0_desc = \"C\"\ncheat0_code = 4\n");
+  ASSERT_EQ(Import(src, db, "Atari - Lynx").status, 0);
+  fs::remove_all(src / "Atari - Lynx");
+  r = Import(src, db, {}, true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("skipped 1 (systems no longer in the source; their modules stay): "
+                       "Atari - Lynx"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(d.read("db/systems.zbm").find("lynx.zbm"), std::string::npos);
+  EXPECT_TRUE(fs::exists(db / "lynx.zbm"));
 }
 
 TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {

@@ -221,6 +221,11 @@ class ImportRun {
     std::vector<std::string> listed;
     if (chosen.empty()) {
       listed = folders;
+      for (const ChtManifestEntry& e : old_) {
+        if (std::find(folders.begin(), folders.end(), e.platform.folder) == folders.end()) {
+          skipped_.Add("systems no longer in the source; their modules stay", e.platform.folder);
+        }
+      }
     } else {
       listed.push_back(chosen);
       for (const ChtManifestEntry& e : old_) {
