@@ -245,6 +245,7 @@ TEST_F(ChtImport, ProblemsAndSkippedFilesAreReportedWithFileAndLine) {
   }
   for (const char* expected :
        {"skipped 1 (files outside the system folders): README.md",
+        "  7 warnings about 3 files (on the error output)",
         "skipped 2 (not cheat files (*.cht)): Sony - PlayStation/Kaiju Panic (Japan).txt, "
         "Unknown Corp - Dreamboy/README.md"}) {
     EXPECT_NE(result->out.find(expected), std::string::npos) << expected << "\n" << result->out;

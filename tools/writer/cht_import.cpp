@@ -283,6 +283,8 @@ class ImportRun {
     total_.games += built.stats.games;
     total_.entries += built.stats.entries;
     total_.cheats += built.stats.cheats;
+    total_.warnings += built.stats.warnings;
+    total_.filesWarned += built.stats.filesWarned;
     if (!r_.quiet) {
       out_ << p.key << ": " << p.module << ", " << Count(built.stats.games, "game") << ", "
            << Count(built.stats.cheats, "cheat") << " (" << p.folder << ")" << (written ? "" : ", unchanged")
@@ -330,6 +332,10 @@ class ImportRun {
          << ", " << Count(total_.cheats, "cheat");
     if (unchanged_ > 0) out_ << "; " << unchanged_ << " unchanged";
     out_ << "\n  platform list: " << list_.size() << " platforms in " << outDir_.string() << "\n";
+    if (total_.warnings > 0) {
+      out_ << "  " << Count(total_.warnings, "warning") << " about "
+           << Count(total_.filesWarned, "file") << " (on the error output)\n";
+    }
     skipped_.Print(out_);
   }
 

@@ -105,6 +105,8 @@ class ModuleBuilder {
   void Add(const ChtSourceFile& f, ImportedGame& g) {
     const std::string where = f.path.string();
     const std::string shown = f.path.parent_path().filename().string() + "/" + f.name;
+    stats_.warnings += static_cast<int>(g.problems.size());
+    stats_.filesWarned += g.problems.empty() ? 0 : 1;
     for (const ChtProblem& problem : g.problems) {
       err_ << where << (problem.line > 0 ? ":" + std::to_string(problem.line) : "")
            << ": warning: " << problem.message << "\n";

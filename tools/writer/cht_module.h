@@ -24,6 +24,7 @@ struct ChtSourceFile {
 
 struct ChtStats {
   int files = 0, games = 0, entries = 0, cheats = 0;
+  int warnings = 0, filesWarned = 0;  // of this run only, not kept in the record
 };
 
 // Reasons for leaving something out, with how often and the first few names.
