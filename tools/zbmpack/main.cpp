@@ -80,7 +80,10 @@ int RunImport(const std::vector<std::string>& args, const char* argv0) {
     const std::string& a = args[i];
     bool ok = true;
     std::string jobs;
-    if (a == "--import-cht") {
+    if (a == "-h" || a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--import-cht") {
       ok = TakeValue(args, i, request.source);
     } else if (a == "-o" || a == "--out") {
       ok = TakeValue(args, i, request.outDir);
