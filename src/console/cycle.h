@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,6 +39,16 @@ struct ModuleListTable {
 };
 
 using CheatRow = std::array<std::string, 9>;
+
+// A cheat that holds the words of the search through the cheats (view 4): the
+// module of its game's entry as ModuleList numbers it (-1 the index module), the
+// game's cheat list position and the cheat's place in that list.
+struct CheatHit {
+  int module = -1;
+  int32_t position = 0;
+  int cheat = 0;
+  auto operator<=>(const CheatHit&) const = default;
+};
 
 struct Cycle {
   Cycle();
@@ -85,6 +96,11 @@ struct Cycle {
 
   // Cheats of the current entry (rows 0 to 100).
   std::array<CheatRow, 101> CheatTable{};
+
+  // View 4: the cheats that hold the search words, sorted; and the words the
+  // viewer starts its search with, set by the cheat list for such a cheat.
+  std::vector<CheatHit> CheatTextHits;
+  std::string ViewerSearchWords;
 
   // The list-item table handed to the list browser and the message box.
   std::vector<std::string> ListItems;

@@ -6,6 +6,7 @@
 #include "console/index_record.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
+#include "database/cheat_text_index.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
 
@@ -46,8 +47,15 @@ int BoxHeight(platform::Machine& m, const console::Cycle& c, size_t rows) {
 void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int language) {
   if (entry < 0 || entry > c.LastEntry) return;
   const std::string name = console::EntryName(c, entry);
+  // In the search through the cheats, the cheats that hold the words are marked
+  // and open on the first place that does.
+  std::vector<int> hits;
+  if (c.ViewTyp == 4) {
+    hits = CheatTextHitsOf(c, c.RecordBuffer[console::record::kStatus],
+                           console::RecordInt32(c.RecordBuffer, console::record::kPosition));
+  }
   const int count = ReadEntryCheats(m, c);
-  std::vector<CheatListRow> rows = BuildCheatRows(c, count, language);
+  std::vector<CheatListRow> rows = BuildCheatRows(c, count, language, hits);
   std::vector<std::string> lines;
   for (const CheatListRow& row : rows) lines.push_back(row.line);
 
@@ -76,8 +84,12 @@ void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int langu
     if (args.Result < 0) return;
     // Enter on an empty list chooses nothing.
     if (args.Result >= static_cast<int>(rows.size())) continue;
-    auto& f = rows[static_cast<size_t>(args.Result)].fields;
+    CheatListRow& row = rows[static_cast<size_t>(args.Result)];
+    auto& f = row.fields;
+    if (std::find(hits.begin(), hits.end(), row.cheat) != hits.end())
+      c.ViewerSearchWords = c.ViewTypSearch;
     modules::OpenCheat(m, c, f[0], f[1], f[4], f[F + 2], f[F + 7], f[9], entry);
+    c.ViewerSearchWords.clear();
     // A restart asked inside the cheat (from a field of the viewer) ends the list.
     if (c.ScreenHeight == -1) return;
   }

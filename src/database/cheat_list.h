@@ -16,14 +16,17 @@ namespace zub::database {
 struct CheatListRow {
   std::string line;
   std::array<std::string, 10> fields;
+  int cheat = 0;  // the cheat's place in CheatTable
 };
 
 // At most this many rows; cheats that would need more are left out.
 constexpr int kMaxCheatRows = 101;
 
 // The rows for the first `count` cheats of c.CheatTable. languageMode is the
-// entry's language code (1 German, 2 English) or 3 for both.
-std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode);
+// entry's language code (1 German, 2 English) or 3 for both. The titles of the
+// cheats whose places are in `marked` get a "*" before them.
+std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode,
+                                         const std::vector<int>& marked = {});
 
 // The list box's top and bottom lines: the 78-character frame line with
 // "┤ text ├" centred on it.

@@ -84,7 +84,8 @@ std::string CheatListBottomLine(const std::string& footerText) {
   return FramedText(FrameLine('\xC1'), footerText);
 }
 
-std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode) {
+std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode,
+                                         const std::vector<int>& marked) {
   std::vector<CheatListRow> rows;
   const int F = c.SLang == "G" ? 0 : 1;
   const int cheats = std::clamp(count, 0, static_cast<int>(c.CheatTable.size()));
@@ -101,7 +102,8 @@ std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int langu
       }
     }
     if (!f[0].empty() && f[0].find('.') == std::string::npos) f[0] += ".ZBM";
-    const std::string prefix = TypePrefix(c, f[4]);
+    const bool hit = std::find(marked.begin(), marked.end(), k) != marked.end();
+    const std::string prefix = TypePrefix(c, f[4]) + (hit ? "*" : "");
     if (!twoRow && f[F + 2].empty()) f[F + 2] = f[3 - F];
     std::string first = prefix + (twoRow ? f[3] : f[F + 2]);
     std::string second = prefix + f[2];
@@ -111,10 +113,10 @@ std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int langu
     const std::string tail = kSeparator + f[0];
     const size_t start = rows.size();
     f[9] = mark.letterFirst;
-    rows.push_back({WithDescription(first + mark.first, twoRow ? f[8] : f[F + 7]) + tail, f});
+    rows.push_back({WithDescription(first + mark.first, twoRow ? f[8] : f[F + 7]) + tail, f, k});
     if (twoRow && static_cast<int>(rows.size()) < kMaxCheatRows) {
       f[9] = mark.letterSecond;
-      rows.push_back({WithDescription(second + mark.second, f[7]) + tail, f});
+      rows.push_back({WithDescription(second + mark.second, f[7]) + tail, f, k});
     }
     if (c.Language != "B" && f[6] != "B" && f[6] != "M" && f[6] != c.Language) rows.resize(start);
   }

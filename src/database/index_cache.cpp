@@ -93,7 +93,8 @@ std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, console::C
   const auto& r = c.RecordBuffer;
   c.LastEntry = console::RecordInt32(r, rec::kPosition);
   int moduleCount = console::RecordInt16(r, kTrailerModuleCount);
-  if (r[kTrailerViewTyp] == 3) return "Search mode: Not cached";
+  // Both searches, of the names (3) and of the cheats (4), are made anew each start.
+  if (r[kTrailerViewTyp] == 3 || r[kTrailerViewTyp] == 4) return "Search mode: Not cached";
   if (TrimmedRight(console::RecordName(r)) != TrimmedRight(signature) ||
       r[kTrailerLanguage] != LanguageLetter(c) || r[kTrailerViewTyp] != c.ViewTyp ||
       !TrailerFitsFile(c, size))

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/index_record.h"
 #include "console/ascii_text.h"
+#include "database/cheat_text_index.h"
 #include "database/index_loader.h"
 #include "console/number_text.h"
 #include "modules/module_file.h"
@@ -33,6 +34,7 @@ bool PassesView(const console::Cycle& c, const console::IndexRecordBytes& r) {
       std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
       return console::LowerAZ(name).find(console::LowerAZ(c.ViewTypSearch)) != std::string::npos;
     }
+    case 4: return EntryHasCheatTextHit(c, status, console::RecordInt32(r, rec::kPosition));
     default: return true;
   }
 }

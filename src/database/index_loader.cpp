@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/ascii_text.h"
+#include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/member_text.h"
 #include "database/module_names.h"
@@ -49,6 +50,7 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
                                     const std::string& indexModulePath,
                                     const std::string& signature) {
   std::vector<std::string> notes;
+  if (c.ViewTyp == 4) PrepareCheatTextSearch(m, c, indexModulePath, notes);
   console::Write(m, "Creating new cache: ");
   std::string member = "index";
   int32_t records = 0;

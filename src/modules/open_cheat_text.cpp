@@ -9,11 +9,12 @@
 #include "console/ascii_text.h"
 #include "console/file_location.h"
 #include "console/resource_texts.h"
-#include "modules/archive_password.h"
+#include "modules/cheat_words.h"
 #include "modules/external_commands.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
 #include "modules/open_cheat_parts.h"
+#include "modules/packed_member.h"
 #include "modules/scroll_text.h"
 #include "modules/text_viewer.h"
 #include "platform/cleanup_registry.h"
@@ -23,7 +24,6 @@ namespace zub::modules::open_cheat {
 namespace {
 
 constexpr const char* kScratchName = "~zub_vw.tmp";
-constexpr int32_t kPackedMember = -2;
 constexpr char kRule = '\xC4';
 
 // Files made for one text, deleted however the showing ends, a signal that ends
@@ -65,30 +65,6 @@ int64_t DirectoryStart(platform::File& module) {
     return true;
   });
   return start;
-}
-
-// Unpacks archive member `number` into WorkDir with the archive password and
-// returns the file it gives. The password is a word of its own in the call, so
-// no path beside it can carry it into a name the extractor prints or makes; it
-// is wiped after the run. WorkDir keeps its final "\", so it is always the
-// destination.
-std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
-                         int32_t number) {
-  const std::string target = c.WorkDir + std::to_string(number);
-  // A file left by an earlier run must not pass for this extraction's result.
-  console::DeleteIfExists(target);
-  CommandCall call{.name = ExtractorName(m, c),
-                   .args = {"e", PathArgument(modulePath), std::to_string(number), "-o+",
-                            PathArgument(console::WithBackslash(c.WorkDir)), "-kb", "-p"},
-                   .redirect = "nul"};
-  {
-    std::string password = ArchivePassword();
-    call.args.back() += password;
-    std::fill(password.begin(), password.end(), '\0');
-  }
-  RunCommand(m, c, call);
-  std::fill(call.args.back().begin(), call.args.back().end(), '\0');
-  return target;
 }
 
 // Where the text of member dataName starts, or nothing after an error box.
@@ -208,7 +184,13 @@ void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& m
   if (type == kScrollingCheat) {
     ScrollText(m, c, scratch);
   } else {
-    ViewText(m, c, scratch, 1, dataName);
+    // A cheat found by the search through the cheats opens on the first place
+    // that holds one of the words, spelt as the text spells it.
+    const std::string search =
+        c.ViewerSearchWords.empty()
+            ? ""
+            : FirstSpellingInFile(scratch, ParseSearchTerms(c.ViewerSearchWords));
+    ViewText(m, c, scratch, 1, dataName, search);
   }
 }
 

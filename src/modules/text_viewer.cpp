@@ -170,7 +170,7 @@ void ConfineMouse(platform::Machine& m, const console::Cycle& c) {
 }  // namespace
 
 void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, int startPosition,
-              const std::string& exportName) {
+              const std::string& exportName, const std::string& searchText) {
   Viewer v{m, c, file, std::max(startPosition, 1), exportName, {}, {}};
   v.s.rows = console::UsableRows(m, c.ScreenHeight);
   const auto colors = c.ColorTable[kTextSlot];
@@ -182,7 +182,9 @@ void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, 
                             .saveSlot = 0};
   console::DrawBox(m, save);
   v.file = platform::File::Open(file, platform::OpenMode::ReadBinary);
+  if (!console::TrimBlanks(searchText).empty()) v.s.search = console::LowerAZ(searchText);
   Rebuild(v);
+  SearchAgain(v.s);
   ConfineMouse(m, c);
 
   bool redraw = true;

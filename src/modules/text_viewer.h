@@ -13,8 +13,9 @@ namespace zub::modules {
 
 // Shows `file` (CR LF text lines) from the byte at startPosition (1-based) until
 // Esc, then puts the screen back. exportName is the base name proposed for an
-// export ("export" when empty).
+// export ("export" when empty). A search text given starts the viewer on its
+// first hit, as though it had been entered.
 void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, int startPosition,
-              const std::string& exportName);
+              const std::string& exportName, const std::string& searchText = "");
 
 }  // namespace zub::modules

@@ -62,7 +62,7 @@ enum class Attempt { Replaced, NotCreated, WriteFailed, RenameFailed };
 Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_view contents,
                    std::optional<mode_t> mode) {
   ::unlink(scratch.c_str());
-  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
   if (fd < 0) return Attempt::NotCreated;
   bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
   if (ok && mode) ::fchmod(fd, *mode);
@@ -149,6 +149,15 @@ bool ReplaceFileContents(std::string_view target, std::string_view contents,
   // cannot take the new contents either; leave it as it is.
   if (writeFailed) return false;
   return InPlace(*host, contents);
+}
+
+bool ReplacePrivateFile(std::string_view target, std::string_view contents,
+                        std::string_view scratchName) {
+  auto host = ToHostPath(target);
+  if (!host) return false;
+  const fs::path scratch = host->parent_path() / std::string(scratchName);
+  if (scratch.lexically_normal() == host->lexically_normal()) return false;
+  return ViaScratch(*host, scratch, contents, mode_t{0600}) == Attempt::Replaced;
 }
 
 }  // namespace zub::platform

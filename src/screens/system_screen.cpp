@@ -57,7 +57,7 @@ std::string LanguageName(console::Cycle& c) {
 
 std::string ViewName(console::Cycle& c) {
   std::string view = ResourceText(c, 213 + c.ViewTyp, "");
-  if (c.ViewTyp == 3) view += c.ViewTypSearch + "'";
+  if (c.ViewTyp == 3 || c.ViewTyp == 4) view += c.ViewTypSearch + "'";
   return view;
 }
 

@@ -59,7 +59,8 @@ std::string PlatformItem(console::Cycle& c, const std::array<std::string, 4>& ro
   return item + (name.empty() ? ResourceText(c, 430, "- User.zbm") : "- " + name);
 }
 
-std::string AskSearchText(platform::Machine& m, console::Cycle& c) {
+// The search words, asked in the box of the name search under `title`.
+std::string AskSearchText(platform::Machine& m, console::Cycle& c, std::string title) {
   console::MessageBoxArgs box{
       .text = "\r" + ResourceText(c, 221, "Search for: ") + "\x0E\x80" + "\r",
       .foreground = c.ColorTable[9].fg,
@@ -67,7 +68,7 @@ std::string AskSearchText(platform::Machine& m, console::Cycle& c) {
       .style = 1,
       .width = 60,
       .mode = "input",
-      .title = ResourceText(c, 220, "Search database"),
+      .title = std::move(title),
       .footer = ResourceText(c, 222, "Press ESC to abort")};
   console::MessageBox(m, c, box);
   c.ColorTable[9] = {box.foreground, box.background};
@@ -114,16 +115,21 @@ void SelectView(platform::Machine& m, console::Cycle& c, int& code) {
   SystemScreen(m, c, 99);
   std::vector<std::string> items = {
       ResourceText(c, 440, "Show all entries"), ResourceText(c, 441, "Show new entries only"),
-      ResourceText(c, 442, "Show user entries only"), ResourceText(c, 445, "Search...")};
-  const int chosen = ChooseFrom(c, m, items, std::clamp(c.ViewTyp, 0, 3), 8, 9,
+      ResourceText(c, 442, "Show user entries only"), ResourceText(c, 445, "Search..."),
+      ResourceText(c, 446, "Search in cheat texts")};
+  const int chosen = ChooseFrom(c, m, items, std::clamp(c.ViewTyp, 0, 4), 8, 10,
                                 ResourceText(c, 443, "View selection"),
                                 ResourceText(c, 444, "Press Enter to choose a view"));
   SystemScreen(m, c, 5);
-  if (chosen == 3) {
-    const std::string answer = AskSearchText(m, c);
+  if (chosen == 3 || chosen == 4) {
+    // The name search (3) and the search through the cheats (4).
+    const std::string answer =
+        AskSearchText(m, c,
+                      chosen == 3 ? ResourceText(c, 220, "Search database")
+                                  : ResourceText(c, 223, "Search in cheat texts"));
     if (console::TrimBlanks(answer).empty()) return;
     c.ViewTypSearch = answer;
-    c.ViewTyp = 3;
+    c.ViewTyp = chosen;
     SaveAndRestart(c, code);
     EmptyIndexCache(c);
   } else if (chosen >= 0 && chosen <= 2 && chosen != c.ViewTyp) {

@@ -1,7 +1,7 @@
 // The two selections of the toolbar that change what the game list shows: the
-// platform (F5) and the view, with the database search (F7). A choice that
-// differs from the current one is saved through the configuration screen's
-// saving mode, which asks for a restart.
+// platform (F5) and the view, with the searches of the names and of the cheats
+// (F7). A choice that differs from the current one is saved through the
+// configuration screen's saving mode, which asks for a restart.
 #pragma once
 
 #include "console/cycle.h"

@@ -136,7 +136,8 @@ bool ActOnKey(Machine& m, Cycle& c, int key, bool& restart) {
       restart = true;
       break;
     case 'D':
-      c.ViewTyp = (c.ViewTyp + 1) % 3;
+      // The search through the cheats (4) goes on as the name search (3) does.
+      c.ViewTyp = ((c.ViewTyp == 4 ? 3 : c.ViewTyp) + 1) % 3;
       restart = true;
       break;
     case 'E':

@@ -1,0 +1,53 @@
+// The search through the cheats (view 4): every game one of whose cheats holds
+// all the words of ViewTypSearch, in its titles, descriptions or text (packed
+// texts too), in the languages the Language setting keeps. The words come from
+// an index in WorkDir, built the first time such a search runs and used again
+// while the modules it was built from are unchanged.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/cycle.h"
+#include "database/cheat_text_index_format.h"
+#include "platform/machine.h"
+
+namespace zub::database {
+
+// The index's file in WorkDir: the index module's name with "txi" for its last
+// three characters ("index.zbm" gives "index.txi").
+std::string CheatIndexFileName(const std::string& indexModuleName);
+
+// The modules the index of this cycle is built from, with what tells whether
+// they changed: the index module (issue texts and size), the user modules of
+// ModuleList and, when given, the other modules the cheats name (CRC-32).
+std::vector<text_index::IndexedModule> CurrentIndexModules(
+    platform::Machine& m, console::Cycle& c, const std::string& indexModulePath,
+    const std::vector<std::string>& textModules);
+
+// Builds the index from the index module and the user modules of ModuleList,
+// with a progress bar on the current line; nothing when Esc stopped it.
+std::optional<text_index::IndexContents> BuildCheatTextIndex(platform::Machine& m,
+                                                             console::Cycle& c,
+                                                             const std::string& indexModulePath);
+
+// The cheats of `search` in an open index, for the Language setting, as hits
+// numbered by ModuleList; nothing when the parts read are damaged.
+std::optional<std::vector<console::CheatHit>> SearchCheatTexts(
+    const console::Cycle& c, text_index::IndexReader& index, const std::string& search);
+
+// Makes view 4's hits for this cycle (c.CheatTextHits): fills ModuleList, opens
+// the index or builds it anew when it is missing, out of date or damaged, and
+// searches. Notes for the loading screen go to `notes`.
+void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
+                            const std::string& indexModulePath, std::vector<std::string>& notes);
+
+// Whether the entry of that status and cheat list position has a hit.
+bool EntryHasCheatTextHit(const console::Cycle& c, int status, int32_t position);
+
+// The places in the entry's cheat list of the cheats with a hit.
+std::vector<int> CheatTextHitsOf(const console::Cycle& c, int status, int32_t position);
+
+}  // namespace zub::database

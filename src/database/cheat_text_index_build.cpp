@@ -1,0 +1,409 @@
+// Building the index of the cheats' words: the entries of the index module and
+// of the user modules, each game's cheat list once, and per cheat its titles,
+// descriptions and text (stored in its module, or packed in the archive part and
+// unpacked by the extractor) cut into folded words with their places.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "console/ascii_text.h"
+#include "console/console.h"
+#include "console/file_location.h"
+#include "console/index_record.h"
+#include "console/resource_texts.h"
+#include "database/cheat_text_index.h"
+#include "database/index_cache.h"
+#include "modules/cheat_words.h"
+#include "modules/module_file.h"
+#include "modules/open_cheat.h"
+#include "modules/packed_member.h"
+#include "platform/files.h"
+
+namespace zub::database {
+namespace {
+
+namespace ti = text_index;
+namespace rec = console::record;
+
+constexpr size_t kWindowBytes = size_t{1} << 18;
+constexpr int64_t kMaxTextBytes = int64_t{1} << 20;
+constexpr int kMaxGroups = 101;
+constexpr int kBarWidth = 30;
+constexpr int64_t kRecordsPerRead = 512;
+constexpr uint32_t kBothLanguages = ti::kEnglish | ti::kGerman;
+
+// Reads lines of a module through a window that moves on with the reads, so the
+// cheat lists, read in file order, cost one read per window.
+class WindowReader {
+ public:
+  explicit WindowReader(platform::File& file) : file_(file), size_(file.Size()) {}
+
+  // The line at `at` without its end (CR LF, a lone LF or a lone CR); `at` moves
+  // past it. False at the end of the file.
+  bool Line(int64_t& at, std::string& line) {
+    line.clear();
+    if (at < 0 || at >= size_) return false;
+    for (;;) {
+      if (!Fill(at)) return true;
+      const char* from = buffer_.data() + (at - start_);
+      const char* to = buffer_.data() + buffer_.size();
+      const char* end = std::find_if(from, to, [](char ch) { return ch == '\r' || ch == '\n'; });
+      line.append(from, end);
+      at += end - from;
+      if (end == to) continue;
+      ++at;
+      if (*end == '\r' && Fill(at) && buffer_[static_cast<size_t>(at - start_)] == '\n') ++at;
+      return true;
+    }
+  }
+
+ private:
+  bool Fill(int64_t at) {
+    if (at >= start_ && at < start_ + static_cast<int64_t>(buffer_.size())) return true;
+    if (at >= size_) return false;
+    buffer_.resize(static_cast<size_t>(std::min<int64_t>(kWindowBytes, size_ - at)));
+    buffer_.resize(file_.ReadAt(at, buffer_.data(), buffer_.size()));
+    start_ = at;
+    return !buffer_.empty();
+  }
+
+  platform::File& file_;
+  int64_t size_;
+  int64_t start_ = 0;
+  std::vector<char> buffer_;
+};
+
+struct MemberPlace {
+  int32_t position = 0;
+  int32_t size = 0;
+};
+
+// A module that cheats take their texts from: its members by name and where
+// the stored ones end.
+struct TextModule {
+  std::string path;
+  std::optional<platform::File> file;
+  std::unordered_map<std::string, MemberPlace> members;
+  std::vector<int64_t> starts;  // every member's first byte, sorted
+  int64_t directoryStart = 0;
+};
+
+TextModule LoadTextModule(const std::string& path) {
+  TextModule t;
+  t.path = path;
+  if (path.empty()) return t;
+  t.file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!t.file) return t;
+  t.directoryStart = t.file->Size();
+  bool first = true, magicSeen = false;
+  modules::VisitDirectory(*t.file, [&](const modules::DirectoryEntry& e) {
+    if (first) t.directoryStart = e.offset;
+    first = false;
+    const std::string name = console::LowerAZ(e.name);
+    if (magicSeen && !name.empty()) {
+      // A lookup of "x" also finds "\xE1x": whichever comes first counts.
+      t.members.emplace(name, MemberPlace{e.position, e.size});
+      if (name[0] == modules::kMarkedNamePrefix)
+        t.members.emplace(name.substr(1), MemberPlace{e.position, e.size});
+    }
+    magicSeen = magicSeen || modules::IsModuleMagic(e.name);
+    const int64_t start = name == "index" ? int64_t{e.position} * console::kIndexRecordSize
+                                          : int64_t{e.position};
+    if (start > 0) t.starts.push_back(start);
+    return false;
+  });
+  std::sort(t.starts.begin(), t.starts.end());
+  return t;
+}
+
+// The bytes of a member stored as it is: up to the next member, the directory
+// or the length its size field gives, whichever comes first, without the zero
+// bytes that pad the directory's start.
+std::string StoredText(TextModule& t, const MemberPlace& place) {
+  const int64_t p = place.position;
+  int64_t end = t.directoryStart;
+  auto next = std::upper_bound(t.starts.begin(), t.starts.end(), p);
+  if (next != t.starts.end()) end = std::min(end, *next);
+  if (place.size > 0) end = std::min(end, p + place.size);
+  end = std::min(end, p + kMaxTextBytes);
+  if (end <= p) return "";
+  std::string bytes(static_cast<size_t>(end - p), '\0');
+  bytes.resize(t.file->ReadAt(p, bytes.data(), bytes.size()));
+  bytes.erase(bytes.find_last_not_of('\0') + 1);
+  return bytes;
+}
+
+// The file name without its directories.
+std::string BareName(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/:");
+  return console::LowerAZ(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+class Builder {
+ public:
+  Builder(platform::Machine& m, console::Cycle& c) : m_(m), c_(c) {}
+
+  // Indexes the entries of one module; false when Esc stopped the build.
+  bool AddModule(const std::string& name, const std::string& path, uint16_t number);
+  void CountRecords(const std::string& path);
+  ti::IndexContents Finish(const std::string& indexModulePath);
+
+ private:
+  struct WordList {
+    std::string bytes;
+    uint32_t last = 0;
+  };
+
+  bool Progress();
+  void AddCheat(const console::CheatRow& f, uint16_t module, int number, int32_t position);
+  void AddText(const console::CheatRow& f);
+  void AddLines(std::string_view text, bool sections);
+  void AddWords(std::string_view text, uint32_t languages);
+  uint32_t WordId(const std::string& word);
+  void FlushCheat(uint32_t cheat);
+
+  platform::Machine& m_;
+  console::Cycle& c_;
+  ti::IndexContents out_;
+  std::unordered_map<std::string, uint32_t> ids_;
+  std::vector<std::string> words_;
+  std::vector<WordList> lists_;
+  std::vector<std::pair<uint32_t, uint32_t>> tokens_;  // word, place << 2 | languages
+  uint32_t place_ = 0;
+  std::unordered_map<std::string, TextModule> textModules_;
+  int64_t total_ = 0, done_ = 0;
+  int shown_ = -1;
+  int row_ = 0, column_ = 0;
+};
+
+uint32_t Builder::WordId(const std::string& word) {
+  auto [it, added] = ids_.emplace(word, static_cast<uint32_t>(words_.size()));
+  if (added) {
+    words_.push_back(word);
+    lists_.emplace_back();
+  }
+  return it->second;
+}
+
+void Builder::AddWords(std::string_view text, uint32_t languages) {
+  modules::ForEachWord(text, [&](const std::string& word, size_t, size_t) {
+    tokens_.emplace_back(WordId(word), (place_++ << 2) | languages);
+  });
+  ++place_;  // a phrase does not run from one field or section into the next
+}
+
+// Text lines; with sections, "~E" and "~G" lines start English or German
+// sections and "~M" and "~B" sections of both, as the viewer cuts them.
+void Builder::AddLines(std::string_view text, bool sections) {
+  uint32_t languages = kBothLanguages;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    at = end + (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+                        text[end + 1] == '\n'
+                    ? 2
+                    : 1);
+    const std::string marker = console::UpperAZ(line);
+    if (sections && (marker == "~E" || marker == "~G" || marker == "~M" || marker == "~B")) {
+      ++place_;
+      languages = marker == "~E" ? ti::kEnglish : marker == "~G" ? ti::kGerman : kBothLanguages;
+      continue;
+    }
+    modules::TranslateText(c_, line);
+    modules::ForEachWord(line, [&](const std::string& word, size_t, size_t) {
+      tokens_.emplace_back(WordId(word), (place_++ << 2) | languages);
+    });
+  }
+  ++place_;
+}
+
+void Builder::AddText(const console::CheatRow& f) {
+  std::string moduleName = f[0];
+  if (moduleName.empty()) return;
+  if (moduleName.find('.') == std::string::npos) moduleName += ".ZBM";
+  const std::string key = console::LowerAZ(moduleName);
+  auto found = textModules_.find(key);
+  if (found == textModules_.end())
+    found = textModules_.emplace(key, LoadTextModule(console::LocateFile(m_, c_, moduleName))).first;
+  TextModule& t = found->second;
+  if (!t.file) return;
+  const std::string dataName = console::LowerAZ(console::TrimBlanks(f[1]));
+  if (dataName.empty()) {
+    // The whole module file is the text, unfiltered.
+    std::string bytes(static_cast<size_t>(std::min(t.file->Size(), kMaxTextBytes)), '\0');
+    bytes.resize(t.file->ReadAt(0, bytes.data(), bytes.size()));
+    AddLines(bytes, false);
+    return;
+  }
+  auto member = t.members.find(dataName);
+  if (member == t.members.end()) return;
+  const MemberPlace place = member->second;
+  if (place.position >= 1) return AddLines(StoredText(t, place), true);
+  if (place.position != modules::kPackedMember || place.size < 0) return;
+  const std::string unpacked = modules::UnpackMember(m_, c_, t.path, place.size);
+  std::optional<std::string> bytes = platform::ReadWholeFile(unpacked);
+  console::DeleteIfExists(unpacked);
+  if (bytes) {
+    AddLines(*bytes, true);
+    std::fill(bytes->begin(), bytes->end(), '\0');
+  }
+}
+
+// Titles and descriptions count in their own language, and in the other one too
+// when that one is missing (the cheat list then shows them in its place).
+void Builder::AddCheat(const console::CheatRow& f, uint16_t module, int number, int32_t position) {
+  const std::string letter = console::UpperAZ(f[6].substr(0, 1));
+  uint8_t listed = 0;
+  if (letter == "E") listed = ti::kEnglish;
+  if (letter == "G") listed = ti::kGerman;
+  if (letter == "B" || letter == "M") listed = kBothLanguages;
+  out_.cheats.push_back({module, static_cast<uint8_t>(number), listed, position});
+  for (int english : {3, 8}) {
+    const int german = english - 1;
+    AddWords(f[english], ti::kEnglish | (f[german].empty() ? ti::kGerman : 0u));
+    AddWords(f[german], ti::kGerman | (f[english].empty() ? ti::kEnglish : 0u));
+  }
+  const int type = modules::CheatTypeNumber(f[4]);
+  if (type == modules::kTextCheat || type == modules::kNoteCheat ||
+      type == modules::kScrollingCheat)
+    AddText(f);
+  FlushCheat(static_cast<uint32_t>(out_.cheats.size() - 1));
+}
+
+void Builder::FlushCheat(uint32_t cheat) {
+  std::sort(tokens_.begin(), tokens_.end());
+  for (size_t k = 0; k < tokens_.size();) {
+    const uint32_t word = tokens_[k].first;
+    size_t end = k;
+    while (end < tokens_.size() && tokens_[end].first == word) ++end;
+    WordList& list = lists_[word];
+    ti::AppendVarint(list.bytes, cheat - list.last);
+    list.last = cheat;
+    ti::AppendVarint(list.bytes, end - k);
+    uint32_t previous = 0;
+    for (size_t t = k; t < end; ++t) {
+      const uint32_t place = tokens_[t].second >> 2;
+      ti::AppendVarint(list.bytes, (uint64_t{place - previous} << 2) | (tokens_[t].second & 3));
+      previous = place;
+    }
+    k = end;
+  }
+  tokens_.clear();
+  place_ = 0;
+}
+
+// The bar fills as the entries are read; Esc stops the build.
+bool Builder::Progress() {
+  ++done_;
+  if (done_ % 256 == 0 && console::KeyCode(console::ReadKeyNoWait(m_)) == 27) return false;
+  const int filled = total_ > 0 ? static_cast<int>(done_ * kBarWidth / total_) : kBarWidth;
+  if (filled == shown_) return true;
+  if (shown_ < 0) {
+    row_ = console::CursorRow(m_);
+    column_ = console::CursorColumn(m_);
+  }
+  shown_ = filled;
+  console::Locate(m_, row_, column_);
+  console::Write(m_, std::string(static_cast<size_t>(std::min(filled, kBarWidth)), '\xDB') +
+                         std::string(static_cast<size_t>(kBarWidth - std::min(filled, kBarWidth)), '\xB0'));
+  return true;
+}
+
+void Builder::CountRecords(const std::string& path) {
+  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!file) return;
+  auto index = modules::FindMember(*file, "index");
+  if (index && index->position > 0) total_ += std::max(index->size, 0);
+}
+
+bool Builder::AddModule(const std::string& name, const std::string& path, uint16_t number) {
+  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!file) return true;
+  auto index = modules::FindMember(*file, "index");
+  if (!index || index->position <= 0) return true;
+  // Each cheat list once, in file order; games that share one share its hits.
+  std::vector<std::pair<int32_t, int>> lists;
+  std::unordered_set<int32_t> seen;
+  constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
+  std::vector<uint8_t> chunk;
+  int64_t at = int64_t{index->position} * console::kIndexRecordSize;
+  for (int64_t left = std::max(index->size, 0); left > 0;) {
+    const int64_t want = std::min(left, kRecordsPerRead);
+    chunk.resize(static_cast<size_t>(want) * kSize);
+    const size_t got = file->ReadAt(at, chunk.data(), chunk.size()) / kSize;
+    for (size_t k = 0; k < got; ++k) {
+      if (!Progress()) return false;
+      console::IndexRecordBytes r;
+      std::memcpy(r.data(), chunk.data() + k * kSize, kSize);
+      const int32_t position = console::RecordInt32(r, rec::kPosition);
+      if (r[rec::kInUse] == 0 || position < 2 || !seen.insert(position).second) continue;
+      lists.emplace_back(position, console::RecordInt16(r, rec::kCount));
+    }
+    if (static_cast<int64_t>(got) < want) break;
+    at += want * console::kIndexRecordSize;
+    left -= want;
+  }
+  (void)name;
+  std::sort(lists.begin(), lists.end());
+  WindowReader reader(*file);
+  console::CheatRow fields;
+  for (const auto& [position, count] : lists) {
+    int64_t line = position - 2;
+    const int groups = std::clamp(count, 1, kMaxGroups);
+    for (int g = 0; g < groups; ++g) {
+      bool complete = true;
+      for (std::string& field : fields) {
+        complete = complete && reader.Line(line, field);
+        modules::TranslateText(c_, field);
+      }
+      if (!complete) break;
+      AddCheat(fields, number, g, position);
+    }
+  }
+  return true;
+}
+
+ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
+  std::vector<std::string> textNames;
+  for (const auto& [key, module] : textModules_) {
+    const std::string bare = BareName(key);
+    bool known = bare == BareName(c_.IndexModuleName);
+    for (int k = 0; k < 101 && !c_.ModuleList[k].empty() && !known; ++k)
+      known = bare == console::LowerAZ(c_.ModuleList[k]);
+    if (!known) textNames.push_back(key);
+  }
+  std::sort(textNames.begin(), textNames.end());
+  out_.modules = CurrentIndexModules(m_, c_, indexModulePath, textNames);
+  std::vector<uint32_t> order(words_.size());
+  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(),
+            [this](uint32_t a, uint32_t b) { return words_[a] < words_[b]; });
+  out_.words.reserve(order.size());
+  for (uint32_t k : order) out_.words.emplace_back(words_[k], std::move(lists_[k].bytes));
+  return std::move(out_);
+}
+
+}  // namespace
+
+std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, console::Cycle& c,
+                                                     const std::string& indexModulePath) {
+  Builder b(m, c);
+  std::vector<std::pair<std::string, std::string>> modules{{c.IndexModuleName, indexModulePath}};
+  for (int k = 0; k < 101 && !c.ModuleList[k].empty(); ++k)
+    modules.emplace_back(c.ModuleList[k], console::LocateFile(m, c, c.ModuleList[k]));
+  for (const auto& [name, path] : modules) b.CountRecords(path);
+  console::Write(m, console::ResourceText(c, 224, "Indexing cheat texts: "));
+  for (size_t k = 0; k < modules.size(); ++k) {
+    if (!b.AddModule(modules[k].first, modules[k].second, static_cast<uint16_t>(k))) {
+      console::WriteLine(m, "");
+      return std::nullopt;
+    }
+  }
+  console::WriteLine(m, "");
+  return b.Finish(indexModulePath);
+}
+
+}  // namespace zub::database

@@ -1,0 +1,258 @@
+// Searching the index of the cheats' words, and view 4's hits for the cycle.
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "console/ascii_text.h"
+#include "console/console.h"
+#include "console/file_location.h"
+#include "database/cheat_text_index.h"
+#include "database/index_cache.h"
+#include "database/user_modules.h"
+#include "modules/cheat_words.h"
+#include "platform/atomic_replace.h"
+#include "platform/files.h"
+
+namespace zub::database {
+namespace {
+
+namespace ti = text_index;
+
+constexpr const char* kScratchName = "~zub_txi.tmp";
+
+// One cheat of a word's postings: the cheat and its places (place << 2 |
+// languages), in order.
+struct CheatPlaces {
+  uint32_t cheat = 0;
+  std::vector<uint32_t> places;
+};
+
+// Decodes postings, keeping the cheats that `keep` accepts; nothing when the
+// bytes do not make sense (cheats out of order or too big, cut short).
+template <typename Keep>
+std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t cheatCount,
+                                               Keep keep) {
+  std::vector<CheatPlaces> out;
+  size_t at = 0;
+  uint64_t cheat = 0;
+  bool first = true;
+  while (at < bytes.size()) {
+    auto step = ti::ReadVarint(bytes, at);
+    auto count = ti::ReadVarint(bytes, at);
+    if (!step || !count || (!first && *step == 0) || *count > bytes.size() - at) return std::nullopt;
+    cheat += *step;
+    first = false;
+    if (cheat >= cheatCount) return std::nullopt;
+    CheatPlaces one{static_cast<uint32_t>(cheat), {}};
+    const bool wanted = keep(one.cheat);
+    uint64_t place = 0;
+    for (uint64_t k = 0; k < *count; ++k) {
+      auto value = ti::ReadVarint(bytes, at);
+      if (!value) return std::nullopt;
+      place += *value >> 2;
+      if (wanted) one.places.push_back(static_cast<uint32_t>((place << 2) | (*value & 3)));
+    }
+    if (wanted) out.push_back(std::move(one));
+  }
+  return out;
+}
+
+bool HasPlace(const std::vector<uint32_t>& places, uint32_t place, uint32_t languages) {
+  auto it = std::lower_bound(places.begin(), places.end(), place << 2);
+  return it != places.end() && (*it >> 2) == place && (*it & languages) != 0;
+}
+
+// The cheats among `candidates` (all when nothing) that hold the term in a place
+// of the wanted languages.
+using WordPostings = std::map<std::string, std::string>;
+
+std::optional<std::vector<uint32_t>> TermCheats(const WordPostings& postings, uint32_t cheatCount,
+                                                const modules::SearchTerm& term,
+                                                const std::optional<std::vector<uint32_t>>& candidates,
+                                                uint32_t languages) {
+  auto keep = [&candidates](uint32_t cheat) {
+    return !candidates || std::binary_search(candidates->begin(), candidates->end(), cheat);
+  };
+  std::vector<std::vector<CheatPlaces>> words;
+  for (const std::string& word : term.words) {
+    auto decoded = Decode(postings.at(word), cheatCount, keep);
+    if (!decoded) return std::nullopt;
+    words.push_back(std::move(*decoded));
+  }
+  std::vector<uint32_t> out;
+  for (const CheatPlaces& start : words[0]) {
+    std::vector<const CheatPlaces*> others;
+    for (size_t w = 1; w < words.size(); ++w) {
+      auto it = std::lower_bound(words[w].begin(), words[w].end(), start.cheat,
+                                 [](const CheatPlaces& p, uint32_t c) { return p.cheat < c; });
+      if (it == words[w].end() || it->cheat != start.cheat) break;
+      others.push_back(&*it);
+    }
+    if (others.size() + 1 != words.size()) continue;
+    for (uint32_t value : start.places) {
+      if ((value & languages) == 0) continue;
+      bool phrase = true;
+      for (size_t w = 0; w < others.size() && phrase; ++w)
+        phrase = HasPlace(others[w]->places, (value >> 2) + static_cast<uint32_t>(w) + 1, languages);
+      if (phrase) {
+        out.push_back(start.cheat);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+uint32_t WantedLanguages(const console::Cycle& c) {
+  if (c.Language == "E") return ti::kEnglish;
+  if (c.Language == "G") return ti::kGerman;
+  return ti::kEnglish | ti::kGerman;
+}
+
+// The index in WorkDir when it is there, sound and built from the modules as
+// they are now.
+std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, console::Cycle& c,
+                                            const std::string& path,
+                                            const std::string& indexModulePath) {
+  auto index = ti::IndexReader::Open(path);
+  if (!index) return std::nullopt;
+  std::vector<std::string> textNames;
+  for (const ti::IndexedModule& module : index->Modules())
+    if (module.role == ti::ModuleRole::Text) textNames.push_back(module.name);
+  if (CurrentIndexModules(m, c, indexModulePath, textNames) != index->Modules())
+    return std::nullopt;
+  return index;
+}
+
+// Builds the index and writes it; the index opened from the file, or nothing
+// with the reason in `notes`.
+std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
+                                        const std::string& path,
+                                        const std::string& indexModulePath,
+                                        std::vector<std::string>& notes) {
+  auto contents = BuildCheatTextIndex(m, c, indexModulePath);
+  if (!contents) {
+    notes.push_back("Cheat text index not built (Esc): no game is listed");
+    return std::nullopt;
+  }
+  if (!platform::ReplacePrivateFile(path, ti::EncodeIndex(*contents), kScratchName)) {
+    notes.push_back("Cannot write the cheat text index " + path + ": no game is listed");
+    return std::nullopt;
+  }
+  auto index = ti::IndexReader::Open(path);
+  if (!index) notes.push_back("Cannot read the cheat text index " + path + ": no game is listed");
+  return index;
+}
+
+}  // namespace
+
+std::string CheatIndexFileName(const std::string& indexModuleName) {
+  return indexModuleName.substr(0, indexModuleName.size() - std::min<size_t>(3, indexModuleName.size())) +
+         "txi";
+}
+
+std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, console::Cycle& c,
+                                                   const std::string& indexModulePath,
+                                                   const std::vector<std::string>& textModules) {
+  std::vector<ti::IndexedModule> modules;
+  const auto size = platform::FileLength(indexModulePath);
+  modules.push_back({ti::ModuleRole::Index, console::LowerAZ(c.IndexModuleName),
+                     CacheSignature(c) + "|" + std::to_string(size ? *size : 0)});
+  for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {
+    const std::string& name = c.ModuleList[k];
+    modules.push_back({ti::ModuleRole::User, name, ModuleCrcText(m, console::LocateFile(m, c, name))});
+  }
+  for (const std::string& name : textModules) {
+    const std::string path = console::LocateFile(m, c, name);
+    modules.push_back({ti::ModuleRole::Text, name, path.empty() ? "" : ModuleCrcText(m, path)});
+  }
+  return modules;
+}
+
+std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cycle& c,
+                                                               ti::IndexReader& index,
+                                                               const std::string& search) {
+  std::vector<modules::SearchTerm> terms = modules::ParseSearchTerms(search);
+  std::vector<console::CheatHit> hits;
+  if (terms.empty()) return hits;
+  const uint32_t languages = WantedLanguages(c);
+  // The rarest terms first, so the later ones decode only the cheats left.
+  WordPostings postings;
+  std::vector<std::pair<size_t, size_t>> order;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    size_t rarest = SIZE_MAX;
+    for (const std::string& word : terms[t].words) {
+      if (!postings.count(word)) {
+        auto bytes = index.Postings(word);
+        if (!bytes) return std::nullopt;
+        postings[word] = std::move(*bytes);
+      }
+      rarest = std::min(rarest, postings[word].size());
+    }
+    order.emplace_back(rarest, t);
+  }
+  std::sort(order.begin(), order.end());
+  std::optional<std::vector<uint32_t>> cheats;
+  for (const auto& [size, t] : order) {
+    cheats = TermCheats(postings, index.CheatCount(), terms[t], cheats, languages);
+    if (!cheats) return std::nullopt;
+    if (cheats->empty()) return hits;
+  }
+  for (uint32_t number : *cheats) {
+    auto cheat = index.Cheat(number);
+    if (!cheat) return std::nullopt;
+    if (c.Language != "B" && (cheat->languages & languages) == 0) continue;
+    const ti::IndexedModule& module = index.Modules()[cheat->module];
+    int k = -1;
+    if (module.role == ti::ModuleRole::User) {
+      while (++k < kMaxUserModules && !c.ModuleList[k].empty() && c.ModuleList[k] != module.name) {
+      }
+      if (k >= kMaxUserModules || c.ModuleList[k].empty()) continue;
+    } else if (module.role != ti::ModuleRole::Index) {
+      continue;
+    }
+    hits.push_back({k, cheat->listPosition, cheat->number});
+  }
+  std::sort(hits.begin(), hits.end());
+  return hits;
+}
+
+void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
+                            const std::string& indexModulePath, std::vector<std::string>& notes) {
+  c.CheatTextHits.clear();
+  int found = -1;
+  ScanUserModules(m, c, found);
+  const std::string path = c.WorkDir + CheatIndexFileName(c.IndexModuleName);
+  console::Write(m, "Cheat text index:   ");
+  auto index = CurrentIndex(m, c, path, indexModulePath);
+  if (index) console::WriteLine(m, "OK");
+  if (!index) index = NewIndex(m, c, path, indexModulePath, notes);
+  if (!index) return;
+  auto hits = SearchCheatTexts(c, *index, c.ViewTypSearch);
+  if (!hits) {
+    // A part read during the search was damaged: the index is made again.
+    console::Write(m, "Cheat text index:   ");
+    index = NewIndex(m, c, path, indexModulePath, notes);
+    if (!index) return;
+    hits = SearchCheatTexts(c, *index, c.ViewTypSearch);
+    if (!hits) return notes.push_back("The cheat text index " + path + " cannot be read");
+  }
+  c.CheatTextHits = std::move(*hits);
+}
+
+bool EntryHasCheatTextHit(const console::Cycle& c, int status, int32_t position) {
+  const console::CheatHit first{status >= 100 ? status - 100 : -1, position, 0};
+  auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), first);
+  return it != c.CheatTextHits.end() && it->module == first.module && it->position == position;
+}
+
+std::vector<int> CheatTextHitsOf(const console::Cycle& c, int status, int32_t position) {
+  const console::CheatHit first{status >= 100 ? status - 100 : -1, position, 0};
+  std::vector<int> cheats;
+  for (auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), first);
+       it != c.CheatTextHits.end() && it->module == first.module && it->position == position; ++it)
+    cheats.push_back(it->cheat);
+  return cheats;
+}
+
+}  // namespace zub::database

@@ -1,0 +1,43 @@
+// Words of cheat texts as the cheat search compares them: runs of letters and
+// digits (code page 437), letter case folded, and the German umlauts and sharp s
+// written out as their usual spellings ("ä" as "ae", "ß" as "ss"), so "Fuß",
+// "FUSS" and "fuss" are one word. A search is a list of terms: a single word, or
+// the words of a phrase given in double quotes.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zub::modules {
+
+// Longer words are compared by their first this many bytes.
+inline constexpr size_t kMaxWordBytes = 24;
+
+// Calls visit(word, begin, end) for each word of `text` in order; begin and end
+// are the byte offsets of the word in `text`, the word is in its folded form.
+void ForEachWord(std::string_view text,
+                 const std::function<void(const std::string& word, size_t begin, size_t end)>& visit);
+
+// The folded words of `text`.
+std::vector<std::string> FoldedWords(std::string_view text);
+
+// One term of a search: one word, or the words of a phrase, which must follow
+// each other.
+struct SearchTerm {
+  std::vector<std::string> words;
+};
+
+// The terms of a search text: blank-separated words and "quoted phrases" (an
+// unclosed quote runs to the end). A word that folds into several words, such as
+// "F-Zero", counts as a phrase of them; one without letters or digits is left out.
+std::vector<SearchTerm> ParseSearchTerms(std::string_view search);
+
+// The earliest place in the lines of a text file where one of `terms` occurs,
+// as the text's own spelling of it with the letters A to Z in lower case (what
+// the viewer searches for); "" when none occurs.
+std::string FirstSpellingInFile(const std::string& file, const std::vector<SearchTerm>& terms);
+
+}  // namespace zub::modules

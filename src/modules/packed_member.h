@@ -1,0 +1,22 @@
+// Text cheats packed in a module's archive part: a member whose position field
+// is -2 is the archive file named by its size field in decimal, unpacked with the
+// archive password by the extractor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/cycle.h"
+#include "platform/machine.h"
+
+namespace zub::modules {
+
+inline constexpr int32_t kPackedMember = -2;
+
+// Unpacks archive member `number` of the module into WorkDir and returns the
+// file it gives (WorkDir and the number); the caller deletes it. A file of that
+// name left before is deleted first, so it never passes for the result.
+std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+                         int32_t number);
+
+}  // namespace zub::modules
