@@ -11,7 +11,6 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/index_record.h"
-#include "console/resource_texts.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "modules/cheat_words.h"
@@ -395,7 +394,6 @@ std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, conso
   for (int k = 0; k < 101 && !c.ModuleList[k].empty(); ++k)
     modules.emplace_back(c.ModuleList[k], console::LocateFile(m, c, c.ModuleList[k]));
   for (const auto& [name, path] : modules) b.CountRecords(path);
-  console::Write(m, console::ResourceText(c, 224, "Indexing cheat texts: "));
   for (size_t k = 0; k < modules.size(); ++k) {
     if (!b.AddModule(modules[k].first, modules[k].second, static_cast<uint16_t>(k))) {
       console::WriteLine(m, "");

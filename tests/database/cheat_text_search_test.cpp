@@ -1,0 +1,237 @@
+// The search through the cheats (view 4): which games it lists for which words
+// and languages, the index of the cheat texts in WorkDir (made once, used again,
+// made anew after a module changed or the file was damaged), and the words as
+// the search folds them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "database/cheat_list.h"
+#include "database/cheat_text_index.h"
+#include "database_fixture.h"
+#include "modules/archive_password.h"
+#include "modules/cheat_words.h"
+#include "writer/module_writer.h"
+#include "writer/rar_writer.h"
+
+namespace zub::database::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using writer::MakeEntryRecord;
+using writer::ModuleWriter;
+
+// One game with one cheat: the cheat's nine fields and, for a stored text, the
+// text of its member.
+struct Game {
+  std::string name;
+  console::CheatRow cheat;
+  std::string text;
+};
+
+// index.zbm: Alpha to Foxtrot; Charlie's text is packed in the archive part,
+// Delta's is the last member before the directory, whose entry "zebra" follows.
+void WriteIndexModule(Database& db) {
+  ModuleWriter w(writer::WriteRarArchive(
+      {{.name = "5", .data = "~E\r\nDebug menu: hold L\r\n~G\r\nDebugmen\x81\r\n"}},
+      modules::ArchivePassword()));
+  const std::vector<Game> games = {
+      {"Alpha", {"index.zbm", "tips-a", "Levelwahl", "Level Select", "1", "0", "B", "", ""},
+       "Nothing here.\r\n"},
+      {"Bravo",
+       {"index.zbm", "tips-b", "Tipps", "Tips", "1", "0", "M", "Unendlich Munition",
+        "Infinite AMMO for all guns"},
+       "~E\r\nselect the level\r\n~G\r\nW\x84hle den Fu\xE1\r\n"},
+      {"Charlie", {"index.zbm", "tips-c", "Men\x81", "Menu", "1", "0", "B", "", ""}, ""},
+      {"Foxtrot", {"index.zbm", "tips-f", "Geheim", "", "1", "0", "G", "", ""},
+       "geheim level\r\n"},
+      {"Delta", {"index.zbm", "tips-d", "Warp", "Warp", "1", "0", "B", "", ""}, "warp"},
+  };
+  std::vector<console::IndexRecordBytes> records;
+  for (const Game& g : games) {
+    int32_t list = w.AddCheatList({g.cheat});
+    records.push_back(MakeEntryRecord({.name = g.name, .cheatListPosition = list, .cheats = 1}));
+  }
+  for (const Game& g : games) {
+    if (g.text.empty()) w.AddPacked(g.cheat[1], 5);
+    else w.AddText(g.cheat[1], g.text);
+  }
+  w.AddEntry("zebra", 0, 0);
+  w.AddLines("[CompDate]", {"2026-01-01"});
+  w.AddLines("[IssueE]", {"Issue 1"});
+  w.AddIndex("index", records);
+  w.WriteTo(db.data.file("index.zbm"));
+}
+
+void WriteUserModule(Database& db, const std::string& text) {
+  ModuleWriter w;
+  int32_t list = w.AddCheatList({{"user1.zbm", "combo", "", "Combo", "1", "0", "E", "", ""}});
+  w.AddText("combo", text);
+  w.AddIndex("index", {MakeEntryRecord({.name = "Echo", .cheatListPosition = list, .cheats = 1})});
+  w.WriteTo(db.data.file("user1.zbm"));
+}
+
+class CheatTextSearch : public ::testing::Test {
+ protected:
+  CheatTextSearch() {
+    WriteIndexModule(db);
+    WriteUserModule(db, "Ultra combo\r\n");
+    db.settings.ViewTyp = 4;
+  }
+  std::vector<std::string> Search(const std::string& words, const std::string& language = "B") {
+    db.settings.ViewTypSearch = words;
+    db.settings.Language = language;
+    db.Start();
+    return db.Names();
+  }
+  std::string IndexPath() const { return db.work.file("index.txi"); }
+
+  Database db;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(CheatTextSearch, ListsTheGamesWhoseCheatsHoldEveryWord) {
+  struct Case {
+    std::string words, language;
+    Names games;
+  };
+  const std::vector<Case> cases = {
+      {"level select", "B", {"Alpha", "Bravo"}},        // a title; a text
+      {"\"level select\"", "B", {"Alpha"}},             // a phrase keeps its order
+      {"\"select the\" level", "B", {"Bravo"}},
+      {"LEVEL", "B", {"Alpha", "Bravo", "Foxtrot"}},
+      {"nothing level", "B", {"Alpha"}},                // title and text of one cheat
+      {"nothing warp", "B", {}},                        // words of two cheats
+      {"ammo guns", "E", {"Bravo"}},                    // a description
+      {"munition", "E", {}},                            // the German description
+      {"munition", "G", {"Bravo"}},
+      {"fuss", "B", {"Bravo"}},                         // sharp s spelt out
+      {"FU\xE1", "B", {"Bravo"}},
+      {"waehle", "G", {"Bravo"}},                       // umlaut spelt out
+      {"w\x84hle", "B", {"Bravo"}},
+      {"fuss", "E", {}},                                // in the German section only
+      {"debug menu", "E", {"Charlie"}},                 // a packed text
+      {"debugmen\x81", "E", {}},
+      {"warp", "B", {"Delta"}},
+      {"zebra", "B", {}},                               // the directory after the text
+      {"ultra", "B", {"Echo"}},                         // a user module
+      {"geheim", "E", {}},                              // a German cheat
+      {"geheim", "G", {"Foxtrot"}},
+      {"\"\"", "B", {}},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Search(k.words, k.language), k.games) << k.words << " with Language " << k.language;
+  }
+}
+
+TEST_F(CheatTextSearch, IndexIsMadeOnceAndUsedWhileTheModulesAreUnchanged) {
+  EXPECT_EQ(Search("ultra"), Names{"Echo"});
+  std::string bar;
+  for (int k = 0; k < 30; ++k) bar += "\u2588";  // full blocks: the bar at its end
+  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   " + bar);
+  EXPECT_EQ(fs::status(IndexPath()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string index = db.work.read("index.txi");
+  // The texts are not in it, packed or stored.
+  EXPECT_EQ(index.find("Debug menu"), std::string::npos);
+  EXPECT_EQ(index.find("select the level"), std::string::npos);
+
+  EXPECT_EQ(Search("combo"), Names{"Echo"});
+  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
+
+  WriteUserModule(db, "Mega combo\r\n");
+  EXPECT_EQ(Search("mega"), Names{"Echo"});
+  EXPECT_NE(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_EQ(Search("ultra"), Names{});
+  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
+
+  fs::remove(db.data.file("user1.zbm"));
+  EXPECT_EQ(Search("mega"), Names{});
+  EXPECT_NE(db.Line("Cheat text index:"), "Cheat text index:   OK");
+}
+
+TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
+  Search("warp");
+  const std::string sound = db.work.read("index.txi");
+  const uint64_t postings = static_cast<uint8_t>(sound[48]) | static_cast<uint8_t>(sound[49]) << 8;
+  struct Damage {
+    std::string what;
+    std::string bytes;
+  };
+  std::string garbledPostings = sound;
+  for (size_t k = postings; k < garbledPostings.size(); ++k) garbledPostings[k] ^= 0x5A;
+  std::string garbledHeader = sound;
+  garbledHeader[13] ^= 1;
+  std::string garbledCheats = sound;
+  garbledCheats[postings - 1] ^= 0x10;
+  const std::vector<Damage> damages = {
+      {"cut short", sound.substr(0, sound.size() / 2)},
+      {"cut to its header", sound.substr(0, 20)},
+      {"empty", ""},
+      {"foreign", std::string(4096, 'x')},
+      {"postings garbled", garbledPostings},
+      {"header garbled", garbledHeader},
+      {"grown", sound + "more"},
+      {"word table garbled", garbledCheats},
+  };
+  for (const Damage& d : damages) {
+    std::ofstream(IndexPath(), std::ios::binary | std::ios::trunc) << d.bytes;
+    EXPECT_EQ(Search("warp"), Names{"Delta"}) << d.what;
+    EXPECT_EQ(db.work.read("index.txi"), sound) << d.what;
+  }
+}
+
+TEST_F(CheatTextSearch, MatchingCheatsAreMarkedInTheCheatList) {
+  Search("level");
+  console::Cycle& c = *db.cycle;
+  ASSERT_EQ(console::EntryName(c, 1), "Bravo");
+  const auto hits = CheatTextHitsOf(c, c.RecordBuffer[console::record::kStatus],
+                                    console::RecordInt32(c.RecordBuffer, console::record::kPosition));
+  EXPECT_EQ(hits, std::vector<int>{0});
+  c.CheatTable[0] = {"index.zbm", "tips-b", "Tipps", "Tips", "1", "0", "E", "", "desc"};
+  c.CheatTable[1] = {"index.zbm", "bin", "Datei", "File", "2", "0", "E", "", "desc"};
+  const auto rows = BuildCheatRows(c, 2, 3, {0, 1});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].line.substr(0, 16), "*Tips (E)      \xB3");
+  EXPECT_EQ(rows[1].line.substr(0, 16), "BIN: *File (E) \xB3");
+}
+
+TEST(CheatWords, FoldCaseUmlautsAndSharpS) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"Fu\xE1", {"fuss"}},
+      {"F\x9aSSE, \x8erger!", {"fuesse", "aerger"}},
+      {"Caf\x90 LEVEL-2", {"caf\x82", "level", "2"}},
+      {"  ", {}},
+      {std::string(40, 'a'), {std::string(modules::kMaxWordBytes, 'a')}},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(modules::FoldedWords(text), words) << text;
+}
+
+TEST(CheatWords, SearchTermsAreWordsAndQuotedPhrases) {
+  auto terms = [](const std::string& search) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& t : modules::ParseSearchTerms(search)) out.push_back(t.words);
+    return out;
+  };
+  using Terms = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(terms("level \"Debug  Menu\" F-Zero"),
+            (Terms{{"level"}, {"debug", "menu"}, {"f", "zero"}}));
+  EXPECT_EQ(terms("\"open phrase"), (Terms{{"open", "phrase"}}));
+  EXPECT_EQ(terms("!!! \"\" -"), Terms{});
+}
+
+TEST(CheatWords, FirstSpellingInTheTextIsTheViewersSearch) {
+  test::TempDir dir;
+  const std::string file = dir.write("text.txt", "Heading\r\nDie FUSSE und der Fu\xE1\r\nlevel select\r\n");
+  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("fu\xE1")), "fu\xE1");
+  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("select level fusse")),
+            "fusse");
+  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("\"level select\"")),
+            "level select");
+  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("nowhere")), "");
+}
+
+}  // namespace
+}  // namespace zub::database::testing
