@@ -85,6 +85,8 @@ TEST_F(SystemScreenTest, StatusLinesAreCutOrFilledTo35) {
   EXPECT_EQ(lines[26], "System:   " + std::string(25, 'P'));
   EXPECT_EQ(lines[27], "Language: " + std::string(25, ' '));
   EXPECT_EQ(lines[29], "Show:     zelda'" + std::string(19, ' '));
+  c.ViewTyp = 4;  // the search through the cheats names its words the same way
+  EXPECT_EQ(screens::PanelLines(c)[29], "Show:     zelda'" + std::string(19, ' '));
   for (int k : {0, 1, 7, 13, 25, 30, 60}) EXPECT_EQ(lines[k], "") << k;
 }
 

@@ -106,6 +106,7 @@ TEST_F(ConfigurationScreenTest, LetterKeysChangeTheirSettingAndSayWhetherToResta
       {"dd", "E", 0, 0, "E", 2, 0, true},
       {"ddd", "E", 0, 0, "E", 0, 0, true},
       {"d", "E", 3, 0, "E", 1, 0, true},  // the search view moves to new entries
+      {"d", "E", 4, 0, "E", 1, 0, true},  // so does the search through the cheats
       {"e", "E", 0, 0, "E", 0, 1, true},
       {"ee", "E", 0, 1, "E", 0, 1, true},
       {"xyz1", "E", 0, 0, "E", 0, 0, false},  // other keys do nothing
