@@ -3,7 +3,10 @@
 // descriptions and text (stored in its module, or packed in the archive part and
 // unpacked by the extractor) cut into folded words with their places.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -57,6 +60,18 @@ class WindowReader {
     }
   }
 
+  // The bytes from `from` up to `to`, or to the end of the file.
+  std::string Bytes(int64_t from, int64_t to) {
+    std::string bytes;
+    for (int64_t at = from; at < to && Fill(at);) {
+      const auto begin = static_cast<size_t>(at - start_);
+      const size_t n = std::min(buffer_.size() - begin, static_cast<size_t>(to - at));
+      bytes.append(buffer_.data() + begin, n);
+      at += static_cast<int64_t>(n);
+    }
+    return bytes;
+  }
+
  private:
   bool Fill(int64_t at) {
     if (at >= start_ && at < start_ + static_cast<int64_t>(buffer_.size())) return true;
@@ -78,41 +93,84 @@ struct MemberPlace {
   int32_t size = 0;
 };
 
+// The members of a module by name: names in lower case, looked up in an open
+// addressing table (a module may hold hundreds of thousands of members).
+class MemberTable {
+ public:
+  // Keeps the first member of a name, as a lookup of the directory finds it.
+  void Add(std::string name, MemberPlace place) {
+    if (Find(name)) return;
+    names_.push_back(std::move(name));
+    places_.push_back(place);
+    if (names_.size() * 2 > slots_.size()) Grow();
+    else Insert(static_cast<uint32_t>(names_.size() - 1));
+  }
+  const MemberPlace* Find(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t k = Hash(name) & (slots_.size() - 1);; k = (k + 1) & (slots_.size() - 1)) {
+      if (slots_[k] == kEmpty) return nullptr;
+      if (names_[slots_[k]] == name) return &places_[slots_[k]];
+    }
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+  static size_t Hash(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;
+    for (char ch : name) h = (h ^ static_cast<uint8_t>(ch)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  void Insert(uint32_t index) {
+    size_t k = Hash(names_[index]) & (slots_.size() - 1);
+    while (slots_[k] != kEmpty) k = (k + 1) & (slots_.size() - 1);
+    slots_[k] = index;
+  }
+  void Grow() {
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), kEmpty);
+    for (uint32_t k = 0; k < names_.size(); ++k) Insert(k);
+  }
+
+  std::vector<std::string> names_;
+  std::vector<MemberPlace> places_;
+  std::vector<uint32_t> slots_;
+};
+
 // A module that cheats take their texts from: its members by name and where
 // the stored ones end.
 struct TextModule {
   std::string path;
   std::optional<platform::File> file;
-  std::unordered_map<std::string, MemberPlace> members;
+  std::optional<WindowReader> reader;
+  MemberTable members;
   std::vector<int64_t> starts;  // every member's first byte, sorted
   int64_t directoryStart = 0;
 };
 
-TextModule LoadTextModule(const std::string& path) {
-  TextModule t;
-  t.path = path;
+std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
+  auto t = std::make_unique<TextModule>();
+  t->path = path;
   if (path.empty()) return t;
-  t.file = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  if (!t.file) return t;
-  t.directoryStart = t.file->Size();
+  t->file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!t->file) return t;
+  t->reader.emplace(*t->file);
+  t->directoryStart = t->file->Size();
   bool first = true, magicSeen = false;
-  modules::VisitDirectory(*t.file, [&](const modules::DirectoryEntry& e) {
-    if (first) t.directoryStart = e.offset;
+  modules::VisitDirectory(*t->file, [&](const modules::DirectoryEntry& e) {
+    if (first) t->directoryStart = e.offset;
     first = false;
-    const std::string name = console::LowerAZ(e.name);
-    if (magicSeen && !name.empty()) {
-      // A lookup of "x" also finds "\xE1x": whichever comes first counts.
-      t.members.emplace(name, MemberPlace{e.position, e.size});
-      if (name[0] == modules::kMarkedNamePrefix)
-        t.members.emplace(name.substr(1), MemberPlace{e.position, e.size});
-    }
-    magicSeen = magicSeen || modules::IsModuleMagic(e.name);
+    std::string name = console::LowerAZ(e.name);
     const int64_t start = name == "index" ? int64_t{e.position} * console::kIndexRecordSize
                                           : int64_t{e.position};
-    if (start > 0) t.starts.push_back(start);
+    if (start > 0) t->starts.push_back(start);
+    if (magicSeen && !name.empty()) {
+      // A lookup of "x" also finds "\xE1x": whichever comes first counts.
+      if (name[0] == modules::kMarkedNamePrefix) t->members.Add(name.substr(1), {e.position, e.size});
+      t->members.Add(std::move(name), {e.position, e.size});
+    }
+    magicSeen = magicSeen || modules::IsModuleMagic(e.name);
     return false;
   });
-  std::sort(t.starts.begin(), t.starts.end());
+  std::sort(t->starts.begin(), t->starts.end());
   return t;
 }
 
@@ -127,8 +185,7 @@ std::string StoredText(TextModule& t, const MemberPlace& place) {
   if (place.size > 0) end = std::min(end, p + place.size);
   end = std::min(end, p + kMaxTextBytes);
   if (end <= p) return "";
-  std::string bytes(static_cast<size_t>(end - p), '\0');
-  bytes.resize(t.file->ReadAt(p, bytes.data(), bytes.size()));
+  std::string bytes = t.reader->Bytes(p, end);
   bytes.erase(bytes.find_last_not_of('\0') + 1);
   return bytes;
 }
@@ -141,7 +198,14 @@ std::string BareName(const std::string& path) {
 
 class Builder {
  public:
-  Builder(platform::Machine& m, console::Cycle& c) : m_(m), c_(c) {}
+  Builder(platform::Machine& m, console::Cycle& c) : m_(m), c_(c) {
+    // The eight substitutions of TranslateText as one table, applied in one pass.
+    for (int ch = 0; ch < 256; ++ch) {
+      std::string one(1, static_cast<char>(ch));
+      modules::TranslateText(c, one);
+      translated_[static_cast<size_t>(ch)] = one[0];
+    }
+  }
 
   // Indexes the entries of one module; false when Esc stopped the build.
   bool AddModule(const std::string& name, const std::string& path, uint16_t number);
@@ -162,27 +226,32 @@ class Builder {
   uint32_t WordId(const std::string& word);
   void FlushCheat(uint32_t cheat);
 
+  void Translate(std::string& text) const {
+    for (char& ch : text) ch = translated_[static_cast<uint8_t>(ch)];
+  }
+
   platform::Machine& m_;
   console::Cycle& c_;
+  std::array<char, 256> translated_{};
   ti::IndexContents out_;
-  std::unordered_map<std::string, uint32_t> ids_;
-  std::vector<std::string> words_;
+  std::unordered_map<std::string_view, uint32_t> ids_;
+  std::deque<std::string> words_;  // stays in place: ids_ looks at it
   std::vector<WordList> lists_;
   std::vector<std::pair<uint32_t, uint32_t>> tokens_;  // word, place << 2 | languages
   uint32_t place_ = 0;
-  std::unordered_map<std::string, TextModule> textModules_;
+  std::unordered_map<std::string, std::unique_ptr<TextModule>> textModules_;
   int64_t total_ = 0, done_ = 0;
   int shown_ = -1;
   int row_ = 0, column_ = 0;
 };
 
 uint32_t Builder::WordId(const std::string& word) {
-  auto [it, added] = ids_.emplace(word, static_cast<uint32_t>(words_.size()));
-  if (added) {
-    words_.push_back(word);
-    lists_.emplace_back();
-  }
-  return it->second;
+  if (auto it = ids_.find(word); it != ids_.end()) return it->second;
+  const auto id = static_cast<uint32_t>(words_.size());
+  words_.push_back(word);
+  lists_.emplace_back();
+  ids_.emplace(words_.back(), id);
+  return id;
 }
 
 void Builder::AddWords(std::string_view text, uint32_t languages) {
@@ -211,7 +280,7 @@ void Builder::AddLines(std::string_view text, bool sections) {
       languages = marker == "~E" ? ti::kEnglish : marker == "~G" ? ti::kGerman : kBothLanguages;
       continue;
     }
-    modules::TranslateText(c_, line);
+    Translate(line);
     modules::ForEachWord(line, [&](const std::string& word, size_t, size_t) {
       tokens_.emplace_back(WordId(word), (place_++ << 2) | languages);
     });
@@ -227,7 +296,7 @@ void Builder::AddText(const console::CheatRow& f) {
   auto found = textModules_.find(key);
   if (found == textModules_.end())
     found = textModules_.emplace(key, LoadTextModule(console::LocateFile(m_, c_, moduleName))).first;
-  TextModule& t = found->second;
+  TextModule& t = *found->second;
   if (!t.file) return;
   const std::string dataName = console::LowerAZ(console::TrimBlanks(f[1]));
   if (dataName.empty()) {
@@ -237,9 +306,9 @@ void Builder::AddText(const console::CheatRow& f) {
     AddLines(bytes, false);
     return;
   }
-  auto member = t.members.find(dataName);
-  if (member == t.members.end()) return;
-  const MemberPlace place = member->second;
+  const MemberPlace* member = t.members.Find(dataName);
+  if (!member) return;
+  const MemberPlace place = *member;
   if (place.position >= 1) return AddLines(StoredText(t, place), true);
   if (place.position != modules::kPackedMember || place.size < 0) return;
   const std::string unpacked = modules::UnpackMember(m_, c_, t.path, place.size);
@@ -356,7 +425,7 @@ bool Builder::AddModule(const std::string& name, const std::string& path, uint16
       bool complete = true;
       for (std::string& field : fields) {
         complete = complete && reader.Line(line, field);
-        modules::TranslateText(c_, field);
+        Translate(field);
       }
       if (!complete) break;
       AddCheat(fields, number, g, position);

@@ -27,27 +27,91 @@ std::string SyntheticName(std::mt19937& random) {
   return name.substr(0, 63);
 }
 
-// A module of `count` entries named from `names` at `first`, all sharing one
-// cheat list.
+constexpr std::array<const char*, 16> kSyllables = {"ka", "lo", "mi", "ra", "zu", "te", "ban", "no",
+                                                    "shi", "vo", "gre", "dul", "pe", "xo", "rin", "ta"};
+constexpr std::array<const char*, 12> kCheatWords = {"level", "select", "ammo", "infinite",
+                                                     "lives", "debug",  "menu", "code",
+                                                     "press", "start",  "hold", "warp"};
+constexpr std::array<const char*, 6> kGermanWords = {"Fu\xE1", "Gr\x94\xE1" "e", "M\x81nzen",
+                                                     "Schl\x81ssel", "W\x84hle", "Leben"};
+constexpr uint32_t kVocabulary = 16 * 16 * 16 + 16 * 16 + kCheatWords.size();
+
+// Word k of the vocabulary: the cheat words first, then syllable pairs and triples.
+std::string VocabularyWord(uint32_t k) {
+  if (k < kCheatWords.size()) return kCheatWords[k];
+  k -= static_cast<uint32_t>(kCheatWords.size());
+  std::string word = std::string(kSyllables[k % 16]) + kSyllables[(k / 16) % 16];
+  if (k >= 256) word += kSyllables[(k / 256) % 16];
+  return word;
+}
+
+// Common words often, rare ones seldom: the cube of an even draw.
+std::string DrawWord(std::mt19937& random) {
+  const double u = static_cast<double>(random()) / static_cast<double>(std::mt19937::max());
+  return VocabularyWord(static_cast<uint32_t>(u * u * u * (kVocabulary - 1)));
+}
+
+std::string Words(std::mt19937& random, int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) text += (k ? " " : "") + DrawWord(random);
+  return text;
+}
+
+struct EntryCheats {
+  int32_t position = 0;
+  int count = 1;
+};
+
+// The entry's own cheat list of `count` text cheats, with their texts.
+EntryCheats OwnCheats(ModuleWriter& w, const std::string& moduleName, size_t entry, int count,
+                      std::mt19937& random) {
+  static constexpr std::array<const char*, 4> kLetters = {"M", "E", "G", "B"};
+  std::vector<CheatRow> groups;
+  std::vector<std::string> texts;
+  for (int k = 0; k < count; ++k) {
+    const std::string member = "t" + std::to_string(entry) + "_" + std::to_string(k);
+    groups.push_back({moduleName, member, Words(random, 2), Words(random, 2), "1", "0",
+                      kLetters[random() % kLetters.size()], Words(random, 4), Words(random, 4)});
+    texts.push_back(SyntheticCheatText(static_cast<uint32_t>(random())));
+  }
+  EntryCheats cheats{w.AddCheatList(groups), count};
+  for (int k = 0; k < count; ++k) w.AddText(groups[static_cast<size_t>(k)][1], texts[static_cast<size_t>(k)]);
+  return cheats;
+}
+
+// A module of `count` entries named from `names` at `first`: all sharing one
+// cheat list, or each with text cheats of its own.
 ModuleWriter EntryModule(const std::vector<std::string>& names, size_t first, size_t count,
-                         std::mt19937& random) {
+                         const std::string& moduleName, int textCheats, std::mt19937& random) {
   ModuleWriter w;
-  int32_t cheats = w.AddCheatList({{"", "tips", "Tipps", "Tips", "1", "0", "B", "", ""}});
-  w.AddText("tips", "~E\r\nPress Start.\r\n");
+  EntryCheats shared;
+  if (textCheats == 0) {
+    shared.position = w.AddCheatList({{"", "tips", "Tipps", "Tips", "1", "0", "B", "", ""}});
+    w.AddText("tips", "~E\r\nPress Start.\r\n");
+  }
   std::vector<IndexRecordBytes> records;
   records.reserve(count);
   for (size_t k = first; k < first + count; ++k) {
     int status = random() % 10 == 0 ? 1 + static_cast<int>(random() % 99) : 0;
     int language = 1 + static_cast<int>(random() % 3);
+    const EntryCheats cheats =
+        textCheats == 0 ? shared : OwnCheats(w, moduleName, k, textCheats, random);
     records.push_back(MakeEntryRecord(
-        {.name = names[k], .cheatListPosition = cheats, .status = status,
-         .language = language, .cheats = 1}));
+        {.name = names[k], .cheatListPosition = cheats.position, .status = status,
+         .language = language, .cheats = cheats.count}));
   }
   w.AddIndex("index", records);
   return w;
 }
 
 }  // namespace
+
+std::string SyntheticCheatText(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string text = "~E\r\n" + Words(random, 6) + "\r\n" + Words(random, 4) + "\r\n~G\r\n";
+  text += std::string(kGermanWords[random() % kGermanWords.size()]) + " " + Words(random, 3);
+  return text + "\r\n";
+}
 
 std::vector<std::string> SyntheticNames(int count, uint32_t seed) {
   std::mt19937 random(seed);
@@ -70,7 +134,8 @@ SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
   db.systemsPath = dir + "/systems.zbm";
   systems.WriteTo(db.systemsPath);
 
-  ModuleWriter index = EntryModule(db.names, 0, static_cast<size_t>(options.entries), random);
+  ModuleWriter index = EntryModule(db.names, 0, static_cast<size_t>(options.entries), "index.zbm",
+                                   options.textCheatsPerEntry, random);
   index.AddLines("[CompDate]", {options.compDate});
   for (const char* member : {"[IssueE]", "[IssueG]"}) index.AddLines(member, {options.issue});
   for (const char* member : {"[ShortE]", "[ShortG]"}) index.AddLines(member, {"Synthetic"});
@@ -80,9 +145,10 @@ SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
   size_t next = static_cast<size_t>(options.entries);
   for (int u = 1; u <= options.userModules; ++u) {
     auto count = static_cast<size_t>(options.entriesPerUserModule);
-    ModuleWriter user = EntryModule(db.names, next, count, random);
+    const std::string name = "user" + std::to_string(u) + ".zbm";
+    ModuleWriter user = EntryModule(db.names, next, count, name, options.textCheatsPerEntry, random);
     next += count;
-    db.userModulePaths.push_back(dir + "/user" + std::to_string(u) + ".zbm");
+    db.userModulePaths.push_back(dir + "/" + name);
     user.WriteTo(db.userModulePaths.back());
   }
   return db;

@@ -1,6 +1,7 @@
 // zbmgen: writes a synthetic database (platform list, index module, user modules)
 // for benchmarks and trials.
-//   zbmgen DIR [--entries N] [--user-modules K] [--user-entries M] [--seed S]
+//   zbmgen DIR [--entries N] [--user-modules K] [--user-entries M] [--text-cheats T]
+//              [--seed S]
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: zbmgen DIR [--entries N] [--user-modules K] [--user-entries M] "
-               "[--seed S]\n");
+               "[--text-cheats T] [--seed S]\n");
   return 2;
 }
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     if (option == "--entries") options.entries = static_cast<int>(value);
     else if (option == "--user-modules") options.userModules = static_cast<int>(value);
     else if (option == "--user-entries") options.entriesPerUserModule = static_cast<int>(value);
+    else if (option == "--text-cheats") options.textCheatsPerEntry = static_cast<int>(value);
     else if (option == "--seed") options.seed = static_cast<uint32_t>(value);
     else return Usage();
   }

@@ -1,0 +1,215 @@
+// The search through the cheats on a synthetic database of 100,000 games with
+// three text cheats each (300,000 texts) and five user modules:
+// - BM_CacheRebuild: the game list's cache rebuilt (view 0), the yardstick;
+// - BM_IndexBuild: the index of the cheat texts built and written, with its
+//   ratio to the cache rebuild measured in the same run (x_cache_rebuild);
+// - BM_SearchToFirstFrame: a search of two words with the index in place, from
+//   the start of loading (search, filtered cache, sort) to the first frame of the
+//   new game list, for a rare pair and for a common pair of words;
+// - BM_SearchMemory: the peak resident memory of a fresh process that starts
+//   with the search view, less that of one that starts with view 0 (this
+//   executable run with --start-once DIR VIEW WORDS).
+// Run: bench_cheat_search [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/console.h"
+#include "console/cycle.h"
+#include "console/file_location.h"
+#include "console/list_browser.h"
+#include "database/cheat_text_index.h"
+#include "database/index_loader.h"
+#include "database/user_modules.h"
+#include "platform/atomic_replace.h"
+#include "platform/files.h"
+#include "platform/headless_backend.h"
+#include "screens/system_screen.h"
+#include "writer/synthetic_database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zub;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEntries = 100000;
+constexpr const char* kRarePair = "kalo mira";
+constexpr const char* kCommonPair = "level select";
+
+// Set in a child process: the database its parent made.
+std::string givenDatabase;
+
+const std::string& Database() {
+  if (!givenDatabase.empty()) return givenDatabase;
+  static const std::string dir = [] {
+    fs::path d = fs::temp_directory_path() / "zub_bench_cheat_search";
+    fs::remove_all(d);
+    fs::create_directories(d / "work");
+    writer::SyntheticDatabaseOptions options;
+    options.entries = kEntries;
+    options.textCheatsPerEntry = 3;
+    writer::WriteSyntheticDatabase(d.string(), options);
+    return d.string();
+  }();
+  return dir;
+}
+
+std::string WorkFile(const std::string& name) { return Database() + "/work/" + name; }
+
+struct Start {
+  platform::HeadlessBackend backend;
+  platform::Machine m{backend};
+  console::Cycle c;
+  std::string indexPath;
+
+  Start(int view, const std::string& words) {
+    console::SetTextMode(m, 33);
+    c.ScreenHeight = 33;
+    c.SearchPaths[1] = platform::ToDosPath(Database()) + "\\";
+    c.WorkDir = platform::ToDosPath(Database() + "/work") + "\\";
+    c.Language = "B";
+    c.ViewTyp = view;
+    c.ViewTypSearch = words;
+    indexPath = console::LocateFile(m, c, "index.zbm");
+  }
+  // Loading and the game list up to its first frame.
+  void LoadAndShow() {
+    database::LoadIndex(m, c, indexPath);
+    screens::SystemScreen(m, c, 1);
+    backend.Key("\x1b");
+    console::ListBrowserArgs list{.NoToolbar = 1, .StatusColors = 1, .QuickSearch = 1,
+                                  .Wait = -1, .FromIndex = 1, .First = 0, .Last = c.LastEntry,
+                                  .BoxLeft = 1, .BoxTop = 2, .BoxWidth = 42,
+                                  .BoxHeight = c.ScreenHeight - 3, .NormalFg = 7, .SelectFg = 15,
+                                  .SelectBg = 1};
+    console::ListBrowser(m, c, list);
+  }
+};
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double CacheRebuildSeconds() {
+  double best = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    fs::remove(WorkFile("index.tmp"));
+    Start s(0, "");
+    auto t = Clock::now();
+    database::LoadIndex(s.m, s.c, s.indexPath);
+    best = std::min(best, Seconds(t));
+  }
+  return best;
+}
+
+void BM_CacheRebuild(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(WorkFile("index.tmp"));
+    Start s(0, "");
+    state.ResumeTiming();
+    database::LoadIndex(s.m, s.c, s.indexPath);
+    state.counters["entries"] = s.c.LastEntry + 1;
+  }
+}
+BENCHMARK(BM_CacheRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IndexBuild(benchmark::State& state) {
+  const double cache = CacheRebuildSeconds();
+  double total = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    Start s(4, kRarePair);
+    for (int kind = 0; kind < 3; ++kind) s.c.IssueTexts[kind] = database::IssueText(s.m, s.c, kind);
+    int found = -1;
+    database::ScanUserModules(s.m, s.c, found);
+    const std::string file = WorkFile(database::CheatIndexFileName(s.c.IndexModuleName));
+    auto t = Clock::now();
+    auto contents = database::BuildCheatTextIndex(s.m, s.c, s.indexPath);
+    if (!contents) state.SkipWithError("the build stopped");
+    const std::string encoded = database::text_index::EncodeIndex(*contents);
+    if (!platform::ReplacePrivateFile(file, encoded, "~zub_txi.tmp"))
+      state.SkipWithError("the index was not written");
+    total += Seconds(t);
+    bytes = encoded.size();
+    state.counters["cheats"] = static_cast<double>(contents->cheats.size());
+    state.counters["words"] = static_cast<double>(contents->words.size());
+  }
+  state.counters["cache_rebuild_ms"] = cache * 1000;
+  state.counters["index_mb"] = static_cast<double>(bytes) / 1e6;
+  state.counters["x_cache_rebuild"] = total / static_cast<double>(state.iterations()) / cache;
+}
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SearchToFirstFrame(benchmark::State& state) {
+  const std::string words = state.range(0) == 0 ? kRarePair : kCommonPair;
+  { Start warm(4, words); warm.LoadAndShow(); }  // the index is built once
+  int games = 0;
+  for (auto _ : state) {
+    Start s(4, words);
+    s.LoadAndShow();
+    games = s.c.LastEntry + 1;
+    if (s.c.CheatTextHits.empty()) state.SkipWithError("no hit");
+  }
+  state.SetLabel(words);
+  state.counters["games"] = games;
+}
+BENCHMARK(BM_SearchToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+long ChildPeakKb(int view, const std::string& words) {
+  const std::string command = fs::read_symlink("/proc/self/exe").string() + " --start-once " +
+                              Database() + " " + std::to_string(view) + " '" + words + "'";
+  FILE* child = popen(command.c_str(), "r");
+  long kb = -1;
+  if (!child || std::fscanf(child, "%ld", &kb) != 1) kb = -1;
+  if (child && pclose(child) != 0) kb = -1;
+  return kb;
+}
+
+void BM_SearchMemory(benchmark::State& state) {
+  const std::string words = state.range(0) == 0 ? kRarePair : kCommonPair;
+  { Start warm(4, words); warm.LoadAndShow(); }
+  long usual = -1, searching = -1;
+  for (auto _ : state) {
+    // The usual start finds its cache valid; so the search is compared with it.
+    { Start s(0, ""); s.LoadAndShow(); }
+    usual = ChildPeakKb(0, "");
+    searching = ChildPeakKb(4, words);
+    if (usual < 0 || searching < 0) state.SkipWithError("a child failed");
+  }
+  state.SetLabel(words);
+  state.counters["usual_kb"] = static_cast<double>(usual);
+  state.counters["search_kb"] = static_cast<double>(searching);
+  state.counters["above_usual_kb"] = static_cast<double>(searching - usual);
+}
+BENCHMARK(BM_SearchMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--start-once") {
+    // A start on the database `argv[2]` prepared by the parent.
+    givenDatabase = argv[2];
+    Start s(std::stoi(argv[3]), argv[4]);
+    s.LoadAndShow();
+    std::printf("%ld\n", PeakResidentKb());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
