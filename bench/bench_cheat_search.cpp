@@ -121,7 +121,7 @@ BENCHMARK(BM_CacheRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IndexBuild(benchmark::State& state) {
   const double cache = CacheRebuildSeconds();
-  double total = 0;
+  double total = 0, read = 0, encode = 0, write = 0;
   size_t bytes = 0;
   for (auto _ : state) {
     Start s(4, kRarePair);
@@ -132,14 +132,23 @@ void BM_IndexBuild(benchmark::State& state) {
     auto t = Clock::now();
     auto contents = database::BuildCheatTextIndex(s.m, s.c, s.indexPath);
     if (!contents) state.SkipWithError("the build stopped");
+    read += Seconds(t);
+    auto e = Clock::now();
     const std::string encoded = database::text_index::EncodeIndex(*contents);
-    if (!platform::ReplacePrivateFile(file, encoded, "~zub_txi.tmp"))
+    encode += Seconds(e);
+    auto w = Clock::now();
+    if (!platform::ReplacePrivateFile(file, encoded, "~zub_txi.tmp", false))
       state.SkipWithError("the index was not written");
+    write += Seconds(w);
     total += Seconds(t);
     bytes = encoded.size();
     state.counters["cheats"] = static_cast<double>(contents->cheats.size());
     state.counters["words"] = static_cast<double>(contents->words.size());
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["read_ms"] = read / n * 1000;  // modules read, words gathered
+  state.counters["encode_ms"] = encode / n * 1000;
+  state.counters["write_ms"] = write / n * 1000;
   state.counters["cache_rebuild_ms"] = cache * 1000;
   state.counters["index_mb"] = static_cast<double>(bytes) / 1e6;
   state.counters["x_cache_rebuild"] = total / static_cast<double>(state.iterations()) / cache;

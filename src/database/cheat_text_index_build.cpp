@@ -50,7 +50,10 @@ class WindowReader {
       if (!Fill(at)) return true;
       const char* from = buffer_.data() + (at - start_);
       const char* to = buffer_.data() + buffer_.size();
-      const char* end = std::find_if(from, to, [](char ch) { return ch == '\r' || ch == '\n'; });
+      const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(to - from)));
+      const char* limit = cr ? cr : to;
+      const auto* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(limit - from)));
+      const char* end = lf ? lf : limit;
       line.append(from, end);
       at += end - from;
       if (end == to) continue;
@@ -93,28 +96,34 @@ struct MemberPlace {
   int32_t size = 0;
 };
 
-// The members of a module by name: names in lower case, looked up in an open
-// addressing table (a module may hold hundreds of thousands of members).
-class MemberTable {
+// Names numbered in the order they were first added, found through an open
+// addressing table (a module may hold hundreds of thousands of members, and
+// every word of every text is looked up).
+class NameTable {
  public:
-  // Keeps the first member of a name, as a lookup of the directory finds it.
-  void Add(std::string name, MemberPlace place) {
-    if (Find(name)) return;
-    names_.push_back(std::move(name));
-    places_.push_back(place);
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // The number of `name`, added when it is new.
+  uint32_t Add(std::string_view name) {
+    if (const uint32_t found = Find(name); found != kNone) return found;
+    names_.emplace_back(name);
+    const auto index = static_cast<uint32_t>(names_.size() - 1);
     if (names_.size() * 2 > slots_.size()) Grow();
-    else Insert(static_cast<uint32_t>(names_.size() - 1));
+    else Insert(index);
+    return index;
   }
-  const MemberPlace* Find(std::string_view name) const {
-    if (slots_.empty()) return nullptr;
+  uint32_t Find(std::string_view name) const {
+    if (slots_.empty()) return kNone;
     for (size_t k = Hash(name) & (slots_.size() - 1);; k = (k + 1) & (slots_.size() - 1)) {
-      if (slots_[k] == kEmpty) return nullptr;
-      if (names_[slots_[k]] == name) return &places_[slots_[k]];
+      if (slots_[k] == kNone) return kNone;
+      if (names_[slots_[k]] == name) return slots_[k];
     }
   }
+  size_t Size() const { return names_.size(); }
+  const std::string& Name(uint32_t index) const { return names_[index]; }
+  std::string& Name(uint32_t index) { return names_[index]; }
 
  private:
-  static constexpr uint32_t kEmpty = UINT32_MAX;
   static size_t Hash(std::string_view name) {
     uint64_t h = 1469598103934665603ull;
     for (char ch : name) h = (h ^ static_cast<uint8_t>(ch)) * 1099511628211ull;
@@ -122,17 +131,39 @@ class MemberTable {
   }
   void Insert(uint32_t index) {
     size_t k = Hash(names_[index]) & (slots_.size() - 1);
-    while (slots_[k] != kEmpty) k = (k + 1) & (slots_.size() - 1);
+    while (slots_[k] != kNone) k = (k + 1) & (slots_.size() - 1);
     slots_[k] = index;
   }
   void Grow() {
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), kEmpty);
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), kNone);
     for (uint32_t k = 0; k < names_.size(); ++k) Insert(k);
   }
 
   std::vector<std::string> names_;
-  std::vector<MemberPlace> places_;
   std::vector<uint32_t> slots_;
+};
+
+// The members of a module by name, in lower case; the first of a name counts,
+// as a lookup of the directory finds it.
+class MemberTable {
+ public:
+  void Add(std::string_view name, MemberPlace place) {
+    if (names_.Add(name) == places_.size()) places_.push_back(place);
+  }
+  // Cheats mostly name the members in directory order, so the one after the
+  // last found is tried first.
+  const MemberPlace* Find(std::string_view name) {
+    uint32_t k = last_ + 1;
+    if (k >= names_.Size() || names_.Name(k) != name) k = names_.Find(name);
+    if (k == NameTable::kNone) return nullptr;
+    last_ = k;
+    return &places_[k];
+  }
+
+ private:
+  NameTable names_;
+  std::vector<MemberPlace> places_;
+  uint32_t last_ = NameTable::kNone;
 };
 
 // A module that cheats take their texts from: its members by name and where
@@ -143,6 +174,7 @@ struct TextModule {
   std::optional<WindowReader> reader;
   MemberTable members;
   std::vector<int64_t> starts;  // every member's first byte, sorted
+  size_t nextStart = 0;
   int64_t directoryStart = 0;
 };
 
@@ -164,8 +196,9 @@ std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
     if (start > 0) t->starts.push_back(start);
     if (magicSeen && !name.empty()) {
       // A lookup of "x" also finds "\xE1x": whichever comes first counts.
-      if (name[0] == modules::kMarkedNamePrefix) t->members.Add(name.substr(1), {e.position, e.size});
-      t->members.Add(std::move(name), {e.position, e.size});
+      if (name[0] == modules::kMarkedNamePrefix)
+        t->members.Add(std::string_view(name).substr(1), {e.position, e.size});
+      t->members.Add(name, {e.position, e.size});
     }
     magicSeen = magicSeen || modules::IsModuleMagic(e.name);
     return false;
@@ -180,8 +213,12 @@ std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
 std::string StoredText(TextModule& t, const MemberPlace& place) {
   const int64_t p = place.position;
   int64_t end = t.directoryStart;
-  auto next = std::upper_bound(t.starts.begin(), t.starts.end(), p);
-  if (next != t.starts.end()) end = std::min(end, *next);
+  // Texts are mostly read in file order: the start after the last one is tried first.
+  size_t next = t.nextStart;
+  if (next >= t.starts.size() || t.starts[next] <= p || (next > 0 && t.starts[next - 1] > p))
+    next = static_cast<size_t>(std::upper_bound(t.starts.begin(), t.starts.end(), p) - t.starts.begin());
+  t.nextStart = next + 1;
+  if (next < t.starts.size()) end = std::min(end, t.starts[next]);
   if (place.size > 0) end = std::min(end, p + place.size);
   end = std::min(end, p + kMaxTextBytes);
   if (end <= p) return "";
@@ -199,11 +236,13 @@ std::string BareName(const std::string& path) {
 class Builder {
  public:
   Builder(platform::Machine& m, console::Cycle& c) : m_(m), c_(c) {
-    // The eight substitutions of TranslateText as one table, applied in one pass.
+    // The eight substitutions of TranslateText as one table, applied in one
+    // pass; words are folded from the translated characters straight away.
     for (int ch = 0; ch < 256; ++ch) {
       std::string one(1, static_cast<char>(ch));
       modules::TranslateText(c, one);
       translated_[static_cast<size_t>(ch)] = one[0];
+      folded_[static_cast<size_t>(ch)] = modules::FoldedCharacters()[static_cast<uint8_t>(one[0])];
     }
   }
 
@@ -215,7 +254,8 @@ class Builder {
  private:
   struct WordList {
     std::string bytes;
-    uint32_t last = 0;
+    uint32_t last = 0;             // the last cheat written
+    std::vector<uint32_t> places;  // of the cheat being read: place << 2 | languages
   };
 
   bool Progress();
@@ -223,7 +263,7 @@ class Builder {
   void AddText(const console::CheatRow& f);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
-  uint32_t WordId(const std::string& word);
+  uint32_t WordId(std::string_view word);
   void FlushCheat(uint32_t cheat);
 
   void Translate(std::string& text) const {
@@ -233,11 +273,16 @@ class Builder {
   platform::Machine& m_;
   console::Cycle& c_;
   std::array<char, 256> translated_{};
+  std::array<modules::FoldedChar, 256> folded_{};
   ti::IndexContents out_;
-  std::unordered_map<std::string_view, uint32_t> ids_;
-  std::deque<std::string> words_;  // stays in place: ids_ looks at it
+  NameTable words_;
   std::vector<WordList> lists_;
-  std::vector<std::pair<uint32_t, uint32_t>> tokens_;  // word, place << 2 | languages
+  std::vector<uint32_t> touched_;  // the words of the cheat being read
+  void Token(uint32_t word, uint32_t languages) {
+    std::vector<uint32_t>& places = lists_[word].places;
+    if (places.empty()) touched_.push_back(word);
+    places.push_back((place_++ << 2) | languages);
+  }
   uint32_t place_ = 0;
   std::unordered_map<std::string, std::unique_ptr<TextModule>> textModules_;
   int64_t total_ = 0, done_ = 0;
@@ -245,18 +290,15 @@ class Builder {
   int row_ = 0, column_ = 0;
 };
 
-uint32_t Builder::WordId(const std::string& word) {
-  if (auto it = ids_.find(word); it != ids_.end()) return it->second;
-  const auto id = static_cast<uint32_t>(words_.size());
-  words_.push_back(word);
-  lists_.emplace_back();
-  ids_.emplace(words_.back(), id);
+uint32_t Builder::WordId(std::string_view word) {
+  const uint32_t id = words_.Add(word);
+  if (id == lists_.size()) lists_.emplace_back();
   return id;
 }
 
 void Builder::AddWords(std::string_view text, uint32_t languages) {
-  modules::ForEachWord(text, [&](const std::string& word, size_t, size_t) {
-    tokens_.emplace_back(WordId(word), (place_++ << 2) | languages);
+  modules::VisitWords(text, folded_, [&](std::string_view word, size_t, size_t) {
+    Token(WordId(word), languages);
   });
   ++place_;  // a phrase does not run from one field or section into the next
 }
@@ -269,20 +311,18 @@ void Builder::AddLines(std::string_view text, bool sections) {
   while (at < text.size()) {
     size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    at = end + (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
-                        text[end + 1] == '\n'
-                    ? 2
-                    : 1);
-    const std::string marker = console::UpperAZ(line);
-    if (sections && (marker == "~E" || marker == "~G" || marker == "~M" || marker == "~B")) {
-      ++place_;
-      languages = marker == "~E" ? ti::kEnglish : marker == "~G" ? ti::kGerman : kBothLanguages;
-      continue;
+    const std::string_view line = text.substr(at, end - at);
+    at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    if (sections && line.size() == 2 && line[0] == '~') {
+      const char letter = static_cast<char>(console::FoldAZ(static_cast<uint8_t>(line[1])) - 32);
+      if (letter == 'E' || letter == 'G' || letter == 'M' || letter == 'B') {
+        ++place_;
+        languages = letter == 'E' ? ti::kEnglish : letter == 'G' ? ti::kGerman : kBothLanguages;
+        continue;
+      }
     }
-    Translate(line);
-    modules::ForEachWord(line, [&](const std::string& word, size_t, size_t) {
-      tokens_.emplace_back(WordId(word), (place_++ << 2) | languages);
+    modules::VisitWords(line, folded_, [&](std::string_view word, size_t, size_t) {
+      Token(WordId(word), languages);
     });
   }
   ++place_;
@@ -342,24 +382,27 @@ void Builder::AddCheat(const console::CheatRow& f, uint16_t module, int number, 
 }
 
 void Builder::FlushCheat(uint32_t cheat) {
-  std::sort(tokens_.begin(), tokens_.end());
-  for (size_t k = 0; k < tokens_.size();) {
-    const uint32_t word = tokens_[k].first;
-    size_t end = k;
-    while (end < tokens_.size() && tokens_[end].first == word) ++end;
+  char buffer[10];
+  auto put = [&buffer](std::string& out, uint64_t value) {
+    size_t n = 0;
+    for (; value >= 0x80; value >>= 7) buffer[n++] = static_cast<char>((value & 0x7F) | 0x80);
+    buffer[n++] = static_cast<char>(value);
+    out.append(buffer, n);
+  };
+  for (uint32_t word : touched_) {
     WordList& list = lists_[word];
-    ti::AppendVarint(list.bytes, cheat - list.last);
+    put(list.bytes, cheat - list.last);
     list.last = cheat;
-    ti::AppendVarint(list.bytes, end - k);
+    put(list.bytes, list.places.size());
     uint32_t previous = 0;
-    for (size_t t = k; t < end; ++t) {
-      const uint32_t place = tokens_[t].second >> 2;
-      ti::AppendVarint(list.bytes, (uint64_t{place - previous} << 2) | (tokens_[t].second & 3));
+    for (uint32_t value : list.places) {
+      const uint32_t place = value >> 2;
+      put(list.bytes, (uint64_t{place - previous} << 2) | (value & 3));
       previous = place;
     }
-    k = end;
+    list.places.clear();
   }
-  tokens_.clear();
+  touched_.clear();
   place_ = 0;
 }
 
@@ -445,12 +488,12 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   }
   std::sort(textNames.begin(), textNames.end());
   out_.modules = CurrentIndexModules(m_, c_, indexModulePath, textNames);
-  std::vector<uint32_t> order(words_.size());
+  std::vector<uint32_t> order(words_.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   std::sort(order.begin(), order.end(),
-            [this](uint32_t a, uint32_t b) { return words_[a] < words_[b]; });
+            [this](uint32_t a, uint32_t b) { return words_.Name(a) < words_.Name(b); });
   out_.words.reserve(order.size());
-  for (uint32_t k : order) out_.words.emplace_back(words_[k], std::move(lists_[k].bytes));
+  for (uint32_t k : order) out_.words.emplace_back(std::move(words_.Name(k)), std::move(lists_[k].bytes));
   return std::move(out_);
 }
 

@@ -73,7 +73,13 @@ struct IndexContents {
 // The whole file.
 std::string EncodeIndex(const IndexContents& contents);
 
-void AppendVarint(std::string& out, uint64_t value);
+inline void AppendVarint(std::string& out, uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<char>(value));
+}
 // Reads a varint at `at`, moving it on; nothing when the bytes end first or it
 // is longer than ten bytes.
 std::optional<uint64_t> ReadVarint(std::string_view bytes, size_t& at);

@@ -135,7 +135,7 @@ std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
     notes.push_back("Cheat text index not built (Esc): no game is listed");
     return std::nullopt;
   }
-  if (!platform::ReplacePrivateFile(path, ti::EncodeIndex(*contents), kScratchName)) {
+  if (!platform::ReplacePrivateFile(path, ti::EncodeIndex(*contents), kScratchName, false)) {
     notes.push_back("Cannot write the cheat text index " + path + ": no game is listed");
     return std::nullopt;
   }

@@ -8,17 +8,18 @@
 #include "platform/files.h"
 
 namespace zub::modules {
-namespace {
-
-// The folded form of one code page 437 character of a word, or nothing when the
-// character is no letter or digit.
-std::optional<std::string_view> FoldedChar(uint8_t ch) {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t{};
-    for (int k = '0'; k <= '9'; ++k) t[k] = std::string(1, static_cast<char>(k));
+const std::array<FoldedChar, 256>& FoldedCharacters() {
+  static const std::array<FoldedChar, 256> table = [] {
+    std::array<FoldedChar, 256> t{};
+    auto set = [&t](int code, std::string_view folded) {
+      FoldedChar& f = t[static_cast<size_t>(code)];
+      f.length = static_cast<uint8_t>(folded.size());
+      for (size_t k = 0; k < folded.size(); ++k) f.bytes[k] = folded[k];
+    };
+    for (int k = '0'; k <= '9'; ++k) set(k, std::string(1, static_cast<char>(k)));
     for (int k = 'a'; k <= 'z'; ++k) {
-      t[k] = std::string(1, static_cast<char>(k));
-      t[k - 32] = t[k];
+      set(k, std::string(1, static_cast<char>(k)));
+      set(k - 32, std::string(1, static_cast<char>(k)));
     }
     // Letters above 127: upper case to lower case, umlauts and sharp s spelt out.
     const std::pair<int, const char*> letters[] = {
@@ -29,37 +30,20 @@ std::optional<std::string_view> FoldedChar(uint8_t ch) {
         {0x94, "oe"},   {0x95, "\x95"}, {0x96, "\x96"}, {0x97, "\x97"}, {0x98, "\x98"},
         {0x99, "oe"},   {0x9A, "ue"},   {0xA0, "\xA0"}, {0xA1, "\xA1"}, {0xA2, "\xA2"},
         {0xA3, "\xA3"}, {0xA4, "\xA4"}, {0xA5, "\xA4"}, {0xE1, "ss"}};
-    for (const auto& [code, folded] : letters) t[static_cast<size_t>(code)] = folded;
+    for (const auto& [code, folded] : letters) set(code, folded);
     return t;
   }();
-  const std::string& folded = table[ch];
-  if (folded.empty()) return std::nullopt;
-  return std::string_view(folded);
+  return table;
 }
 
-}  // namespace
-
 void ForEachWord(std::string_view text,
-                 const std::function<void(const std::string&, size_t, size_t)>& visit) {
-  std::string word;
-  size_t begin = 0;
-  for (size_t k = 0; k <= text.size(); ++k) {
-    auto folded = k < text.size() ? FoldedChar(static_cast<uint8_t>(text[k])) : std::nullopt;
-    if (folded) {
-      if (word.empty()) begin = k;
-      if (word.size() < kMaxWordBytes) word.append(*folded);
-      continue;
-    }
-    if (word.empty()) continue;
-    word.resize(std::min(word.size(), kMaxWordBytes));
-    visit(word, begin, k);
-    word.clear();
-  }
+                 const std::function<void(std::string_view, size_t, size_t)>& visit) {
+  VisitWords(text, visit);
 }
 
 std::vector<std::string> FoldedWords(std::string_view text) {
   std::vector<std::string> words;
-  ForEachWord(text, [&words](const std::string& w, size_t, size_t) { words.push_back(w); });
+  ForEachWord(text, [&words](std::string_view w, size_t, size_t) { words.emplace_back(w); });
   return words;
 }
 
@@ -102,8 +86,8 @@ std::string FirstSpellingInFile(const std::string& file, const std::vector<Searc
   };
   for (std::string line; in->ReadLine(line);) {
     std::vector<Word> words;
-    ForEachWord(line, [&words](const std::string& w, size_t b, size_t e) {
-      words.push_back({w, b, e});
+    ForEachWord(line, [&words](std::string_view w, size_t b, size_t e) {
+      words.push_back({std::string(w), b, e});
     });
     for (size_t at = 0; at < words.size(); ++at) {
       for (const SearchTerm& term : terms) {
