@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +49,8 @@ const std::string& Database() {
   if (!givenDatabase.empty()) return givenDatabase;
   static const std::string dir = [] {
     fs::path d = fs::temp_directory_path() / "zub_bench_cheat_search";
+    // ZUB_BENCH_KEEP=1 takes the database of an earlier run (for profiling).
+    if (std::getenv("ZUB_BENCH_KEEP") && fs::exists(d / "index.zbm")) return d.string();
     fs::remove_all(d);
     fs::create_directories(d / "work");
     writer::SyntheticDatabaseOptions options;
@@ -169,6 +172,42 @@ void BM_SearchToFirstFrame(benchmark::State& state) {
   state.counters["games"] = games;
 }
 BENCHMARK(BM_SearchToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The name search (view 3) over the same entries, for comparison: the same road
+// from loading to the first frame, without the words of the cheats.
+void BM_NameSearchToFirstFrame(benchmark::State& state) {
+  int games = 0;
+  for (auto _ : state) {
+    Start s(3, "quest");
+    s.LoadAndShow();
+    games = s.c.LastEntry + 1;
+  }
+  state.counters["games"] = games;
+}
+BENCHMARK(BM_NameSearchToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The search alone in the open index: the words' postings read, checked and
+// intersected, the hits made.
+void BM_SearchOnly(benchmark::State& state) {
+  const std::string words = state.range(0) == 0 ? kRarePair : kCommonPair;
+  { Start warm(4, words); warm.LoadAndShow(); }
+  Start s(4, words);
+  int found = -1;
+  database::ScanUserModules(s.m, s.c, found);
+  auto index = database::text_index::IndexReader::Open(WorkFile("index.txi"));
+  if (!index) {
+    state.SkipWithError("no index");
+    return;
+  }
+  size_t hits = 0;
+  for (auto _ : state) {
+    auto result = database::SearchCheatTexts(s.c, *index, words);
+    hits = result ? result->size() : 0;
+  }
+  state.SetLabel(words);
+  state.counters["cheats"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_SearchOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 long PeakResidentKb() {
   std::ifstream status("/proc/self/status");

@@ -57,6 +57,34 @@ std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t 
   return out;
 }
 
+// The cheats of a single word's postings that `keep` accepts and that hold the
+// word in a place of the wanted languages; nothing when the bytes do not make
+// sense. Only the cheat numbers are kept, however many cheats hold the word.
+template <typename Keep>
+std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t cheatCount,
+                                                Keep keep, uint32_t languages) {
+  std::vector<uint32_t> out;
+  size_t at = 0;
+  uint64_t cheat = 0;
+  bool first = true;
+  while (at < bytes.size()) {
+    auto step = ti::ReadVarint(bytes, at);
+    auto count = ti::ReadVarint(bytes, at);
+    if (!step || !count || (!first && *step == 0) || *count > bytes.size() - at) return std::nullopt;
+    cheat += *step;
+    first = false;
+    if (cheat >= cheatCount) return std::nullopt;
+    bool held = false;
+    for (uint64_t k = 0; k < *count; ++k) {
+      auto value = ti::ReadVarint(bytes, at);
+      if (!value) return std::nullopt;
+      held = held || (*value & languages) != 0;
+    }
+    if (held && keep(static_cast<uint32_t>(cheat))) out.push_back(static_cast<uint32_t>(cheat));
+  }
+  return out;
+}
+
 bool HasPlace(const std::vector<uint32_t>& places, uint32_t place, uint32_t languages) {
   auto it = std::lower_bound(places.begin(), places.end(), place << 2);
   return it != places.end() && (*it >> 2) == place && (*it & languages) != 0;
@@ -73,6 +101,7 @@ std::optional<std::vector<uint32_t>> TermCheats(const WordPostings& postings, ui
   auto keep = [&candidates](uint32_t cheat) {
     return !candidates || std::binary_search(candidates->begin(), candidates->end(), cheat);
   };
+  if (term.words.size() == 1) return WordCheats(postings.at(term.words[0]), cheatCount, keep, languages);
   std::vector<std::vector<CheatPlaces>> words;
   for (const std::string& word : term.words) {
     auto decoded = Decode(postings.at(word), cheatCount, keep);
@@ -193,10 +222,20 @@ std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cy
   }
   std::sort(order.begin(), order.end());
   std::optional<std::vector<uint32_t>> cheats;
-  for (const auto& [size, t] : order) {
-    cheats = TermCheats(postings, index.CheatCount(), terms[t], cheats, languages);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const modules::SearchTerm& term = terms[order[k].second];
+    cheats = TermCheats(postings, index.CheatCount(), term, cheats, languages);
     if (!cheats) return std::nullopt;
     if (cheats->empty()) return hits;
+    // Postings no later term needs are given back at once.
+    for (const std::string& word : term.words) {
+      bool later = false;
+      for (size_t j = k + 1; j < order.size() && !later; ++j) {
+        const auto& words = terms[order[j].second].words;
+        later = std::find(words.begin(), words.end(), word) != words.end();
+      }
+      if (!later) postings.erase(word);
+    }
   }
   for (uint32_t number : *cheats) {
     auto cheat = index.Cheat(number);

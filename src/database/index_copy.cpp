@@ -47,6 +47,16 @@ void PrintCount(platform::Machine& m, int entryCount) {
 // Filters the record in the buffer and writes it to the cache when kept.
 void FilterRecord(console::Cycle& c, int& entryCount, int statusOverride) {
   auto& r = c.RecordBuffer;
+  // The search through the cheats keeps few of many records: one without a hit
+  // (and without the "!" that passes every view) is left before its name is
+  // translated.
+  if (c.ViewTyp == 4) {
+    std::string first(1, static_cast<char>(r[rec::kName]));
+    modules::TranslateText(c, first);
+    const int status = statusOverride > 0 ? statusOverride : r[rec::kStatus];
+    if (first[0] != '!' && !EntryHasCheatTextHit(c, status, console::RecordInt32(r, rec::kPosition)))
+      return;
+  }
   // The padding after the last non-blank is left out: no substitution touches a blank.
   std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
   name.erase(name.find_last_not_of(' ') + 1);

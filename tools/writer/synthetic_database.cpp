@@ -62,32 +62,33 @@ struct EntryCheats {
   int count = 1;
 };
 
-// The entry's own cheat list of `count` text cheats, with their texts.
+// The entry's own cheat list of `count` text cheats; their texts go to `texts`.
 EntryCheats OwnCheats(ModuleWriter& w, const std::string& moduleName, size_t entry, int count,
-                      std::mt19937& random) {
+                      std::mt19937& random, std::vector<std::pair<std::string, std::string>>& texts) {
   static constexpr std::array<const char*, 4> kLetters = {"M", "E", "G", "B"};
   std::vector<CheatRow> groups;
-  std::vector<std::string> texts;
   for (int k = 0; k < count; ++k) {
     const std::string member = "t" + std::to_string(entry) + "_" + std::to_string(k);
     groups.push_back({moduleName, member, Words(random, 2), Words(random, 2), "1", "0",
                       kLetters[random() % kLetters.size()], Words(random, 4), Words(random, 4)});
-    texts.push_back(SyntheticCheatText(static_cast<uint32_t>(random())));
+    texts.emplace_back(member, SyntheticCheatText(static_cast<uint32_t>(random())));
   }
-  EntryCheats cheats{w.AddCheatList(groups), count};
-  for (int k = 0; k < count; ++k) w.AddText(groups[static_cast<size_t>(k)][1], texts[static_cast<size_t>(k)]);
-  return cheats;
+  return {w.AddCheatList(groups), count};
 }
 
 // A module of `count` entries named from `names` at `first`: all sharing one
-// cheat list, or each with text cheats of its own.
+// cheat list, or each with text cheats of its own. As the packer lays modules
+// out: the `leading` members first, then the cheat lists, the texts and the index.
 ModuleWriter EntryModule(const std::vector<std::string>& names, size_t first, size_t count,
-                         const std::string& moduleName, int textCheats, std::mt19937& random) {
+                         const std::string& moduleName, int textCheats, std::mt19937& random,
+                         const std::vector<std::pair<std::string, std::string>>& leading = {}) {
   ModuleWriter w;
+  for (const auto& [member, line] : leading) w.AddLines(member, {line});
+  std::vector<std::pair<std::string, std::string>> texts;
   EntryCheats shared;
   if (textCheats == 0) {
     shared.position = w.AddCheatList({{"", "tips", "Tipps", "Tips", "1", "0", "B", "", ""}});
-    w.AddText("tips", "~E\r\nPress Start.\r\n");
+    texts.emplace_back("tips", "~E\r\nPress Start.\r\n");
   }
   std::vector<IndexRecordBytes> records;
   records.reserve(count);
@@ -95,11 +96,12 @@ ModuleWriter EntryModule(const std::vector<std::string>& names, size_t first, si
     int status = random() % 10 == 0 ? 1 + static_cast<int>(random() % 99) : 0;
     int language = 1 + static_cast<int>(random() % 3);
     const EntryCheats cheats =
-        textCheats == 0 ? shared : OwnCheats(w, moduleName, k, textCheats, random);
+        textCheats == 0 ? shared : OwnCheats(w, moduleName, k, textCheats, random, texts);
     records.push_back(MakeEntryRecord(
         {.name = names[k], .cheatListPosition = cheats.position, .status = status,
          .language = language, .cheats = cheats.count}));
   }
+  for (const auto& [member, text] : texts) w.AddText(member, text);
   w.AddIndex("index", records);
   return w;
 }
@@ -135,10 +137,12 @@ SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
   systems.WriteTo(db.systemsPath);
 
   ModuleWriter index = EntryModule(db.names, 0, static_cast<size_t>(options.entries), "index.zbm",
-                                   options.textCheatsPerEntry, random);
-  index.AddLines("[CompDate]", {options.compDate});
-  for (const char* member : {"[IssueE]", "[IssueG]"}) index.AddLines(member, {options.issue});
-  for (const char* member : {"[ShortE]", "[ShortG]"}) index.AddLines(member, {"Synthetic"});
+                                   options.textCheatsPerEntry, random,
+                                   {{"[CompDate]", options.compDate},
+                                    {"[IssueE]", options.issue},
+                                    {"[IssueG]", options.issue},
+                                    {"[ShortE]", "Synthetic"},
+                                    {"[ShortG]", "Synthetic"}});
   db.indexPath = dir + "/index.zbm";
   index.WriteTo(db.indexPath);
 
