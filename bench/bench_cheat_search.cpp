@@ -26,7 +26,6 @@
 #include "database/cheat_text_index.h"
 #include "database/index_loader.h"
 #include "database/user_modules.h"
-#include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "screens/system_screen.h"
@@ -140,8 +139,11 @@ void BM_IndexBuild(benchmark::State& state) {
     const std::string encoded = database::text_index::EncodeIndex(*contents);
     encode += Seconds(e);
     auto w = Clock::now();
-    if (!platform::ReplacePrivateFile(file, encoded, "~zub_txi.tmp", false))
+    auto out = platform::File::Open(WorkFile("~zub_txi.tmp"), platform::OpenMode::NewScratch);
+    if (!out || !out->Write(encoded) || !out->Flush() ||
+        !platform::RenameFile(WorkFile("~zub_txi.tmp"), file))
       state.SkipWithError("the index was not written");
+    out.reset();
     write += Seconds(w);
     total += Seconds(t);
     bytes = encoded.size();

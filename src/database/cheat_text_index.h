@@ -16,8 +16,9 @@
 
 namespace zub::database {
 
-// The index's file in WorkDir: the index module's name with "txi" for its last
-// three characters ("index.zbm" gives "index.txi").
+// The index's file in the work directory, beside the game list caches: the
+// index module's name with "txi" for its last three characters ("index.zbm"
+// gives "index.txi").
 std::string CheatIndexFileName(const std::string& indexModuleName);
 
 // The modules the index of this cycle is built from, with what tells whether

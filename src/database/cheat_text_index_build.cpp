@@ -18,7 +18,9 @@
 #include "database/index_cache.h"
 #include "modules/cheat_words.h"
 #include "modules/module_file.h"
+#include "modules/external_commands.h"
 #include "modules/open_cheat.h"
+#include "modules/open_cheat_parts.h"
 #include "modules/packed_member.h"
 #include "platform/files.h"
 
@@ -332,6 +334,10 @@ void Builder::AddText(const console::CheatRow& f) {
   std::string moduleName = f[0];
   if (moduleName.empty()) return;
   if (moduleName.find('.') == std::string::npos) moduleName += ".ZBM";
+  // The name stands in the extractor's command line for a packed text: one that
+  // the line would read as syntax is looked for nowhere, as the cheat opener does.
+  if (!modules::open_cheat::IsPlainModuleName(moduleName, !modules::NameQuote(m_, c_).empty()))
+    return;
   const std::string key = console::LowerAZ(moduleName);
   auto found = textModules_.find(key);
   if (found == textModules_.end())
@@ -409,7 +415,7 @@ void Builder::FlushCheat(uint32_t cheat) {
 // The bar fills as the entries are read; Esc stops the build.
 bool Builder::Progress() {
   ++done_;
-  if (done_ % 256 == 0 && console::KeyCode(console::ReadKeyNoWait(m_)) == 27) return false;
+  if (done_ % 256 == 1 && console::KeyCode(console::ReadKeyNoWait(m_)) == 27) return false;
   const int filled = total_ > 0 ? static_cast<int>(done_ * kBarWidth / total_) : kBarWidth;
   if (filled == shown_) return true;
   if (shown_ < 0) {

@@ -8,9 +8,9 @@
 #include "console/file_location.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
+#include "database/module_names.h"
 #include "database/user_modules.h"
 #include "modules/cheat_words.h"
-#include "platform/atomic_replace.h"
 #include "platform/files.h"
 
 namespace zub::database {
@@ -18,7 +18,7 @@ namespace {
 
 namespace ti = text_index;
 
-constexpr const char* kScratchName = "~zub_txi.tmp";
+constexpr const char* kBuildName = "~zub_txi.tmp";
 
 // One cheat of a word's postings: the cheat and its places (place << 2 |
 // languages), in order.
@@ -153,8 +153,10 @@ std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, console::Cycle
   return index;
 }
 
-// Builds the index and writes it; the index opened from the file, or nothing
-// with the reason in `notes`.
+// Builds the index and stores it: written under a name of this program's own
+// folder and renamed into place when complete, so another running copy never
+// reads it half-written. The index opened from the file, or nothing with the
+// reason in `notes`.
 std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
                                         const std::string& path,
                                         const std::string& indexModulePath,
@@ -164,8 +166,16 @@ std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
     notes.push_back("Cheat text index not built (Esc): no game is listed");
     return std::nullopt;
   }
-  if (!platform::ReplacePrivateFile(path, ti::EncodeIndex(*contents), kScratchName, false)) {
-    notes.push_back("Cannot write the cheat text index " + path + ": no game is listed");
+  const std::string building = c.WorkDir + kBuildName;
+  bool stored = false;
+  if (auto out = platform::File::Open(building, platform::OpenMode::NewScratch)) {
+    stored = out->Write(ti::EncodeIndex(*contents)) && out->Flush();
+  }
+  contents.reset();
+  stored = stored && platform::RenameFile(building, path);
+  if (!stored) {
+    platform::RemoveFile(building);
+    notes.push_back("Cannot store the cheat text index " + path + ": no game is listed");
     return std::nullopt;
   }
   auto index = ti::IndexReader::Open(path);
@@ -176,8 +186,9 @@ std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
 }  // namespace
 
 std::string CheatIndexFileName(const std::string& indexModuleName) {
-  return indexModuleName.substr(0, indexModuleName.size() - std::min<size_t>(3, indexModuleName.size())) +
-         "txi";
+  std::string name = BareFileName(indexModuleName);
+  name.resize(name.size() >= 3 ? name.size() - 3 : 0);
+  return name + "txi";
 }
 
 std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, console::Cycle& c,
@@ -261,7 +272,8 @@ void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
   c.CheatTextHits.clear();
   int found = -1;
   ScanUserModules(m, c, found);
-  const std::string path = c.WorkDir + CheatIndexFileName(c.IndexModuleName);
+  const std::string path =
+      (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) + CheatIndexFileName(c.IndexModuleName);
   console::Write(m, "Cheat text index:   ");
   auto index = CurrentIndex(m, c, path, indexModulePath);
   if (index) console::WriteLine(m, "OK");

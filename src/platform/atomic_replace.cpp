@@ -60,11 +60,11 @@ enum class Attempt { Replaced, NotCreated, WriteFailed, RenameFailed };
 // The scratch file is made fresh (a stale one, or a link left in its place, is
 // removed first, so nothing outside is ever written through it).
 Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_view contents,
-                   std::optional<mode_t> mode, bool durable = true) {
+                   std::optional<mode_t> mode) {
   ::unlink(scratch.c_str());
-  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
+  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Attempt::NotCreated;
-  bool ok = WriteAllAt(fd, contents, 0) && (!durable || ::fsync(fd) == 0);
+  bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
   if (ok && mode) ::fchmod(fd, *mode);
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
@@ -75,7 +75,7 @@ Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_
     ::unlink(scratch.c_str());
     return Attempt::RenameFailed;
   }
-  if (durable) SyncDirectory(target.parent_path());
+  SyncDirectory(target.parent_path());
   return Attempt::Replaced;
 }
 
@@ -149,15 +149,6 @@ bool ReplaceFileContents(std::string_view target, std::string_view contents,
   // cannot take the new contents either; leave it as it is.
   if (writeFailed) return false;
   return InPlace(*host, contents);
-}
-
-bool ReplacePrivateFile(std::string_view target, std::string_view contents,
-                        std::string_view scratchName, bool durable) {
-  auto host = ToHostPath(target);
-  if (!host) return false;
-  const fs::path scratch = host->parent_path() / std::string(scratchName);
-  if (scratch.lexically_normal() == host->lexically_normal()) return false;
-  return ViaScratch(*host, scratch, contents, mode_t{0600}, durable) == Attempt::Replaced;
 }
 
 }  // namespace zub::platform

@@ -17,12 +17,4 @@ namespace zub::platform {
 bool ReplaceFileContents(std::string_view target, std::string_view contents,
                          std::string_view scratchName, std::string_view fallbackDirectory);
 
-// The same for a work file of the user's own: the new contents are written to
-// the scratch file `scratchName` beside the target, readable by the owner alone
-// (0600), and renamed over the target, which then has that mode too. False
-// leaves the target as it was. Without `durable` the data is not forced to the
-// disk first, for files that are checked when read and made again when damaged.
-bool ReplacePrivateFile(std::string_view target, std::string_view contents,
-                        std::string_view scratchName, bool durable = true);
-
 }  // namespace zub::platform

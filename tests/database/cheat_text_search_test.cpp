@@ -46,6 +46,8 @@ void WriteIndexModule(Database& db) {
       {"Charlie", {"index.zbm", "tips-c", "Men\x81", "Menu", "1", "0", "B", "", ""}, ""},
       {"Foxtrot", {"index.zbm", "tips-f", "Geheim", "", "1", "0", "G", "", ""},
        "geheim level\r\n"},
+      // A module name the extractor's command line would read as syntax.
+      {"Golf", {"x&y.zbm", "tips-c", "", "Golf", "1", "0", "B", "", ""}, "-"},
       {"Delta", {"index.zbm", "tips-d", "Warp", "Warp", "1", "0", "B", "", ""}, "warp"},
   };
   std::vector<console::IndexRecordBytes> records;
@@ -55,13 +57,14 @@ void WriteIndexModule(Database& db) {
   }
   for (const Game& g : games) {
     if (g.text.empty()) w.AddPacked(g.cheat[1], 5);
-    else w.AddText(g.cheat[1], g.text);
+    else if (g.text != "-") w.AddText(g.cheat[1], g.text);
   }
   w.AddEntry("zebra", 0, 0);
   w.AddLines("[CompDate]", {"2026-01-01"});
   w.AddLines("[IssueE]", {"Issue 1"});
   w.AddIndex("index", records);
   w.WriteTo(db.data.file("index.zbm"));
+  w.WriteTo(db.data.file("x&y.zbm"));
 }
 
 void WriteUserModule(Database& db, const std::string& text) {
@@ -114,6 +117,8 @@ TEST_F(CheatTextSearch, ListsTheGamesWhoseCheatsHoldEveryWord) {
       {"fuss", "E", {}},                                // in the German section only
       {"debug menu", "E", {"Charlie"}},                 // a packed text
       {"debugmen\x81", "E", {}},
+      {"golf", "E", {"Golf"}},                          // its title, but not the text
+      {"menu hold golf", "E", {}},
       {"warp", "B", {"Delta"}},
       {"zebra", "B", {}},                               // the directory after the text
       {"ultra", "B", {"Echo"}},                         // a user module
@@ -131,8 +136,6 @@ TEST_F(CheatTextSearch, IndexIsMadeOnceAndUsedWhileTheModulesAreUnchanged) {
   std::string bar;
   for (int k = 0; k < 30; ++k) bar += "\u2588";  // full blocks: the bar at its end
   EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   " + bar);
-  EXPECT_EQ(fs::status(IndexPath()).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
   const std::string index = db.work.read("index.txi");
   // The texts are not in it, packed or stored.
   EXPECT_EQ(index.find("Debug menu"), std::string::npos);
@@ -181,6 +184,15 @@ TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
     EXPECT_EQ(Search("warp"), Names{"Delta"}) << d.what;
     EXPECT_EQ(db.work.read("index.txi"), sound) << d.what;
   }
+}
+
+TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
+  db.hm.backend.Key("\x1b");
+  EXPECT_EQ(Search("warp"), Names{});
+  EXPECT_EQ(db.Line("Cheat text index not built"),
+            "Cheat text index not built (Esc): no game is listed");
+  EXPECT_FALSE(fs::exists(IndexPath()));
+  EXPECT_EQ(Search("warp"), Names{"Delta"});
 }
 
 TEST_F(CheatTextSearch, MatchingCheatsAreMarkedInTheCheatList) {
