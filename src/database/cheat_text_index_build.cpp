@@ -237,7 +237,8 @@ std::string BareName(const std::string& path) {
 
 class Builder {
  public:
-  Builder(platform::Machine& m, console::Cycle& c) : m_(m), c_(c) {
+  Builder(platform::Machine& m, console::Cycle& c)
+      : m_(m), c_(c), quoted_(!modules::NameQuote(m, c).empty()) {
     // The eight substitutions of TranslateText as one table, applied in one
     // pass; words are folded from the translated characters straight away.
     for (int ch = 0; ch < 256; ++ch) {
@@ -286,7 +287,11 @@ class Builder {
     places.push_back((place_++ << 2) | languages);
   }
   uint32_t place_ = 0;
-  std::unordered_map<std::string, std::unique_ptr<TextModule>> textModules_;
+  // Every module read, by its path, and the modules the cheats name, by name.
+  TextModule& ModuleAt(const std::string& path);
+  std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath_;
+  std::unordered_map<std::string, TextModule*> textModules_;
+  bool quoted_ = false;  // whether the command line quotes module names
   int64_t total_ = 0, done_ = 0;
   int shown_ = -1;
   int row_ = 0, column_ = 0;
@@ -336,12 +341,11 @@ void Builder::AddText(const console::CheatRow& f) {
   if (moduleName.find('.') == std::string::npos) moduleName += ".ZBM";
   // The name stands in the extractor's command line for a packed text: one that
   // the line would read as syntax is looked for nowhere, as the cheat opener does.
-  if (!modules::open_cheat::IsPlainModuleName(moduleName, !modules::NameQuote(m_, c_).empty()))
-    return;
+  if (!modules::open_cheat::IsPlainModuleName(moduleName, quoted_)) return;
   const std::string key = console::LowerAZ(moduleName);
   auto found = textModules_.find(key);
   if (found == textModules_.end())
-    found = textModules_.emplace(key, LoadTextModule(console::LocateFile(m_, c_, moduleName))).first;
+    found = textModules_.emplace(key, &ModuleAt(console::LocateFile(m_, c_, moduleName))).first;
   TextModule& t = *found->second;
   if (!t.file) return;
   const std::string dataName = console::LowerAZ(console::TrimBlanks(f[1]));
@@ -429,18 +433,24 @@ bool Builder::Progress() {
   return true;
 }
 
+TextModule& Builder::ModuleAt(const std::string& path) {
+  std::unique_ptr<TextModule>& module = byPath_[path];
+  if (!module) module = LoadTextModule(path);
+  return *module;
+}
+
 void Builder::CountRecords(const std::string& path) {
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  if (!file) return;
-  auto index = modules::FindMember(*file, "index");
+  if (path.empty()) return;
+  const MemberPlace* index = ModuleAt(path).members.Find("index");
   if (index && index->position > 0) total_ += std::max(index->size, 0);
 }
 
 bool Builder::AddModule(const std::string& name, const std::string& path, uint16_t number) {
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  if (!file) return true;
-  auto index = modules::FindMember(*file, "index");
-  if (!index || index->position <= 0) return true;
+  if (path.empty()) return true;
+  TextModule& module = ModuleAt(path);
+  const MemberPlace* index = module.members.Find("index");
+  if (!module.file || !index || index->position <= 0) return true;
+  platform::File* file = &*module.file;
   // Each cheat list once, in file order; games that share one share its hits.
   std::vector<std::pair<int32_t, int>> lists;
   std::unordered_set<int32_t> seen;
@@ -465,7 +475,7 @@ bool Builder::AddModule(const std::string& name, const std::string& path, uint16
   }
   (void)name;
   std::sort(lists.begin(), lists.end());
-  WindowReader reader(*file);
+  WindowReader reader(*file);  // the cheat lists; texts are read through the module's own
   console::CheatRow fields;
   for (const auto& [position, count] : lists) {
     int64_t line = position - 2;
