@@ -184,6 +184,30 @@ TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
     EXPECT_EQ(Search("warp"), Names{"Delta"}) << d.what;
     EXPECT_EQ(db.work.read("index.txi"), sound) << d.what;
   }
+
+  // Any one byte changed anywhere: the index is refused, or the search reads
+  // only sound parts and finds what the sound index finds.
+  const std::string copy = db.work.write("copy.txi", sound);
+  std::fstream file(copy, std::ios::binary | std::ios::in | std::ios::out);
+  auto search = [&](const std::string& words) {
+    file.flush();
+    auto index = text_index::IndexReader::Open(copy);
+    return index ? SearchCheatTexts(*db.cycle, *index, words) : std::nullopt;
+  };
+  for (const std::string words : {"warp", "\"level select\" nothing"}) {
+    const auto right = search(words);
+    ASSERT_TRUE(right);
+    for (size_t k = 0; k < sound.size(); ++k) {
+      file.seekp(static_cast<std::streamoff>(k));
+      file.put(static_cast<char>(sound[k] ^ (1 << (k % 8))));
+      const auto found = search(words);
+      if (found) {
+        EXPECT_EQ(*found, *right) << "byte " << k << ", " << words;
+      }
+      file.seekp(static_cast<std::streamoff>(k));
+      file.put(sound[k]);
+    }
+  }
 }
 
 TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
