@@ -14,11 +14,11 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/index_record.h"
+#include "console/long_names.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "modules/cheat_words.h"
 #include "modules/module_file.h"
-#include "modules/external_commands.h"
 #include "modules/open_cheat.h"
 #include "modules/open_cheat_parts.h"
 #include "modules/packed_member.h"
@@ -238,7 +238,7 @@ std::string BareName(const std::string& path) {
 class Builder {
  public:
   Builder(platform::Machine& m, console::Cycle& c)
-      : m_(m), c_(c), quoted_(!modules::NameQuote(m, c).empty()) {
+      : m_(m), c_(c), longNames_(console::LongNamesAvailable(m, c) == 1) {
     // The eight substitutions of TranslateText as one table, applied in one
     // pass; words are folded from the translated characters straight away.
     for (int ch = 0; ch < 256; ++ch) {
@@ -291,7 +291,7 @@ class Builder {
   TextModule& ModuleAt(const std::string& path);
   std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath_;
   std::unordered_map<std::string, TextModule*> textModules_;
-  bool quoted_ = false;  // whether the command line quotes module names
+  bool longNames_ = false;  // blanks may stand in module names
   int64_t total_ = 0, done_ = 0;
   int shown_ = -1;
   int row_ = 0, column_ = 0;
@@ -339,9 +339,9 @@ void Builder::AddText(const console::CheatRow& f) {
   std::string moduleName = f[0];
   if (moduleName.empty()) return;
   if (moduleName.find('.') == std::string::npos) moduleName += ".ZBM";
-  // The name stands in the extractor's command line for a packed text: one that
-  // the line would read as syntax is looked for nowhere, as the cheat opener does.
-  if (!modules::open_cheat::IsPlainModuleName(moduleName, quoted_)) return;
+  // A name that could lead out of the search directories, or that no DOS file
+  // has, is looked for nowhere, as the cheat opener does.
+  if (!modules::open_cheat::IsPlainModuleName(moduleName, longNames_)) return;
   const std::string key = console::LowerAZ(moduleName);
   auto found = textModules_.find(key);
   if (found == textModules_.end())

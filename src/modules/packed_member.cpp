@@ -11,7 +11,7 @@ namespace zub::modules {
 
 // The password is a word of its own in the call, so no path beside it can carry
 // it into a name the extractor prints or makes; it is wiped after the run.
-// WorkDir keeps its final "\\", so it is always the destination.
+// WorkDir keeps its final "\", so it is always the destination.
 std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
                          int32_t number) {
   const std::string target = c.WorkDir + std::to_string(number);
