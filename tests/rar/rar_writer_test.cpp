@@ -77,6 +77,9 @@ std::map<std::string, std::string> Expected(const std::vector<RarMember>& member
   return expected;
 }
 
+using platform::rar::CipherKind;
+constexpr CipherKind kCiphers[] = {CipherKind::Aes, CipherKind::Rar20, CipherKind::Rar15};
+
 TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
   std::string module = test::NodeUnrarModule();
   if (module.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
@@ -85,10 +88,16 @@ TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
   auto members = SampleMembers();
   // Module files carry other data after the archive part; readers must stop at the end block.
   std::string trailing = "directory of the module follows";
-  for (const std::string& password : {std::string(), std::string("Sixteen-chars-pw")}) {
-    SCOPED_TRACE(password.empty() ? "plain" : "encrypted");
-    std::string archive = dir.write("a.rar", WriteRarArchive(members, password) + trailing);
-    EXPECT_EQ(ExtractWithEngine(module, dir, archive, password), Expected(members));
+  std::string archive = dir.write("a.rar", WriteRarArchive(members) + trailing);
+  EXPECT_EQ(ExtractWithEngine(module, dir, archive, ""), Expected(members));
+  // Passwords of one block, of several and of an odd length exercise the key set-up.
+  for (const std::string& password : {std::string("Sixteen-chars-pw"), std::string("x"),
+                                      std::string("longer: 27 bytes, two block")}) {
+    for (CipherKind cipher : kCiphers) {
+      SCOPED_TRACE(std::string(platform::rar::CipherName(cipher)) + " with \"" + password + "\"");
+      archive = dir.write("a.rar", WriteRarArchive(members, password, cipher) + trailing);
+      EXPECT_EQ(ExtractWithEngine(module, dir, archive, password), Expected(members));
+    }
   }
 }
 
@@ -97,15 +106,18 @@ TEST(RarWriter, RealEngineRejectsAWrongPassword) {
   if (module.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
   ASSERT_FALSE(module.empty()) << "npm could not install node-unrar-js into the build tree";
   test::TempDir dir;
-  std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers(), "right"));
-  auto run = test::RunHost("node -e \"" +
-                           std::string("const u=require('") + module +
-                           "');(async()=>{const e=await u.createExtractorFromData({data:"
-                           "Uint8Array.from(require('fs').readFileSync('" +
-                           archive + "')).buffer,password:'wrong'});[...e.extract().files]})()"
-                           ".catch(e=>{console.log(e.reason);process.exit(3)})\"");
-  EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.output.find("ERAR_BAD"), std::string::npos) << run.output;
+  for (CipherKind cipher : kCiphers) {
+    SCOPED_TRACE(platform::rar::CipherName(cipher));
+    std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers(), "right", cipher));
+    auto run = test::RunHost("node -e \"" +
+                             std::string("const u=require('") + module +
+                             "');(async()=>{const e=await u.createExtractorFromData({data:"
+                             "Uint8Array.from(require('fs').readFileSync('" +
+                             archive + "')).buffer,password:'wrong'});[...e.extract().files]})()"
+                             ".catch(e=>{console.log(e.reason);process.exit(3)})\"");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.output.find("ERAR_BAD"), std::string::npos) << run.output;
+  }
 }
 
 TEST(RarWriter, DebianReadersListTheArchive) {

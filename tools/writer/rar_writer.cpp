@@ -1,6 +1,7 @@
 #include "writer/rar_writer.h"
 
 #include "platform/crc32_table.h"
+#include "platform/rar/entry_cipher.h"
 #include "platform/rar/rar_crypto.h"
 
 namespace zub::writer {
@@ -38,19 +39,22 @@ std::string BlockBody(uint8_t type, uint16_t flags, const std::string& rest) {
   return body + rest;
 }
 
-std::string FileBlock(const RarMember& member, const std::string& password) {
+std::string FileBlock(const RarMember& member, const std::string& password,
+                      rar::CipherKind cipher) {
   std::string data = member.isFolder ? std::string() : member.data;
   uint32_t fileCrc = member.isFolder ? 0 : platform::Crc32(data);
   uint32_t unpackedSize = static_cast<uint32_t>(data.size());
   uint16_t flags = kLongBlock | (member.isFolder ? kFolderFlags : 0);
   bool encrypt = !password.empty() && !member.isFolder && member.encrypt;
+  bool salted = encrypt && cipher == rar::CipherKind::Aes;
   rar::Salt salt{};
   if (encrypt) {
-    flags |= kEncrypted | kSalted;
-    salt = rar::SaltFromContent(member.name + '\0' + data);
-    data.resize((data.size() + rar::kAesBlock - 1) / rar::kAesBlock * rar::kAesBlock, '\0');
-    rar::CbcCipher cipher(rar::DeriveAesKey(password, salt), rar::CbcCipher::Direction::Encrypt);
-    cipher.Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
+    flags |= kEncrypted | (salted ? kSalted : 0);
+    if (salted) salt = rar::SaltFromContent(member.name + '\0' + data);
+    size_t unit = rar::CipherBlockSize(cipher);
+    data.resize((data.size() + unit - 1) / unit * unit, '\0');
+    rar::MakeEntryCipher(cipher, password, salt, rar::CipherDirection::Encrypt)
+        ->Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
   }
   std::string rest;
   Put32(rest, static_cast<uint32_t>(data.size()));  // packed size
@@ -58,12 +62,12 @@ std::string FileBlock(const RarMember& member, const std::string& password) {
   rest.push_back(0);  // host: DOS
   Put32(rest, fileCrc);
   Put32(rest, member.dosTime);
-  rest.push_back(static_cast<char>(encrypt ? 29 : 20));  // version needed
-  rest.push_back(0x30);                                  // stored
+  rest.push_back(static_cast<char>(encrypt ? rar::VersionForCipher(cipher) : 20));  // version needed
+  rest.push_back(0x30);                                                           // stored
   Put16(rest, static_cast<uint32_t>(member.name.size()));
   Put32(rest, member.isFolder ? 0x10 : 0x20);
   rest += member.name;
-  if (encrypt) rest.append(reinterpret_cast<const char*>(salt.data()), salt.size());
+  if (salted) rest.append(reinterpret_cast<const char*>(salt.data()), salt.size());
   return Block(BlockBody(0x74, flags, rest)) + data;
 }
 
@@ -75,10 +79,11 @@ uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int sec
   return (date << 16) | time;
 }
 
-std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password) {
+std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password,
+                            rar::CipherKind cipher) {
   std::string out(kMarker, 7);
   out += Block(BlockBody(0x73, 0, std::string(6, '\0')));
-  for (const RarMember& member : members) out += FileBlock(member, password);
+  for (const RarMember& member : members) out += FileBlock(member, password, cipher);
   out += Block(BlockBody(0x7B, 0x4000, {}));
   return out;
 }

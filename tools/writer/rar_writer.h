@@ -1,13 +1,16 @@
 // Writes RAR archives in the 2.9 format with stored (uncompressed) entries,
-// optionally encrypted under a password with the RAR 3.x scheme (AES-128), as the
-// archive part of module files and as update archives. The same input always
-// gives the same bytes: the salt of an encrypted entry comes from its name and
-// content.
+// optionally encrypted under a password with one of the archivers' ciphers: the
+// RAR 3.x scheme (AES-128), or the older RAR 2.0 or RAR 1.5 ones of the DOS
+// archivers, as the archive part of module files and as update archives. The
+// same input always gives the same bytes: the salt of an AES entry comes from
+// its name and content.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/rar/entry_cipher.h"
 
 namespace zub::writer {
 
@@ -25,8 +28,10 @@ struct RarMember {
 
 // The whole archive: marker, main header, one block per member, end block. With a
 // password every file's data is encrypted unless its `encrypt` is false; folders
-// never are.
+// never are. `cipher` is Aes, Rar20 or Rar15; the version needed to extract
+// written with it (29, 20, 15) tells readers which one it is.
 std::string WriteRarArchive(const std::vector<RarMember>& members,
-                            const std::string& password = {});
+                            const std::string& password = {},
+                            platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes);
 
 }  // namespace zub::writer

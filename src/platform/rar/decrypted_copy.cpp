@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/crc32_table.h"
-#include "platform/rar/rar_crypto.h"
+#include "platform/rar/entry_cipher.h"
 
 namespace zub::platform::rar {
 namespace {
@@ -41,10 +41,12 @@ std::optional<std::string> PlainHeader(File& archive, const ArchiveEntry& e) {
 }
 
 bool CopyData(File& archive, const ArchiveEntry& e, const std::string& password, File& out) {
-  std::unique_ptr<CbcCipher> cipher;
+  std::unique_ptr<EntryCipher> cipher;
   if (e.IsEncrypted()) {
-    if (e.packedSize % kAesBlock != 0) return false;
-    cipher = std::make_unique<CbcCipher>(DeriveAesKey(password, e.salt), CbcCipher::Direction::Decrypt);
+    const CipherKind kind = CipherOf(e);
+    if (e.packedSize % CipherBlockSize(kind) != 0) return false;
+    cipher = MakeEntryCipher(kind, password, e.salt, CipherDirection::Decrypt);
+    if (!cipher) return false;
   }
   std::vector<uint8_t> buffer(kChunk);
   for (uint64_t done = 0; done < e.packedSize;) {

@@ -1,6 +1,7 @@
 // A decrypted copy of the part of an archive a host tool needs for one encrypted
 // compressed entry: the tools here cannot be given a password safely (it would
-// stand on their command line), so our own AES decryption opens the packed data
+// stand on their command line), so our own decryption (AES, RAR 2.0 or RAR 1.5)
+// opens the packed data
 // and the tool decompresses a copy without encryption, in a private directory.
 #pragma once
 

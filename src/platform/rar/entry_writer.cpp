@@ -9,13 +9,13 @@
 
 #include "platform/crc32_table.h"
 #include "platform/rar/extractor.h"
-#include "platform/rar/rar_crypto.h"
+#include "platform/rar/entry_cipher.h"
 
 namespace zub::platform::rar {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr size_t kChunk = 1 << 20;  // a multiple of the AES block
+constexpr size_t kChunk = 1 << 20;  // a multiple of the cipher blocks
 
 std::time_t DosToTime(uint32_t dosTime) {
   std::tm tm{};
@@ -48,13 +48,14 @@ WriteResult CopyBytes(File& source, bool fromUnpacked, const ArchiveEntry& entry
   if (fromUnpacked && static_cast<uint64_t>(source.Size()) != entry.unpackedSize) {
     return {kExitCrc, "unpacked size differs from the archive's"};
   }
-  if (toRead < toWrite || (decrypt && toRead % kAesBlock != 0)) {
+  const CipherKind kind = decrypt ? CipherOf(entry) : CipherKind::None;
+  if (toRead < toWrite || toRead % CipherBlockSize(kind) != 0) {
     return {kExitFatal, "damaged header"};
   }
-  std::unique_ptr<CbcCipher> cipher;
+  std::unique_ptr<EntryCipher> cipher;
   if (decrypt) {
-    cipher = std::make_unique<CbcCipher>(DeriveAesKey(password, entry.salt),
-                                         CbcCipher::Direction::Decrypt);
+    cipher = MakeEntryCipher(kind, password, entry.salt, CipherDirection::Decrypt);
+    if (!cipher) return {kExitFatal, "cipher not supported"};
   }
   std::vector<uint8_t> buffer(kChunk);
   int64_t offset = fromUnpacked ? 0 : entry.dataOffset;

@@ -6,6 +6,7 @@
 
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/decrypted_copy.h"
+#include "platform/rar/entry_cipher.h"
 #include "platform/rar/entry_names.h"
 #include "platform/rar/entry_writer.h"
 #include "platform/rar/extractor_options.h"
@@ -157,8 +158,12 @@ class ArchiveExtraction {
 
   WriteResult Unsupported(const ArchiveEntry& entry) const {
     if (entry.IsSplit()) return {kExitFatal, "(continued in another volume: not supported)"};
-    if (entry.IsEncrypted() && (entry.version < 29 || !entry.HasSalt())) {
-      return {kExitFatal, "(encrypted with the old RAR 2.0 cipher: not supported)"};
+    const CipherKind cipher = CipherOf(entry);
+    if (cipher == CipherKind::Rar13) {
+      return {kExitFatal, "(encrypted with the RAR 1.3 cipher: not supported)"};
+    }
+    if (cipher == CipherKind::Aes && !entry.HasSalt()) {
+      return {kExitFatal, "(encrypted with AES without a salt: not supported)"};
     }
     if (entry.IsEncrypted() && o_.password.empty()) return {kExitFatal, "(encrypted: password needed)"};
     return {};
