@@ -1,6 +1,7 @@
-// Compressed entries that are also encrypted: the fixture of the real archiver,
-// encrypted here entry by entry with the RAR 3.x scheme (checked by the real
-// engine), extracted through unar without the password ever reaching unar.
+// Compressed entries that are also encrypted: the fixtures of the real archiver,
+// encrypted here entry by entry with the cipher their version calls for (the
+// RAR 3.x scheme for the 2.9 archive, RAR 2.0's for the 2.0 one; checked by the
+// real engine), extracted through unar without the password ever reaching unar.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/extractor.h"
-#include "platform/rar/rar_crypto.h"
+#include "platform/rar/entry_cipher.h"
 #include "rar/host_commands.h"
 #include "support/test_support.h"
 
@@ -28,6 +29,7 @@ void Put16(std::string& s, size_t at, uint32_t v) {
 std::string Encrypt(const std::string& path) {
   auto file = File::Open(path, OpenMode::ReadBinary);
   ArchiveContents contents = ReadArchive(*file);
+  const bool aes = contents.entries.front().version >= 29;
   std::string bytes = *ReadWholeFile(path);
   std::string out = bytes.substr(0, static_cast<size_t>(contents.entries.front().headerOffset));
   for (const ArchiveEntry& e : contents.entries) {
@@ -36,10 +38,10 @@ std::string Encrypt(const std::string& path) {
     data.resize((data.size() + 15) / 16 * 16, '\0');
     Salt salt{};
     for (size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<uint8_t>(e.index * 16 + i);
-    CbcCipher(DeriveAesKey(kPassword, salt), CbcCipher::Direction::Encrypt)
-        .Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
-    header.insert(32 + e.name.size(), reinterpret_cast<const char*>(salt.data()), salt.size());
-    Put16(header, 3, e.flags | 0x0004 | 0x0400);
+    MakeEntryCipher(aes ? CipherKind::Aes : CipherKind::Rar20, kPassword, salt, CipherDirection::Encrypt)
+        ->Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
+    if (aes) header.insert(32 + e.name.size(), reinterpret_cast<const char*>(salt.data()), salt.size());
+    Put16(header, 3, e.flags | 0x0004 | (aes ? 0x0400 : 0));
     Put16(header, 5, static_cast<uint32_t>(header.size()));
     for (int i = 0; i < 4; ++i) header[7 + i] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
     Put16(header, 0, Crc32(std::string_view(header).substr(2)) & 0xFFFF);
@@ -49,6 +51,30 @@ std::string Encrypt(const std::string& path) {
 }
 
 std::string Md5(const std::string& path) { return test::RunHost("md5sum " + path).output.substr(0, 32); }
+
+TEST(EncryptedCompressed, Rar20CipherOnRar20Compression) {
+  if (!test::HostHas("unar")) GTEST_SKIP() << "unar is not installed";
+  test::TempDir dir;
+  std::string archive =
+      dir.write("enc.rar", Encrypt(std::string(ZUB_SHARED_FIXTURES) + "/rar/rar20-compressed.rar"));
+  std::string engine = test::NodeUnrarModule();
+  if (!engine.empty()) {
+    auto run = test::RunHost("node -e \"const u=require('" + engine +
+                             "');(async()=>{const e=await u.createExtractorFromData({data:Uint8Array"
+                             ".from(require('fs').readFileSync('" + archive + "')).buffer,password:'" +
+                             kPassword + "'});for(const f of e.extract().files)console.log("
+                             "f.fileHeader.name,f.extraction.length)})()\"");
+    EXPECT_EQ(run.output, "clam.exe 544\n");
+  }
+  fs::create_directory(dir.file("out"));
+  std::string output;
+  auto print = [&](std::string_view line) { (output += line) += '\n'; };
+  EXPECT_EQ(RunExtractor({"e", archive, dir.file("out"), "-p" + kPassword}, print), kExitExtracted) << output;
+  EXPECT_EQ(Md5(dir.file("out/clam.exe")), "aa15bcf478d165efd2065190eb473bcb");
+  fs::remove(dir.file("out/clam.exe"));
+  EXPECT_EQ(RunExtractor({"e", archive, dir.file("out"), "-pwrong"}, print), kExitCrc) << output;
+  EXPECT_FALSE(fs::exists(dir.file("out/clam.exe")));
+}
 
 TEST(EncryptedCompressed, ExtractedThroughADecryptedPrivateCopy) {
   if (!test::HostHas("unar")) GTEST_SKIP() << "unar is not installed";

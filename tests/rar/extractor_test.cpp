@@ -8,6 +8,7 @@
 
 #include "rar/host_commands.h"
 #include "support/test_support.h"
+#include "platform/rar/entry_cipher.h"
 #include "writer/rar_writer.h"
 
 namespace zub::platform::rar {
@@ -43,8 +44,9 @@ std::vector<RarMember> Members() {
 class ExtractorTest : public ::testing::Test {
  protected:
   std::string Archive(const std::vector<RarMember>& members, const std::string& password = {},
-                      const std::string& trailing = "module members and directory") {
-    return dir.write("mod.zbm", WriteRarArchive(members, password) + trailing);
+                      const std::string& trailing = "module members and directory",
+                      CipherKind cipher = CipherKind::Aes) {
+    return dir.write("mod.zbm", WriteRarArchive(members, password, cipher) + trailing);
   }
   std::string Out(const std::string& name = {}) const { return dir.file("out") + (name.empty() ? "" : "/" + name); }
   test::TempDir dir;
@@ -92,30 +94,41 @@ TEST_F(ExtractorTest, FileTakesTheArchiveTimeAndUpdateSkipsWhatIsNotNewer) {
   EXPECT_EQ(dir.read("out/37"), "new text");
 }
 
-TEST_F(ExtractorTest, TextMemberCommandLineWithPassword) {
-  std::string archive = Archive(Members(), kPassword);
-  fs::create_directory(Out());
-  Outcome r = Extract({"e", archive, "37", "-o+", Out(), "-kb", "-p" + kPassword});
-  EXPECT_EQ(r.code, kExitExtracted) << r.output;
-  EXPECT_EQ(dir.read("out/37"), "text member");
-  EXPECT_EQ(r.output.find(kPassword), std::string::npos);
+constexpr CipherKind kCiphers[] = {CipherKind::Aes, CipherKind::Rar20, CipherKind::Rar15};
+
+TEST_F(ExtractorTest, EachCipherOpensWithThePasswordAndNeverShowsIt) {
+  for (CipherKind cipher : kCiphers) {
+    SCOPED_TRACE(CipherName(cipher));
+    std::string archive = Archive(Members(), kPassword, "", cipher);
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    Outcome r = Extract({"x", archive, "-o+", Out(), "-kb", "-p" + kPassword});
+    EXPECT_EQ(r.code, kExitExtracted) << r.output;
+    EXPECT_EQ(dir.read("out/37"), "text member");
+    EXPECT_EQ(dir.read("out/cheats/sub/save.bin"), Members()[2].data);
+    EXPECT_EQ(r.output.find(kPassword), std::string::npos);
+  }
 }
 
 TEST_F(ExtractorTest, WrongPasswordIsACrcErrorAndKbKeepsTheDamagedFile) {
-  std::string archive = Archive(Members(), kPassword);
-  fs::create_directory(Out());
-  Outcome wrong = Extract({"e", archive, "37", Out(), "-pwrong-password"});
-  EXPECT_EQ(wrong.code, kExitCrc) << wrong.output;
-  EXPECT_FALSE(fs::exists(Out("37")));
-  EXPECT_NE(wrong.output.find("wrong password"), std::string::npos) << wrong.output;
-  EXPECT_EQ(wrong.output.find("wrong-password"), std::string::npos) << wrong.output;
+  for (CipherKind cipher : kCiphers) {
+    SCOPED_TRACE(CipherName(cipher));
+    std::string archive = Archive(Members(), kPassword, "", cipher);
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    Outcome wrong = Extract({"e", archive, "37", Out(), "-pwrong-password"});
+    EXPECT_EQ(wrong.code, kExitCrc) << wrong.output;
+    EXPECT_FALSE(fs::exists(Out("37")));
+    EXPECT_NE(wrong.output.find("wrong password"), std::string::npos) << wrong.output;
+    EXPECT_EQ(wrong.output.find("wrong-password"), std::string::npos) << wrong.output;
 
-  Outcome kept = Extract({"e", archive, "37", Out(), "-kb", "-pwrong-password"});
-  EXPECT_EQ(kept.code, kExitCrc);
-  EXPECT_EQ(fs::file_size(Out("37")), std::string("text member").size());
+    Outcome kept = Extract({"e", archive, "37", Out(), "-kb", "-pwrong-password"});
+    EXPECT_EQ(kept.code, kExitCrc);
+    EXPECT_EQ(fs::file_size(Out("37")), std::string("text member").size());
 
-  fs::remove(Out("37"));
-  EXPECT_EQ(Extract({"e", archive, "37", Out()}).code, kExitFatal);  // no password at all
+    fs::remove(Out("37"));
+    EXPECT_EQ(Extract({"e", archive, "37", Out()}).code, kExitFatal);  // no password at all
+  }
 }
 
 TEST_F(ExtractorTest, FlippedDataByteIsCaughtAndAnOldFileSurvives) {
