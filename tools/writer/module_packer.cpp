@@ -46,8 +46,8 @@ class ArchiveBuilder {
     return number;
   }
   bool Empty() const { return members_.empty(); }
-  std::string Build(const std::string& password) const {
-    return members_.empty() ? std::string() : WriteRarArchive(members_, password);
+  std::string Build(const std::string& password, platform::rar::CipherKind cipher) const {
+    return members_.empty() ? std::string() : WriteRarArchive(members_, password, cipher);
   }
 
  private:
@@ -114,7 +114,8 @@ CheatRow MakeCheatRow(const SourceModule& m, const SourceCheat& c, const std::st
 
 // Index and user modules: cheat texts and folders in the archive part, one
 // cheat list per game, the entries in "index".
-std::string PackGames(const SourceModule& m, const std::string& password) {
+std::string PackGames(const SourceModule& m, const std::string& password,
+                      platform::rar::CipherKind cipher) {
   auto names = MemberNames(m);
   ArchiveBuilder archive(DosTime(m.date));
   for (const SourceFolder& f : m.folders) archive.AddFolder(f);
@@ -130,7 +131,7 @@ std::string PackGames(const SourceModule& m, const std::string& password) {
       }
     }
   }
-  ModuleWriter w(archive.Build(password));
+  ModuleWriter w(archive.Build(password, cipher));
   if (m.kind == ModuleKind::Index) {
     w.AddLines("[CompDate]", {m.compDate});
     w.AddLines("[IssueE]", {m.issueEnglish});
@@ -154,13 +155,14 @@ std::string PackGames(const SourceModule& m, const std::string& password) {
   return w.Build();
 }
 
-std::string PackMenu(const SourceModule& m, const std::string& password) {
+std::string PackMenu(const SourceModule& m, const std::string& password,
+                     platform::rar::CipherKind cipher) {
   ArchiveBuilder archive(DosTime(m.date));
   std::vector<std::pair<std::string, int32_t>> packed;
   for (const MenuText& t : m.menuTexts) {
     packed.emplace_back(kMarked + t.member, archive.AddText(JoinLines(t.lines)));
   }
-  ModuleWriter w(archive.Build(password));
+  ModuleWriter w(archive.Build(password, cipher));
   w.AddLines(std::string(1, kMarked) + "menuindex", m.menuLines);
   for (const auto& [name, number] : packed) w.AddPacked(name, number);
   return w.Build();
@@ -181,14 +183,15 @@ std::string PackResources(const SourceModule& m, const std::string& font) {
 
 }  // namespace
 
-BuiltFile PackModule(const SourceModule& m, const std::string& password, const std::string& font) {
+BuiltFile PackModule(const SourceModule& m, const std::string& password, const std::string& font,
+                     platform::rar::CipherKind cipher) {
   switch (m.kind) {
     case ModuleKind::Index:
     case ModuleKind::User:
-      return {m.file, PackGames(m, password)};
+      return {m.file, PackGames(m, password, cipher)};
     case ModuleKind::News:
     case ModuleKind::Support:
-      return {m.file, PackMenu(m, password)};
+      return {m.file, PackMenu(m, password, cipher)};
     case ModuleKind::PatchList: {
       ModuleWriter w;
       w.AddLines(std::string(1, kMarked) + "index", m.patchLines);

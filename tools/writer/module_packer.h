@@ -1,6 +1,7 @@
 // Turns checked sources into the bytes of module files and update archives, with
 // the module writer and the RAR writer. Text cheats and menu texts are packed
-// into the archive part, encrypted with the archive password; the files of binary
+// into the archive part, encrypted with the archive password (with the cipher
+// chosen: AES, or the RAR 2.0 or RAR 1.5 one of the DOS archivers); the files of binary
 // and HTML cheats are stored there plainly, so the extractor needs no password for
 // them. The same sources always give the same bytes.
 #pragma once
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rar/entry_cipher.h"
 #include "writer/source_model.h"
 
 namespace zub::writer {
@@ -21,7 +23,8 @@ struct BuiltFile {
 // none). Mistakes the single files could not show (two cheats with one member
 // name, a font of the wrong size) are thrown as SourceError.
 BuiltFile PackModule(const SourceModule& module, const std::string& password,
-                     const std::string& font = {});
+                     const std::string& font = {},
+                     platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes);
 
 // systems.zbm with the member "Systems": five lines per platform.
 BuiltFile PackPlatformList(const std::vector<SourcePlatform>& platforms);

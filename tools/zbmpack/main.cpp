@@ -1,6 +1,7 @@
 // zbmpack: builds the module files of a database from its plain-text source tree.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,8 @@
 namespace {
 
 constexpr const char* kUsage = R"(Usage:
-  zbmpack SOURCE -o OUTDIR [--update-out DIR] [--font FILE] [--clean] [--quiet]
-  zbmpack --module FOLDER -o OUTDIR [--systems FILE] [--font FILE] [--quiet]
+  zbmpack SOURCE -o OUTDIR [--update-out DIR] [--font FILE] [--cipher C] [--clean] [--quiet]
+  zbmpack --module FOLDER -o OUTDIR [--systems FILE] [--font FILE] [--cipher C] [--quiet]
   zbmpack --import-cht SRC -o OUTDIR [--system NAME] [--update] [--jobs N]
           [--resources FILE] [--quiet]
   zbmpack --help | --version
@@ -29,6 +30,9 @@ FORMAT.md beside the sample database's source.
                        that a user module's "system:" must name a platform of
   --update-out DIR     where update archives go (default: OUTDIR)
   --font FILE          the 3072-byte screen font for the resource module
+  --cipher C           how text cheats are encrypted: aes (RAR 3.x, the default),
+                       rar20 or rar15 (the ciphers of the DOS archivers of RAR 2.x
+                       and 1.5, as the original modules were packed)
   --clean              removes *.zbm from OUTDIR and *.zbu from the update folder
                        that this run did not write
   -q, --quiet          prints only mistakes and warnings
@@ -49,6 +53,14 @@ Text cheats are packed with the archive password the program was built with.
 Mistakes are reported as FILE:LINE: message; then nothing is written and the exit
 status is 1.
 )";
+
+std::optional<zub::platform::rar::CipherKind> CipherNamed(const std::string& name) {
+  using zub::platform::rar::CipherKind;
+  if (name == "aes") return CipherKind::Aes;
+  if (name == "rar20") return CipherKind::Rar20;
+  if (name == "rar15") return CipherKind::Rar15;
+  return std::nullopt;
+}
 
 bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value) {
   if (i + 1 >= args.size()) {
@@ -146,6 +158,15 @@ int main(int argc, char** argv) {
       ok = TakeValue(args, i, request.updateDir);
     } else if (a == "--font") {
       ok = TakeValue(args, i, request.fontPath);
+    } else if (a == "--cipher") {
+      std::string name;
+      if (!TakeValue(args, i, name)) return 64;
+      auto cipher = CipherNamed(name);
+      if (!cipher) {
+        std::cerr << "zbmpack: unknown cipher " << name << " (aes, rar20 or rar15)\n";
+        return 64;
+      }
+      request.cipher = *cipher;
     } else if (a == "--module") {
       request.oneModule = true;
       ok = TakeValue(args, i, request.source);

@@ -40,7 +40,7 @@ std::string FontFor(const writer::SourceModule& m, const PackRequest& r, std::os
 BuiltFile Pack(const writer::SourceModule& m, const PackRequest& r, std::ostream& err) {
   writer::SourceModule withFont = m;
   if (!r.fontPath.empty()) withFont.fontPath = r.fontPath;
-  return writer::PackModule(withFont, modules::ArchivePassword(), FontFor(m, r, err));
+  return writer::PackModule(withFont, modules::ArchivePassword(), FontFor(m, r, err), r.cipher);
 }
 
 void WarnAboutPlatforms(const writer::SourceTree& tree, std::ostream& err) {

@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/rar/entry_cipher.h"
+
 namespace zub::zbmpack {
 
 struct PackRequest {
@@ -17,6 +19,8 @@ struct PackRequest {
   // platform is checked against ("" : only its form is checked).
   std::string systemsPath;
   bool quiet = false;
+  // The cipher of the text cheats in the archive parts: Aes, Rar20 or Rar15.
+  platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes;
   // Removes module files (*.zbm) from outDir and update archives (*.zbu) from the
   // update folder that this run did not write, so a renamed module leaves no
   // stale copy behind.
