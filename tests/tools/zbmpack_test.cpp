@@ -211,6 +211,35 @@ TEST_F(ZbmpackTree, IndependentReadersListTheArchivePartAndTheEngineExtractsIt) 
   EXPECT_EQ(files, expected);
 }
 
+// The archive part in each cipher, as the real engine and our extractor read it.
+TEST(ZbmpackCipher, EachCipherIsReadByTheRealEngineAndOurExtractor) {
+  const std::string engine = test::RealRarEngine();
+  const std::pair<const char*, int> ciphers[] = {{"aes", 29}, {"rar20", 20}, {"rar15", 15}};
+  for (const auto& [cipher, version] : ciphers) {
+    SCOPED_TRACE(cipher);
+    test::TempDir dir;
+    WriteSourceTree(dir);
+    auto run = test::RunZbmpack("--module " + dir.file("src/pc") + " -o " + dir.file("out") +
+                                " --cipher " + cipher + " --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string module = dir.file("out/index.zbm");
+    auto listed = test::RunHost("lsar -L " + module);
+    EXPECT_NE(listed.output.find("RARCompressionVersion:          " + std::to_string(version)),
+              std::string::npos) << listed.output;
+    fs::create_directories(dir.path() / "work");
+    int code = platform::rar::RunExtractor(
+        {"e", module, "1", dir.file("work"), "-p" + modules::ArchivePassword()}, [](std::string_view) {});
+    EXPECT_EQ(code, platform::rar::kExitExtracted);
+    EXPECT_EQ(dir.read("work/1"), "~E\r\nType IDDQD.\r\n~G\r\nIDDQD eintippen.\r\n===\r\n");
+    if (engine.empty()) continue;
+    int status = -1;
+    auto files = test::ExtractWithRealEngine(dir, engine, module, modules::ArchivePassword(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(files["2"], "Roll.\r\n");
+  }
+  EXPECT_EQ(test::RunZbmpack("src -o out --cipher des").status, 64);
+}
+
 TEST_F(ZbmpackTree, PlatformListIsReadByTheProgram) {
   test::ScopedCwd cwd(dir->path() / "out");
   cycle.Platform = "n64";
