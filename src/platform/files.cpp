@@ -326,17 +326,21 @@ void SetPrivateDirectory(const fs::path& hostDirectory) {
 std::optional<File> File::Open(std::string_view dosPath, OpenMode mode, std::string* error) {
   auto host = ToHostPath(dosPath, error);
   if (!host) return std::nullopt;
+  return OpenHost(*host, mode, error);
+}
+
+std::optional<File> File::OpenHost(const fs::path& host, OpenMode mode, std::string* error) {
   std::error_code ec;
-  if (fs::is_directory(*host, ec)) {
+  if (fs::is_directory(host, ec)) {
     if (error) *error = "is a directory";
     return std::nullopt;
   }
   // A scratch file starts from nothing: whatever has its name (a file of an
   // earlier run, a link) goes, and the new one is made exclusively.
-  if (mode == OpenMode::NewScratch) ::unlink(host->c_str());
+  if (mode == OpenMode::NewScratch) ::unlink(host.c_str());
   const HostMode how = HostModeOf(mode);
-  const mode_t permissions = InsidePrivateDirectory(host->string()) ? 0600 : 0666;
-  int fd = ::open(host->c_str(), how.flags | O_CLOEXEC, permissions);
+  const mode_t permissions = InsidePrivateDirectory(host.string()) ? 0600 : 0666;
+  int fd = ::open(host.c_str(), how.flags | O_CLOEXEC, permissions);
   FILE* f = fd < 0 ? nullptr : ::fdopen(fd, how.stdio);
   if (!f) {
     const int why = errno;
@@ -346,7 +350,7 @@ std::optional<File> File::Open(std::string_view dosPath, OpenMode mode, std::str
     return std::nullopt;
   }
   std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-  return File(f, *host);
+  return File(f, host);
 }
 
 void File::Switch(LastOp op) {

@@ -85,6 +85,9 @@ class File {
  public:
   static std::optional<File> Open(std::string_view dosPath, OpenMode mode,
                                   std::string* error = nullptr);
+  // The same for a host path, for names no DOS path can hold.
+  static std::optional<File> OpenHost(const std::filesystem::path& hostPath, OpenMode mode,
+                                      std::string* error = nullptr);
 
   File(File&&) noexcept = default;
   File& operator=(File&&) noexcept = default;

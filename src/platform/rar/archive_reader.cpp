@@ -4,11 +4,16 @@
 #include <array>
 
 #include "platform/crc32_table.h"
+#include "platform/rar/unicode_names.h"
 
 namespace zub::platform::rar {
 namespace {
 
 constexpr uint8_t kMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+constexpr uint8_t kMarker5[8] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
+constexpr uint8_t kMarker14[4] = {0x52, 0x45, 0x7E, 0x5E};
+constexpr uint16_t kVolume = 0x0001;
+constexpr uint16_t kEncryptedHeaders = 0x0080;
 constexpr uint8_t kMainHeader = 0x73;
 constexpr uint8_t kFileHeader = 0x74;
 constexpr uint8_t kEndBlock = 0x7B;
@@ -60,11 +65,11 @@ bool ParseFileHeader(const std::vector<uint8_t>& h, ArchiveEntry& e) {
     at += 8;
   }
   if (h.size() < at + nameSize) return false;
-  e.name.assign(reinterpret_cast<const char*>(p + at), nameSize);
-  // A Unicode name follows the plain one after a zero byte; the plain one serves.
-  if (size_t zero = e.name.find('\0'); (e.flags & kUnicodeName) || zero != std::string::npos) {
-    e.name.resize(std::min(zero, e.name.size()));
-  }
+  const std::string_view field(reinterpret_cast<const char*>(p + at), nameSize);
+  const bool unicode = (e.flags & kUnicodeName) != 0;
+  auto utf8 = DecodeEntryName(field, unicode);
+  e.hostName = utf8.value_or("");
+  e.name = unicode && utf8 ? Utf8ToCp437Shown(*utf8) : std::string(field.substr(0, field.find('\0')));
   at += nameSize;
   if (e.HasSalt()) {
     if (h.size() < at + kSaltSize) return false;
@@ -78,11 +83,17 @@ bool ParseFileHeader(const std::vector<uint8_t>& h, ArchiveEntry& e) {
 ArchiveContents ReadArchive(File& file) {
   ArchiveContents result;
   const int64_t size = file.Size();
-  uint8_t marker[7];
-  if (size < 7 || file.ReadAt(0, marker, 7) != 7 || !std::equal(marker, marker + 7, kMarker)) {
+  uint8_t marker[8] = {};
+  const size_t got = file.ReadAt(0, marker, 8);
+  if (got >= 8 && std::equal(marker, marker + 8, kMarker5)) {
+    result.unsupported = Unsupported::Rar5;
+  } else if (got >= 4 && std::equal(marker, marker + 4, kMarker14)) {
+    result.unsupported = Unsupported::Rar14;
+  } else if (got < 7 || !std::equal(marker, marker + 7, kMarker)) {
     return result;
   }
   result.isRar = true;
+  if (result.unsupported != Unsupported::None) return result;
   int64_t offset = 7;
   while (true) {
     uint8_t base[7];
@@ -125,7 +136,13 @@ ArchiveContents ReadArchive(File& file) {
       dataSize = entry.packedSize;
       result.entries.push_back(std::move(entry));
     } else {
-      if (type == kMainHeader) result.solid = (flags & kSolidArchive) != 0;
+      if (type == kMainHeader) {
+        result.solid = (flags & kSolidArchive) != 0;
+        // What follows cannot be read (encrypted) or is only a part of the whole.
+        if (flags & kEncryptedHeaders) result.unsupported = Unsupported::EncryptedHeaders;
+        if (flags & kVolume) result.unsupported = Unsupported::MultiVolume;
+        if (result.unsupported != Unsupported::None) break;
+      }
       if ((flags & kLongBlock) && headSize >= 11) dataSize = Get32(header.data() + 7);
     }
     offset += headSize + static_cast<int64_t>(std::min<uint64_t>(dataSize, INT64_MAX / 2));

@@ -15,7 +15,8 @@
 namespace zub::platform::rar {
 
 struct ArchiveEntry {
-  std::string name;  // CP437, as stored ("folder\file")
+  std::string name;      // CP437 ("folder\file"): as stored, or the Unicode name as shown
+  std::string hostName;  // UTF-8, the same separators; "" when it cannot be written on the host
   uint16_t flags = 0;
   uint64_t packedSize = 0;
   uint64_t unpackedSize = 0;
@@ -36,10 +37,22 @@ struct ArchiveEntry {
   bool HasSalt() const { return (flags & 0x0400) != 0; }
   bool IsSplit() const { return (flags & 0x0003) != 0; }
   bool IsStored() const { return method == 0x30; }
+  // A symbolic link made on a Unix host: its data is the link's target.
+  bool IsLink() const { return hostOs == 3 && (attributes & 0xF000) == 0xA000; }
+};
+
+// Archives that start with a RAR marker but that this reader does not take.
+enum class Unsupported {
+  None,
+  Rar5,              // the RAR 5 format (marker ending 01 00)
+  Rar14,             // the format before RAR 1.5 (marker "RE~^")
+  EncryptedHeaders,  // RAR 3.x and later with -hp: every header after the main one encrypted
+  MultiVolume,       // one volume of a set
 };
 
 struct ArchiveContents {
   bool isRar = false;        // the marker is at offset 0
+  Unsupported unsupported = Unsupported::None;  // set: no entries are read
   bool solid = false;        // main header flag
   bool reachedEnd = false;   // the end block was found
   std::string stoppedAt;     // why the walk ended early, "" after the end block

@@ -2,8 +2,10 @@
 // (stored, decrypted when encrypted) or from a file a host tool unpacked; the
 // CRC-32 is checked before the file takes its name, so a failed extraction
 // leaves an existing file as it was (unless damaged files are to be kept).
+// Targets are host paths: entry names may hold letters no DOS name can.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -16,15 +18,17 @@ struct WriteResult {
   std::string note;  // why it failed
 };
 
-// source: the archive file (data at entry.dataOffset, packedSize bytes, AES when
-// the entry is encrypted, with `password`) or, with fromUnpacked, a plain file
-// holding exactly the unpacked bytes.
-WriteResult WriteEntry(File& source, bool fromUnpacked, const ArchiveEntry& entry,
-                       const std::string& password, const std::string& targetDos,
-                       bool keepBroken);
+// A stored entry from the archive: packedSize bytes at entry.dataOffset,
+// decrypted with `password` when the entry is encrypted.
+WriteResult WriteStoredEntry(File& archive, const ArchiveEntry& entry, const std::string& password,
+                             const std::filesystem::path& target, bool keepBroken);
+
+// A file holding exactly the unpacked bytes of the entry.
+WriteResult WriteUnpackedEntry(const std::filesystem::path& unpacked, const ArchiveEntry& entry,
+                               const std::filesystem::path& target, bool keepBroken);
 
 // The entry's DOS time as the host's time, and the host file's modification
 // time; used for -u.
-bool TargetIsNotOlder(const std::string& targetDos, uint32_t dosTime);
+bool TargetIsNotOlder(const std::filesystem::path& target, uint32_t dosTime);
 
 }  // namespace zub::platform::rar

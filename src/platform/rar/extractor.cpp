@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/decrypted_copy.h"
 #include "platform/rar/entry_cipher.h"
@@ -33,17 +34,38 @@ std::string JoinDos(const std::string& dir, const std::string& relative) {
   return last == '\\' || last == '/' || last == ':' ? dir + relative : dir + "\\" + relative;
 }
 
-bool MakeDirectories(const std::string& dosPath) {
-  auto host = ToHostPath(dosPath);
+bool MakeDirectories(const fs::path& host) {
   std::error_code ec;
-  if (!host) return false;
-  fs::create_directories(*host, ec);
-  return fs::is_directory(*host, ec);
+  fs::create_directories(host, ec);
+  return fs::is_directory(host, ec);
 }
 
 std::string ParentOf(const std::string& dosPath) {
   size_t cut = dosPath.find_last_of("\\/");
   return cut == std::string::npos ? std::string() : dosPath.substr(0, cut);
+}
+
+// Longer components the host file systems do not take.
+constexpr size_t kHostNameMax = 255;
+
+// Where an entry goes on the host. A name DOS can hold goes through the DOS
+// mapping of the destination (which finds existing folders without regard to
+// case); another is the destination's host path with the UTF-8 components.
+std::optional<fs::path> HostTarget(const std::string& destination, const std::string& dosRelative,
+                                   const std::string& utf8Relative) {
+  if (Cp437ToUtf8(dosRelative) == utf8Relative) return ToHostPath(JoinDos(destination, dosRelative));
+  auto base = ToHostPath(destination.empty() ? std::string(".") : destination);
+  if (!base) return std::nullopt;
+  size_t start = 0;
+  while (start <= utf8Relative.size()) {
+    size_t end = utf8Relative.find('\\', start);
+    if (end == std::string::npos) end = utf8Relative.size();
+    std::string part = utf8Relative.substr(start, end - start);
+    if (part.size() > kHostNameMax) return std::nullopt;
+    *base /= part;
+    start = end + 1;
+  }
+  return base;
 }
 
 // The archives the name stands for: itself, or the files its wildcards match in
@@ -61,6 +83,17 @@ std::vector<std::string> ArchiveNames(const std::string& pattern) {
   return names;
 }
 
+const char* UnsupportedKind(Unsupported kind) {
+  switch (kind) {
+    case Unsupported::None: return nullptr;
+    case Unsupported::Rar5: return "a RAR 5 archive";
+    case Unsupported::Rar14: return "an archive of RAR 1.4 or older";
+    case Unsupported::EncryptedHeaders: return "a RAR archive with encrypted headers";
+    case Unsupported::MultiVolume: return "a volume of a multi-volume RAR archive";
+  }
+  return "an unknown RAR archive";
+}
+
 class ArchiveExtraction {
  public:
   ArchiveExtraction(const ExtractorOptions& o, const ExtractorPrint& print, Tally& tally)
@@ -74,6 +107,9 @@ class ArchiveExtraction {
     contents_ = ReadArchive(*file);
     const ArchiveContents& contents = contents_;
     if (!contents.isRar) return Fatal(archiveName + " is not a RAR archive");
+    if (const char* what = UnsupportedKind(contents.unsupported)) {
+      return Fatal(archiveName + " is " + what + ": not supported");
+    }
     if (contents.entries.empty() && !contents.reachedEnd && contents.stoppedAt != "end of file") {
       return Fatal("Bad archive header in " + archiveName + ": " + contents.stoppedAt);
     }
@@ -102,54 +138,64 @@ class ArchiveExtraction {
   void Extract(File& archive, const ArchiveEntry& entry) {
     std::string why;
     auto relative = SafeRelativePath(entry.name, &why);
-    if (!relative) {
+    auto hostRelative = SafeRelativePath(entry.hostName, &why);
+    if (entry.hostName.empty()) why = "a name that cannot be written on this host";
+    if (!relative || !hostRelative) {
       Report("Refused   ", entry.name, "(" + why + ")");
       return tally_.Fail(kExitFatal);
     }
+    if (entry.IsLink()) return Report("Skipping  ", entry.name, "(a symbolic link: not extracted)");
+    const bool flat = o_.command != 'x';
+    const std::string shown = JoinDos(o_.destination, flat ? BaseName(*relative) : *relative);
+    auto target = HostTarget(o_.destination, flat ? BaseName(*relative) : *relative,
+                             flat ? BaseName(*hostRelative) : *hostRelative);
+    if (!target) {
+      Report("Refused   ", shown, "(a name that cannot be written on this host)");
+      return tally_.Fail(kExitFatal);
+    }
     if (entry.IsFolder()) {
-      if (o_.command == 'x' && !MakeDirectories(JoinDos(o_.destination, *relative))) {
-        Report("Cannot create", JoinDos(o_.destination, *relative), "");
+      if (!flat && !MakeDirectories(*target)) {
+        Report("Cannot create", shown, "");
         tally_.Fail(kExitWrite);
       }
       return;
     }
-    std::string target = JoinDos(o_.destination, o_.command == 'x' ? *relative : BaseName(*relative));
-    if (!ReadyToWrite(target, entry.dosTime)) return;
+    if (!ReadyToWrite(*target, shown, entry.dosTime)) return;
     WriteResult result = Unsupported(entry);
     if (result.code == 0) {
-      result = entry.IsStored() ? WriteStored(archive, entry, target)
-                                : WriteCompressed(archive, entry, target);
+      result = entry.IsStored() ? WriteStoredEntry(archive, entry, o_.password, *target, o_.keepBroken)
+                                : WriteCompressed(archive, entry, *target);
     }
     if (result.code != 0) {
-      Report("Failed    ", target, result.note);
+      Report("Failed    ", shown, result.note);
       return tally_.Fail(result.code);
     }
-    Report("Extracting", target, "OK");
+    Report("Extracting", shown, "OK");
     ++tally_.extracted;
   }
 
   // False when the file is to be left alone (it exists, or is not older with -u)
   // or its folder cannot be made.
-  bool ReadyToWrite(const std::string& target, uint32_t entryTime) {
-    if (IsDirectory(target)) {
-      Report("Failed    ", target, "(a folder of that name exists)");
+  bool ReadyToWrite(const fs::path& target, const std::string& shown, uint32_t entryTime) {
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) {
+      Report("Failed    ", shown, "(a folder of that name exists)");
       tally_.Fail(kExitWrite);
       return false;
     }
-    if (FileLength(target)) {
+    if (fs::is_regular_file(target, ec)) {
       if (o_.onlyNewer && TargetIsNotOlder(target, entryTime)) {
-        Report("Skipping  ", target, "(not newer)");
+        Report("Skipping  ", shown, "(not newer)");
         return false;
       }
       // -u replaces older files by itself; otherwise only -o+ overwrites.
       if (!o_.overwrite && !o_.onlyNewer) {
-        Report("Skipping  ", target, "(exists)");
+        Report("Skipping  ", shown, "(exists)");
         return false;
       }
     }
-    std::string parent = ParentOf(target);
-    if (!parent.empty() && !MakeDirectories(parent)) {
-      Report("Cannot create", parent, "");
+    if (!MakeDirectories(target.parent_path())) {
+      Report("Cannot create", ParentOf(shown), "");
       tally_.Fail(kExitWrite);
       return false;
     }
@@ -169,11 +215,7 @@ class ArchiveExtraction {
     return {};
   }
 
-  WriteResult WriteStored(File& archive, const ArchiveEntry& entry, const std::string& target) {
-    return WriteEntry(archive, false, entry, o_.password, target, o_.keepBroken);
-  }
-
-  WriteResult WriteCompressed(File& archive, const ArchiveEntry& entry, const std::string& target) {
+  WriteResult WriteCompressed(File& archive, const ArchiveEntry& entry, const fs::path& target) {
     if (!tool_) tool_ = FindHostTool();
     if (!*tool_) {
       return {kExitFatal, std::string("(compressed: install the package \"") + kToolPackage +
@@ -194,14 +236,12 @@ class ArchiveExtraction {
     std::error_code ec;
     fs::create_directory(unpackDir, ec);
     std::string why;
-    auto unpacked = UnpackWithTool(**tool_, source, index, entry.name, unpackDir, &why);
+    auto unpacked = UnpackWithTool(**tool_, source, index, entry.hostName, unpackDir, &why);
     if (!unpacked) {
       return {entry.IsEncrypted() ? kExitCrc : kExitFatal,
               "(" + why + (entry.IsEncrypted() ? ": wrong password?" : "") + ")"};
     }
-    auto file = File::Open(unpacked->string(), OpenMode::ReadBinary);
-    if (!file) return {kExitFatal, "(cannot read what the host tool unpacked)"};
-    return WriteEntry(*file, true, entry, {}, target, o_.keepBroken);
+    return WriteUnpackedEntry(*unpacked, entry, target, o_.keepBroken);
   }
 
   const ExtractorOptions& o_;

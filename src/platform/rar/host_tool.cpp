@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/cp437.h"
 
 extern char** environ;
 
@@ -132,7 +131,7 @@ std::optional<fs::path> UnpackWithTool(const HostTool& tool, const fs::path& arc
   } else {
     // -p- : never ask for a password; "--" ends the switches before the names.
     argv = {tool.program.string(), "e", "-y", "-inul", "-p-", "--", archive.string(),
-            Cp437ToUtf8(name), outDir.string() + "/"};
+            name, outDir.string() + "/"};
   }
   RunResult r = Run(argv, false);
   if (r.status != 0) {

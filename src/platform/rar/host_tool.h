@@ -41,7 +41,7 @@ class PrivateTempDir {
 };
 
 // Unpacks entry number `index` (counting from 0 over the archive's file headers)
-// with its stored name `name` into `outDir`. Returns the host path of the file it
+// with its name `name` (UTF-8) into `outDir`. Returns the host path of the file it
 // made, or nothing with the reason in *why.
 std::optional<std::filesystem::path> UnpackWithTool(const HostTool& tool,
                                                     const std::filesystem::path& archive,

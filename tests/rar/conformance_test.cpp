@@ -1,0 +1,189 @@
+// Archives made by the real RAR archivers (a peer's public test suite, several
+// broken on purpose), each run through our extractor and through the real
+// engine (node-unrar-js): the same names, the same bytes and the same outcome,
+// except for the differences listed with their reasons. None may crash, hang or
+// write anything outside the destination.
+#include <gtest/gtest.h>
+#include <nettle/md5.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/rar/extractor.h"
+#include "rar/host_commands.h"
+#include "support/test_support.h"
+
+namespace zub::platform::rar {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Suite(const std::string& name) { return std::string(ZUB_SHARED_FIXTURES) + "/rar-suite/" + name; }
+
+std::string Md5Hex(const std::string& bytes) {
+  md5_ctx ctx;
+  md5_init(&ctx);
+  md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+  uint8_t digest[MD5_DIGEST_SIZE];
+  md5_digest(&ctx, sizeof digest, digest);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : digest) (out += hex[b >> 4]) += hex[b & 15];
+  return out;
+}
+
+// What came out: "name" (UTF-8, "/" between folders) -> MD5 of a file, or "D".
+using Tree = std::map<std::string, std::string>;
+
+struct EngineResult {
+  std::string archiveError;  // the engine refused the whole archive
+  Tree extracted;
+  std::map<std::string, std::string> failed;  // name -> the engine's reason
+};
+
+// Each entry is extracted on its own, so that one failure does not hide the rest.
+EngineResult RunEngine(const std::string& module, const test::TempDir& dir,
+                       const std::string& archive, const std::string& password) {
+  std::string script = dir.write("engine.js", R"(
+const fs = require('fs');
+const crypto = require('crypto');
+const unrar = require(process.argv[2]);
+(async () => {
+  const data = Uint8Array.from(fs.readFileSync(process.argv[3])).buffer;
+  const password = process.argv[4] || undefined;
+  let headers;
+  try {
+    const ex = await unrar.createExtractorFromData({ data, password });
+    headers = [...ex.getFileList().fileHeaders];
+  } catch (e) { console.log('A\t\t' + String(e.reason || e.message)); return; }
+  for (const h of headers) {
+    let result = 'OK', md5 = '';
+    try {
+      const ex = await unrar.createExtractorFromData({ data, password });
+      const f = [...ex.extract({ files: [h.name] }).files].find(x => x.fileHeader.name === h.name);
+      if (!f) result = 'skipped';
+      else if (!h.flags.directory) md5 = crypto.createHash('md5').update(f.extraction).digest('hex');
+    } catch (e) { result = String(e.reason || e.message); }
+    // Links come back without data: the engine does not make them.
+    if (result.startsWith('Cannot read properties')) result = 'skipped (link)';
+    console.log([h.flags.directory ? 'D' : 'F', h.name, result, md5].join('\t'));
+  }
+})();
+)");
+  auto run = test::RunHost("timeout 60 node " + script + " " + module + " " + archive + " '" + password + "'");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EngineResult result;
+  std::istringstream lines(run.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
+    f.resize(4);
+    if (f[0] == "A") result.archiveError = f[2];
+    else if (f[2] != "OK") result.failed[f[1]] = f[2];
+    else result.extracted[f[1]] = f[0] == "D" ? "D" : f[3];
+  }
+  return result;
+}
+
+Tree TreeOf(const fs::path& root) {
+  Tree tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    std::string name = fs::relative(it->path(), root).generic_string();
+    if (it->is_symlink()) tree[name] = "link";
+    else if (it->is_directory()) tree[name] = "D";
+    else {
+      std::ifstream in(it->path(), std::ios::binary);
+      tree[name] = Md5Hex(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  }
+  return tree;
+}
+
+struct Case {
+  const char* archive;
+  const char* password;
+  int code;              // our exit code
+  const char* message;   // a line our report must hold ("" for none)
+  // Names the engine extracts and we do not, with the reason we accept it.
+  std::map<std::string, std::string> accepted;
+};
+
+const Case kCases[] = {
+    {"test_read_format_rar.rar", "", 0, "", {}},
+    {"test_read_format_rar3_lowdist_reset.rar", "", 0, "", {}},
+    {"test_read_format_rar4_encrypted.rar", "password", 0, "", {}},
+    {"test_read_format_rar4_encrypted.rar", "password2", 0, "", {}},
+    {"test_read_format_rar4_encrypted_filenames.rar", "password", 0, "", {}},
+    {"test_read_format_rar4_solid_encrypted.rar", "password", 0, "", {}},
+    {"test_read_format_rar4_solid_encrypted_filenames.rar", "password", 0, "", {}},
+    {"test_read_format_rar_binary_data.rar", "", 0, "", {}},
+    {"test_read_format_rar_compress_best.rar", "", 0, "", {}},
+    {"test_read_format_rar_compress_normal.rar", "", 0, "", {}},
+    {"test_read_format_rar_encryption_data.rar", "12345678", 0, "", {}},
+    {"test_read_format_rar_encryption_header.rar", "12345678", 0, "", {}},
+    {"test_read_format_rar_encryption_partially.rar", "12345678", 0, "", {}},
+    {"test_read_format_rar_endarc_huge.rar", "", 0, "", {}},
+    {"test_read_format_rar_filter.rar", "", 0, "", {}},
+    {"test_read_format_rar_invalid1.rar", "", 0, "", {}},
+    {"test_read_format_rar_multi_lzss_blocks.rar", "", 0, "", {}},
+    {"test_read_format_rar_newsub_huge.rar", "", 0, "", {}},
+    {"test_read_format_rar_newsub_rr_over_1m.rar", "", 0, "", {}},
+    {"test_read_format_rar_noeof.rar", "", 0, "", {}},
+    {"test_read_format_rar_overflow.rar", "", 0, "", {}},
+    {"test_read_format_rar_ppmd_lzss_conversion.rar", "", 0, "", {}},
+    {"test_read_format_rar_ppmd_use_after_free.rar", "", 0, "", {}},
+    {"test_read_format_rar_ppmd_use_after_free2.rar", "", 0, "", {}},
+    {"test_read_format_rar_seek_data_cursor0.rar", "", 0, "", {}},
+    {"test_read_format_rar_sfx.exe", "", 0, "", {}},
+    {"test_read_format_rar_subblock.rar", "", 0, "", {}},
+    {"test_read_format_rar_symlink_huge.rar", "", 0, "", {}},
+    {"test_read_format_rar_unbound_staticdata.rar", "", 0, "", {}},
+    {"test_read_format_rar_unicode.rar", "", 0, "", {}},
+    {"test_read_format_rar_windows.rar", "", 0, "", {}},
+};
+
+TEST(RarConformance, SuiteArchivesMatchTheRealEngine) {
+  const std::string engine = test::NodeUnrarModule();
+  if (engine.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  ASSERT_FALSE(engine.empty()) << "npm could not install node-unrar-js into the build tree";
+  if (!test::HostHas("unar")) GTEST_SKIP() << "unar is not installed: compressed entries cannot be read";
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::string(k.archive) + (*k.password ? std::string(" -p") + k.password : ""));
+    test::TempDir dir;
+    const fs::path box = dir.path() / "box", dest = box / "dest";
+    fs::create_directories(dest);
+    EngineResult theirs = RunEngine(engine, dir, Suite(k.archive), k.password);
+
+    std::string report;
+    int code;
+    {
+      test::ScopedCwd cwd(box);
+      std::vector<std::string> args = {"x", "-o+", Suite(k.archive), dest.string() + "/"};
+      if (*k.password) args.push_back(std::string("-p") + k.password);
+      code = RunExtractor(args, [&](std::string_view line) { (report += line) += '\n'; });
+    }
+    SCOPED_TRACE(report);
+    EXPECT_EQ(code, k.code);
+    if (*k.message) {
+      EXPECT_NE(report.find(k.message), std::string::npos);
+    }
+    // Nothing beside the destination, nothing outside it.
+    std::vector<fs::path> beside;
+    for (const auto& e : fs::directory_iterator(box)) beside.push_back(e.path().filename());
+    EXPECT_EQ(beside, std::vector<fs::path>{"dest"}) << "only the destination";
+    Tree ours = TreeOf(dest);
+    Tree expected = theirs.extracted;
+    for (const auto& [name, reason] : k.accepted) {
+      EXPECT_EQ(expected.erase(name), 1u) << name << " is extracted by the engine (" << reason << ")";
+    }
+    EXPECT_EQ(ours, expected) << "engine refused: " << theirs.archiveError << " " << ::testing::PrintToString(theirs.failed);
+  }
+}
+
+}  // namespace
+}  // namespace zub::platform::rar
