@@ -107,44 +107,65 @@ Tree TreeOf(const fs::path& root) {
 struct Case {
   const char* archive;
   const char* password;
-  int code;              // our exit code
-  const char* message;   // a line our report must hold ("" for none)
-  // Names the engine extracts and we do not, with the reason we accept it.
-  std::map<std::string, std::string> accepted;
+  int code;             // our exit code
+  const char* message;  // what our report must say ("" for nothing in particular)
+  // Set: the engine extracts what we refuse on purpose, for this reason.
+  const char* refusedOnPurpose = nullptr;
 };
 
+// The engine's outcome for each archive is in the comment; where it differs from
+// ours in more than the wording, refusedOnPurpose says why.
 const Case kCases[] = {
-    {"test_read_format_rar.rar", "", 0, "", {}},
-    {"test_read_format_rar3_lowdist_reset.rar", "", 0, "", {}},
-    {"test_read_format_rar4_encrypted.rar", "password", 0, "", {}},
-    {"test_read_format_rar4_encrypted.rar", "password2", 0, "", {}},
-    {"test_read_format_rar4_encrypted_filenames.rar", "password", 0, "", {}},
-    {"test_read_format_rar4_solid_encrypted.rar", "password", 0, "", {}},
-    {"test_read_format_rar4_solid_encrypted_filenames.rar", "password", 0, "", {}},
-    {"test_read_format_rar_binary_data.rar", "", 0, "", {}},
-    {"test_read_format_rar_compress_best.rar", "", 0, "", {}},
-    {"test_read_format_rar_compress_normal.rar", "", 0, "", {}},
-    {"test_read_format_rar_encryption_data.rar", "12345678", 0, "", {}},
-    {"test_read_format_rar_encryption_header.rar", "12345678", 0, "", {}},
-    {"test_read_format_rar_encryption_partially.rar", "12345678", 0, "", {}},
-    {"test_read_format_rar_endarc_huge.rar", "", 0, "", {}},
-    {"test_read_format_rar_filter.rar", "", 0, "", {}},
-    {"test_read_format_rar_invalid1.rar", "", 0, "", {}},
-    {"test_read_format_rar_multi_lzss_blocks.rar", "", 0, "", {}},
-    {"test_read_format_rar_newsub_huge.rar", "", 0, "", {}},
-    {"test_read_format_rar_newsub_rr_over_1m.rar", "", 0, "", {}},
-    {"test_read_format_rar_noeof.rar", "", 0, "", {}},
-    {"test_read_format_rar_overflow.rar", "", 0, "", {}},
-    {"test_read_format_rar_ppmd_lzss_conversion.rar", "", 0, "", {}},
-    {"test_read_format_rar_ppmd_use_after_free.rar", "", 0, "", {}},
-    {"test_read_format_rar_ppmd_use_after_free2.rar", "", 0, "", {}},
-    {"test_read_format_rar_seek_data_cursor0.rar", "", 0, "", {}},
-    {"test_read_format_rar_sfx.exe", "", 0, "", {}},
-    {"test_read_format_rar_subblock.rar", "", 0, "", {}},
-    {"test_read_format_rar_symlink_huge.rar", "", 0, "", {}},
-    {"test_read_format_rar_unbound_staticdata.rar", "", 0, "", {}},
-    {"test_read_format_rar_unicode.rar", "", 0, "", {}},
-    {"test_read_format_rar_windows.rar", "", 0, "", {}},
+    // Stored and compressed entries, folders, a link (neither of us makes links).
+    {"test_read_format_rar.rar", "", kExitExtracted, "symbolic link: not extracted"},
+    {"test_read_format_rar3_lowdist_reset.rar", "", kExitExtracted, ""},
+    // a.txt and c.txt plain, b.txt under "password", d.txt under "password2":
+    // the engine fails what the password does not open, as we do.
+    {"test_read_format_rar4_encrypted.rar", "password", kExitCrc, "d.txt  (unar failed (exit code 1): wrong password?)"},
+    {"test_read_format_rar4_encrypted.rar", "password2", kExitCrc, "b.txt  (unar failed (exit code 1): wrong password?)"},
+    {"test_read_format_rar4_encrypted_filenames.rar", "password", kExitFatal,
+     "is a RAR archive with encrypted headers: not supported",
+     "encrypted headers (file names hidden, -hp) are refused as a whole"},
+    {"test_read_format_rar4_solid_encrypted.rar", "password", kExitExtracted, ""},
+    {"test_read_format_rar4_solid_encrypted_filenames.rar", "password", kExitFatal,
+     "is a RAR archive with encrypted headers: not supported",
+     "encrypted headers (file names hidden, -hp) are refused as a whole"},
+    {"test_read_format_rar_binary_data.rar", "", kExitExtracted, ""},
+    {"test_read_format_rar_compress_best.rar", "", kExitExtracted, ""},
+    {"test_read_format_rar_compress_normal.rar", "", kExitExtracted, ""},
+    {"test_read_format_rar_encryption_data.rar", "12345678", kExitExtracted, ""},
+    {"test_read_format_rar_encryption_header.rar", "12345678", kExitFatal,
+     "is a RAR archive with encrypted headers: not supported",
+     "encrypted headers (file names hidden, -hp) are refused as a whole"},
+    {"test_read_format_rar_encryption_partially.rar", "12345678", kExitExtracted, ""},
+    // The engine: ERAR_BAD_DATA for the whole archive.
+    {"test_read_format_rar_endarc_huge.rar", "", kExitFatal, "header CRC mismatch"},
+    {"test_read_format_rar_filter.rar", "", kExitExtracted, ""},
+    // The engine: ERAR_EREAD for the whole archive.
+    {"test_read_format_rar_invalid1.rar", "", kExitFatal, "unar failed"},
+    {"test_read_format_rar_multi_lzss_blocks.rar", "", kExitExtracted, ""},
+    // The engine: ERAR_EREAD.
+    {"test_read_format_rar_newsub_huge.rar", "", kExitFatal, "block data past the end of the file"},
+    // No file entries, only a recovery record: the engine lists nothing either.
+    {"test_read_format_rar_newsub_rr_over_1m.rar", "", kExitNothing, "No files to extract"},
+    {"test_read_format_rar_noeof.rar", "", kExitExtracted, ""},
+    // The engine lists nothing; we find an entry whose unpacked size is a lie.
+    {"test_read_format_rar_overflow.rar", "", kExitCrc, "unpacked size differs from the archive's"},
+    {"test_read_format_rar_ppmd_lzss_conversion.rar", "", kExitExtracted, ""},
+    // The engine: ERAR_EREAD. The names' Unicode forms are broken.
+    {"test_read_format_rar_ppmd_use_after_free.rar", "", kExitFatal, "(a name that cannot be written on this host)"},
+    {"test_read_format_rar_ppmd_use_after_free2.rar", "", kExitFatal, "(a name that cannot be written on this host)"},
+    // The engine: ERAR_EREAD.
+    {"test_read_format_rar_seek_data_cursor0.rar", "", kExitFatal, "header CRC mismatch"},
+    // A self-extracting program: the engine (ERAR_EREAD) and we take archives only.
+    {"test_read_format_rar_sfx.exe", "", kExitFatal, "is not a RAR archive"},
+    {"test_read_format_rar_subblock.rar", "", kExitExtracted, ""},
+    // The engine: ERAR_EREAD; the only entry is a link, which we never make.
+    {"test_read_format_rar_symlink_huge.rar", "", kExitNothing, "symbolic link: not extracted"},
+    // The engine: ERAR_BAD_DATA for the file.
+    {"test_read_format_rar_unbound_staticdata.rar", "", kExitFatal, "poc_b76.txt  (unar failed"},
+    {"test_read_format_rar_unicode.rar", "", kExitExtracted, ""},
+    {"test_read_format_rar_windows.rar", "", kExitExtracted, ""},
 };
 
 TEST(RarConformance, SuiteArchivesMatchTheRealEngine) {
@@ -178,8 +199,9 @@ TEST(RarConformance, SuiteArchivesMatchTheRealEngine) {
     EXPECT_EQ(beside, std::vector<fs::path>{"dest"}) << "only the destination";
     Tree ours = TreeOf(dest);
     Tree expected = theirs.extracted;
-    for (const auto& [name, reason] : k.accepted) {
-      EXPECT_EQ(expected.erase(name), 1u) << name << " is extracted by the engine (" << reason << ")";
+    if (k.refusedOnPurpose) {
+      EXPECT_FALSE(expected.empty()) << "the engine extracts it: " << k.refusedOnPurpose;
+      expected.clear();
     }
     EXPECT_EQ(ours, expected) << "engine refused: " << theirs.archiveError << " " << ::testing::PrintToString(theirs.failed);
   }

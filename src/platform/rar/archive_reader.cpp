@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.h"
 #include "platform/crc32_table.h"
 #include "platform/rar/unicode_names.h"
 
@@ -16,12 +17,14 @@ constexpr uint16_t kVolume = 0x0001;
 constexpr uint16_t kEncryptedHeaders = 0x0080;
 constexpr uint8_t kMainHeader = 0x73;
 constexpr uint8_t kFileHeader = 0x74;
+constexpr uint8_t kSubBlock = 0x7A;
 constexpr uint8_t kEndBlock = 0x7B;
 constexpr uint16_t kLongBlock = 0x8000;
 constexpr uint16_t kLargeFile = 0x0100;
 constexpr uint16_t kUnicodeName = 0x0200;
 constexpr uint16_t kSolidArchive = 0x0008;
 constexpr size_t kFileHeaderFixed = 32;
+constexpr uint8_t kUnixHost = 3;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Get32(const uint8_t* p) {
@@ -67,9 +70,11 @@ bool ParseFileHeader(const std::vector<uint8_t>& h, ArchiveEntry& e) {
   if (h.size() < at + nameSize) return false;
   const std::string_view field(reinterpret_cast<const char*>(p + at), nameSize);
   const bool unicode = (e.flags & kUnicodeName) != 0;
-  auto utf8 = DecodeEntryName(field, unicode);
+  auto utf8 = DecodeEntryName(field, unicode, e.hostOs == kUnixHost);
+  const std::string plain(field.substr(0, field.find('\0')));
   e.hostName = utf8.value_or("");
-  e.name = unicode && utf8 ? Utf8ToCp437Shown(*utf8) : std::string(field.substr(0, field.find('\0')));
+  // A name that is not CP437 is shown as CP437 can show it.
+  e.name = utf8 && *utf8 != Cp437ToUtf8(plain) ? Utf8ToCp437Shown(*utf8) : plain;
   at += nameSize;
   if (e.HasSalt()) {
     if (h.size() < at + kSaltSize) return false;
@@ -97,6 +102,10 @@ ArchiveContents ReadArchive(File& file) {
   int64_t offset = 7;
   while (true) {
     uint8_t base[7];
+    if (offset > size) {
+      result.stoppedAt = "block data past the end of the file";
+      break;
+    }
     if (offset + 7 > size || file.ReadAt(offset, base, 7) != 7) {
       result.stoppedAt = "end of file";
       break;
@@ -144,6 +153,14 @@ ArchiveContents ReadArchive(File& file) {
         if (result.unsupported != Unsupported::None) break;
       }
       if ((flags & kLongBlock) && headSize >= 11) dataSize = Get32(header.data() + 7);
+      // A sub-block has a file header's layout: its data size is always there,
+      // with the high half when the flag says so.
+      if (type == kSubBlock && headSize >= kFileHeaderFixed) {
+        dataSize = Get32(header.data() + 7);
+        if ((flags & kLargeFile) && headSize >= kFileHeaderFixed + 8) {
+          dataSize |= static_cast<uint64_t>(Get32(header.data() + kFileHeaderFixed)) << 32;
+        }
+      }
     }
     offset += headSize + static_cast<int64_t>(std::min<uint64_t>(dataSize, INT64_MAX / 2));
   }

@@ -100,10 +100,10 @@ std::string Transliterated(std::string_view utf8Char) {
 
 }  // namespace
 
-std::optional<std::string> DecodeEntryName(std::string_view field, bool unicodeFlag) {
+std::optional<std::string> DecodeEntryName(std::string_view field, bool unicodeFlag, bool unixHost) {
   const size_t zero = field.find('\0');
   const std::string_view plain = field.substr(0, zero);
-  if (!unicodeFlag) return Cp437ToUtf8(plain);
+  if (!unicodeFlag) return unixHost && ValidUtf8(plain) ? std::string(plain) : Cp437ToUtf8(plain);
   if (zero == std::string_view::npos) {
     if (!ValidUtf8(field)) return std::nullopt;
     return std::string(field);

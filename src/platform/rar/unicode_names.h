@@ -11,10 +11,12 @@
 
 namespace zub::platform::rar {
 
-// The UTF-8 form of a stored name field (the NAME_SIZE bytes); plain names are
-// CP437. Nothing when the Unicode form is damaged or holds what UTF-8 cannot
-// (half of a surrogate pair): such a name cannot be written on the host.
-std::optional<std::string> DecodeEntryName(std::string_view field, bool unicodeFlag);
+// The UTF-8 form of a stored name field (the NAME_SIZE bytes). Plain names are
+// CP437, except that archivers on Unix hosts store the name as the system
+// wrote it, which is taken as UTF-8 when it is valid UTF-8. Nothing when the
+// Unicode form is damaged or holds what UTF-8 cannot (half of a surrogate
+// pair): such a name cannot be written on the host.
+std::optional<std::string> DecodeEntryName(std::string_view field, bool unicodeFlag, bool unixHost);
 
 // The CP437 form of a UTF-8 name, for the screen and for masks.
 std::string Utf8ToCp437Shown(std::string_view utf8);
