@@ -1,4 +1,5 @@
-// Extracting a 50 MB stored entry, plain and AES-encrypted, beside the host's cp
+// Extracting a 50 MB stored entry, plain and encrypted (AES, and the RAR 2.0 and
+// RAR 1.5 ciphers of the DOS archivers), beside the host's cp
 // of the same bytes into the same directory, all in wall-clock time (cp works in
 // a child process).
 #include <benchmark/benchmark.h>
@@ -33,7 +34,7 @@ struct Scratch {
 
 struct Files {
   Scratch dir;
-  std::string payload, plain, encrypted, out;
+  std::string payload, plain, encrypted, rar20, rar15, out;
   Files() {
     std::string data(kSize, '\0');
     uint32_t x = 12345;
@@ -43,6 +44,11 @@ struct Files {
     encrypted = dir.write("encrypted.rar",
                           zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
                                                        "Sixteen-chars-pw"));
+    using zub::platform::rar::CipherKind;
+    rar20 = dir.write("rar20.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
+                                                                "Sixteen-chars-pw", CipherKind::Rar20));
+    rar15 = dir.write("rar15.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
+                                                                "Sixteen-chars-pw", CipherKind::Rar15));
     out = dir.file("out");
     fs::create_directory(out);
   }
@@ -69,6 +75,9 @@ void BM_ExtractEncrypted(benchmark::State& state) {
   Extract(state, TheFiles().encrypted, "Sixteen-chars-pw");
 }
 
+void BM_ExtractRar20(benchmark::State& state) { Extract(state, TheFiles().rar20, "Sixteen-chars-pw"); }
+void BM_ExtractRar15(benchmark::State& state) { Extract(state, TheFiles().rar15, "Sixteen-chars-pw"); }
+
 void BM_HostCp(benchmark::State& state) {
   Files& f = TheFiles();
   std::string target = f.out + "/payload.bin";
@@ -86,6 +95,8 @@ void BM_HostCp(benchmark::State& state) {
 
 BENCHMARK(BM_ExtractStored)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_ExtractEncrypted)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ExtractRar20)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ExtractRar15)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_HostCp)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
