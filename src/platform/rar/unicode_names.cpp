@@ -1,7 +1,5 @@
 #include "platform/rar/unicode_names.h"
 
-#include <iconv.h>
-
 #include <vector>
 
 #include "platform/cp437.h"
@@ -80,22 +78,37 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-// One character CP437 lacks, as the C library transliterates it ("?" when it
-// knows no likeness).
-std::string Transliterated(std::string_view utf8Char) {
-  iconv_t cd = iconv_open("CP437//TRANSLIT", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "?";
-  std::string in(utf8Char);
-  char out[16];
-  char* inPtr = in.data();
-  size_t inLeft = in.size();
-  char* outPtr = out;
-  size_t outLeft = sizeof out;
-  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  std::string result(out, static_cast<size_t>(outPtr - out));
-  if (done == static_cast<size_t>(-1) || result.empty()) return "?";
-  return result;
+// The base letters of U+00C0-U+017F, for the letters CP437 lacks ('*' where the
+// likeness is longer than one letter: see kLongLikeness).
+constexpr std::string_view kLatinBase =
+    "AAAAAA*CEEEEIIIIDNOOOOOxOUUUUY*s"
+    "aaaaaa*ceeeeiiiidnooooo/ouuuuy*y"
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIiIi**JjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOoOo**RrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+struct Likeness {
+  char32_t codePoint;
+  const char* text;
+};
+constexpr Likeness kLongLikeness[] = {
+    {0x00C6, "AE"}, {0x00DE, "TH"}, {0x00E6, "ae"}, {0x00FE, "th"}, {0x0132, "IJ"},
+    {0x0133, "ij"}, {0x0152, "OE"}, {0x0153, "oe"}, {0x2018, "'"},  {0x2019, "'"},
+    {0x201A, ","},  {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x2013, "-"},
+    {0x2014, "-"},  {0x2026, "..."}, {0x20AC, "EUR"}, {0x2122, "TM"}, {0x00A9, "(C)"},
+    {0x00AE, "(R)"}};
+
+// One character CP437 lacks: a Latin letter as its base letter ("Ł" as "L"), a
+// few signs as their usual likeness, anything else as "?".
+std::string Transliterated(char32_t c) {
+  for (const Likeness& l : kLongLikeness) {
+    if (l.codePoint == c) return l.text;
+  }
+  if (c >= 0xC0 && c < 0xC0 + kLatinBase.size() && kLatinBase[c - 0xC0] != '*') {
+    return std::string(1, kLatinBase[c - 0xC0]);
+  }
+  return "?";
 }
 
 }  // namespace
@@ -127,7 +140,7 @@ std::string Utf8ToCp437Shown(std::string_view utf8) {
     } else if (auto code = UnicodeToCp437(ch->codePoint)) {
       out += static_cast<char>(*code);
     } else {
-      out += Transliterated(utf8.substr(0, length));
+      out += Transliterated(ch->codePoint);
     }
     utf8.remove_prefix(length);
   }

@@ -2,7 +2,7 @@
 // the name twice: a plain form in the archiver's code page, a zero byte, and
 // the Unicode form encoded against the plain one (or, without the zero byte, the
 // name as UTF-8). Names go to the host as UTF-8 and to the screen as CP437, where
-// letters CP437 lacks are transliterated ("Ł" as "L") or become "?".
+// letters CP437 lacks are transliterated ("Ł" as "L", "€" as "EUR") or become "?".
 #pragma once
 
 #include <optional>
