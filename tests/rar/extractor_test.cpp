@@ -8,6 +8,7 @@
 
 #include "rar/host_commands.h"
 #include "support/test_support.h"
+#include "platform/crc32_table.h"
 #include "platform/rar/entry_cipher.h"
 #include "writer/rar_writer.h"
 
@@ -217,6 +218,27 @@ TEST_F(ExtractorTest, ExitCodesOfFailuresAndEmptyResults) {
     Outcome r = Extract(c.args);
     EXPECT_EQ(r.code, c.code) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(ExtractorTest, ArchivesOfOtherKindsAreRefusedByNameAndNothingIsWritten) {
+  std::string volume = WriteRarArchive(Members());
+  volume[7 + 3] = 0x01;  // main header: one volume of a set
+  const uint32_t crc = Crc32(std::string_view(volume).substr(7 + 2, 11)) & 0xFFFF;
+  volume[7] = static_cast<char>(crc & 0xFF);
+  volume[8] = static_cast<char>(crc >> 8);
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(40, '\x11'), "is a RAR 5 archive: not supported"},
+      {std::string("RE~^") + std::string(40, '\x11'), "is an archive of RAR 1.4 or older: not supported"},
+      {volume, "is a volume of a multi-volume RAR archive: not supported"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    SCOPED_TRACE(message);
+    std::string archive = dir.write("other.rar", bytes);
+    Outcome r = Extract({"x", archive, Out() + "/"});
+    EXPECT_EQ(r.code, kExitFatal);
+    EXPECT_NE(r.output.find(archive + " " + message), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(Out()));
   }
 }
 
