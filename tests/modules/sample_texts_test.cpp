@@ -1,13 +1,14 @@
 // Every text packed in the sample database's archive parts, opened through the
 // program as a user opens a cheat: the modules' archives are encrypted with the
 // RAR 2.0 cipher of the DOS archivers, and each text must come out as written in
-// the source tree.
+// the source tree; and a text under each cipher our writer makes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
 #include "console/console.h"
+#include "modules/archive_password.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
 #include "platform/buffered_file.h"
@@ -15,6 +16,8 @@
 #include "platform/rar/entry_cipher.h"
 #include "shown_frames.h"
 #include "support/test_support.h"
+#include "writer/module_writer.h"
+#include "writer/rar_writer.h"
 #include "writer/source_tree.h"
 
 namespace zub::modules {
@@ -111,6 +114,30 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
     ++opened[backend.Seen(unpacked)];
   }
   EXPECT_EQ(opened, expected);
+}
+
+// A text packed with each of the archivers' ciphers opens as the sample's do.
+TEST(SampleTexts, TextsOfEachCipherOpen) {
+  using platform::rar::CipherKind;
+  for (CipherKind cipher : {CipherKind::Aes, CipherKind::Rar20, CipherKind::Rar15}) {
+    SCOPED_TRACE(platform::rar::CipherName(cipher));
+    test::TempDir data, work;
+    writer::ModuleWriter w(writer::WriteRarArchive({{.name = "7", .data = "Level 2: XYZZY\r\n"}},
+                                                   ArchivePassword(), cipher));
+    w.AddPacked("tips", 7);
+    w.WriteTo(data.file("game.zbm"));
+    test::ShownFramesBackend backend;
+    platform::Machine machine{backend};
+    console::Cycle c;
+    c.WorkDir = platform::ToDosPath(work.path()) + "\\";
+    c.IndexCache = std::move(*platform::BufferedFile::Open(work.file("index.tmp"), true));
+    test::ScopedCwd cwd(data.path());
+    backend.Watch(work.file("7"));
+    backend.Key("\x1B");
+    std::string module = "game", name = "tips", language = "B";
+    OpenCheat(machine, c, module, name, "1", "Tips", "", language, -1);
+    EXPECT_EQ(backend.Seen(work.file("7")), "Level 2: XYZZY\r\n");
+  }
 }
 
 }  // namespace
