@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "platform/files.h"
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/decrypted_copy.h"
+#include "platform/cp437.h"
+#include "platform/rar/entry_names.h"
 #include "platform/rar/extractor.h"
 #include "fuzz_files.h"
 
@@ -156,9 +159,34 @@ void CheckSandbox(const Sandbox& box, bool intoCurrent, const std::vector<fs::pa
   }
 }
 
+// The host path of a reported target. The report shows names in CP437, with
+// letters CP437 lacks transliterated; such a name is found through its entry,
+// whose UTF-8 name the host got.
+std::optional<fs::path> HostOfTarget(const std::string& target, const rar::ArchiveContents& contents) {
+  for (const rar::ArchiveEntry& e : contents.entries) {
+    if (e.hostName.empty() || Cp437ToUtf8(e.name) == e.hostName) continue;
+    auto shown = rar::SafeRelativePath(e.name);
+    auto host = rar::SafeRelativePath(e.hostName);
+    if (!shown || !host) continue;
+    for (bool flat : {false, true}) {
+      const std::string s = flat ? rar::BaseName(*shown) : *shown;
+      const std::string h = flat ? rar::BaseName(*host) : *host;
+      if (target.size() > s.size() && target.ends_with(s) && target[target.size() - s.size() - 1] == '\\') {
+        auto base = ToHostPath(target.substr(0, target.size() - s.size()));
+        if (!base) return std::nullopt;
+        std::string path = h;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return *base / path;
+      }
+    }
+  }
+  return ToHostPath(target);
+}
+
 // A file the extractor reports as written lies in the destination; its host path.
-fs::path CheckInsideDestination(const std::string& target, const Sandbox& box) {
-  auto host = ToHostPath(target);
+fs::path CheckInsideDestination(const std::string& target, const rar::ArchiveContents& contents,
+                                const Sandbox& box) {
+  auto host = HostOfTarget(target, contents);
   std::string inside = box.dest.string() + "/";
   if (!host || host->lexically_normal().string().rfind(inside, 0) != 0) {
     std::fprintf(stderr, "extracted outside the destination: %s\n", target.c_str());
@@ -214,7 +242,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
   std::vector<fs::path> writtenHost;
-  for (const std::string& target : written) writtenHost.push_back(CheckInsideDestination(target, box));
+  for (const std::string& target : written) {
+    writtenHost.push_back(CheckInsideDestination(target, contents, box));
+  }
   CheckSandbox(box, intoCurrent, writtenHost);
   for (const auto& e : fs::directory_iterator(box.dest)) fs::remove_all(e.path());
   return 0;

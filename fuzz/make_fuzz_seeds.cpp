@@ -52,9 +52,15 @@ void RarSeeds(const fs::path& dir) {
   Write(dir, "repaired_e", Choice(4 | 32) + WriteRarArchive(members));
   Write(dir, "current_x", Choice(1 | 2 | 32 | 64) + WriteRarArchive(members, kPassword));
   Write(dir, "twice_u", Choice(1 | 8) + WriteRarArchive({members[2], members[2]}));
-  for (const char* fixture : {"rar20-compressed.rar", "rar29-solid-compressed.rar"}) {
-    std::ifstream in(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures/rar" / fixture, std::ios::binary);
-    Write(dir, fixture, Choice(1) + std::string(std::istreambuf_iterator<char>(in), {}));
+  using zub::platform::rar::CipherKind;
+  Write(dir, "rar20_x", Choice(1 | 32) + WriteRarArchive(members, kPassword, CipherKind::Rar20));
+  Write(dir, "rar15_x", Choice(1 | 32) + WriteRarArchive(members, kPassword, CipherKind::Rar15));
+  for (const char* fixture : {"rar/rar20-compressed.rar", "rar/rar29-solid-compressed.rar",
+                              "rar-suite/test_read_format_rar_unicode.rar",
+                              "rar-suite/test_read_format_rar4_encrypted.rar"}) {
+    std::ifstream in(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures" / fixture, std::ios::binary);
+    Write(dir, fs::path(fixture).filename().string(),
+          Choice(1) + std::string(std::istreambuf_iterator<char>(in), {}));
   }
 }
 

@@ -98,7 +98,10 @@ ArchiveContents ReadArchive(File& file) {
     return result;
   }
   result.isRar = true;
-  if (result.unsupported != Unsupported::None) return result;
+  if (result.unsupported != Unsupported::None) {
+    result.stoppedAt = "archive of a kind not supported";
+    return result;
+  }
   int64_t offset = 7;
   while (true) {
     uint8_t base[7];
@@ -150,7 +153,10 @@ ArchiveContents ReadArchive(File& file) {
         // What follows cannot be read (encrypted) or is only a part of the whole.
         if (flags & kEncryptedHeaders) result.unsupported = Unsupported::EncryptedHeaders;
         if (flags & kVolume) result.unsupported = Unsupported::MultiVolume;
-        if (result.unsupported != Unsupported::None) break;
+        if (result.unsupported != Unsupported::None) {
+          result.stoppedAt = "archive of a kind not supported";
+          break;
+        }
       }
       if ((flags & kLongBlock) && headSize >= 11) dataSize = Get32(header.data() + 7);
       // A sub-block has a file header's layout: its data size is always there,
