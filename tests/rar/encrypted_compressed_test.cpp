@@ -50,6 +50,16 @@ std::string Encrypt(const std::string& path) {
   return out + std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7);
 }
 
+// What the real engine extracts with kPassword: a line "name size" per file.
+std::string EngineListing(const std::string& engine, const std::string& archive) {
+  return test::RunHost("node -e \"const u=require('" + engine +
+                       "');(async()=>{const e=await u.createExtractorFromData({data:Uint8Array"
+                       ".from(require('fs').readFileSync('" + archive + "')).buffer,password:'" +
+                       kPassword + "'});for(const f of e.extract().files)console.log("
+                       "f.fileHeader.name,f.extraction.length)})()\"")
+      .output;
+}
+
 std::string Md5(const std::string& path) { return test::RunHost("md5sum " + path).output.substr(0, 32); }
 
 TEST(EncryptedCompressed, Rar20CipherOnRar20Compression) {
@@ -57,14 +67,8 @@ TEST(EncryptedCompressed, Rar20CipherOnRar20Compression) {
   test::TempDir dir;
   std::string archive =
       dir.write("enc.rar", Encrypt(std::string(ZUB_SHARED_FIXTURES) + "/rar/rar20-compressed.rar"));
-  std::string engine = test::NodeUnrarModule();
-  if (!engine.empty()) {
-    auto run = test::RunHost("node -e \"const u=require('" + engine +
-                             "');(async()=>{const e=await u.createExtractorFromData({data:Uint8Array"
-                             ".from(require('fs').readFileSync('" + archive + "')).buffer,password:'" +
-                             kPassword + "'});for(const f of e.extract().files)console.log("
-                             "f.fileHeader.name,f.extraction.length)})()\"");
-    EXPECT_EQ(run.output, "clam.exe 544\n");
+  if (std::string engine = test::NodeUnrarModule(); !engine.empty()) {
+    EXPECT_EQ(EngineListing(engine, archive), "clam.exe 544\n");
   }
   fs::create_directory(dir.file("out"));
   std::string output;
@@ -83,14 +87,8 @@ TEST(EncryptedCompressed, ExtractedThroughADecryptedPrivateCopy) {
       dir.write("enc.rar", Encrypt(std::string(ZUB_SHARED_FIXTURES) + "/rar/rar29-solid-compressed.rar"));
 
   // The real engine takes our encryption of the fixture: the test data is sound.
-  std::string engine = test::NodeUnrarModule();
-  if (!engine.empty()) {
-    auto run = test::RunHost("node -e \"const u=require('" + engine +
-                             "');(async()=>{const e=await u.createExtractorFromData({data:Uint8Array"
-                             ".from(require('fs').readFileSync('" + archive + "')).buffer,password:'" +
-                             kPassword + "'});for(const f of e.extract().files)console.log("
-                             "f.fileHeader.name,f.extraction.length)})()\"");
-    EXPECT_EQ(run.output, "testfile.png 87\ntestfile.jpg 220\n");
+  if (std::string engine = test::NodeUnrarModule(); !engine.empty()) {
+    EXPECT_EQ(EngineListing(engine, archive), "testfile.png 87\ntestfile.jpg 220\n");
   }
 
   fs::create_directory(dir.file("out"));

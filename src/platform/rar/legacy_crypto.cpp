@@ -98,7 +98,7 @@ Rar20Cipher::Rar20Cipher(std::string_view password, Direction direction)
   }
   // Encrypting the password itself, block by block, moves the key on.
   for (size_t j = 0; j < length; j += kRar20Block) {
-    EncryptBlock(&pw[j]);
+    CryptBlock(&pw[j], true);
     UpdateKey(&pw[j]);
   }
   nettle_memxor(pw.data(), pw.data(), pw.size());
@@ -116,26 +116,13 @@ uint32_t Rar20Cipher::Substitute(uint32_t w) const {
 
 // The rounds run forward to encrypt and backward to decrypt; the round function
 // is the same, so the halves come out swapped either way.
-void Rar20Cipher::EncryptBlock(uint8_t* block) {
+void Rar20Cipher::CryptBlock(uint8_t* block, bool forward) {
   uint32_t a = Load32(block) ^ key_[0], b = Load32(block + 4) ^ key_[1];
   uint32_t c = Load32(block + 8) ^ key_[2], d = Load32(block + 12) ^ key_[3];
-  for (int i = 0; i < kRounds; ++i) {
-    uint32_t ta = a ^ Substitute((c + std::rotl(d, 11)) ^ key_[i & 3]);
-    uint32_t tb = b ^ Substitute((d ^ std::rotl(c, 17)) + key_[i & 3]);
-    a = c, b = d, c = ta, d = tb;
-  }
-  Store32(block, c ^ key_[0]);
-  Store32(block + 4, d ^ key_[1]);
-  Store32(block + 8, a ^ key_[2]);
-  Store32(block + 12, b ^ key_[3]);
-}
-
-void Rar20Cipher::DecryptBlock(uint8_t* block) {
-  uint32_t a = Load32(block) ^ key_[0], b = Load32(block + 4) ^ key_[1];
-  uint32_t c = Load32(block + 8) ^ key_[2], d = Load32(block + 12) ^ key_[3];
-  for (int i = kRounds - 1; i >= 0; --i) {
-    uint32_t ta = a ^ Substitute((c + std::rotl(d, 11)) ^ key_[i & 3]);
-    uint32_t tb = b ^ Substitute((d ^ std::rotl(c, 17)) + key_[i & 3]);
+  for (int n = 0; n < kRounds; ++n) {
+    const uint32_t k = key_[(forward ? n : kRounds - 1 - n) & 3];
+    uint32_t ta = a ^ Substitute((c + std::rotl(d, 11)) ^ k);
+    uint32_t tb = b ^ Substitute((d ^ std::rotl(c, 17)) + k);
     a = c, b = d, c = ta, d = tb;
   }
   Store32(block, c ^ key_[0]);
@@ -155,12 +142,12 @@ void Rar20Cipher::Process(uint8_t* data, size_t n) {
   for (size_t at = 0; at + kRar20Block <= n; at += kRar20Block) {
     uint8_t* block = data + at;
     if (direction_ == Direction::Encrypt) {
-      EncryptBlock(block);
+      CryptBlock(block, true);
       UpdateKey(block);
     } else {
       uint8_t cipherBlock[kRar20Block];
       std::copy(block, block + kRar20Block, cipherBlock);
-      DecryptBlock(block);
+      CryptBlock(block, false);
       UpdateKey(cipherBlock);
     }
   }

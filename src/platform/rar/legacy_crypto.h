@@ -35,8 +35,7 @@ class Rar20Cipher {
   void Process(uint8_t* data, size_t n);
 
  private:
-  void EncryptBlock(uint8_t* block);
-  void DecryptBlock(uint8_t* block);
+  void CryptBlock(uint8_t* block, bool forward);
   void UpdateKey(const uint8_t* cipherBlock);
   uint32_t Substitute(uint32_t word) const;
 
