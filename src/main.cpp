@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -13,7 +14,18 @@
 #include "platform/machine.h"
 #include "platform/plain_backend.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/window/display_choice.h"
+#include "platform/window/window_backend.h"
 #include "shell/main_program.h"
+
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace zub;
@@ -24,8 +36,33 @@ int main(int argc, char** argv) {
   }
   platform::cleanup::InstallSignalHandlers();  // scratch files go on a fatal signal
 
+  const char* variable = std::getenv("ZUB98_DISPLAY");
+  const platform::DisplaySetting setting{
+      .variable = variable ? variable : "",
+      .inputTerminal = isatty(STDIN_FILENO) == 1,
+      .outputTerminal = isatty(STDOUT_FILENO) == 1,
+      .displayPresent = Set("DISPLAY") || Set("WAYLAND_DISPLAY")};
+  const platform::DisplayChoice display = platform::ChooseDisplay(arguments, setting);
+  if (!display.error.empty()) {
+    std::fprintf(stderr, "zub98dos: %s\n", display.error.c_str());
+    return 64;
+  }
+
   std::unique_ptr<platform::Backend> backend;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) backend = platform::CreateTerminalBackend();
+  bool inWindow = false;
+  if (display.window) {
+    std::string error;
+    backend = platform::WindowBackend::Create(
+        {.scale = display.scale, .fullscreen = display.fullscreen}, error);
+    inWindow = backend != nullptr;
+    if (!backend && display.asked) {
+      std::fprintf(stderr, "zub98dos: cannot open the window: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (!backend && setting.inputTerminal && setting.outputTerminal) {
+    backend = platform::CreateTerminalBackend();
+  }
   if (!backend) backend = std::make_unique<platform::PlainBackend>();
 
   platform::Machine machine(*backend);
@@ -36,6 +73,10 @@ int main(int argc, char** argv) {
     code = exit.code;
   } catch (const platform::NoMoreInput&) {
     backend->Shutdown(machine.screen);
+    if (inWindow) {
+      std::fprintf(stderr, "zub98dos: the window was closed.\n");
+      return 2;
+    }
     std::fprintf(stderr,
                  "zub98dos: waiting for a key, but there is no terminal to read keys from.\n"
                  "Run it in a terminal, or use 'zub98dos ?' for the option help.\n");

@@ -1,5 +1,7 @@
-// fontgen: converts Linux console fonts (PSF, 8 pixels wide, 12 or 14 rows) into
-// the 8 x 12 code page 437 screen font of the resource module.
+// fontgen: converts Linux console fonts (PSF, 8 pixels wide) into a code page 437
+// text font: the 8 x 12 screen font of the resource module (from 12- or 14-row
+// fonts), or with --rows 16 or 8 the window's built-in fonts of those heights.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,11 +24,21 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  int rows = zub::writer::kBiosGlyphRows;
+  if (args.size() >= 2 && args[0] == "--rows") {
+    rows = std::atoi(args[1].c_str());
+    args.erase(args.begin(), args.begin() + 2);
+    if (rows != 8 && rows != 12 && rows != 16) {
+      std::cerr << "fontgen: --rows takes 8, 12 or 16\n";
+      return 64;
+    }
+  }
   if (args.size() < 2 || args[0] == "-h" || args[0] == "--help") {
-    std::cerr << "Usage: fontgen OUTPUT.fnt FONT.psf [MORE.psf ...]\n"
-                 "Writes the 3072-byte 8x12 screen font in CP437 order. Each character\n"
-                 "comes from the first of the uncompressed PSF console fonts (with\n"
-                 "Unicode tables) that has a glyph for it.\n";
+    std::cerr << "Usage: fontgen [--rows 8|12|16] OUTPUT.fnt FONT.psf [MORE.psf ...]\n"
+                 "Writes a text font of 256 glyphs, 8 pixels wide and 12 rows high\n"
+                 "unless --rows says otherwise, in CP437 order. Each character comes\n"
+                 "from the first of the uncompressed PSF console fonts (with Unicode\n"
+                 "tables) that has a glyph for it.\n";
     return !args.empty() && (args[0] == "-h" || args[0] == "--help") ? 0 : 64;
   }
   std::vector<std::string> fonts;
@@ -38,7 +50,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    zub::writer::BiosFont font = zub::writer::ConvertPsfToBiosFont(fonts);
+    zub::writer::BiosFont font = zub::writer::ConvertPsfToBiosFont(fonts, rows);
     if (!font.missing.empty()) {
       std::cerr << "fontgen: warning: " << font.missing.size()
                 << " characters have no glyph in the fonts given and stay blank\n";

@@ -92,16 +92,17 @@ PsfFont ReadPsf(const std::string& s) {
   throw std::runtime_error("not a PSF console font");
 }
 
-// The source rows that make the 12 rows of a glyph.
-std::vector<int> KeptRows(int height) {
+// The source rows that make the `wanted` rows of a glyph.
+std::vector<int> KeptRows(int height, int wanted) {
   std::vector<int> rows;
   for (int r = 0; r < height; ++r) {
-    if (height == 14 && (r == 0 || r == 12)) continue;
+    if (wanted == kBiosGlyphRows && height == 14 && (r == 0 || r == 12)) continue;
     rows.push_back(r);
   }
-  if (static_cast<int>(rows.size()) != kBiosGlyphRows) {
-    throw std::runtime_error("the font has " + std::to_string(height) +
-                             " rows; 12 or 14 can be converted");
+  if (static_cast<int>(rows.size()) != wanted) {
+    std::string can = wanted == kBiosGlyphRows ? "12 or 14" : std::to_string(wanted);
+    throw std::runtime_error("the font has " + std::to_string(height) + " rows; " + can +
+                             " can be converted");
   }
   return rows;
 }
@@ -117,10 +118,13 @@ char32_t LookAlike(char32_t cp) {
 
 }  // namespace
 
-BiosFont ConvertPsfToBiosFont(const std::vector<std::string>& psfFonts) {
+BiosFont ConvertPsfToBiosFont(const std::vector<std::string>& psfFonts, int rows) {
   std::vector<PsfFont> fonts;
   for (const std::string& psf : psfFonts) fonts.push_back(ReadPsf(psf));
-  BiosFont out{std::string(kBiosFontSize, '\0'), {}};
+  std::vector<std::vector<int>> kept;
+  for (const PsfFont& f : fonts) kept.push_back(KeptRows(f.height, rows));
+  const auto glyphBytes = static_cast<size_t>(rows);
+  BiosFont out{std::string(256 * glyphBytes, '\0'), {}};
   for (int code = 1; code < 256; ++code) {
     char32_t cp = platform::Cp437ToUnicode(static_cast<uint8_t>(code));
     size_t k = 0;
@@ -135,11 +139,10 @@ BiosFont ConvertPsfToBiosFont(const std::vector<std::string>& psfFonts) {
       continue;
     }
     const PsfFont& f = fonts[k];
-    std::vector<int> rows = KeptRows(f.height);
     size_t glyph = f.glyphOffset + static_cast<size_t>(f.glyphOf.at(cp)) * static_cast<size_t>(f.height);
-    for (int r = 0; r < kBiosGlyphRows; ++r) {
-      out.bytes[static_cast<size_t>(code * kBiosGlyphRows + r)] =
-          psfFonts[k][glyph + static_cast<size_t>(rows[static_cast<size_t>(r)])];
+    for (size_t r = 0; r < glyphBytes; ++r) {
+      out.bytes[static_cast<size_t>(code) * glyphBytes + r] =
+          psfFonts[k][glyph + static_cast<size_t>(kept[k][r])];
     }
   }
   return out;

@@ -6,59 +6,34 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_keys.h"
 
 namespace zub::platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
 
-// An extended key and its scan codes plain, with Shift, with Ctrl and with Alt,
-// as the BIOS of an enhanced keyboard reports them.
-enum class Named { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 };
-struct ScanCodes {
-  uint8_t plain, shift, ctrl, alt;
-};
-constexpr std::array<ScanCodes, 10> kNavigation = {{
-    {72, 72, 141, 152},   // Up
-    {80, 80, 145, 160},   // Down
-    {75, 75, 115, 155},   // Left
-    {77, 77, 116, 157},   // Right
-    {71, 71, 119, 151},   // Home
-    {79, 79, 117, 159},   // End
-    {73, 73, 132, 153},   // PgUp
-    {81, 81, 118, 161},   // PgDn
-    {82, 82, 146, 162},   // Ins
-    {83, 83, 147, 163},   // Del
-}};
+using Named = NavigationKey;
 
-ScanCodes FunctionKey(int n) {  // n = 1..12
-  if (n == 11) return {133, 135, 137, 139};
-  if (n == 12) return {134, 136, 138, 140};
-  auto i = static_cast<uint8_t>(n - 1);
-  return {static_cast<uint8_t>(59 + i), static_cast<uint8_t>(84 + i),
-          static_cast<uint8_t>(94 + i), static_cast<uint8_t>(104 + i)};
-}
-
-std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+ScanCodes Navigation(Named key) { return NavigationScanCodes(key); }
+ScanCodes FunctionKey(int n) { return FunctionKeyScanCodes(n); }
+std::string Extended(int scan) { return ExtendedKey(scan); }
 
 // `modifier` is the xterm parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
 std::string WithModifier(ScanCodes codes, int modifier) {
   int bits = modifier > 1 ? modifier - 1 : 0;
-  if (bits & (2 | 8)) return Extended(codes.alt);
-  if (bits & 4) return Extended(codes.ctrl);
-  if (bits & 1) return Extended(codes.shift);
-  return Extended(codes.plain);
+  return ModifiedKey(codes, bits & 1, bits & 4, bits & (2 | 8));
 }
 
 // The key of the number before "~" (xterm, the Linux console, tmux, rxvt).
 std::optional<ScanCodes> TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return kNavigation[static_cast<size_t>(Named::Home)];
-    case 2: return kNavigation[static_cast<size_t>(Named::Ins)];
-    case 3: return kNavigation[static_cast<size_t>(Named::Del)];
-    case 4: case 8: return kNavigation[static_cast<size_t>(Named::End)];
-    case 5: return kNavigation[static_cast<size_t>(Named::PgUp)];
-    case 6: return kNavigation[static_cast<size_t>(Named::PgDn)];
+    case 1: case 7: return Navigation(Named::Home);
+    case 2: return Navigation(Named::Ins);
+    case 3: return Navigation(Named::Del);
+    case 4: case 8: return Navigation(Named::End);
+    case 5: return Navigation(Named::PgUp);
+    case 6: return Navigation(Named::PgDn);
     case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
     case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
     case 23: case 24: return FunctionKey(number - 12);
@@ -69,29 +44,15 @@ std::optional<ScanCodes> TildeKey(int number) {
 // The key of a final letter of CSI or SS3 (cursor keys, Home, End, F1-F4).
 std::optional<ScanCodes> LetterKey(char final) {
   switch (final) {
-    case 'A': return kNavigation[static_cast<size_t>(Named::Up)];
-    case 'B': return kNavigation[static_cast<size_t>(Named::Down)];
-    case 'C': return kNavigation[static_cast<size_t>(Named::Right)];
-    case 'D': return kNavigation[static_cast<size_t>(Named::Left)];
-    case 'H': return kNavigation[static_cast<size_t>(Named::Home)];
-    case 'F': return kNavigation[static_cast<size_t>(Named::End)];
+    case 'A': return Navigation(Named::Up);
+    case 'B': return Navigation(Named::Down);
+    case 'C': return Navigation(Named::Right);
+    case 'D': return Navigation(Named::Left);
+    case 'H': return Navigation(Named::Home);
+    case 'F': return Navigation(Named::End);
     case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
     default: return std::nullopt;
   }
-}
-
-// Scan codes of Alt with a letter or digit (ESC before the character).
-std::optional<int> AltScanCode(char ch) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kRowStart[] = {16, 30, 44};
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  for (int r = 0; r < 3; ++r) {
-    auto at = kRows[r].find(ch);
-    if (at != std::string_view::npos) return kRowStart[r] + static_cast<int>(at);
-  }
-  if (ch >= '1' && ch <= '9') return 120 + (ch - '1');
-  if (ch == '0') return 129;
-  return std::nullopt;
 }
 
 std::vector<int> Numbers(std::string_view params) {

@@ -1,0 +1,18 @@
+# cmake -DFONT_DIR=... -DOUTPUT=... -P EmbedFonts.cmake: writes the C++ source
+# holding vga16.fnt, vga12.fnt and vga8.fnt of FONT_DIR as byte tables.
+set(text "// Made at build time from the console fonts; not edited by hand.\n")
+string(APPEND text "#include <cstdint>\n\nnamespace zub::platform {\n")
+foreach(rows 16 12 8)
+  file(READ ${FONT_DIR}/vga${rows}.fnt hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  math(EXPR wanted "256 * ${rows}")
+  if(NOT size EQUAL wanted)
+    message(FATAL_ERROR "vga${rows}.fnt has ${size} bytes, not ${wanted}")
+  endif()
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "extern const uint8_t kBuiltinFont${rows}[${size}];\n")
+  string(APPEND text "const uint8_t kBuiltinFont${rows}[${size}] = {${bytes}};\n")
+endforeach()
+string(APPEND text "}  // namespace zub::platform\n")
+file(WRITE ${OUTPUT} "${text}")

@@ -1,0 +1,93 @@
+// The window backend: the virtual screen drawn in an SDL window as the VGA drew
+// it (VgaPicture), each picture pixel a block of `scale` x `scale` window pixels,
+// letterboxed when the window is resized or full-screen. Keys and typed text
+// become DOS keys (sdl_keys.h), the mouse becomes driver movements in pixels of
+// the picture, as the terminal backend gives them. It draws only when the
+// screen changed, or the blink of the cursor or of blinking text is due; between
+// frames it sleeps in SDL's event wait. Closing the window ends the input, as a
+// hang-up of the terminal does. Alt+Enter switches full-screen; F12 saves the
+// picture as zub98dos-N.png in the current directory.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/window/letterbox.h"
+#include "platform/window/vga_picture.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace zub::platform {
+
+struct WindowOptions {
+  int scale = 0;  // 0: the largest whole number that fits the display
+  bool fullscreen = false;
+  // Seconds on a steady clock, which the blink phases follow; the tests fix it.
+  std::function<double()> clock;
+  // Where F12 saves its pictures ("" = the current directory).
+  std::string screenshotDir;
+};
+
+class WindowBackend : public Backend {
+ public:
+  // Opens the window; on failure returns nullptr and says why in `error`.
+  static std::unique_ptr<WindowBackend> Create(const WindowOptions& options, std::string& error);
+  ~WindowBackend() override;
+
+  void Present(const VirtualScreen& screen) override;
+  bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
+  bool EnableMouse() override;
+  void Shutdown(const VirtualScreen& screen) override;
+
+  // The picture last drawn, at scale 1.
+  const Picture& Shown() const { return picture_; }
+  // The window's whole content as the renderer holds it.
+  Picture ReadWindow();
+  // Frames drawn so far, and the times from a key to the frame after it (ms).
+  int Frames() const { return frames_; }
+  const std::vector<double>& KeyToFrameMs() const { return latencies_; }
+  bool Closed() const { return closed_; }
+
+ private:
+  explicit WindowBackend(const WindowOptions& options) : options_(options) {}
+  bool Open(std::string& error);
+  void Draw(const VirtualScreen& screen);
+  void ShowPicture();
+  void Handle(const SDL_Event& event, std::deque<std::string>& keys, std::deque<MouseEvent>& mouse);
+  void HandleKey(const SDL_Event& event, std::deque<std::string>& keys);
+  void HandleMouse(const SDL_Event& event, std::deque<MouseEvent>& mouse);
+  void MouseTo(int x, int y, std::deque<MouseEvent>& mouse);
+  Box PictureBox() const;
+  void ReportStats() const;
+  void WaitForEvents(int waitMs);
+  double Now() const;
+
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool shutDown_ = false;
+  int eventFd_ = -1;       // the X connection, or -1
+  double lastPump_ = 0;    // steady seconds of the last read of it
+
+  const VirtualScreen* last_ = nullptr;
+  uint64_t drawnVersion_ = ~0ULL;
+  BlinkPhases drawnPhases_;
+  bool blinkMatters_ = false;
+  Picture picture_;
+  int frames_ = 0;
+
+  bool closed_ = false;
+  bool mouseOn_ = false;
+  int mouseX_ = -1, mouseY_ = 0, buttons_ = 0;  // driver units, as last reported
+  int64_t keyTicks_ = -1;  // SDL time of a key not yet followed by a frame
+  std::vector<double> latencies_;
+};
+
+}  // namespace zub::platform
