@@ -42,8 +42,23 @@ class GoldenPicture : public ::testing::Test {
     }
     window->Present(screen);
     Picture picture = window->ReadWindow();
+    ExpectPictureInWindow(window->Shown(), picture);
     window->Shutdown(screen);
     return picture;
+  }
+
+  // The picture (what F12 saves) is the window's content without the black bars.
+  static void ExpectPictureInWindow(const Picture& shown, const Picture& window) {
+    ASSERT_EQ(shown.width, window.width);
+    const int top = (window.height - shown.height) / 2;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        if (shown.pixels[static_cast<size_t>(y * shown.width + x)] !=
+            window.pixels[static_cast<size_t>((y + top) * window.width + x)]) {
+          FAIL() << "the picture and the window differ at " << x << ", " << y;
+        }
+      }
+    }
   }
 
   void ExpectGolden(const platform::VirtualScreen& screen, double seconds, const std::string& name) {
@@ -71,6 +86,9 @@ class GoldenPicture : public ::testing::Test {
 
   test::ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
   test::ScopedEnv renderer{"SDL_RENDER_DRIVER", "software"};
+  // The window's own pixels, not a texture of an OpenGL library (which would
+  // be loaded only to draw the same pixels).
+  test::ScopedEnv framebuffer{"SDL_FRAMEBUFFER_ACCELERATION", "0"};
   test::HeadlessMachine h;
 };
 

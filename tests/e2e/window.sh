@@ -1,0 +1,114 @@
+# The real program in a real window: an X server of its own (Xvfb), keys sent
+# with xdotool, the window captured with xwd and read back. The window at scale 1
+# shows the main screen exactly as the golden picture has it; F12 saves that
+# picture's text; quick search moves the list; a cheat opens in the viewer; Esc leaves
+# through the exit screen with code 0; and a window closed by the system (SDL
+# takes SIGTERM as the close) ends the program as a hang-up does.
+# Usage: bash window.sh <zub98dos> <build dir>
+set -u
+program=$(realpath "$1")
+build=$(realpath "$2")
+skip() { echo "SKIP: $*"; exit 0; }
+for tool in Xvfb xdotool xwd; do
+  command -v $tool >/dev/null || skip "$tool is not installed"
+done
+[ -f "$build/sample/zub98dos.zbm" ] || skip "no sample database in $build/sample"
+font=$build/sample-font/zub98dos.fnt
+golden=$(dirname "$0")/../window/golden/main_screen.png
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/shot.png" ] && "$build/tests/picture_text" "$work/shot.png" "$font" >&2
+  [ -f "$work/stderr" ] && cat "$work/stderr" >&2
+  exit 1
+}
+
+# A display number of its own: the server picks a free one and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -1 "$work/display")
+
+cp -r "$build/sample" "$work/db"
+mkdir "$work/temp"
+start() {
+  (cd "$work/db" && exec env TEMP="$work/temp" ZUB98_WINDOW_STATS=1 "$program" --window --scale 1 \
+     </dev/null >"$work/stdout" 2>"$work/stderr") &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^ZUB98-DOS$' | head -1)
+  [ -n "$window" ] || fail "no window titled ZUB98-DOS"
+  xdotool windowfocus --sync "$window"
+}
+capture() {
+  xwd -id "$window" -silent >"$work/shot.xwd" && "$build/tests/xwd_to_png" "$work/shot.xwd" "$work/shot.png"
+}
+screen_text() { capture && "$build/tests/picture_text" "$work/shot.png" "$font"; }
+wait_for() {  # TEXT [SECONDS]
+  for _ in $(seq $((${2:-10} * 5))); do
+    screen_text | grep -qF -- "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+same_text() { cmp -s <("$build/tests/picture_text" "$1" "$font") <("$build/tests/picture_text" "$2" "$font"); }
+same_picture() { same_text "$1" "$2" && cmp -s "$1" "$2"; }
+
+start
+wait_for "System:   PC" 20 || fail "the main screen did not appear"
+# The window holds nothing but the VGA's picture: the same pixels as the golden one.
+for _ in $(seq 25); do capture; same_picture "$work/shot.png" "$golden" && break; sleep 0.2; done
+same_picture "$work/shot.png" "$golden" || fail "the window is not the golden main screen"
+
+xdotool key F12
+for _ in $(seq 50); do [ -f "$work/db/zub98dos-1.png" ] && break; sleep 0.1; done
+[ -f "$work/db/zub98dos-1.png" ] || fail "F12 saved no zub98dos-1.png"
+sleep 0.3
+# The screenshot is the picture alone (its pixels are the golden test's to check).
+same_text "$work/db/zub98dos-1.png" "$golden" || fail "the screenshot does not show the main screen"
+
+xdotool type --delay 50 "st"
+wait_for "Quicksearch: st" 5 || fail "no quick-search prompt"
+top=$(screen_text | sed -n 3p | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//')
+case "$top" in [Ss][Tt]*) ;; *) fail "quick search did not bring a game starting with st to the top: '$top'" ;; esac
+
+xdotool key Return
+wait_for "Select the cheat you want to view" 10 || fail "Enter did not open the cheat list of '$top'"
+xdotool key Return
+wait_for "MVIEW" 15 || fail "Enter did not open the cheat in the viewer"
+wait_for "Line: 1" 5 || fail "the viewer shows no position"
+
+xdotool key Escape
+wait_for "Select the cheat you want to view" 10 || fail "Esc did not leave the viewer"
+xdotool key Escape
+wait_for "System:   PC" 10 || fail "Esc did not go back to the game list"
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$app_pid"
+code=$?
+app_pid=""
+[ "$code" = 0 ] || fail "Esc did not end the program with code 0 (code $code)"
+stats=$(grep "key to frame" "$work/stderr")
+[ -n "$stats" ] || fail "no frame statistics"
+
+# The window closed from outside: the program ends as on a hang-up.
+start
+wait_for "System:   PC" 20 || fail "the main screen did not appear the second time"
+kill -TERM "$app_pid"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$app_pid"
+code=$?
+app_pid=""
+[ "$code" = 2 ] || fail "closing the window did not end the program as a hang-up (code $code)"
+grep -q "the window was closed" "$work/stderr" || fail "no word that the window was closed"
+
+echo "ok: golden main screen in the window, F12 screenshot, quick search to '$top', viewer, exit; ${stats#zub98dos: }"
