@@ -150,7 +150,7 @@ Picture WindowBackend::ReadWindow() {
 
 bool WindowBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse,
                          int timeoutMs) {
-  if (closed_) return false;
+  if (closed_) throw NoMoreInput{"the window was closed"};
   if (last_) Present(*last_);  // a blink that fell due
   int waitMs = timeoutMs;
   if (blinkMatters_) {
@@ -162,8 +162,11 @@ bool WindowBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& 
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     Handle(event, keys, mouse);
   }
+  // Also the loops that poll without waiting for a key (the scrolling text)
+  // end here, so the window does not stay open after it was closed.
+  if (closed_) throw NoMoreInput{"the window was closed"};
   if (last_) Present(*last_);
-  return !closed_;
+  return true;
 }
 
 // Waits until events are in SDL's queue or `waitMs` passed. On X11 the wait is
