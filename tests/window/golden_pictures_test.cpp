@@ -85,10 +85,6 @@ class GoldenPicture : public ::testing::Test {
   }
 
   test::ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
-  test::ScopedEnv renderer{"SDL_RENDER_DRIVER", "software"};
-  // The window's own pixels, not a texture of an OpenGL library (which would
-  // be loaded only to draw the same pixels).
-  test::ScopedEnv framebuffer{"SDL_FRAMEBUFFER_ACCELERATION", "0"};
   test::HeadlessMachine h;
 };
 
@@ -158,6 +154,39 @@ TEST_F(GoldenPicture, TheCursorAndTheBuiltInFonts) {
     console::SetColor(h.machine, 14, 1);
     console::Write(h.machine, "Cursor:");
     ExpectGolden(h.machine.screen, kPhasesOn, "cursor_" + std::to_string(rows));
+  }
+}
+
+// At scale 2 each pixel is a 2 x 2 block; after a change the window holds
+// what a whole new drawing would, though only the changed cells were sent.
+TEST_F(GoldenPicture, ChangesAtScale2LeaveTheWindowAsAWholeDrawing) {
+  console::SetTextMode(h.machine, 25);
+  console::SetColor(h.machine, 14, 1);
+  console::Locate(h.machine, 5, 10);
+  console::Write(h.machine, "Before");
+  std::string error;
+  auto window = platform::WindowBackend::Create({.scale = 2, .clock = [] { return kPhasesOn; }}, error);
+  ASSERT_TRUE(window) << error;
+  window->Present(h.machine.screen);
+  console::Locate(h.machine, 20, 70);
+  console::Write(h.machine, "After");
+  window->Present(h.machine.screen);
+  const Picture changed = window->ReadWindow();
+  const Picture scale1 = window->Shown();
+  window.reset();
+
+  auto fresh = platform::WindowBackend::Create({.scale = 2, .clock = [] { return kPhasesOn; }}, error);
+  ASSERT_TRUE(fresh) << error;
+  fresh->Present(h.machine.screen);
+  EXPECT_TRUE(fresh->ReadWindow() == changed);
+  ASSERT_EQ(changed.width, 1280);
+  ASSERT_EQ(changed.height, 800);
+  for (int y = 0; y < 800; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      ASSERT_EQ(changed.pixels[static_cast<size_t>(y * 1280 + x)],
+                scale1.pixels[static_cast<size_t>(y / 2 * 640 + x / 2)])
+          << x << ", " << y;
+    }
   }
 }
 

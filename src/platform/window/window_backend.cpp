@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/plain_backend.h"
 #include "platform/window/display_connection.h"
+#include "platform/window/picture_changes.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_keys.h"
 
@@ -56,22 +58,21 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const WindowOptions& option
 
 bool WindowBackend::Open(std::string& error) {
   if (!options_.clock) options_.clock = SteadySeconds;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
+  }
+  // X11's own window pixels take updates of a few rectangles; the default, a
+  // texture of an OpenGL library, would present the whole window each time.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "x11" || driver == "offscreen") {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
   int scale = options_.scale > 0 ? options_.scale : FittingScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale, kFrameHeight * scale, flags);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kPictureWidth, kFrameHeight);
-  }
-  if (!texture_) {
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     error = SDL_GetError();
     Shutdown(VirtualScreen{});
     return false;
@@ -99,10 +100,13 @@ void WindowBackend::Draw(const VirtualScreen& screen) {
   drawnVersion_ = screen.version;
   drawnPhases_ = PhasesAt(Now());
   blinkMatters_ = BlinkMatters(screen);
+  std::swap(picture_, previous_);
   DrawPicture(screen, drawnPhases_, picture_);
-  SDL_Rect area{0, 0, picture_.width, picture_.height};
-  SDL_UpdateTexture(texture_, &area, picture_.pixels.data(), picture_.width * 4);
-  ShowPicture();
+  if (wholeWindowDue_ || previous_.height != picture_.height) {
+    ShowPicture();
+  } else {
+    ShowAreas(ChangedAreas(previous_, picture_, CellHeight(screen)));
+  }
   SDL_PumpEvents();  // what the drawing calls read from the connection on the way
   ++frames_;
   if (keyTicks_ >= 0) {
@@ -111,40 +115,66 @@ void WindowBackend::Draw(const VirtualScreen& screen) {
   }
 }
 
-Box WindowBackend::PictureBox() const {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  return Letterbox(width, height, picture_.width, picture_.height);
+Box WindowBackend::PictureBox(const SDL_Surface* surface) const {
+  return Letterbox(surface->w, surface->h, picture_.width, picture_.height);
 }
 
-void WindowBackend::ShowPicture() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (!picture_.pixels.empty()) {
-    Box box = PictureBox();
-    SDL_Rect from{0, 0, picture_.width, picture_.height};
-    SDL_Rect to{box.x, box.y, box.width, box.height};
-    SDL_RenderCopy(renderer_, texture_, &from, &to);
+// Copies picture areas into the window's surface, each picture pixel a block of
+// the box's scale, and returns the window areas they cover.
+std::vector<SDL_Rect> WindowBackend::CopyAreas(SDL_Surface* surface, const std::vector<Box>& areas) {
+  std::vector<SDL_Rect> shown;
+  if (picture_.pixels.empty()) return shown;
+  // The picture's words are 0xAARRGGBB; a window of XRGB8888 takes them as they are.
+  const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                          : SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+      picture_.pixels.data(), picture_.width, picture_.height, 32, picture_.width * 4, format);
+  if (!source) return shown;
+  const Box box = PictureBox(surface);
+  for (const Box& a : areas) {
+    SDL_Rect from{a.x, a.y, a.width, a.height};
+    SDL_Rect to{box.x + a.x * box.width / picture_.width, box.y + a.y * box.height / picture_.height,
+                (a.x + a.width) * box.width / picture_.width - a.x * box.width / picture_.width,
+                (a.y + a.height) * box.height / picture_.height - a.y * box.height / picture_.height};
+    SDL_BlitScaled(source, &from, surface, &to);
+    shown.push_back(to);
   }
-  SDL_RenderPresent(renderer_);
+  SDL_FreeSurface(source);
+  return shown;
+}
+
+void WindowBackend::ShowAreas(const std::vector<Box>& areas) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  if (areas.empty()) return;
+  std::vector<SDL_Rect> shown = CopyAreas(surface, areas);
+  SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+}
+
+// The whole window: black, and the picture in its box.
+void WindowBackend::ShowPicture() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  wholeWindowDue_ = false;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  CopyAreas(surface, {{0, 0, picture_.width, picture_.height}});
+  SDL_UpdateWindowSurface(window_);
 }
 
 Picture WindowBackend::ReadWindow() {
-  // The renderer's pixels can be read only before they are presented, so the
-  // frame is made again for it.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  Box box = PictureBox();
-  SDL_Rect from{0, 0, picture_.width, picture_.height};
-  SDL_Rect to{box.x, box.y, box.width, box.height};
-  if (!picture_.pixels.empty()) SDL_RenderCopy(renderer_, texture_, &from, &to);
   Picture shot;
-  SDL_GetRendererOutputSize(renderer_, &shot.width, &shot.height);
-  shot.pixels.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.pixels.data(),
-                       shot.width * 4);
-  for (uint32_t& p : shot.pixels) p |= 0xFF000000u;
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return shot;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!copy) return shot;
+  shot.width = copy->w;
+  shot.height = copy->h;
+  for (int y = 0; y < copy->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
+                                                        y * copy->pitch);
+    for (int x = 0; x < copy->w; ++x) shot.pixels.push_back(row[x] | 0xFF000000u);
+  }
+  SDL_FreeSurface(copy);
   return shot;
 }
 
@@ -263,7 +293,9 @@ void WindowBackend::HandleMouse(const SDL_Event& event, std::deque<MouseEvent>& 
 // driver's units (8 to a text cell each way), as a mouse reports mickeys.
 void WindowBackend::MouseTo(int x, int y, std::deque<MouseEvent>& mouse) {
   if (picture_.pixels.empty() || !last_) return;
-  WindowToPicture(PictureBox(), picture_.width, picture_.height, x, y);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  WindowToPicture(PictureBox(surface), picture_.width, picture_.height, x, y);
   const int height = CellHeight(*last_);
   const int unitY = y / height * 8 + y % height * 8 / height;
   if (mouseX_ < 0) {
@@ -299,11 +331,7 @@ void WindowBackend::Shutdown(const VirtualScreen& screen) {
   if (shutDown_) return;
   shutDown_ = true;
   if (window_) ReportStats();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();

@@ -1,6 +1,7 @@
 // The window backend: the virtual screen drawn in an SDL window as the VGA drew
 // it (VgaPicture), each picture pixel a block of `scale` x `scale` window pixels,
-// letterboxed when the window is resized or full-screen. Keys and typed text
+// letterboxed when the window is resized or full-screen. Only the areas of the
+// picture that changed are sent to the display. Keys and typed text
 // become DOS keys (sdl_keys.h), the mouse becomes driver movements in pixels of
 // the picture, as the terminal backend gives them. It draws only when the
 // screen changed, or the blink of the cursor or of blinking text is due; between
@@ -22,8 +23,8 @@
 #include "platform/window/vga_picture.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace zub::platform {
@@ -50,7 +51,7 @@ class WindowBackend : public Backend {
 
   // The picture last drawn, at scale 1.
   const Picture& Shown() const { return picture_; }
-  // The window's whole content as the renderer holds it.
+  // The window's whole content as its surface holds it.
   Picture ReadWindow();
   // Frames drawn so far, and the times from a key to the frame after it (ms).
   int Frames() const { return frames_; }
@@ -62,19 +63,19 @@ class WindowBackend : public Backend {
   bool Open(std::string& error);
   void Draw(const VirtualScreen& screen);
   void ShowPicture();
+  void ShowAreas(const std::vector<Box>& areas);
+  std::vector<SDL_Rect> CopyAreas(SDL_Surface* surface, const std::vector<Box>& areas);
   void Handle(const SDL_Event& event, std::deque<std::string>& keys, std::deque<MouseEvent>& mouse);
   void HandleKey(const SDL_Event& event, std::deque<std::string>& keys);
   void HandleMouse(const SDL_Event& event, std::deque<MouseEvent>& mouse);
   void MouseTo(int x, int y, std::deque<MouseEvent>& mouse);
-  Box PictureBox() const;
+  Box PictureBox(const SDL_Surface* surface) const;
   void ReportStats() const;
   void WaitForEvents(int waitMs);
   double Now() const;
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   bool shutDown_ = false;
   int eventFd_ = -1;       // the X connection, or -1
   double lastPump_ = 0;    // steady seconds of the last read of it
@@ -83,7 +84,8 @@ class WindowBackend : public Backend {
   uint64_t drawnVersion_ = ~0ULL;
   BlinkPhases drawnPhases_;
   bool blinkMatters_ = false;
-  Picture picture_;
+  Picture picture_, previous_;  // drawn last, and the one before
+  bool wholeWindowDue_ = true;   // the window shows nothing known yet
   int frames_ = 0;
 
   bool closed_ = false;
