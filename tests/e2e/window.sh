@@ -2,9 +2,8 @@
 # with xdotool, the window captured with xwd and read back. The window at scale 1
 # shows the main screen exactly as the golden picture has it; F12 saves that
 # picture's text; quick search moves the list; a cheat opens in the viewer; Esc leaves
-# through the exit screen with code 0; and a window closed by the system (SDL
-# takes SIGTERM as the close) ends the program at once as a hang-up does, also
-# in the middle of a scrolling text.
+# through the exit screen with code 0; and closing the window ends the program
+# at once as a hang-up does, also in the middle of a scrolling text.
 # Usage: bash window.sh <zub98dos> <build dir>
 set -u
 program=$(realpath "$1")
@@ -101,8 +100,8 @@ app_pid=""
 stats=$(grep "key to frame" "$work/stderr")
 [ -n "$stats" ] || fail "no frame statistics"
 
-# The window closed from outside while the text of a scrolling cheat moves: the
-# program ends at once, as on a hang-up.
+# The window closed (as by its close button) while the text of a scrolling
+# cheat moves: the program ends at once, as on a hang-up.
 start
 wait_for "System:   PC" 20 || fail "the main screen did not appear the second time"
 xdotool type --delay 50 "cry"
@@ -113,7 +112,7 @@ xdotool key End
 wait_for "│ Hall of fame" 5 || fail "no scrolling cheat at the end of the list"
 xdotool key Return
 sleep 1
-kill -TERM "$app_pid"
+"$build/tests/close_window" "$window" || fail "could not ask the window to close"
 for _ in $(seq 20); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program went on after its window was closed"
 wait "$app_pid"

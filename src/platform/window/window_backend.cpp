@@ -58,6 +58,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const WindowOptions& option
 
 bool WindowBackend::Open(std::string& error) {
   if (!options_.clock) options_.clock = SteadySeconds;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's handlers clean up
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;

@@ -5,11 +5,10 @@
 // become DOS keys (sdl_keys.h), the mouse becomes driver movements in pixels of
 // the picture, as the terminal backend gives them. It draws only when the
 // screen changed, or the blink of the cursor or of blinking text is due; between
-// frames it sleeps in the window system's event wait. Closing the window (or
-// SIGINT, SIGTERM, which SDL turns into a close) ends the input as a hang-up of
-// the terminal does: the poll that sees it throws NoMoreInput, also in loops
-// that poll without waiting, so the program ends at once through the same
-// clean-up. Alt+Enter switches full-screen; F12 saves the
+// frames it sleeps in the window system's event wait. Closing the window ends
+// the input as a hang-up of the terminal does: the poll that sees it throws
+// NoMoreInput, also in loops that poll without waiting, so the program ends at
+// once through the same clean-up. Signals stay with the program's own handlers. Alt+Enter switches full-screen; F12 saves the
 // picture as zub98dos-N.png in the current directory.
 #pragma once
 
