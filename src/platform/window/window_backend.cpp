@@ -65,7 +65,8 @@ bool WindowBackend::Open(std::string& error) {
   }
   // X11's own window pixels take updates of a few rectangles; the default, a
   // texture of an OpenGL library, would present the whole window each time.
-  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current ? current : "";
   if (driver == "x11" || driver == "offscreen") {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
