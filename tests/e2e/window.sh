@@ -3,7 +3,8 @@
 # shows the main screen exactly as the golden picture has it; F12 saves that
 # picture's text; quick search moves the list; a cheat opens in the viewer; Esc leaves
 # through the exit screen with code 0; and closing the window ends the program
-# at once as a hang-up does, also in the middle of a scrolling text.
+# at once as a hang-up does, also in the middle of a scrolling text. Without a
+# display, --window says so and ends.
 # Usage: bash window.sh <zub98dos> <build dir>
 set -u
 program=$(realpath "$1")
@@ -31,6 +32,12 @@ fail() {
   [ -f "$work/stderr" ] && cat "$work/stderr" >&2
   exit 1
 }
+
+# Without a display the window is refused with a word why, never opened unseen.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program" --window </dev/null >/dev/null 2>"$work/nodisplay"
+code=$?
+[ "$code" = 1 ] && grep -q "cannot open the window: no display" "$work/nodisplay" ||
+  fail "--window without a display gave code $code: $(cat "$work/nodisplay")"
 
 # A display number of its own: the server picks a free one and tells it.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

@@ -59,6 +59,15 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const WindowOptions& option
 bool WindowBackend::Open(std::string& error) {
   if (!options_.clock) options_.clock = SteadySeconds;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's handlers clean up
+  constexpr char kNoDisplay[] = "no display to show it on (DISPLAY or WAYLAND_DISPLAY)";
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    error = kNoDisplay;
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -67,6 +76,16 @@ bool WindowBackend::Open(std::string& error) {
   // texture of an OpenGL library, would present the whole window each time.
   const char* current = SDL_GetCurrentVideoDriver();
   const std::string driver = current ? current : "";
+  // SDL falls back to drivers that show nothing when no display answers; they
+  // serve only when asked for by name (the tests ask for "offscreen").
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !(asked && driver == asked)) {
+    error = kNoDisplay;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    return false;
+  }
   if (driver == "x11" || driver == "offscreen") {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
