@@ -29,7 +29,8 @@ done
 
 zt_start_shell "$work/db" || zt_fail "tmux did not start"
 zt_type_line "env -u TEMP -u TMP -u XDG_RUNTIME_DIR TMPDIR='$work/host' '$program'; echo \"exit code \$?\""
-zt_poll zt_has_text 20 "exit code" || true
+# The command line itself holds the words "exit code"; the wait is for its result.
+zt_poll zt_has_text 20 "exit code 1" || true
 [ "$(cat "$work/victim.txt")" = precious ] || zt_fail "the file behind the planted link was changed"
 zt_has_text "exit code 1" || zt_fail "the program did not end with code 1"
 zt_has_text "cannot use the work directory" || zt_fail "no word of the refused work directory"
