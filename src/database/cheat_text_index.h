@@ -5,6 +5,7 @@
 // while the modules it was built from are unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,11 +29,19 @@ std::vector<text_index::IndexedModule> CurrentIndexModules(
     platform::Machine& m, console::Cycle& c, const std::string& indexModulePath,
     const std::vector<std::string>& textModules);
 
+// How the build shares out its work: the cheat lists are read in pieces of
+// `listsPerChunk` by `threads` threads (0: one per core, at most eight). The
+// index is the same, byte for byte, however the work is shared out.
+struct CheatTextIndexBuild {
+  int threads = 0;
+  size_t listsPerChunk = 4096;
+};
+
 // Builds the index from the index module and the user modules of ModuleList,
 // with a progress bar on the current line; nothing when Esc stopped it.
-std::optional<text_index::IndexContents> BuildCheatTextIndex(platform::Machine& m,
-                                                             console::Cycle& c,
-                                                             const std::string& indexModulePath);
+std::optional<text_index::IndexContents> BuildCheatTextIndex(
+    platform::Machine& m, console::Cycle& c, const std::string& indexModulePath,
+    const CheatTextIndexBuild& how = {});
 
 // The cheats of `search` in an open index, for the Language setting, as hits
 // numbered by ModuleList; nothing when the parts read are damaged.

@@ -4,9 +4,15 @@
 // unpacked by the extractor) cut into folded words with their places.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -153,30 +159,28 @@ class MemberTable {
     if (names_.Add(name) == places_.size()) places_.push_back(place);
   }
   // Cheats mostly name the members in directory order, so the one after the
-  // last found is tried first.
-  const MemberPlace* Find(std::string_view name) {
-    uint32_t k = last_ + 1;
+  // last found (`last`, the reader's own) is tried first.
+  const MemberPlace* Find(std::string_view name, uint32_t& last) const {
+    uint32_t k = last + 1;
     if (k >= names_.Size() || names_.Name(k) != name) k = names_.Find(name);
     if (k == NameTable::kNone) return nullptr;
-    last_ = k;
+    last = k;
     return &places_[k];
   }
 
  private:
   NameTable names_;
   std::vector<MemberPlace> places_;
-  uint32_t last_ = NameTable::kNone;
 };
 
 // A module that cheats take their texts from: its members by name and where
-// the stored ones end.
+// the stored ones end. Read-only once loaded; every reader opens the file itself.
 struct TextModule {
   std::string path;
-  std::optional<platform::File> file;
-  std::optional<WindowReader> reader;
+  bool present = false;  // the file could be opened
+  int64_t size = 0;
   MemberTable members;
   std::vector<int64_t> starts;  // every member's first byte, sorted
-  size_t nextStart = 0;
   int64_t directoryStart = 0;
 };
 
@@ -184,12 +188,13 @@ std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
   auto t = std::make_unique<TextModule>();
   t->path = path;
   if (path.empty()) return t;
-  t->file = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  if (!t->file) return t;
-  t->reader.emplace(*t->file);
-  t->directoryStart = t->file->Size();
+  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!file) return t;
+  t->present = true;
+  t->size = file->Size();
+  t->directoryStart = t->size;
   bool first = true, magicSeen = false;
-  modules::VisitDirectory(*t->file, [&](const modules::DirectoryEntry& e) {
+  modules::VisitDirectory(*file, [&](const modules::DirectoryEntry& e) {
     if (first) t->directoryStart = e.offset;
     first = false;
     std::string name = console::LowerAZ(e.name);
@@ -209,22 +214,31 @@ std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
   return t;
 }
 
+// A module as one reader reads it: its own file handle and window, and where
+// its last lookups ended.
+struct OpenModule {
+  std::optional<platform::File> file;
+  std::optional<WindowReader> reader;
+  uint32_t lastMember = NameTable::kNone;
+  size_t nextStart = 0;
+};
+
 // The bytes of a member stored as it is: up to the next member, the directory
 // or the length its size field gives, whichever comes first, without the zero
 // bytes that pad the directory's start.
-std::string StoredText(TextModule& t, const MemberPlace& place) {
+std::string StoredText(const TextModule& t, OpenModule& open, const MemberPlace& place) {
   const int64_t p = place.position;
   int64_t end = t.directoryStart;
   // Texts are mostly read in file order: the start after the last one is tried first.
-  size_t next = t.nextStart;
+  size_t next = open.nextStart;
   if (next >= t.starts.size() || t.starts[next] <= p || (next > 0 && t.starts[next - 1] > p))
     next = static_cast<size_t>(std::upper_bound(t.starts.begin(), t.starts.end(), p) - t.starts.begin());
-  t.nextStart = next + 1;
+  open.nextStart = next + 1;
   if (next < t.starts.size()) end = std::min(end, t.starts[next]);
   if (place.size > 0) end = std::min(end, p + place.size);
   end = std::min(end, p + kMaxTextBytes);
   if (end <= p) return "";
-  std::string bytes = t.reader->Bytes(p, end);
+  std::string bytes = open.reader->Bytes(p, end);
   bytes.erase(bytes.find_last_not_of('\0') + 1);
   return bytes;
 }
@@ -235,84 +249,130 @@ std::string BareName(const std::string& path) {
   return console::LowerAZ(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-class Builder {
+void PutVarint(std::string& out, uint64_t value) {
+  char buffer[10];
+  size_t n = 0;
+  for (; value >= 0x80; value >>= 7) buffer[n++] = static_cast<char>((value & 0x7F) | 0x80);
+  buffer[n++] = static_cast<char>(value);
+  out.append(buffer, n);
+}
+
+// A run of cheat lists of one module, read as one piece of work.
+struct Chunk {
+  uint16_t module = 0;
+  const TextModule* source = nullptr;
+  const std::pair<int32_t, int>* begin = nullptr;  // (list position, cheats)
+  const std::pair<int32_t, int>* end = nullptr;
+};
+
+// What a chunk gives: its cheats, numbered from 0, and per word its postings
+// without the first cheat's step, which the merge writes once it knows the
+// chunk's first cheat number and the word's last cheat before it.
+struct ChunkWords {
+  struct List {
+    std::string bytes;
+    uint32_t first = 0, last = 0;
+    bool any = false;
+    std::vector<uint32_t> places;  // of the cheat being read: place << 2 | languages
+  };
+  std::vector<ti::IndexedCheat> cheats;
+  NameTable words;
+  std::vector<List> lists;
+};
+
+// What every reader shares: the settings, the machine (one reader at a time
+// uses it) and the modules loaded so far.
+class Shared {
  public:
-  Builder(platform::Machine& m, console::Cycle& c)
-      : m_(m), c_(c), longNames_(console::LongNamesAvailable(m, c) == 1) {
+  Shared(platform::Machine& machineIn, console::Cycle& cycleIn)
+      : m(machineIn), c(cycleIn), longNames(console::LongNamesAvailable(m, c) == 1) {
     // The eight substitutions of TranslateText as one table, applied in one
     // pass; words are folded from the translated characters straight away.
     for (int ch = 0; ch < 256; ++ch) {
       std::string one(1, static_cast<char>(ch));
-      modules::TranslateText(c, one);
-      translated_[static_cast<size_t>(ch)] = one[0];
-      folded_[static_cast<size_t>(ch)] = modules::FoldedCharacters()[static_cast<uint8_t>(one[0])];
+      modules::TranslateText(cycleIn, one);
+      translated[static_cast<size_t>(ch)] = one[0];
+      folded[static_cast<size_t>(ch)] = modules::FoldedCharacters()[static_cast<uint8_t>(one[0])];
     }
   }
+  // The module at `path`, loaded the first time; the caller holds `machine`.
+  TextModule& ModuleAt(const std::string& path) {
+    std::unique_ptr<TextModule>& module = byPath[path];
+    if (!module) module = LoadTextModule(path);
+    return *module;
+  }
+  // The module a cheat names (lower case, with its extension).
+  TextModule& TextModuleNamed(const std::string& key, const std::string& name) {
+    std::lock_guard<std::mutex> lock(machine);
+    auto found = textModules.find(key);
+    if (found == textModules.end())
+      found = textModules.emplace(key, &ModuleAt(console::LocateFile(m, c, name))).first;
+    return *found->second;
+  }
 
-  // Indexes the entries of one module; false when Esc stopped the build.
-  bool AddModule(const std::string& name, const std::string& path, uint16_t number);
-  void CountRecords(const std::string& path);
-  ti::IndexContents Finish(const std::string& indexModulePath);
+  platform::Machine& m;
+  console::Cycle& c;
+  std::mutex machine;  // guards m, c and the two maps below
+  bool longNames = false;  // blanks may stand in module names
+  std::array<char, 256> translated{};
+  std::array<modules::FoldedChar, 256> folded{};
+  // Every module read, by its path, and the modules the cheats name, by name.
+  std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath;
+  std::unordered_map<std::string, TextModule*> textModules;
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> listsDone{0};
+};
+
+// Reads chunks: each cheat's titles, descriptions and text cut into words.
+class ChunkReader {
+ public:
+  explicit ChunkReader(Shared& s) : s_(s) {}
+  void Read(const Chunk& chunk, ChunkWords& out);
 
  private:
-  struct WordList {
-    std::string bytes;
-    uint32_t last = 0;             // the last cheat written
-    std::vector<uint32_t> places;  // of the cheat being read: place << 2 | languages
-  };
-
-  bool Progress();
+  OpenModule& Open(const TextModule& t) {
+    std::unique_ptr<OpenModule>& open = open_[&t];
+    if (!open) {
+      open = std::make_unique<OpenModule>();
+      open->file = platform::File::Open(t.path, platform::OpenMode::ReadBinary);
+      if (open->file) open->reader.emplace(*open->file);
+    }
+    return *open;
+  }
   void AddCheat(const console::CheatRow& f, uint16_t module, int number, int32_t position);
   void AddText(const console::CheatRow& f);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
-  uint32_t WordId(std::string_view word);
-  void FlushCheat(uint32_t cheat);
-
-  void Translate(std::string& text) const {
-    for (char& ch : text) ch = translated_[static_cast<uint8_t>(ch)];
-  }
-
-  platform::Machine& m_;
-  console::Cycle& c_;
-  std::array<char, 256> translated_{};
-  std::array<modules::FoldedChar, 256> folded_{};
-  ti::IndexContents out_;
-  NameTable words_;
-  std::vector<WordList> lists_;
-  std::vector<uint32_t> touched_;  // the words of the cheat being read
-  void Token(uint32_t word, uint32_t languages) {
-    std::vector<uint32_t>& places = lists_[word].places;
-    if (places.empty()) touched_.push_back(word);
+  void Token(std::string_view word, uint32_t languages) {
+    const uint32_t id = out_->words.Add(word);
+    if (id == out_->lists.size()) out_->lists.emplace_back();
+    std::vector<uint32_t>& places = out_->lists[id].places;
+    if (places.empty()) touched_.push_back(id);
     places.push_back((place_++ << 2) | languages);
   }
+  void FlushCheat(uint32_t cheat);
+  void Translate(std::string& text) const {
+    for (char& ch : text) ch = s_.translated[static_cast<uint8_t>(ch)];
+  }
+
+  Shared& s_;
+  ChunkWords* out_ = nullptr;
+  std::unordered_map<const TextModule*, std::unique_ptr<OpenModule>> open_;
+  std::unordered_map<std::string, TextModule*> textModules_;  // this reader's lookups
+  std::vector<uint32_t> touched_;  // the words of the cheat being read
   uint32_t place_ = 0;
-  // Every module read, by its path, and the modules the cheats name, by name.
-  TextModule& ModuleAt(const std::string& path);
-  std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath_;
-  std::unordered_map<std::string, TextModule*> textModules_;
-  bool longNames_ = false;  // blanks may stand in module names
-  int64_t total_ = 0, done_ = 0;
-  int shown_ = -1;
-  int row_ = 0, column_ = 0;
 };
 
-uint32_t Builder::WordId(std::string_view word) {
-  const uint32_t id = words_.Add(word);
-  if (id == lists_.size()) lists_.emplace_back();
-  return id;
-}
-
-void Builder::AddWords(std::string_view text, uint32_t languages) {
-  modules::VisitWords(text, folded_, [&](std::string_view word, size_t, size_t) {
-    Token(WordId(word), languages);
+void ChunkReader::AddWords(std::string_view text, uint32_t languages) {
+  modules::VisitWords(text, s_.folded, [&](std::string_view word, size_t, size_t) {
+    Token(word, languages);
   });
   ++place_;  // a phrase does not run from one field or section into the next
 }
 
 // Text lines; with sections, "~E" and "~G" lines start English or German
 // sections and "~M" and "~B" sections of both, as the viewer cuts them.
-void Builder::AddLines(std::string_view text, bool sections) {
+void ChunkReader::AddLines(std::string_view text, bool sections) {
   uint32_t languages = kBothLanguages;
   size_t at = 0;
   while (at < text.size()) {
@@ -328,42 +388,50 @@ void Builder::AddLines(std::string_view text, bool sections) {
         continue;
       }
     }
-    modules::VisitWords(line, folded_, [&](std::string_view word, size_t, size_t) {
-      Token(WordId(word), languages);
+    modules::VisitWords(line, s_.folded, [&](std::string_view word, size_t, size_t) {
+      Token(word, languages);
     });
   }
   ++place_;
 }
 
-void Builder::AddText(const console::CheatRow& f) {
+void ChunkReader::AddText(const console::CheatRow& f) {
   std::string moduleName = f[0];
   if (moduleName.empty()) return;
   if (moduleName.find('.') == std::string::npos) moduleName += ".ZBM";
   // A name that could lead out of the search directories, or that no DOS file
   // has, is looked for nowhere, as the cheat opener does.
-  if (!modules::open_cheat::IsPlainModuleName(moduleName, longNames_)) return;
-  const std::string key = console::LowerAZ(moduleName);
+  if (!modules::open_cheat::IsPlainModuleName(moduleName, s_.longNames)) return;
+  std::string key = console::LowerAZ(moduleName);
   auto found = textModules_.find(key);
-  if (found == textModules_.end())
-    found = textModules_.emplace(key, &ModuleAt(console::LocateFile(m_, c_, moduleName))).first;
-  TextModule& t = *found->second;
-  if (!t.file) return;
+  if (found == textModules_.end()) {
+    TextModule* named = &s_.TextModuleNamed(key, moduleName);
+    found = textModules_.emplace(std::move(key), named).first;
+  }
+  const TextModule& t = *found->second;
+  if (!t.present) return;
+  OpenModule& open = Open(t);
+  if (!open.file) return;
   const std::string dataName = console::LowerAZ(console::TrimBlanks(f[1]));
   if (dataName.empty()) {
     // The whole module file is the text, unfiltered.
-    std::string bytes(static_cast<size_t>(std::min(t.file->Size(), kMaxTextBytes)), '\0');
-    bytes.resize(t.file->ReadAt(0, bytes.data(), bytes.size()));
+    std::string bytes(static_cast<size_t>(std::min(t.size, kMaxTextBytes)), '\0');
+    bytes.resize(open.file->ReadAt(0, bytes.data(), bytes.size()));
     AddLines(bytes, false);
     return;
   }
-  const MemberPlace* member = t.members.Find(dataName);
+  const MemberPlace* member = t.members.Find(dataName, open.lastMember);
   if (!member) return;
   const MemberPlace place = *member;
-  if (place.position >= 1) return AddLines(StoredText(t, place), true);
+  if (place.position >= 1) return AddLines(StoredText(t, open, place), true);
   if (place.position != modules::kPackedMember || place.size < 0) return;
-  const std::string unpacked = modules::UnpackMember(m_, c_, t.path, place.size);
-  std::optional<std::string> bytes = platform::ReadWholeFile(unpacked);
-  console::DeleteIfExists(unpacked);
+  std::optional<std::string> bytes;
+  {
+    std::lock_guard<std::mutex> lock(s_.machine);
+    const std::string unpacked = modules::UnpackMember(s_.m, s_.c, t.path, place.size);
+    bytes = platform::ReadWholeFile(unpacked);
+    console::DeleteIfExists(unpacked);
+  }
   if (bytes) {
     AddLines(*bytes, true);
     std::fill(bytes->begin(), bytes->end(), '\0');
@@ -372,13 +440,14 @@ void Builder::AddText(const console::CheatRow& f) {
 
 // Titles and descriptions count in their own language, and in the other one too
 // when that one is missing (the cheat list then shows them in its place).
-void Builder::AddCheat(const console::CheatRow& f, uint16_t module, int number, int32_t position) {
+void ChunkReader::AddCheat(const console::CheatRow& f, uint16_t module, int number,
+                           int32_t position) {
   const std::string letter = console::UpperAZ(f[6].substr(0, 1));
   uint8_t listed = 0;
   if (letter == "E") listed = ti::kEnglish;
   if (letter == "G") listed = ti::kGerman;
   if (letter == "B" || letter == "M") listed = kBothLanguages;
-  out_.cheats.push_back({module, static_cast<uint8_t>(number), listed, position});
+  out_->cheats.push_back({module, static_cast<uint8_t>(number), listed, position});
   for (int english : {3, 8}) {
     const int german = english - 1;
     AddWords(f[english], ti::kEnglish | (f[german].empty() ? ti::kGerman : 0u));
@@ -388,26 +457,21 @@ void Builder::AddCheat(const console::CheatRow& f, uint16_t module, int number, 
   if (type == modules::kTextCheat || type == modules::kNoteCheat ||
       type == modules::kScrollingCheat)
     AddText(f);
-  FlushCheat(static_cast<uint32_t>(out_.cheats.size() - 1));
+  FlushCheat(static_cast<uint32_t>(out_->cheats.size() - 1));
 }
 
-void Builder::FlushCheat(uint32_t cheat) {
-  char buffer[10];
-  auto put = [&buffer](std::string& out, uint64_t value) {
-    size_t n = 0;
-    for (; value >= 0x80; value >>= 7) buffer[n++] = static_cast<char>((value & 0x7F) | 0x80);
-    buffer[n++] = static_cast<char>(value);
-    out.append(buffer, n);
-  };
+void ChunkReader::FlushCheat(uint32_t cheat) {
   for (uint32_t word : touched_) {
-    WordList& list = lists_[word];
-    put(list.bytes, cheat - list.last);
+    ChunkWords::List& list = out_->lists[word];
+    if (list.any) PutVarint(list.bytes, cheat - list.last);
+    else list.first = cheat;
+    list.any = true;
     list.last = cheat;
-    put(list.bytes, list.places.size());
+    PutVarint(list.bytes, list.places.size());
     uint32_t previous = 0;
     for (uint32_t value : list.places) {
       const uint32_t place = value >> 2;
-      put(list.bytes, (uint64_t{place - previous} << 2) | (value & 3));
+      PutVarint(list.bytes, (uint64_t{place - previous} << 2) | (value & 3));
       previous = place;
     }
     list.places.clear();
@@ -416,43 +480,102 @@ void Builder::FlushCheat(uint32_t cheat) {
   place_ = 0;
 }
 
-// The bar fills as the entries are read; Esc stops the build.
-bool Builder::Progress() {
-  ++done_;
-  if (done_ % 256 == 1 && console::KeyCode(console::ReadKeyNoWait(m_)) == 27) return false;
-  const int filled = total_ > 0 ? static_cast<int>(done_ * kBarWidth / total_) : kBarWidth;
-  if (filled == shown_) return true;
-  if (shown_ < 0) {
-    row_ = console::CursorRow(m_);
-    column_ = console::CursorColumn(m_);
+void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
+  out_ = &out;
+  OpenModule& open = Open(*chunk.source);
+  if (!open.file) return;
+  WindowReader reader(*open.file);  // the cheat lists; texts are read through their own window
+  console::CheatRow fields;
+  for (const auto* list = chunk.begin; list != chunk.end && !s_.stop; ++list) {
+    const auto [position, count] = *list;
+    int64_t line = position - 2;
+    const int groups = std::clamp(count, 1, kMaxGroups);
+    for (int g = 0; g < groups; ++g) {
+      bool complete = true;
+      for (std::string& field : fields) {
+        complete = complete && reader.Line(line, field);
+        Translate(field);
+      }
+      if (!complete) break;
+      AddCheat(fields, chunk.module, g, position);
+    }
+    ++s_.listsDone;
   }
-  shown_ = filled;
-  console::Locate(m_, row_, column_);
-  console::Write(m_, std::string(static_cast<size_t>(std::min(filled, kBarWidth)), '\xDB') +
-                         std::string(static_cast<size_t>(kBarWidth - std::min(filled, kBarWidth)), '\xB0'));
-  return true;
+  out_ = nullptr;
 }
 
-TextModule& Builder::ModuleAt(const std::string& path) {
-  std::unique_ptr<TextModule>& module = byPath_[path];
-  if (!module) module = LoadTextModule(path);
-  return *module;
+class Builder {
+ public:
+  Builder(platform::Machine& m, console::Cycle& c, const CheatTextIndexBuild& how)
+      : s_(m, c), how_(how) {}
+
+  void CountRecords(const std::string& path);
+  // Gathers the cheat lists of one module; false when Esc stopped the build.
+  bool AddModule(const std::string& path, uint16_t number);
+  // Reads every cheat list gathered; false when Esc stopped the build.
+  bool ReadLists();
+  ti::IndexContents Finish(const std::string& indexModulePath);
+
+ private:
+  bool Progress();
+  void ShowBar(int filled);
+  bool EscPressed() {
+    std::lock_guard<std::mutex> lock(s_.machine);
+    return console::KeyCode(console::ReadKeyNoWait(s_.m)) == 27;
+  }
+
+  Shared s_;
+  CheatTextIndexBuild how_;
+  // Each module's cheat lists, in file order, and the pieces of work cut from them.
+  std::deque<std::vector<std::pair<int32_t, int>>> lists_;
+  std::vector<Chunk> chunks_;
+  std::vector<ChunkWords> results_;
+  int64_t total_ = 0, done_ = 0, listCount_ = 0;
+  int shown_ = -1;
+  int row_ = 0, column_ = 0;
+};
+
+// The bar fills as the entries are gathered (its first tenth) and as their
+// cheat lists are read.
+void Builder::ShowBar(int filled) {
+  if (filled == shown_) return;
+  std::lock_guard<std::mutex> lock(s_.machine);
+  if (shown_ < 0) {
+    row_ = console::CursorRow(s_.m);
+    column_ = console::CursorColumn(s_.m);
+  }
+  shown_ = filled;
+  filled = std::min(filled, kBarWidth);
+  console::Locate(s_.m, row_, column_);
+  console::Write(s_.m, std::string(static_cast<size_t>(filled), '\xDB') +
+                           std::string(static_cast<size_t>(kBarWidth - filled), '\xB0'));
+}
+
+bool Builder::Progress() {
+  ++done_;
+  if (done_ % 256 == 1 && EscPressed()) return false;
+  constexpr int kGathered = kBarWidth / 10;
+  ShowBar(total_ > 0 ? static_cast<int>(done_ * kGathered / total_) : kGathered);
+  return true;
 }
 
 void Builder::CountRecords(const std::string& path) {
   if (path.empty()) return;
-  const MemberPlace* index = ModuleAt(path).members.Find("index");
+  uint32_t last = NameTable::kNone;
+  const MemberPlace* index = s_.ModuleAt(path).members.Find("index", last);
   if (index && index->position > 0) total_ += std::max(index->size, 0);
 }
 
-bool Builder::AddModule(const std::string& name, const std::string& path, uint16_t number) {
+bool Builder::AddModule(const std::string& path, uint16_t number) {
   if (path.empty()) return true;
-  TextModule& module = ModuleAt(path);
-  const MemberPlace* index = module.members.Find("index");
-  if (!module.file || !index || index->position <= 0) return true;
-  platform::File* file = &*module.file;
+  const TextModule& module = s_.ModuleAt(path);
+  uint32_t last = NameTable::kNone;
+  const MemberPlace* index = module.members.Find("index", last);
+  if (!module.present || !index || index->position <= 0) return true;
+  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  if (!file) return true;
   // Each cheat list once, in file order; games that share one share its hits.
-  std::vector<std::pair<int32_t, int>> lists;
+  std::vector<std::pair<int32_t, int>>& lists = lists_.emplace_back();
   std::unordered_set<int32_t> seen;
   constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
   std::vector<uint8_t> chunk;
@@ -473,62 +596,125 @@ bool Builder::AddModule(const std::string& name, const std::string& path, uint16
     at += want * console::kIndexRecordSize;
     left -= want;
   }
-  (void)name;
   std::sort(lists.begin(), lists.end());
-  WindowReader reader(*file);  // the cheat lists; texts are read through the module's own
-  console::CheatRow fields;
-  for (const auto& [position, count] : lists) {
-    int64_t line = position - 2;
-    const int groups = std::clamp(count, 1, kMaxGroups);
-    for (int g = 0; g < groups; ++g) {
-      bool complete = true;
-      for (std::string& field : fields) {
-        complete = complete && reader.Line(line, field);
-        Translate(field);
+  const size_t per = std::max<size_t>(how_.listsPerChunk, 1);
+  for (size_t from = 0; from < lists.size(); from += per) {
+    const size_t to = std::min(lists.size(), from + per);
+    chunks_.push_back({number, &module, lists.data() + from, lists.data() + to});
+  }
+  listCount_ += static_cast<int64_t>(lists.size());
+  return true;
+}
+
+// The chunks are read by several threads, each taking the next one not taken;
+// the results are kept by chunk, so the index does not depend on who read what.
+bool Builder::ReadLists() {
+  results_.resize(chunks_.size());
+  if (EscPressed()) return false;
+  unsigned threads = how_.threads > 0 ? static_cast<unsigned>(how_.threads)
+                                      : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(chunks_.size(), 1)));
+  std::atomic<size_t> next{0};
+  std::atomic<unsigned> running{threads};
+  std::mutex doneMutex;
+  std::condition_variable doneSignal;
+  std::exception_ptr failure;
+  std::vector<std::thread> pool;
+  for (unsigned k = 0; k < threads; ++k) {
+    pool.emplace_back([&] {
+      try {
+        ChunkReader reader(s_);
+        for (size_t n; !s_.stop && (n = next++) < chunks_.size();) reader.Read(chunks_[n], results_[n]);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        if (!failure) failure = std::current_exception();
+        s_.stop = true;
       }
-      if (!complete) break;
-      AddCheat(fields, number, g, position);
+      std::lock_guard<std::mutex> lock(doneMutex);
+      if (--running == 0) doneSignal.notify_all();
+    });
+  }
+  bool stopped = false;
+  constexpr int kRead = kBarWidth - kBarWidth / 10;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(doneMutex);
+      if (doneSignal.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; }))
+        break;
+    }
+    ShowBar(kBarWidth / 10 +
+            (listCount_ > 0 ? static_cast<int>(s_.listsDone * kRead / listCount_) : kRead));
+    if (!stopped && EscPressed()) {
+      stopped = true;
+      s_.stop = true;
     }
   }
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+  if (stopped) return false;
+  ShowBar(kBarWidth);
   return true;
 }
 
 ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
+  ti::IndexContents out;
   std::vector<std::string> textNames;
-  for (const auto& [key, module] : textModules_) {
+  for (const auto& [key, module] : s_.textModules) {
     const std::string bare = BareName(key);
-    bool known = bare == BareName(c_.IndexModuleName);
-    for (int k = 0; k < 101 && !c_.ModuleList[k].empty() && !known; ++k)
-      known = bare == console::LowerAZ(c_.ModuleList[k]);
+    bool known = bare == BareName(s_.c.IndexModuleName);
+    for (int k = 0; k < 101 && !s_.c.ModuleList[k].empty() && !known; ++k)
+      known = bare == console::LowerAZ(s_.c.ModuleList[k]);
     if (!known) textNames.push_back(key);
   }
   std::sort(textNames.begin(), textNames.end());
-  out_.modules = CurrentIndexModules(m_, c_, indexModulePath, textNames);
-  std::vector<uint32_t> order(words_.Size());
+  out.modules = CurrentIndexModules(s_.m, s_.c, indexModulePath, textNames);
+  // The chunks joined in order: cheats numbered on, each word's postings
+  // continued with its first cheat's step from the word's last cheat before.
+  NameTable words;
+  std::vector<std::string> postings;
+  std::vector<uint32_t> lastCheat;
+  for (ChunkWords& chunk : results_) {
+    const auto base = static_cast<uint32_t>(out.cheats.size());
+    out.cheats.insert(out.cheats.end(), chunk.cheats.begin(), chunk.cheats.end());
+    for (uint32_t k = 0; k < chunk.words.Size(); ++k) {
+      const ChunkWords::List& list = chunk.lists[k];
+      if (!list.any) continue;
+      const uint32_t id = words.Add(chunk.words.Name(k));
+      if (id == postings.size()) {
+        postings.emplace_back();
+        lastCheat.push_back(0);
+      }
+      PutVarint(postings[id], base + list.first - lastCheat[id]);
+      postings[id] += list.bytes;
+      lastCheat[id] = base + list.last;
+    }
+    chunk = ChunkWords{};
+  }
+  std::vector<uint32_t> order(words.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   std::sort(order.begin(), order.end(),
-            [this](uint32_t a, uint32_t b) { return words_.Name(a) < words_.Name(b); });
-  out_.words.reserve(order.size());
-  for (uint32_t k : order) out_.words.emplace_back(std::move(words_.Name(k)), std::move(lists_[k].bytes));
-  return std::move(out_);
+            [&words](uint32_t a, uint32_t b) { return words.Name(a) < words.Name(b); });
+  out.words.reserve(order.size());
+  for (uint32_t k : order) out.words.emplace_back(std::move(words.Name(k)), std::move(postings[k]));
+  return out;
 }
 
 }  // namespace
 
 std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, console::Cycle& c,
-                                                     const std::string& indexModulePath) {
-  Builder b(m, c);
-  std::vector<std::pair<std::string, std::string>> modules{{c.IndexModuleName, indexModulePath}};
+                                                     const std::string& indexModulePath,
+                                                     const CheatTextIndexBuild& how) {
+  Builder b(m, c, how);
+  std::vector<std::string> modules{indexModulePath};
   for (int k = 0; k < 101 && !c.ModuleList[k].empty(); ++k)
-    modules.emplace_back(c.ModuleList[k], console::LocateFile(m, c, c.ModuleList[k]));
-  for (const auto& [name, path] : modules) b.CountRecords(path);
-  for (size_t k = 0; k < modules.size(); ++k) {
-    if (!b.AddModule(modules[k].first, modules[k].second, static_cast<uint16_t>(k))) {
-      console::WriteLine(m, "");
-      return std::nullopt;
-    }
-  }
+    modules.push_back(console::LocateFile(m, c, c.ModuleList[k]));
+  for (const std::string& path : modules) b.CountRecords(path);
+  bool complete = true;
+  for (size_t k = 0; k < modules.size() && complete; ++k)
+    complete = b.AddModule(modules[k], static_cast<uint16_t>(k));
+  complete = complete && b.ReadLists();
   console::WriteLine(m, "");
+  if (!complete) return std::nullopt;
   return b.Finish(indexModulePath);
 }
 

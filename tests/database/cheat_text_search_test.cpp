@@ -210,6 +210,18 @@ TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
   }
 }
 
+TEST_F(CheatTextSearch, IndexIsTheSameHoweverTheBuildIsSharedOut) {
+  Search("warp");
+  const std::string written = db.work.read("index.txi");
+  const CheatTextIndexBuild ways[] = {{1, 1000}, {4, 1}, {3, 2}};
+  for (const CheatTextIndexBuild& how : ways) {
+    auto contents = BuildCheatTextIndex(db.hm.machine, *db.cycle, db.data.file("index.zbm"), how);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(text_index::EncodeIndex(*contents), written)
+        << how.threads << " threads, " << how.listsPerChunk << " lists a piece";
+  }
+}
+
 TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
   db.hm.backend.Key("\x1b");
   EXPECT_EQ(Search("warp"), Names{});
