@@ -519,6 +519,10 @@ class Builder {
  private:
   bool Progress();
   void ShowBar(int filled);
+  unsigned Threads() const {
+    return how_.threads > 0 ? static_cast<unsigned>(how_.threads)
+                            : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  }
   bool EscPressed() {
     std::lock_guard<std::mutex> lock(s_.machine);
     return console::KeyCode(console::ReadKeyNoWait(s_.m)) == 27;
@@ -611,8 +615,7 @@ bool Builder::AddModule(const std::string& path, uint16_t number) {
 bool Builder::ReadLists() {
   results_.resize(chunks_.size());
   if (EscPressed()) return false;
-  unsigned threads = how_.threads > 0 ? static_cast<unsigned>(how_.threads)
-                                      : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  unsigned threads = Threads();
   threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(chunks_.size(), 1)));
   std::atomic<size_t> next{0};
   std::atomic<unsigned> running{threads};
@@ -671,25 +674,47 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   // The chunks joined in order: cheats numbered on, each word's postings
   // continued with its first cheat's step from the word's last cheat before.
   NameTable words;
-  std::vector<std::string> postings;
-  std::vector<uint32_t> lastCheat;
-  for (ChunkWords& chunk : results_) {
-    const auto base = static_cast<uint32_t>(out.cheats.size());
+  std::vector<size_t> sizes;
+  std::vector<std::vector<uint32_t>> localIds(results_.size());  // by chunk, the chunk's words
+  for (size_t n = 0; n < results_.size(); ++n) {
+    const ChunkWords& chunk = results_[n];
     out.cheats.insert(out.cheats.end(), chunk.cheats.begin(), chunk.cheats.end());
     for (uint32_t k = 0; k < chunk.words.Size(); ++k) {
-      const ChunkWords::List& list = chunk.lists[k];
-      if (!list.any) continue;
       const uint32_t id = words.Add(chunk.words.Name(k));
-      if (id == postings.size()) {
-        postings.emplace_back();
-        lastCheat.push_back(0);
-      }
-      PutVarint(postings[id], base + list.first - lastCheat[id]);
-      postings[id] += list.bytes;
-      lastCheat[id] = base + list.last;
+      if (id == sizes.size()) sizes.push_back(0);
+      sizes[id] += chunk.lists[k].bytes.size() + 5;
     }
-    chunk = ChunkWords{};
   }
+  for (size_t n = 0; n < results_.size(); ++n) {
+    localIds[n].assign(words.Size(), NameTable::kNone);
+    for (uint32_t k = 0; k < results_[n].words.Size(); ++k)
+      localIds[n][words.Find(results_[n].words.Name(k))] = k;
+  }
+  std::vector<std::string> postings(words.Size());
+  // Each word is joined on its own, so the words are shared out among threads.
+  std::atomic<size_t> next{0};
+  auto join = [&] {
+    for (size_t id; (id = next++) < postings.size();) {
+      std::string& bytes = postings[id];
+      bytes.reserve(sizes[id]);
+      uint32_t base = 0, last = 0;
+      for (size_t n = 0; n < results_.size(); ++n) {
+        const uint32_t k = localIds[n][id];
+        if (k != NameTable::kNone && results_[n].lists[k].any) {
+          const ChunkWords::List& list = results_[n].lists[k];
+          PutVarint(bytes, base + list.first - last);
+          bytes += list.bytes;
+          last = base + list.last;
+        }
+        base += static_cast<uint32_t>(results_[n].cheats.size());
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned k = 1; k < Threads(); ++k) pool.emplace_back(join);
+  join();
+  for (std::thread& t : pool) t.join();
+  results_.clear();
   std::vector<uint32_t> order(words.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   std::sort(order.begin(), order.end(),
