@@ -27,30 +27,63 @@ struct CheatPlaces {
   std::vector<uint32_t> places;
 };
 
+// Reads a varint at `p`, moving it on, as ReadVarint does; false when the bytes
+// end first or it is longer than ten bytes.
+inline bool NextVarint(const uint8_t*& p, const uint8_t* end, uint64_t& value) {
+  if (p < end && *p < 0x80) {
+    value = *p++;
+    return true;
+  }
+  value = 0;
+  for (int shift = 0; shift < 70; shift += 7) {
+    if (p >= end) return false;
+    const uint8_t byte = *p++;
+    value |= uint64_t{byte & 0x7Fu} << shift;
+    if ((byte & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+// The cheats a term is looked for in: all, or those the earlier terms left, as
+// one bit per cheat.
+class CheatSet {
+ public:
+  CheatSet(const std::optional<std::vector<uint32_t>>& cheats, uint32_t cheatCount) {
+    if (!cheats) return;
+    bits_.assign(cheatCount / 64 + 1, 0);
+    for (uint32_t cheat : *cheats) bits_[cheat / 64] |= uint64_t{1} << (cheat % 64);
+  }
+  bool operator()(uint32_t cheat) const {
+    return bits_.empty() || (bits_[cheat / 64] >> (cheat % 64) & 1) != 0;
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+};
+
 // Decodes postings, keeping the cheats that `keep` accepts; nothing when the
 // bytes do not make sense (cheats out of order or too big, cut short).
-template <typename Keep>
 std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t cheatCount,
-                                               Keep keep) {
+                                               const CheatSet& keep) {
   std::vector<CheatPlaces> out;
-  size_t at = 0;
-  uint64_t cheat = 0;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint8_t* end = p + bytes.size();
+  uint64_t cheat = 0, step = 0, count = 0, value = 0;
   bool first = true;
-  while (at < bytes.size()) {
-    auto step = ti::ReadVarint(bytes, at);
-    auto count = ti::ReadVarint(bytes, at);
-    if (!step || !count || (!first && *step == 0) || *count > bytes.size() - at) return std::nullopt;
-    cheat += *step;
+  while (p < end) {
+    if (!NextVarint(p, end, step) || !NextVarint(p, end, count) || (!first && step == 0) ||
+        count > static_cast<uint64_t>(end - p))
+      return std::nullopt;
+    cheat += step;
     first = false;
     if (cheat >= cheatCount) return std::nullopt;
     CheatPlaces one{static_cast<uint32_t>(cheat), {}};
     const bool wanted = keep(one.cheat);
     uint64_t place = 0;
-    for (uint64_t k = 0; k < *count; ++k) {
-      auto value = ti::ReadVarint(bytes, at);
-      if (!value) return std::nullopt;
-      place += *value >> 2;
-      if (wanted) one.places.push_back(static_cast<uint32_t>((place << 2) | (*value & 3)));
+    for (uint64_t k = 0; k < count; ++k) {
+      if (!NextVarint(p, end, value)) return std::nullopt;
+      place += value >> 2;
+      if (wanted) one.places.push_back(static_cast<uint32_t>((place << 2) | (value & 3)));
     }
     if (wanted) out.push_back(std::move(one));
   }
@@ -59,26 +92,29 @@ std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t 
 
 // The cheats of a single word's postings that `keep` accepts and that hold the
 // word in a place of the wanted languages; nothing when the bytes do not make
-// sense. Only the cheat numbers are kept, however many cheats hold the word.
-template <typename Keep>
+// sense. Only the cheat numbers are kept, however many cheats hold the word; a
+// place's languages are the low bits of its first byte, so the places are
+// skipped, not decoded.
 std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t cheatCount,
-                                                Keep keep, uint32_t languages) {
+                                                const CheatSet& keep, uint32_t languages) {
   std::vector<uint32_t> out;
-  size_t at = 0;
-  uint64_t cheat = 0;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint8_t* end = p + bytes.size();
+  uint64_t cheat = 0, step = 0, count = 0;
   bool first = true;
-  while (at < bytes.size()) {
-    auto step = ti::ReadVarint(bytes, at);
-    auto count = ti::ReadVarint(bytes, at);
-    if (!step || !count || (!first && *step == 0) || *count > bytes.size() - at) return std::nullopt;
-    cheat += *step;
+  while (p < end) {
+    if (!NextVarint(p, end, step) || !NextVarint(p, end, count) || (!first && step == 0) ||
+        count > static_cast<uint64_t>(end - p))
+      return std::nullopt;
+    cheat += step;
     first = false;
     if (cheat >= cheatCount) return std::nullopt;
     bool held = false;
-    for (uint64_t k = 0; k < *count; ++k) {
-      auto value = ti::ReadVarint(bytes, at);
-      if (!value) return std::nullopt;
-      held = held || (*value & languages) != 0;
+    for (uint64_t k = 0; k < count; ++k) {
+      if (p >= end) return std::nullopt;
+      held = held || (*p & languages) != 0;
+      for (int n = 1; *p++ & 0x80; ++n)
+        if (n == 10 || p >= end) return std::nullopt;
     }
     if (held && keep(static_cast<uint32_t>(cheat))) out.push_back(static_cast<uint32_t>(cheat));
   }
@@ -98,9 +134,7 @@ std::optional<std::vector<uint32_t>> TermCheats(const WordPostings& postings, ui
                                                 const modules::SearchTerm& term,
                                                 const std::optional<std::vector<uint32_t>>& candidates,
                                                 uint32_t languages) {
-  auto keep = [&candidates](uint32_t cheat) {
-    return !candidates || std::binary_search(candidates->begin(), candidates->end(), cheat);
-  };
+  const CheatSet keep(candidates, cheatCount);
   if (term.words.size() == 1) return WordCheats(postings.at(term.words[0]), cheatCount, keep, languages);
   std::vector<std::vector<CheatPlaces>> words;
   for (const std::string& word : term.words) {
@@ -248,10 +282,11 @@ std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cy
       if (!later) postings.erase(word);
     }
   }
+  const bool oneLanguage = c.Language != "B";
   for (uint32_t number : *cheats) {
     auto cheat = index.Cheat(number);
     if (!cheat) return std::nullopt;
-    if (c.Language != "B" && (cheat->languages & languages) == 0) continue;
+    if (oneLanguage && (cheat->languages & languages) == 0) continue;
     const ti::IndexedModule& module = index.Modules()[cheat->module];
     int k = -1;
     if (module.role == ti::ModuleRole::User) {
@@ -263,7 +298,8 @@ std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cy
     }
     hits.push_back({k, cheat->listPosition, cheat->number});
   }
-  std::sort(hits.begin(), hits.end());
+  // The cheats are numbered in module and list order, so the hits mostly come sorted.
+  if (!std::is_sorted(hits.begin(), hits.end())) std::sort(hits.begin(), hits.end());
   return hits;
 }
 
