@@ -81,13 +81,16 @@ std::string EncodeIndex(const IndexContents& contents) {
     Put(cheatTable, c.languages, 1);
     Put(cheatTable, static_cast<uint32_t>(c.listPosition), 4);
   }
-  std::string wordTable, postings;
+  // The postings are copied once, straight into the file's bytes at its end.
+  std::string wordTable;
+  wordTable.reserve(words.size() * kWordRecordSize);
+  uint64_t postingsSize = 0;
   for (const auto& [word, list] : words) {
     wordTable += PaddedWord(word);
-    Put(wordTable, postings.size(), 8);
+    Put(wordTable, postingsSize, 8);
     Put(wordTable, list.size(), 4);
     Put(wordTable, platform::Crc32(list), 4);
-    postings += list;
+    postingsSize += list.size();
   }
   std::string meta;
   for (const IndexedModule& m : contents.modules) {
@@ -113,7 +116,7 @@ std::string EncodeIndex(const IndexContents& contents) {
   const uint64_t cheatOffset = kHeaderSize + meta.size();
   const uint64_t wordOffset = cheatOffset + cheatTable.size();
   const uint64_t postingsOffset = wordOffset + wordTable.size();
-  const uint64_t size = postingsOffset + postings.size();
+  const uint64_t size = postingsOffset + postingsSize;
   std::string out(kMagic);
   Put(out, kVersion, 4);
   Put(out, contents.modules.size(), 4);
@@ -131,7 +134,7 @@ std::string EncodeIndex(const IndexContents& contents) {
   out.reserve(size);
   out += cheatTable;
   out += wordTable;
-  out += postings;
+  for (const auto& word : words) out += word.second;
   return out;
 }
 
