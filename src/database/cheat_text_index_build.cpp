@@ -257,6 +257,53 @@ void PutVarint(std::string& out, uint64_t value) {
   out.append(buffer, n);
 }
 
+// The words of a chunk, numbered in the order they were first added. Every word
+// of every text is looked up, by the hash its reader works out as it folds the
+// characters; slots keep the hash beside the number, so a lookup compares bytes
+// only when the hashes agree.
+class WordTable {
+ public:
+  static constexpr uint64_t kHashStart = 1469598103934665603ull;
+  static uint64_t HashStep(uint64_t hash, char byte) {
+    return (hash ^ static_cast<uint8_t>(byte)) * 1099511628211ull;
+  }
+
+  uint32_t Add(std::string_view word, uint64_t hash) {
+    if (names_.size() * 2 >= slots_.size()) Grow();
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t k = Slot(hash);; k = (k + 1) & (slots_.size() - 1)) {
+      const uint64_t slot = slots_[k];
+      if (slot == 0) {
+        names_.emplace_back(word);
+        hashes_.push_back(hash);
+        slots_[k] = uint64_t{tag} << 32 | names_.size();
+        return static_cast<uint32_t>(names_.size() - 1);
+      }
+      if (static_cast<uint32_t>(slot >> 32) == tag) {
+        const auto id = static_cast<uint32_t>(slot) - 1;
+        if (names_[id] == word) return id;
+      }
+    }
+  }
+  uint32_t Size() const { return static_cast<uint32_t>(names_.size()); }
+  const std::string& Name(uint32_t id) const { return names_[id]; }
+
+ private:
+  size_t Slot(uint64_t hash) const { return static_cast<size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1); }
+  void Grow() {
+    slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
+    for (uint32_t id = 0; id < names_.size(); ++id) {
+      size_t k = Slot(hashes_[id]);
+      while (slots_[k] != 0) k = (k + 1) & (slots_.size() - 1);
+      slots_[k] = (hashes_[id] >> 32) << 32 | (id + 1);
+    }
+  }
+
+  std::vector<std::string> names_;
+  std::vector<uint64_t> hashes_;
+  std::vector<uint64_t> slots_;  // hash's upper half << 32 | number + 1; 0 for none
+};
+
 // A run of cheat lists of one module, read as one piece of work.
 struct Chunk {
   uint16_t module = 0;
@@ -270,13 +317,13 @@ struct Chunk {
 // chunk's first cheat number and the word's last cheat before it.
 struct ChunkWords {
   struct List {
-    std::string bytes;
+    std::vector<char> bytes;
     uint32_t first = 0, last = 0;
     bool any = false;
     std::vector<uint32_t> places;  // of the cheat being read: place << 2 | languages
   };
   std::vector<ti::IndexedCheat> cheats;
-  NameTable words;
+  WordTable words;
   std::vector<List> lists;
 };
 
@@ -343,8 +390,35 @@ class ChunkReader {
   void AddText(const console::CheatRow& f);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
-  void Token(std::string_view word, uint32_t languages) {
-    const uint32_t id = out_->words.Add(word);
+  // Calls token(word, hash) for each folded word of `text`, as VisitWords cuts them.
+  template <typename Token>
+  void Words(std::string_view text, Token&& token) const {
+    char word[modules::kMaxWordBytes + 2];
+    size_t length = 0;
+    uint64_t hash = WordTable::kHashStart;
+    for (const char ch : text) {
+      const modules::FoldedChar& f = s_.folded[static_cast<uint8_t>(ch)];
+      if (f.length) {
+        if (length < modules::kMaxWordBytes) {
+          word[length] = f.bytes[0];
+          hash = WordTable::HashStep(hash, f.bytes[0]);
+          if (f.length == 2) {
+            word[length + 1] = f.bytes[1];
+            if (length + 1 < modules::kMaxWordBytes) hash = WordTable::HashStep(hash, f.bytes[1]);
+          }
+          length += f.length;
+        }
+        continue;
+      }
+      if (length == 0) continue;
+      token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), hash);
+      length = 0;
+      hash = WordTable::kHashStart;
+    }
+    if (length) token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), hash);
+  }
+  void Token(std::string_view word, uint64_t hash, uint32_t languages) {
+    const uint32_t id = out_->words.Add(word, hash);
     if (id == out_->lists.size()) out_->lists.emplace_back();
     std::vector<uint32_t>& places = out_->lists[id].places;
     if (places.empty()) touched_.push_back(id);
@@ -364,9 +438,7 @@ class ChunkReader {
 };
 
 void ChunkReader::AddWords(std::string_view text, uint32_t languages) {
-  modules::VisitWords(text, s_.folded, [&](std::string_view word, size_t, size_t) {
-    Token(word, languages);
-  });
+  Words(text, [&](std::string_view word, uint64_t hash) { Token(word, hash, languages); });
   ++place_;  // a phrase does not run from one field or section into the next
 }
 
@@ -376,8 +448,8 @@ void ChunkReader::AddLines(std::string_view text, bool sections) {
   uint32_t languages = kBothLanguages;
   size_t at = 0;
   while (at < text.size()) {
-    size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     const std::string_view line = text.substr(at, end - at);
     at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     if (sections && line.size() == 2 && line[0] == '~') {
@@ -388,9 +460,7 @@ void ChunkReader::AddLines(std::string_view text, bool sections) {
         continue;
       }
     }
-    modules::VisitWords(line, s_.folded, [&](std::string_view word, size_t, size_t) {
-      Token(word, languages);
-    });
+    Words(line, [&](std::string_view word, uint64_t hash) { Token(word, hash, languages); });
   }
   ++place_;
 }
@@ -460,18 +530,27 @@ void ChunkReader::AddCheat(const console::CheatRow& f, uint16_t module, int numb
   FlushCheat(static_cast<uint32_t>(out_->cheats.size() - 1));
 }
 
+// Appends a varint; `out` has room for it.
+inline void PutVarintInPlace(std::vector<char>& out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+  out.push_back(static_cast<char>(value));
+}
+
 void ChunkReader::FlushCheat(uint32_t cheat) {
   for (uint32_t word : touched_) {
     ChunkWords::List& list = out_->lists[word];
-    if (list.any) PutVarint(list.bytes, cheat - list.last);
+    std::vector<char>& bytes = list.bytes;
+    const size_t room = 10 * (list.places.size() + 2);
+    if (bytes.capacity() - bytes.size() < room) bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + room));
+    if (list.any) PutVarintInPlace(bytes, cheat - list.last);
     else list.first = cheat;
     list.any = true;
     list.last = cheat;
-    PutVarint(list.bytes, list.places.size());
+    PutVarintInPlace(bytes, list.places.size());
     uint32_t previous = 0;
     for (uint32_t value : list.places) {
       const uint32_t place = value >> 2;
-      PutVarint(list.bytes, (uint64_t{place - previous} << 2) | (value & 3));
+      PutVarintInPlace(bytes, (uint64_t{place - previous} << 2) | (value & 3));
       previous = place;
     }
     list.places.clear();
@@ -703,7 +782,7 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
         if (k != NameTable::kNone && results_[n].lists[k].any) {
           const ChunkWords::List& list = results_[n].lists[k];
           PutVarint(bytes, base + list.first - last);
-          bytes += list.bytes;
+          bytes.append(list.bytes.data(), list.bytes.size());
           last = base + list.last;
         }
         base += static_cast<uint32_t>(results_[n].cheats.size());
