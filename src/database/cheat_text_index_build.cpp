@@ -268,20 +268,23 @@ class WordTable {
     return (hash ^ static_cast<uint8_t>(byte)) * 1099511628211ull;
   }
 
-  uint32_t Add(std::string_view word, uint64_t hash) {
+  // `padded` is the word with zero bytes after it up to kMaxWordBytes.
+  uint32_t Add(std::string_view word, const char* padded, uint64_t hash) {
     if (names_.size() * 2 >= slots_.size()) Grow();
     const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t k = Slot(hash);; k = (k + 1) & (slots_.size() - 1)) {
       const uint64_t slot = slots_[k];
       if (slot == 0) {
         names_.emplace_back(word);
+        padded_.emplace_back();
+        std::memcpy(padded_.back().data(), padded, modules::kMaxWordBytes);
         hashes_.push_back(hash);
         slots_[k] = uint64_t{tag} << 32 | names_.size();
         return static_cast<uint32_t>(names_.size() - 1);
       }
       if (static_cast<uint32_t>(slot >> 32) == tag) {
         const auto id = static_cast<uint32_t>(slot) - 1;
-        if (names_[id] == word) return id;
+        if (std::memcmp(padded_[id].data(), padded, modules::kMaxWordBytes) == 0) return id;
       }
     }
   }
@@ -300,6 +303,7 @@ class WordTable {
   }
 
   std::vector<std::string> names_;
+  std::vector<std::array<char, modules::kMaxWordBytes>> padded_;
   std::vector<uint64_t> hashes_;
   std::vector<uint64_t> slots_;  // hash's upper half << 32 | number + 1; 0 for none
 };
@@ -316,8 +320,28 @@ struct Chunk {
 // without the first cheat's step, which the merge writes once it knows the
 // chunk's first cheat number and the word's last cheat before it.
 struct ChunkWords {
+  // Bytes written through a pointer into room made beforehand.
+  class Bytes {
+   public:
+    char* Room(size_t n) {
+      if (capacity_ - size_ < n) {
+        capacity_ = std::max(capacity_ * 2, size_ + n);
+        auto grown = std::make_unique<char[]>(capacity_);
+        if (size_) std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+      }
+      return data_.get() + size_;
+    }
+    void EndAt(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+  };
   struct List {
-    std::vector<char> bytes;
+    Bytes bytes;
     uint32_t first = 0, last = 0;
     bool any = false;
     std::vector<uint32_t> places;  // of the cheat being read: place << 2 | languages
@@ -393,7 +417,8 @@ class ChunkReader {
   // Calls token(word, hash) for each folded word of `text`, as VisitWords cuts them.
   template <typename Token>
   void Words(std::string_view text, Token&& token) const {
-    char word[modules::kMaxWordBytes + 2];
+    // Zero bytes after the word, for the table's comparison of whole words.
+    char word[modules::kMaxWordBytes + 8] = {};
     size_t length = 0;
     uint64_t hash = WordTable::kHashStart;
     for (const char ch : text) {
@@ -411,14 +436,15 @@ class ChunkReader {
         continue;
       }
       if (length == 0) continue;
-      token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), hash);
+      token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
+      std::memset(word, 0, sizeof word);
       length = 0;
       hash = WordTable::kHashStart;
     }
-    if (length) token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), hash);
+    if (length) token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
   }
-  void Token(std::string_view word, uint64_t hash, uint32_t languages) {
-    const uint32_t id = out_->words.Add(word, hash);
+  void Token(std::string_view word, const char* padded, uint64_t hash, uint32_t languages) {
+    const uint32_t id = out_->words.Add(word, padded, hash);
     if (id == out_->lists.size()) out_->lists.emplace_back();
     std::vector<uint32_t>& places = out_->lists[id].places;
     if (places.empty()) touched_.push_back(id);
@@ -438,7 +464,9 @@ class ChunkReader {
 };
 
 void ChunkReader::AddWords(std::string_view text, uint32_t languages) {
-  Words(text, [&](std::string_view word, uint64_t hash) { Token(word, hash, languages); });
+  Words(text, [&](std::string_view word, const char* padded, uint64_t hash) {
+    Token(word, padded, hash, languages);
+  });
   ++place_;  // a phrase does not run from one field or section into the next
 }
 
@@ -460,7 +488,9 @@ void ChunkReader::AddLines(std::string_view text, bool sections) {
         continue;
       }
     }
-    Words(line, [&](std::string_view word, uint64_t hash) { Token(word, hash, languages); });
+    Words(line, [&](std::string_view word, const char* padded, uint64_t hash) {
+    Token(word, padded, hash, languages);
+  });
   }
   ++place_;
 }
@@ -531,28 +561,28 @@ void ChunkReader::AddCheat(const console::CheatRow& f, uint16_t module, int numb
 }
 
 // Appends a varint; `out` has room for it.
-inline void PutVarintInPlace(std::vector<char>& out, uint64_t value) {
-  for (; value >= 0x80; value >>= 7) out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-  out.push_back(static_cast<char>(value));
+inline char* PutVarintAt(char* out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) *out++ = static_cast<char>((value & 0x7F) | 0x80);
+  *out++ = static_cast<char>(value);
+  return out;
 }
 
 void ChunkReader::FlushCheat(uint32_t cheat) {
   for (uint32_t word : touched_) {
     ChunkWords::List& list = out_->lists[word];
-    std::vector<char>& bytes = list.bytes;
-    const size_t room = 10 * (list.places.size() + 2);
-    if (bytes.capacity() - bytes.size() < room) bytes.reserve(std::max(bytes.capacity() * 2, bytes.size() + room));
-    if (list.any) PutVarintInPlace(bytes, cheat - list.last);
+    char* at = list.bytes.Room(10 * (list.places.size() + 2));
+    if (list.any) at = PutVarintAt(at, cheat - list.last);
     else list.first = cheat;
     list.any = true;
     list.last = cheat;
-    PutVarintInPlace(bytes, list.places.size());
+    at = PutVarintAt(at, list.places.size());
     uint32_t previous = 0;
     for (uint32_t value : list.places) {
       const uint32_t place = value >> 2;
-      PutVarintInPlace(bytes, (uint64_t{place - previous} << 2) | (value & 3));
+      at = PutVarintAt(at, (uint64_t{place - previous} << 2) | (value & 3));
       previous = place;
     }
+    list.bytes.EndAt(at);
     list.places.clear();
   }
   touched_.clear();
