@@ -128,6 +128,16 @@ class NameTable {
     }
   }
   size_t Size() const { return names_.size(); }
+  // Room for `n` names without growing the table.
+  void Reserve(size_t n) {
+    names_.reserve(n);
+    size_t slots = 64;
+    while (slots < n * 2 + 2) slots *= 2;
+    if (slots > slots_.size()) {
+      slots_.assign(slots, kNone);
+      for (uint32_t k = 0; k < names_.size(); ++k) Insert(k);
+    }
+  }
   const std::string& Name(uint32_t index) const { return names_[index]; }
   std::string& Name(uint32_t index) { return names_[index]; }
 
@@ -157,6 +167,10 @@ class MemberTable {
  public:
   void Add(std::string_view name, MemberPlace place) {
     if (names_.Add(name) == places_.size()) places_.push_back(place);
+  }
+  void Reserve(size_t n) {
+    names_.Reserve(n);
+    places_.reserve(n);
   }
   // Cheats mostly name the members in directory order, so the one after the
   // last found (`last`, the reader's own) is tried first.
@@ -195,7 +209,13 @@ std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
   t->directoryStart = t->size;
   bool first = true, magicSeen = false;
   modules::VisitDirectory(*file, [&](const modules::DirectoryEntry& e) {
-    if (first) t->directoryStart = e.offset;
+    if (first) {
+      t->directoryStart = e.offset;
+      // Every entry may name a member, and a marked one twice.
+      const auto entries = static_cast<size_t>((t->size - e.offset) / modules::kDirectoryEntrySize);
+      t->members.Reserve(entries + entries / 8);
+      t->starts.reserve(entries);
+    }
     first = false;
     std::string name = console::LowerAZ(e.name);
     const int64_t start = name == "index" ? int64_t{e.position} * console::kIndexRecordSize
@@ -210,7 +230,7 @@ std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
     magicSeen = magicSeen || modules::IsModuleMagic(e.name);
     return false;
   });
-  std::sort(t->starts.begin(), t->starts.end());
+  if (!std::is_sorted(t->starts.begin(), t->starts.end())) std::sort(t->starts.begin(), t->starts.end());
   return t;
 }
 
