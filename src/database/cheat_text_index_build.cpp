@@ -71,6 +71,20 @@ class WindowReader {
     }
   }
 
+  // The bytes from `from` up to `to`, or to the end of the file: in the window
+  // when they fit in one, else copied into `spare`.
+  std::string_view View(int64_t from, int64_t to, std::string& spare) {
+    to = std::min(to, size_);
+    if (from >= to) return {};
+    if (to - from <= static_cast<int64_t>(kWindowBytes)) {
+      if (from < start_ || to > start_ + static_cast<int64_t>(buffer_.size())) Load(from);
+      if (from >= start_ && to <= start_ + static_cast<int64_t>(buffer_.size()))
+        return {buffer_.data() + (from - start_), static_cast<size_t>(to - from)};
+    }
+    spare = Bytes(from, to);
+    return spare;
+  }
+
   // The bytes from `from` up to `to`, or to the end of the file.
   std::string Bytes(int64_t from, int64_t to) {
     std::string bytes;
@@ -86,6 +100,9 @@ class WindowReader {
  private:
   bool Fill(int64_t at) {
     if (at >= start_ && at < start_ + static_cast<int64_t>(buffer_.size())) return true;
+    return Load(at);
+  }
+  bool Load(int64_t at) {
     if (at >= size_) return false;
     buffer_.resize(static_cast<size_t>(std::min<int64_t>(kWindowBytes, size_ - at)));
     buffer_.resize(file_.ReadAt(at, buffer_.data(), buffer_.size()));
@@ -246,7 +263,8 @@ struct OpenModule {
 // The bytes of a member stored as it is: up to the next member, the directory
 // or the length its size field gives, whichever comes first, without the zero
 // bytes that pad the directory's start.
-std::string StoredText(const TextModule& t, OpenModule& open, const MemberPlace& place) {
+std::string_view StoredText(const TextModule& t, OpenModule& open, const MemberPlace& place,
+                            std::string& spare) {
   const int64_t p = place.position;
   int64_t end = t.directoryStart;
   // Texts are mostly read in file order: the start after the last one is tried first.
@@ -257,10 +275,10 @@ std::string StoredText(const TextModule& t, OpenModule& open, const MemberPlace&
   if (next < t.starts.size()) end = std::min(end, t.starts[next]);
   if (place.size > 0) end = std::min(end, p + place.size);
   end = std::min(end, p + kMaxTextBytes);
-  if (end <= p) return "";
-  std::string bytes = open.reader->Bytes(p, end);
-  bytes.erase(bytes.find_last_not_of('\0') + 1);
-  return bytes;
+  if (end <= p) return {};
+  const std::string_view bytes = open.reader->View(p, end, spare);
+  const size_t last = bytes.find_last_not_of('\0');
+  return bytes.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 // The file name without its directories.
@@ -481,6 +499,7 @@ class ChunkReader {
   std::unordered_map<std::string, TextModule*> textModules_;  // this reader's lookups
   std::vector<uint32_t> touched_;  // the words of the cheat being read
   uint32_t place_ = 0;
+  std::string spare_;  // a text that does not fit in a window
 };
 
 void ChunkReader::AddWords(std::string_view text, uint32_t languages) {
@@ -543,7 +562,7 @@ void ChunkReader::AddText(const console::CheatRow& f) {
   const MemberPlace* member = t.members.Find(dataName, open.lastMember);
   if (!member) return;
   const MemberPlace place = *member;
-  if (place.position >= 1) return AddLines(StoredText(t, open, place), true);
+  if (place.position >= 1) return AddLines(StoredText(t, open, place, spare_), true);
   if (place.position != modules::kPackedMember || place.size < 0) return;
   std::optional<std::string> bytes;
   {
