@@ -1,7 +1,10 @@
 #include "database/cheat_text_index_format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/crc32_table.h"
 
@@ -84,13 +87,26 @@ std::string EncodeIndex(const IndexContents& contents) {
   // The postings are copied once, straight into the file's bytes at its end.
   std::string wordTable;
   wordTable.reserve(words.size() * kWordRecordSize);
+  // The words' CRCs, shared out among a few threads (most bytes are postings).
+  std::vector<uint32_t> crcs(words.size());
+  std::atomic<size_t> next{0};
+  auto check = [&] {
+    for (size_t k; (k = next++) < words.size();) crcs[k] = platform::Crc32(words[k].second);
+  };
+  {
+    std::vector<std::thread> pool;
+    for (unsigned k = 1; k < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++k)
+      pool.emplace_back(check);
+    check();
+    for (std::thread& t : pool) t.join();
+  }
   uint64_t postingsSize = 0;
-  for (const auto& [word, list] : words) {
-    wordTable += PaddedWord(word);
+  for (size_t k = 0; k < words.size(); ++k) {
+    wordTable += PaddedWord(words[k].first);
     Put(wordTable, postingsSize, 8);
-    Put(wordTable, list.size(), 4);
-    Put(wordTable, platform::Crc32(list), 4);
-    postingsSize += list.size();
+    Put(wordTable, words[k].second.size(), 4);
+    Put(wordTable, crcs[k], 4);
+    postingsSize += words[k].second.size();
   }
   std::string meta;
   for (const IndexedModule& m : contents.modules) {
