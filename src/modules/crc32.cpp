@@ -11,7 +11,8 @@
 namespace zub::modules {
 namespace {
 
-constexpr int64_t kBlockSize = 16384;
+constexpr int64_t kBarBlockSize = 16384;   // the bar moves on after each of these
+constexpr int64_t kQuietBlockSize = 1 << 20;  // without a bar: few, large reads
 constexpr int kBarColumn = 30;
 constexpr int kBarWidth = 30;
 
@@ -31,12 +32,14 @@ uint32_t FileCrc32(platform::Machine& m, std::string_view path, int64_t start, i
   if (!file) return 0;
   if (count == -1) count = file->Size() - start + 1;
   uint32_t crc = initial;
-  std::vector<uint8_t> block(kBlockSize);
+  const int64_t blockSize = showProgress != 0 ? kBarBlockSize : kQuietBlockSize;
+  std::vector<uint8_t> block(static_cast<size_t>(std::min(blockSize, std::max<int64_t>(count, 0))));
   const int64_t end = start + count;
-  for (int64_t p = start; p <= end; p += kBlockSize) {
-    int64_t n = p + kBlockSize >= end ? end - p : kBlockSize;
-    // Only bytes that are in the file count; nothing before it or past its end.
-    size_t got = p >= 1 ? file->ReadAt(p - 1, block.data(), static_cast<size_t>(n)) : 0;
+  // Only bytes that are in the file count; nothing before it or past its end.
+  bool readable = start >= 1 && file->Seek(start - 1);
+  for (int64_t p = start; p <= end; p += blockSize) {
+    int64_t n = p + blockSize >= end ? end - p : blockSize;
+    size_t got = readable && n > 0 ? file->Read(block.data(), static_cast<size_t>(n)) : 0;
     crc = platform::Crc32Update(crc, block.data(), got);
     if (showProgress != 0 && count > 0) {
       DrawProgress(m, p - start, count);

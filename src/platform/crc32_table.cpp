@@ -1,5 +1,7 @@
 #include "platform/crc32_table.h"
 
+#include "platform/crc32_clmul.h"
+
 namespace zub::platform {
 namespace {
 
@@ -40,6 +42,12 @@ uint32_t Crc32UpdateBytewise(uint32_t crc, const uint8_t* data, size_t n) {
 }
 
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t n) {
+  size_t folded = 0;
+  crc = Crc32UpdateClmul(crc, data, n, &folded);
+  return Crc32UpdateSliced(crc, data + folded, n - folded);
+}
+
+uint32_t Crc32UpdateSliced(uint32_t crc, const uint8_t* data, size_t n) {
   const auto& t = kTables;
   while (n >= 8) {
     uint32_t lo = Load32(data) ^ crc;

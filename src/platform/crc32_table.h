@@ -18,6 +18,10 @@ const std::array<uint32_t, 256>& CrcTable();
 uint32_t Crc32UpdateBytewise(uint32_t crc, const uint8_t* data, size_t n);
 
 // The same result, eight bytes per step (slicing by 8).
+uint32_t Crc32UpdateSliced(uint32_t crc, const uint8_t* data, size_t n);
+
+// The same result, folded with carry-less multiplication where the processor has
+// it (crc32_clmul.h), the tail and other processors by slicing by 8.
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t n);
 
 // The standard CRC-32 of the bytes (register from 0xFFFFFFFF, end value inverted).

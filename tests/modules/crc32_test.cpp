@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "modules/crc32.h"
+#include "platform/crc32_clmul.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "support/test_support.h"
@@ -42,19 +43,31 @@ TEST_F(FileCrcTest, CheckValuesAndStretches) {
   // The register carries over: the second half continues the first.
   uint32_t first = Crc(big.substr(0, 20000));
   EXPECT_EQ(Crc(big, 20001, -1, first ^ 0xFFFFFFFF), platform::Crc32(big));
+  // Quiet reads go in blocks of 1 MiB: stretches across and ending at their edges.
+  const std::string huge = RandomBytes((1 << 20) * 2 + 17, 4);
+  EXPECT_EQ(Crc(huge, 5), platform::Crc32(huge.substr(4)));
+  EXPECT_EQ(Crc(huge, 1, 1 << 20), platform::Crc32(huge.substr(0, 1 << 20)));
   // Bytes past the end of the file do not count.
   EXPECT_EQ(Crc("123456789", 1, 100), 0xCBF43926u);
 }
 
-TEST(Crc32Update, SlicedEqualsBytewiseAtEveryLengthAndAlignment) {
+TEST(Crc32Update, EveryWayEqualsBytewiseAtRandomLengthsAndAlignments) {
   EXPECT_EQ(platform::CrcTable()[1], 0x77073096u);
-  const std::string data = RandomBytes(300, 2);
+  const std::string data = RandomBytes(5000, 2);
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-  for (size_t offset = 0; offset < 8; ++offset) {
-    for (size_t n = 0; n + offset <= data.size(); n += 7) {
-      ASSERT_EQ(platform::Crc32Update(0x12345678, bytes + offset, n),
-                platform::Crc32UpdateBytewise(0x12345678, bytes + offset, n))
-          << offset << " " << n;
+  std::mt19937 gen(7);
+  for (int round = 0; round < 2000; ++round) {
+    size_t offset = gen() % 16;
+    size_t n = round < 300 ? round : gen() % (data.size() - offset);
+    uint32_t initial = static_cast<uint32_t>(gen());
+    uint32_t expected = platform::Crc32UpdateBytewise(initial, bytes + offset, n);
+    ASSERT_EQ(platform::Crc32UpdateSliced(initial, bytes + offset, n), expected) << offset << " " << n;
+    ASSERT_EQ(platform::Crc32Update(initial, bytes + offset, n), expected) << offset << " " << n;
+    size_t folded = 0;
+    uint32_t head = platform::Crc32UpdateClmul(initial, bytes + offset, n, &folded);
+    ASSERT_EQ(platform::Crc32UpdateBytewise(head, bytes + offset + folded, n - folded), expected);
+    if (platform::ClmulAvailable() && n >= 64) {
+      ASSERT_EQ(folded, n & ~size_t{15});
     }
   }
 }
