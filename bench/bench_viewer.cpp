@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +91,17 @@ void BM_Index(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * indexed);
 }
 BENCHMARK(BM_Index)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// The anchor: `wc -l` over the same file, wall time of the whole command.
+void BM_Anchor_wc_l(benchmark::State& state) {
+  const std::string host = platform::ToHostPath(TestFiles().Of(static_cast<int>(state.range(0))))->string();
+  const std::string command = "wc -l '" + host + "' >/dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(host)));
+}
+BENCHMARK(BM_Anchor_wc_l)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void RunViewer(platform::Machine& m, console::Cycle& c, const std::string& path, int pageDowns) {
   m.keys.clear();

@@ -53,9 +53,15 @@ size_t WrapPartLength(std::string_view line) {
 }
 
 bool ContainsFolded(std::string_view text, std::string_view lowerNeedle) {
-  auto same = [](char a, char b) { return console::FoldAZ(static_cast<uint8_t>(a)) == b; };
-  return std::search(text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(), same) !=
-         text.end();
+  if (lowerNeedle.empty()) return true;
+  if (text.size() < lowerNeedle.size()) return false;
+  // Folding the text first leaves a plain search, which runs on memchr and memcmp.
+  thread_local std::string folded;
+  folded.resize(text.size());
+  std::transform(text.begin(), text.end(), folded.begin(), [](char ch) {
+    return static_cast<char>(console::FoldAZ(static_cast<uint8_t>(ch)));
+  });
+  return std::string_view(folded).find(lowerNeedle) != std::string_view::npos;
 }
 
 LineIndex BuildLineIndex(platform::File& file, int64_t startPosition, bool wrap,
@@ -64,7 +70,7 @@ LineIndex BuildLineIndex(platform::File& file, int64_t startPosition, bool wrap,
   // Positions count from where reading starts, so every start is a true one.
   int64_t offset = std::max<int64_t>(startPosition, 1) - 1;
   TextLineReader reader(file, offset);
-  std::string line;
+  std::string_view line;
   int endBytes = 0;
   while (!b.Full() && reader.Next(line, endBytes)) {
     if (wrap) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -18,14 +19,21 @@ class TextLineReader {
   // The next line without its end. endBytes is 2 for CR LF, 1 for a lone CR or
   // LF, 0 for a last line without an end. False at the end of the file.
   bool Next(std::string& line, int& endBytes);
+  // The same, the line seen where it lies in the read block when it lies wholly
+  // in it; valid until the next call.
+  bool Next(std::string_view& line, int& endBytes);
 
  private:
   bool Fill();
+  size_t LineEnd();
 
   platform::File& file_;
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  size_t nextCr_ = 0;  // where the next CR lies (end_ when none), found once
+  size_t nextLf_ = 0;
+  std::string held_;  // a line that spans two blocks
 };
 
 }  // namespace zub::modules

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/test_support.h"
 
 namespace zub {
@@ -71,12 +73,39 @@ TEST(TextViewerIndex, StartsCountEveryByteOfTheLineEnds) {
 
 TEST(TextViewerIndex, CrLfSplitAcrossReadBlocksIsOneLineEnd) {
   test::TempDir dir;
-  // The first line ends with CR as the last byte of the first 64 KiB block.
-  const std::string first(64 * 1024 - 1, 'a');
+  // The first line ends with CR as the last byte of the first 256 KiB block.
+  const std::string first(256 * 1024 - 1, 'a');
   const LineIndex index = IndexOf(dir, first + "\r\nb\r\n", false);
-  EXPECT_EQ(Lengths(index), (std::vector<int64_t>{64 * 1024 - 1, 1}));
-  EXPECT_EQ(index.lines[1].start, 64 * 1024 + 2);
-  EXPECT_EQ(index.longest, 64 * 1024 - 1);
+  EXPECT_EQ(Lengths(index), (std::vector<int64_t>{256 * 1024 - 1, 1}));
+  EXPECT_EQ(index.lines[1].start, 256 * 1024 + 2);
+  EXPECT_EQ(index.longest, 256 * 1024 - 1);
+}
+
+// Random texts of long and short lines with every kind of line end, some runs
+// with one kind only, spread over several read blocks: starts and lengths equal
+// a byte-by-byte reading.
+TEST(TextViewerIndex, RandomLineEndsMatchAByteByByteReading) {
+  test::TempDir dir;
+  std::mt19937 gen(5);
+  for (const std::string ends : {"\r", "\n", "\r\n", "\r\n\r\n\n\r"}) {
+    std::string text;
+    while (text.size() < 700'000) {
+      text.append(gen() % 8 == 0 ? gen() % 3000 : gen() % 40, 'x');
+      text += ends[gen() % ends.size()];
+      if (gen() % 2 && ends.size() > 1 && text.back() == '\r') text += '\n';
+    }
+    std::vector<int64_t> starts, lengths;
+    for (size_t i = 0; i < text.size();) {
+      size_t e = text.find_first_of("\r\n", i);
+      if (e == std::string::npos) e = text.size();
+      starts.push_back(static_cast<int64_t>(i) + 1);
+      lengths.push_back(static_cast<int64_t>(e - i));
+      i = e + (text.compare(e, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    const LineIndex index = IndexOf(dir, text, false);
+    EXPECT_EQ(Starts(index), starts) << ends.size();
+    EXPECT_EQ(Lengths(index), lengths) << ends.size();
+  }
 }
 
 TEST(TextViewerIndex, HitsFoldTheLettersAToZOnly) {
