@@ -1,7 +1,10 @@
 #include "database/sort_index.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "console/console.h"
 #include "console/index_record.h"
@@ -18,10 +21,27 @@ constexpr double kSecondsPerDay = 86400;
 
 using Name = std::array<uint8_t, rec::kNameLength>;
 
-// The records of the cache, read and written whole, and the exchange spinner.
+// Every 100 exchanges the next of "|", "/", "-" at column 33.
+class Spinner {
+ public:
+  explicit Spinner(platform::Machine& m) : m_(m) {}
+  void Spin() {
+    if (++exchanges_ % 100 != 0) return;
+    static constexpr char kSpinner[] = {'|', '/', '-'};
+    console::Locate(m_, console::CursorRow(m_), kSpinnerColumn);
+    console::Write(m_, std::string(1, kSpinner[exchanges_ / 100 - 1]));
+    if (exchanges_ == 300) exchanges_ = 0;
+  }
+
+ private:
+  platform::Machine& m_;
+  int exchanges_ = 0;
+};
+
+// The records of the cache, read and written whole where they lie in the file.
 class CacheSorter {
  public:
-  CacheSorter(platform::Machine& m, console::Cycle& c) : m_(m), file_(*c.IndexCache) {}
+  CacheSorter(platform::Machine& m, console::Cycle& c) : spinner_(m), file_(*c.IndexCache) {}
 
   void SetPivot(int64_t k) {
     Read(k, scan_);
@@ -48,7 +68,7 @@ class CacheSorter {
     Read(j, second_);
     Write(j, first_);
     Write(i, second_);
-    Spin();
+    spinner_.Spin();
   }
 
  private:
@@ -59,20 +79,111 @@ class CacheSorter {
     file_.WriteAt(k * console::kIndexRecordSize, r.data(), r.size());
   }
 
-  // Every 100 exchanges the next of "|", "/", "-" at column 33.
-  void Spin() {
-    if (++exchanges_ % 100 != 0) return;
-    static constexpr char kSpinner[] = {'|', '/', '-'};
-    console::Locate(m_, console::CursorRow(m_), kSpinnerColumn);
-    console::Write(m_, std::string(1, kSpinner[exchanges_ / 100 - 1]));
-    if (exchanges_ == 300) exchanges_ = 0;
-  }
-
-  platform::Machine& m_;
+  Spinner spinner_;
   platform::BufferedFile& file_;
   Name pivot_{};
   console::IndexRecordBytes scan_{}, first_{}, second_{};
-  int exchanges_ = 0;
+};
+
+// The records of the range held compactly in memory: for each one its name with
+// A to Z folded and the padding blanks after it left off, a bit per name byte
+// that was a capital letter, and the other record bytes. The quicksort moves
+// 4-byte references to them; the records are then written once, in order.
+class MemorySorter {
+ public:
+  static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
+
+  MemorySorter(platform::Machine& m, console::Cycle& c, int64_t first, int64_t last)
+      : spinner_(m), file_(*c.IndexCache), first_(first) {
+    refs_.reserve(static_cast<size_t>(last - first + 1));
+    std::vector<uint8_t> chunk;
+    for (int64_t k = first; k <= last; k += kChunkRecords) {
+      const int64_t n = std::min<int64_t>(kChunkRecords, last - k + 1);
+      chunk.resize(static_cast<size_t>(n) * console::kIndexRecordSize);
+      file_.ReadAt(k * console::kIndexRecordSize, chunk.data(), chunk.size());
+      for (int64_t i = 0; i < n; ++i) Add(chunk.data() + i * console::kIndexRecordSize);
+    }
+  }
+
+  void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
+  int CompareWithPivot(int64_t k) const { return Compare(refs_[Index(k)], pivot_); }
+  void Exchange(int64_t i, int64_t j) {
+    std::swap(refs_[Index(i)], refs_[Index(j)]);
+    spinner_.Spin();
+  }
+
+  // Writes the records back from the first record number on, in their new order.
+  void WriteBack() {
+    std::vector<uint8_t> chunk;
+    for (size_t k = 0; k < refs_.size(); k += kChunkRecords) {
+      const size_t n = std::min<size_t>(kChunkRecords, refs_.size() - k);
+      chunk.resize(n * console::kIndexRecordSize);
+      for (size_t i = 0; i < n; ++i) Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
+      file_.WriteAt((first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize, chunk.data(),
+                    chunk.size());
+    }
+  }
+
+ private:
+  static constexpr int64_t kChunkRecords = 4096;
+
+  size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
+
+  // Laid out as: length, folded name, capital bits, other bytes.
+  void Add(const uint8_t* r) {
+    size_t length = rec::kNameLength;
+    while (length > 0 && r[rec::kName + length - 1] == ' ') --length;
+    refs_.push_back(static_cast<uint32_t>(store_.size()));
+    store_.push_back(static_cast<uint8_t>(length));
+    const size_t capitals = store_.size() + length;
+    store_.resize(capitals + (length + 7) / 8 + kOther, 0);
+    for (size_t i = 0; i < length; ++i) {
+      const uint8_t ch = r[rec::kName + i];
+      store_[capitals - length + i] = console::FoldAZ(ch);
+      if (ch != store_[capitals - length + i]) store_[capitals + i / 8] |= uint8_t(1u << (i % 8));
+    }
+    uint8_t* other = store_.data() + capitals + (length + 7) / 8;
+    std::memcpy(other, r, rec::kName);
+    std::memcpy(other + rec::kName, r + rec::kName + rec::kNameLength,
+                console::kIndexRecordSize - rec::kName - rec::kNameLength);
+  }
+
+  void Restore(uint32_t ref, uint8_t* r) const {
+    const uint8_t* p = store_.data() + ref;
+    const size_t length = *p++;
+    const uint8_t* capitals = p + length;
+    const uint8_t* other = capitals + (length + 7) / 8;
+    std::memcpy(r, other, rec::kName);
+    std::memcpy(r + rec::kName + rec::kNameLength, other + rec::kName,
+                console::kIndexRecordSize - rec::kName - rec::kNameLength);
+    for (size_t i = 0; i < length; ++i) {
+      const bool capital = (capitals[i / 8] >> (i % 8)) & 1u;
+      r[rec::kName + i] = static_cast<uint8_t>(p[i] - (capital ? 32 : 0));
+    }
+    std::memset(r + rec::kName + length, ' ', rec::kNameLength - length);
+  }
+
+  // As the 63-byte fields would compare: the shorter name goes on in blanks.
+  int Compare(uint32_t a, uint32_t b) const {
+    const uint8_t* pa = store_.data() + a;
+    const uint8_t* pb = store_.data() + b;
+    const size_t la = *pa++, lb = *pb++;
+    const int common = std::memcmp(pa, pb, std::min(la, lb));
+    if (common != 0 || la == lb) return common;
+    const uint8_t* tail = la > lb ? pa + lb : pb + la;
+    const size_t tailLength = la > lb ? la - lb : lb - la;
+    for (size_t i = 0; i < tailLength; ++i) {
+      if (tail[i] != ' ') return (tail[i] > ' ') == (la > lb) ? 1 : -1;
+    }
+    return 0;
+  }
+
+  Spinner spinner_;
+  platform::BufferedFile& file_;
+  int64_t first_;
+  std::vector<uint8_t> store_;
+  std::vector<uint32_t> refs_;
+  uint32_t pivot_ = 0;
 };
 
 // Ranges still to sort. Going on with the smaller part bounds the depth by the
@@ -94,7 +205,10 @@ class RangeStack {
   size_t used_ = 0;
 };
 
-void SortRange(CacheSorter& s, int64_t first, int64_t last) {
+// The quicksort itself, over whatever holds the records: the file or the
+// compact copy in memory. Both give the same order for the same records.
+template <typename Sorter>
+void SortRange(Sorter& s, int64_t first, int64_t last) {
   RangeStack stack;
   stack.Push(first, last);
   do {
@@ -120,13 +234,20 @@ void SortRange(CacheSorter& s, int64_t first, int64_t last) {
 
 }  // namespace
 
-void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last) {
+void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
+               int64_t memoryRecords) {
   double start = console::Timer(m);
   console::WriteLine(m);
   console::Write(m, console::ResourceText(c, 420, "Please wait while sorting..."));
   if (c.IndexCache && first >= 0 && first <= last) {
-    CacheSorter sorter(m, c);
-    SortRange(sorter, first, last);
+    if (int64_t{last} - first < memoryRecords) {
+      MemorySorter sorter(m, c, first, last);
+      SortRange(sorter, first, last);
+      sorter.WriteBack();
+    } else {
+      CacheSorter sorter(m, c);
+      SortRange(sorter, first, last);
+    }
     c.IndexCache->Flush();
   }
   double elapsed = console::Timer(m) - start;

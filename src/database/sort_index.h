@@ -1,6 +1,8 @@
-// SortIndex: sorts the entry records of the open index cache by name, in place in
-// the file. Records are compared by reading them and exchanged by writing them
-// back, so no list of entries is held in memory; a quicksort with an explicit
+// SortIndex: sorts the entry records of the open index cache by name. A range
+// that fits the memory limit is read once into a compact copy, sorted there and
+// written back once in order; a larger one is sorted in place in the file,
+// records compared by reading them and exchanged by writing them back. The same
+// quicksort in both ways, so the order is the same: a quicksort with an explicit
 // stack of ranges that always goes on with the smaller part, a spinner while it
 // works, and the time it took.
 #pragma once
@@ -12,8 +14,13 @@
 
 namespace zub::database {
 
+// Ranges of up to this many records are sorted in memory (about 37 bytes a
+// record), larger ones where they lie in the file; the order is the same.
+inline constexpr int64_t kSortInMemoryRecords = 4'000'000;
+
 // Sorts records first to last. Names compare as 63-byte texts with A to Z folded
 // to lower case and every other code by its value. Record numbers are 32-bit.
-void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last);
+void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
+               int64_t memoryRecords = kSortInMemoryRecords);
 
 }  // namespace zub::database

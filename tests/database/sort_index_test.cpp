@@ -1,10 +1,11 @@
-// The on-disk sort: the order of names, one-record ranges, large ranges past
+// The sort: the in-memory and in-file ways give the same file, the order of names, one-record ranges, large ranges past
 // record 32767, and the spinner.
 #include "database/sort_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "console/console.h"
 #include "console/index_record.h"
@@ -83,6 +84,44 @@ TEST(SortIndex, LargeRangePastRecord32767) {
   int row = console::CursorRow(f.hm.machine) - 2;
   EXPECT_NE(std::string("|/-").find(static_cast<char>(console::CellChar(f.hm.machine, row, 33))),
             std::string::npos);
+}
+
+// Random records whose names often fold equal, differ only in case, end in
+// blanks or hold codes below the blank and above 127; every other byte random.
+std::vector<console::IndexRecordBytes> RandomRecords(std::mt19937& gen, size_t count) {
+  static const std::string kAlphabet = "aAbB \x1f\x81z";
+  std::vector<console::IndexRecordBytes> records(count);
+  for (auto& r : records) {
+    for (auto& byte : r) byte = static_cast<uint8_t>(gen());
+    const size_t length = gen() % 4 == 0 ? 63 : gen() % 6;
+    for (size_t i = 0; i < 63; ++i) {
+      r[console::record::kName + i] = i < length ? kAlphabet[gen() % kAlphabet.size()] : ' ';
+    }
+  }
+  return records;
+}
+
+TEST(SortIndex, InMemoryGivesTheSameFileAsInTheFile) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 30; ++round) {
+    const size_t count = 1 + gen() % (round < 25 ? 300 : 5000);
+    const auto records = RandomRecords(gen, count);
+    const auto first = static_cast<int32_t>(gen() % count);
+    const auto last = static_cast<int32_t>(first + gen() % (count - first));
+    std::string files[2], screens[2];
+    for (int way = 0; way < 2; ++way) {
+      SortFixture f({});
+      for (size_t k = 0; k < count; ++k) f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72);
+      SortIndex(f.hm.machine, f.c, first, last, way == 0 ? 0 : kSortInMemoryRecords);
+      f.c.IndexCache->Close();
+      files[way] = *platform::ReadWholeFile(f.dir.file("index.tmp"));
+      screens[way] = f.hm.Text();
+    }
+    ASSERT_EQ(files[0].size(), count * 72);
+    ASSERT_EQ(files[0], files[1]) << "round " << round << ": " << first << " to " << last;
+    EXPECT_EQ(screens[0].substr(0, screens[0].find("Sort time:")),
+              screens[1].substr(0, screens[1].find("Sort time:")));
+  }
 }
 
 }  // namespace
