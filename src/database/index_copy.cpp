@@ -1,6 +1,7 @@
 // CopyIndexEntries: the language and view filters between an index member and
 // the cache.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -44,8 +45,25 @@ void PrintCount(platform::Machine& m, int entryCount) {
   console::Write(m, console::NumberText(entryCount));
 }
 
+// The eight substitutions of the translation table, one after the other, as one
+// table from each code to what it ends as.
+using CodeMap = std::array<uint8_t, 256>;
+
+CodeMap TranslationMap(const console::Cycle& c) {
+  CodeMap map{};
+  for (size_t v = 0; v < map.size(); ++v) map[v] = static_cast<uint8_t>(v);
+  for (int k = 1; k <= 8; ++k) {
+    const auto& pair = c.TranslationTable[k];
+    for (auto& to : map) {
+      if (to == static_cast<uint8_t>(pair.found)) to = static_cast<uint8_t>(pair.replacement);
+    }
+  }
+  return map;
+}
+
 // Filters the record in the buffer and writes it to the cache when kept.
-void FilterRecord(console::Cycle& c, int& entryCount, int statusOverride) {
+void FilterRecord(console::Cycle& c, const CodeMap& translation, int& entryCount,
+                  int statusOverride) {
   auto& r = c.RecordBuffer;
   // The search through the cheats keeps few of many records: one without a hit
   // (and without the "!" that passes every view) is left before its name is
@@ -58,10 +76,9 @@ void FilterRecord(console::Cycle& c, int& entryCount, int statusOverride) {
       return;
   }
   // The padding after the last non-blank is left out: no substitution touches a blank.
-  std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
-  name.erase(name.find_last_not_of(' ') + 1);
-  modules::TranslateText(c, name);
-  std::memcpy(r.data() + rec::kName, name.data(), name.size());
+  size_t length = rec::kNameLength;
+  while (length > 0 && r[rec::kName + length - 1] == ' ') --length;
+  for (size_t i = 0; i < length; ++i) r[rec::kName + i] = translation[r[rec::kName + i]];
   if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);
   if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
   if (r[rec::kInUse] == 0 || !PassesLanguage(c, r[rec::kLanguage]) || !PassesView(c, r)) return;
@@ -77,6 +94,7 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
                       int64_t recordCount) {
   constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
   std::vector<uint8_t> chunk;
+  const CodeMap translation = TranslationMap(c);
   int64_t left = std::max<int64_t>(recordCount, 0);
   while (left > 0) {
     int64_t want = std::min(left, kChunkRecords);
@@ -86,7 +104,7 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
       if (entryCount % 119 == 0) PrintCount(m, entryCount);
       std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
       position += console::kIndexRecordSize;
-      FilterRecord(c, entryCount, statusOverride);
+      FilterRecord(c, translation, entryCount, statusOverride);
     }
     if (static_cast<int64_t>(records) < want) break;  // the module file ended
     left -= want;

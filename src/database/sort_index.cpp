@@ -92,10 +92,12 @@ class CacheSorter {
 class MemorySorter {
  public:
   static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
+  static constexpr size_t kTypicalBytes = 1 + 24 + 3 + kOther;  // a name of 24 bytes
 
   MemorySorter(platform::Machine& m, console::Cycle& c, int64_t first, int64_t last)
       : spinner_(m), file_(*c.IndexCache), first_(first) {
     refs_.reserve(static_cast<size_t>(last - first + 1));
+    store_.reserve(refs_.capacity() * kTypicalBytes);
     std::vector<uint8_t> chunk;
     for (int64_t k = first; k <= last; k += kChunkRecords) {
       const int64_t n = std::min<int64_t>(kChunkRecords, last - k + 1);
@@ -106,7 +108,11 @@ class MemorySorter {
   }
 
   void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
-  int CompareWithPivot(int64_t k) const { return Compare(refs_[Index(k)], pivot_); }
+  int CompareWithPivot(int64_t k) const {
+    const Ref& a = refs_[Index(k)];
+    if (a.prefix != pivot_.prefix) return a.prefix < pivot_.prefix ? -1 : 1;
+    return Compare(a.offset, pivot_.offset);
+  }
   void Exchange(int64_t i, int64_t j) {
     std::swap(refs_[Index(i)], refs_[Index(j)]);
     spinner_.Spin();
@@ -118,7 +124,7 @@ class MemorySorter {
     for (size_t k = 0; k < refs_.size(); k += kChunkRecords) {
       const size_t n = std::min<size_t>(kChunkRecords, refs_.size() - k);
       chunk.resize(n * console::kIndexRecordSize);
-      for (size_t i = 0; i < n; ++i) Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
+      for (size_t i = 0; i < n; ++i) Restore(refs_[k + i].offset, chunk.data() + i * console::kIndexRecordSize);
       file_.WriteAt((first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize, chunk.data(),
                     chunk.size());
     }
@@ -127,13 +133,20 @@ class MemorySorter {
  private:
   static constexpr int64_t kChunkRecords = 4096;
 
+  // The first eight folded name bytes (blanks after the name) as a big-endian
+  // number, which orders as the bytes do and settles most comparisons.
+  struct Ref {
+    uint64_t prefix;
+    uint32_t offset;
+  };
+
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
 
   // Laid out as: length, folded name, capital bits, other bytes.
   void Add(const uint8_t* r) {
     size_t length = rec::kNameLength;
     while (length > 0 && r[rec::kName + length - 1] == ' ') --length;
-    refs_.push_back(static_cast<uint32_t>(store_.size()));
+    const auto offset = static_cast<uint32_t>(store_.size());
     store_.push_back(static_cast<uint8_t>(length));
     const size_t capitals = store_.size() + length;
     store_.resize(capitals + (length + 7) / 8 + kOther, 0);
@@ -146,6 +159,9 @@ class MemorySorter {
     std::memcpy(other, r, rec::kName);
     std::memcpy(other + rec::kName, r + rec::kName + rec::kNameLength,
                 console::kIndexRecordSize - rec::kName - rec::kNameLength);
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < length ? store_[offset + 1 + i] : ' ');
+    refs_.push_back({prefix, offset});
   }
 
   void Restore(uint32_t ref, uint8_t* r) const {
@@ -182,8 +198,8 @@ class MemorySorter {
   platform::BufferedFile& file_;
   int64_t first_;
   std::vector<uint8_t> store_;
-  std::vector<uint32_t> refs_;
-  uint32_t pivot_ = 0;
+  std::vector<Ref> refs_;
+  Ref pivot_{};
 };
 
 // Ranges still to sort. Going on with the smaller part bounds the depth by the
