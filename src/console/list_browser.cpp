@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
 #include "console/index_record.h"
@@ -161,19 +162,72 @@ std::string QuickSearchPrompt(const std::string& typed, int boxWidth) {
   return prompt;
 }
 
+// Whether entry e matches the typed text so far (prefix) and with ch (next).
+struct QuickMatch {
+  bool prefix, next;
+};
+
+QuickMatch MatchAt(const std::string& text, const std::string& typed, char ch) {
+  const size_t n = typed.size();
+  const bool prefix = EqualFolded(std::string_view(text).substr(0, std::min(n, text.size())), typed);
+  return {prefix, prefix && text.size() > n && EqualFolded(text.substr(n, 1), std::string(1, ch))};
+}
+
+// The linear scan: from start, the first entry whose next character is ch,
+// stopping at the first entry that does not begin with the typed text.
+int LinearQuickSearch(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+                      char ch) {
+  for (int e = start; e <= a.Last; ++e) {
+    const QuickMatch match = MatchAt(EntryText(c, a, e), typed, ch);
+    if (!match.prefix) break;
+    if (match.next) return e;
+  }
+  return -1;
+}
+
+// The game list comes from the cache, sorted by the names with A to Z folded
+// and the blanks that pad them: the entry the scan would find is the first one
+// not below the typed text and ch in that order. The scan gets there when the
+// start already begins with the typed text (the names between lie in order
+// between the two). Blanks typed are left to the scan, since a blank is also
+// what pads a name.
+int SortedQuickSearch(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+                      char ch) {
+  const std::string target = LowerAZ(typed + ch);
+  if (target.find(' ') != std::string::npos) return LinearQuickSearch(c, a, start, typed, ch);
+  auto below = [&](int e) {
+    std::string key = EntryName(c, e).substr(0, target.size());
+    key.resize(target.size(), ' ');
+    return LowerAZ(key) < target;
+  };
+  int low = start, high = a.Last + 1;
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (below(mid)) low = mid + 1; else high = mid;
+  }
+  if (low > a.Last || !MatchAt(EntryName(c, start), typed, ch).prefix) return -1;
+  return MatchAt(EntryName(c, low), typed, ch).next ? low : -1;
+}
+
+}  // namespace
+
+int QuickSearchEntry(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+                     char ch, bool sorted) {
+  if (start > a.Last) return -1;
+  return sorted ? SortedQuickSearch(c, a, start, typed, ch) : LinearQuickSearch(c, a, start, typed, ch);
+}
+
+namespace {
+
 // Type-ahead over a list taken to be sorted: from the entry that matched so far,
 // the first entry whose next character is the one typed.
 void QuickSearch(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
   const int start = s.typed.empty() ? a.First : a.Selected;
-  const size_t n = s.typed.size();
-  for (int e = start; e <= a.Last; ++e) {
-    const std::string text = EntryText(c, a, e);
-    if (!EqualFolded(std::string_view(text).substr(0, std::min(n, text.size())), s.typed)) break;
-    if (text.size() > n && EqualFolded(text.substr(n, 1), std::string(1, ch))) {
-      a.TopEntry += e - a.Selected;
-      a.Selected = e;
-      break;
-    }
+  const bool sorted = a.FromIndex == 1 && a.First >= 0 && a.Last <= c.LastEntry;
+  const int e = QuickSearchEntry(c, a, start, s.typed, ch, sorted);
+  if (e >= 0) {
+    a.TopEntry += e - a.Selected;
+    a.Selected = e;
   }
   s.typed += ch;
   SetColor(m, a.NormalFg, a.NormalBg);

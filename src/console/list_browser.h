@@ -39,6 +39,12 @@ struct ListBrowserArgs {
 };
 
 void ListBrowser(platform::Machine& m, Cycle& c, ListBrowserArgs& args);
+
+// The entry the quick search moves to from start, with the text typed so far
+// and the new character ch, or -1. With `sorted` (a game list from the sorted
+// cache) it is found by bisection; the result is that of the scan.
+int QuickSearchEntry(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+                     char ch, bool sorted);
 int EntryColor(platform::Machine& m, Cycle& c, int entry, int mode, int defaultColor);
 
 }  // namespace zub::console

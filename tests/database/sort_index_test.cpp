@@ -8,6 +8,7 @@
 #include <random>
 
 #include "console/console.h"
+#include "console/list_browser.h"
 #include "console/index_record.h"
 #include "console/ascii_text.h"
 #include "support/test_support.h"
@@ -121,6 +122,34 @@ TEST(SortIndex, InMemoryGivesTheSameFileAsInTheFile) {
     ASSERT_EQ(files[0], files[1]) << "round " << round << ": " << first << " to " << last;
     EXPECT_EQ(screens[0].substr(0, screens[0].find("Sort time:")),
               screens[1].substr(0, screens[1].find("Sort time:")));
+  }
+}
+
+// On a sorted cache the quick search by bisection lands where the scan does, for
+// every start and typed text, matching or not, blanks and case included.
+TEST(SortIndex, QuickSearchOnTheSortedCacheEqualsTheScan) {
+  std::mt19937 gen(12);
+  for (int round = 0; round < 20; ++round) {
+    const size_t count = 1 + gen() % 400;
+    SortFixture f({});
+    const auto records = RandomRecords(gen, count);
+    for (size_t k = 0; k < count; ++k) f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72);
+    SortIndex(f.hm.machine, f.c, 0, static_cast<int32_t>(count - 1));
+    f.c.LastEntry = static_cast<int>(count - 1);
+    console::ListBrowserArgs a{.FromIndex = 1, .First = 0, .Last = f.c.LastEntry};
+    static const std::string kKeys = "aAbBz \x1f\x81";
+    for (int search = 0; search < 200; ++search) {
+      std::string typed;
+      int start = 0;
+      for (int k = 0; k < 4; ++k) {
+        const char ch = kKeys[gen() % kKeys.size()];
+        const int scan = console::QuickSearchEntry(f.c, a, start, typed, ch, false);
+        ASSERT_EQ(console::QuickSearchEntry(f.c, a, start, typed, ch, true), scan)
+            << round << " [" << typed << "] " << ch << " from " << start;
+        if (scan >= 0) start = scan;
+        typed += ch;
+      }
+    }
   }
 }
 
