@@ -94,9 +94,11 @@ std::vector<console::IndexRecordBytes> RandomRecords(std::mt19937& gen, size_t c
   std::vector<console::IndexRecordBytes> records(count);
   for (auto& r : records) {
     for (auto& byte : r) byte = static_cast<uint8_t>(gen());
-    const size_t length = gen() % 4 == 0 ? 63 : gen() % 6;
+    // Mostly one stem in either case, so that long names share long beginnings.
+    const size_t length = gen() % 5 == 0 ? 63 : gen() % 14;
     for (size_t i = 0; i < 63; ++i) {
-      r[console::record::kName + i] = i < length ? kAlphabet[gen() % kAlphabet.size()] : ' ';
+      char ch = gen() % 4 != 0 ? "ab"[i % 2] - (gen() % 2 ? 32 : 0) : kAlphabet[gen() % kAlphabet.size()];
+      r[console::record::kName + i] = i < length ? ch : ' ';
     }
   }
   return records;
