@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,22 +94,24 @@ class ScriptBackend : public platform::Backend {
   std::array<uint8_t, kListRows> marked_{};
 };
 
-// The synthetic database and its cache, made once per run.
-const std::string& DatabaseDir() {
-  static const std::string dir = [] {
-    fs::path d = fs::temp_directory_path() / "zub_bench_list_browser";
+// The synthetic database of `entries` entries, made once per run.
+const std::string& DatabaseDir(int entries = kEntries) {
+  static std::map<int, std::string> made;
+  auto& dir = made[entries];
+  if (dir.empty()) {
+    fs::path d = fs::temp_directory_path() / ("zub_bench_list_browser_" + std::to_string(entries));
     fs::remove_all(d);
     fs::create_directories(d / "work");
     writer::SyntheticDatabaseOptions options;
-    options.entries = kEntries;
+    options.entries = entries;
     writer::WriteSyntheticDatabase(d.string(), options);
-    return d.string();
-  }();
+    dir = d.string();
+  }
   return dir;
 }
 
-void OpenIndex(platform::Machine& m, console::Cycle& c) {
-  const std::string& dir = DatabaseDir();
+void OpenIndex(platform::Machine& m, console::Cycle& c, int entries = kEntries) {
+  const std::string& dir = DatabaseDir(entries);
   c.SearchPaths[1] = platform::ToDosPath(dir) + "\\";
   c.WorkDir = platform::ToDosPath(dir + "/work") + "\\";
   c.Language = std::string(1, 'B');  // (a plain "B" trips a false -Wrestrict of g++ 12 here)
@@ -197,6 +200,27 @@ BENCHMARK(BM_PageDown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_QuickSearch(benchmark::State& state) { RunKeys(state, {"z"}, 0, 0); }
 BENCHMARK(BM_QuickSearch)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One letter typed on the game list of 1,000,000 entries, the search alone:
+// Arg 1 bisects the sorted cache, Arg 0 is the scan (the anchor). The letters
+// run from 'a' to 'z' in turn; each result is checked against the scan's.
+void BM_QuickSearchOneLetter_1M(benchmark::State& state) {
+  platform::Machine m;
+  console::SetTextMode(m, kRows);
+  console::Cycle c;
+  OpenIndex(m, c, 1'000'000);
+  const auto args = GameList(c, 0, 0);
+  std::array<int, 26> expected{};
+  for (int k = 0; k < 26; ++k) expected[k] = console::QuickSearchEntry(c, args, 0, "", char('a' + k), false);
+  int k = 0;
+  for (auto _ : state) {
+    const int e = console::QuickSearchEntry(c, args, 0, "", char('a' + k), state.range(0) == 1);
+    if (e != expected[k]) state.SkipWithError("a different entry than the scan's");
+    k = (k + 1) % 26;
+  }
+  state.counters["entries"] = c.LastEntry + 1;
+}
+BENCHMARK(BM_QuickSearchOneLetter_1M)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
