@@ -92,25 +92,22 @@ class CacheSorter {
 class MemorySorter {
  public:
   static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
-  static constexpr size_t kTypicalBytes = 1 + 24 + 3 + kOther;  // a name of 24 bytes
 
+  // Two passes over the records: the first sizes the copy exactly, so that no
+  // growing of it ever holds two copies at once.
   MemorySorter(platform::Machine& m, console::Cycle& c, int64_t first, int64_t last)
       : spinner_(m), file_(*c.IndexCache), first_(first) {
+    size_t bytes = 0;
+    ForEachRecord(first, last, [&](const uint8_t* r) { bytes += StoredSize(NameLength(r)); });
     refs_.reserve(static_cast<size_t>(last - first + 1));
-    store_.reserve(refs_.capacity() * kTypicalBytes);
-    std::vector<uint8_t> chunk;
-    for (int64_t k = first; k <= last; k += kChunkRecords) {
-      const int64_t n = std::min<int64_t>(kChunkRecords, last - k + 1);
-      chunk.resize(static_cast<size_t>(n) * console::kIndexRecordSize);
-      file_.ReadAt(k * console::kIndexRecordSize, chunk.data(), chunk.size());
-      for (int64_t i = 0; i < n; ++i) Add(chunk.data() + i * console::kIndexRecordSize);
-    }
+    store_.reserve(bytes);
+    ForEachRecord(first, last, [&](const uint8_t* r) { Add(r); });
   }
 
   void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
   int CompareWithPivot(int64_t k) const {
     const Ref& a = refs_[Index(k)];
-    if (a.prefix != pivot_.prefix) return a.prefix < pivot_.prefix ? -1 : 1;
+    if (a.Prefix() != pivot_.Prefix()) return a.Prefix() < pivot_.Prefix() ? -1 : 1;
     return Compare(a.offset, pivot_.offset);
   }
   void Exchange(int64_t i, int64_t j) {
@@ -131,21 +128,39 @@ class MemorySorter {
   }
 
  private:
-  static constexpr int64_t kChunkRecords = 4096;
+  static constexpr int64_t kChunkRecords = 512;
 
   // The first eight folded name bytes (blanks after the name) as a big-endian
   // number, which orders as the bytes do and settles most comparisons.
   struct Ref {
-    uint64_t prefix;
+    uint32_t high, low;  // the prefix in two halves: 12 bytes a record, not 16
     uint32_t offset;
+    uint64_t Prefix() const { return uint64_t{high} << 32 | low; }
   };
 
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
 
-  // Laid out as: length, folded name, capital bits, other bytes.
-  void Add(const uint8_t* r) {
+  template <typename Use>
+  void ForEachRecord(int64_t first, int64_t last, Use use) {
+    std::vector<uint8_t> chunk;
+    for (int64_t k = first; k <= last; k += kChunkRecords) {
+      const int64_t n = std::min<int64_t>(kChunkRecords, last - k + 1);
+      chunk.resize(static_cast<size_t>(n) * console::kIndexRecordSize);
+      file_.ReadAt(k * console::kIndexRecordSize, chunk.data(), chunk.size());
+      for (int64_t i = 0; i < n; ++i) use(chunk.data() + i * console::kIndexRecordSize);
+    }
+  }
+
+  static size_t NameLength(const uint8_t* r) {
     size_t length = rec::kNameLength;
     while (length > 0 && r[rec::kName + length - 1] == ' ') --length;
+    return length;
+  }
+  static size_t StoredSize(size_t length) { return 1 + length + (length + 7) / 8 + kOther; }
+
+  // Laid out as: length, folded name, capital bits, other bytes.
+  void Add(const uint8_t* r) {
+    const size_t length = NameLength(r);
     const auto offset = static_cast<uint32_t>(store_.size());
     store_.push_back(static_cast<uint8_t>(length));
     const size_t capitals = store_.size() + length;
@@ -161,7 +176,7 @@ class MemorySorter {
                 console::kIndexRecordSize - rec::kName - rec::kNameLength);
     uint64_t prefix = 0;
     for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < length ? store_[offset + 1 + i] : ' ');
-    refs_.push_back({prefix, offset});
+    refs_.push_back({static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), offset});
   }
 
   void Restore(uint32_t ref, uint8_t* r) const {
