@@ -5,10 +5,12 @@
 // - BM_SortF: that `sort -f` alone (LC_ALL=C, the byte order our sort uses);
 // - BM_OkPath: a start that finds the cache valid;
 // - BM_PeakMemory: the peak resident memory of a fresh process that rebuilds the
-//   cache once (this executable run with --rebuild-once DIR).
+//   cache once (this executable run with --rebuild-once DIR) beside a start
+//   that takes the cache, and GNU sort -f of the names beside sort of nothing.
 // Run: bench_index [benchmark flags]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "console/console.h"
@@ -126,30 +129,49 @@ void BM_OkPath(benchmark::State& state) {
 }
 BENCHMARK(BM_OkPath)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs this executable with --rebuild-once in a process of its own, which reports
-// its peak resident memory (VmHWM of a fresh address space).
+// The peak resident memory of a command, in KiB, as GNU time reports it (a
+// child forked from this large process would count this process's pages too);
+// -1 when it failed. The command's own output goes nowhere.
+long ChildPeakKb(const std::string& command) {
+  FILE* p = popen(("LC_ALL=C /usr/bin/time -f '%M' " + command + " 2>&1 >/dev/null").c_str(), "r");
+  long kb = -1;
+  if (!p || std::fscanf(p, "%ld", &kb) != 1) kb = -1;
+  if (!p || pclose(p) != 0) kb = -1;
+  return kb;
+}
+
+// Runs this executable with --rebuild-once in a process of its own (its peak
+// resident memory), once more with --load-once on the cache it left (a start
+// that takes the cache: what the process needs without the rebuild), and GNU
+// sort -f on the same names and on no names. added_kb is what the rebuild adds
+// to the start and sort_added_kb what sorting the names adds to sort;
+// x_sort_f_memory is their ratio.
 void BM_PeakMemory(benchmark::State& state) {
   const BenchDatabase& db = Database(static_cast<int>(state.range(0)));
-  std::string command = fs::read_symlink("/proc/self/exe").string() + " --rebuild-once " + db.dir;
-  long peakKb = -1;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  long rebuildKb = -1, loadKb = -1, sortKb = -1, sortEmptyKb = -1;
   for (auto _ : state) {
     RemoveCache(db.dir);
-    FILE* child = popen(command.c_str(), "r");
-    if (!child || std::fscanf(child, "%ld", &peakKb) != 1) peakKb = -1;
-    if (!child || pclose(child) != 0 || peakKb < 0) state.SkipWithError("the child failed");
+    rebuildKb = ChildPeakKb(self + " --rebuild-once " + db.dir);
+    loadKb = ChildPeakKb(self + " --load-once " + db.dir);
+    sortKb = ChildPeakKb("sort -f " + db.namesFile);
+    sortEmptyKb = ChildPeakKb("sort -f /dev/null");
+    if (std::min({rebuildKb, loadKb, sortKb, sortEmptyKb}) < 0) state.SkipWithError("a child failed");
   }
-  state.counters["peak_rss_kb"] = static_cast<double>(peakKb);
+  state.counters["peak_rss_kb"] = static_cast<double>(rebuildKb);
+  state.counters["added_kb"] = static_cast<double>(rebuildKb - loadKb);
+  state.counters["sort_peak_kb"] = static_cast<double>(sortKb);
+  state.counters["sort_added_kb"] = static_cast<double>(sortKb - sortEmptyKb);
+  state.counters["x_sort_f_memory"] =
+      static_cast<double>(rebuildKb - loadKb) / static_cast<double>(sortKb - sortEmptyKb);
 }
 BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--rebuild-once") {
-    if (Load(argv[2]) != "No cache found") return 1;
-    std::printf("%ld\n", zub::bench::PeakResidentKb());
-    return 0;
-  }
+  if (argc == 3 && std::string(argv[1]) == "--rebuild-once") return Load(argv[2]) == "No cache found" ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "--load-once") return Load(argv[2]) == "OK" ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
