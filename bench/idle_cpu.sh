@@ -1,6 +1,6 @@
 # CPU time the program uses while it waits for a key in a real terminal (tmux):
 # at its first wait in an empty directory (a message box), and on the main screen
-# of the sample database when the build made one. Reads the process's CPU time
+# of the sample database when the build made one, and how often it woke. Reads the process's CPU time
 # from /proc before and after the wait.
 # Usage: bash bench/idle_cpu.sh <zub98dos> [build dir] [seconds, default 10]
 set -u
@@ -24,6 +24,12 @@ cpu_ns() {
   fi
 }
 
+# Times a process has been switched out (it slept or was preempted): each wake-up
+# of an idle process is one.
+switches() {
+  awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"
+}
+
 # measure NAME DIR TEXT: starts the program in DIR, waits until TEXT shows, and
 # reports the CPU time of the next `seconds` seconds.
 measure() {
@@ -33,13 +39,16 @@ measure() {
   pid=$(zt_pane_pid)
   sleep 1  # let start-up settle
   before=$(cpu_ns "$pid")
+  woken=$(switches "$pid")
   start=$(date +%s.%N)
   sleep "$seconds"
   after=$(cpu_ns "$pid")
+  woken=$(( $(switches "$pid") - woken ))
   end=$(date +%s.%N)
-  awk -v name="$name" -v ns=$((after - before)) -v s="$start" -v e="$end" 'BEGIN {
+  awk -v name="$name" -v ns=$((after - before)) -v s="$start" -v e="$end" -v w="$woken" 'BEGIN {
     cpu = ns / 1e9; wall = e - s
-    printf "%s: %.3f s CPU in %.1f s = %.2f %% of one core\n", name, cpu, wall, 100 * cpu / wall
+    printf "%s: %.3f s CPU in %.1f s = %.2f %% of one core, %.1f wake-ups a second\n",
+           name, cpu, wall, 100 * cpu / wall, w / wall
   }'
   zt_kill
 }

@@ -172,9 +172,11 @@ void Present(Machine& m) {
 std::string ReadKey(Machine& m) {
   if (!m.keys.empty()) return PopKey(m);
   Present(m);
-  // A few milliseconds: short enough to feel instant, long enough that a loop
-  // waiting for a key costs next to no CPU.
-  bool more = PollBackend(m, 8);
+  // Nothing on the screen moves by itself while a key is awaited (timed displays
+  // wait on their own), so the wait blocks until input comes: no wake-ups while
+  // idle. The backend keeps its own short deadline while a lone Esc may still
+  // be the start of a longer key.
+  bool more = PollBackend(m, -1);
   if (!m.keys.empty()) return PopKey(m);
   if (!more && m.mouseEvents.empty()) throw platform::NoMoreInput{"no more input"};
   return "";

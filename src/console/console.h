@@ -49,9 +49,10 @@ uint8_t CellAttribute(const Machine& m, int row, int column);
 void SetPages(Machine& m, int active, int visible);
 void CopyPage(Machine& m, int from, int to);
 
-// Returns "" when no key waits, one character, or NUL and the scan code of an
-// extended key. When nothing waits it shows the screen if it changed and waits a
-// few milliseconds for input, so a loop over ReadKey does not spin. Throws
+// Returns one character, NUL and the scan code of an extended key, or "" when
+// input came that is no key (the mouse, a resized window). When no key waits it
+// shows the screen if it changed and blocks until input comes, so a loop over
+// ReadKey does not spin and does not wake while idle. Throws
 // platform::NoMoreInput when no input can ever come.
 std::string ReadKey(Machine& m);
 

@@ -37,8 +37,9 @@ class Backend {
   // implementations compare screen.version to skip needless work.
   virtual void Present(const VirtualScreen&) {}
 
-  // Waits at most timeoutMs for input and appends what arrived: keys as DOS key
-  // strings (one character, or NUL and a scan code), mouse changes in order.
+  // Waits at most timeoutMs for input (negative: until some comes) and appends
+  // what arrived: keys as DOS key strings (one character, or NUL and a scan
+  // code), mouse changes in order.
   // Returns false when no input can ever arrive.
   virtual bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs);
 

@@ -32,7 +32,7 @@ HeadlessBackend& HeadlessBackend::Then(Step step) {
 bool HeadlessBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse,
                            int timeoutMs) {
   if (script_.empty()) {
-    clock_ += timeoutMs / 1000.0;
+    if (timeoutMs > 0) clock_ += timeoutMs / 1000.0;
     return false;
   }
   Step step = std::move(script_.front());
