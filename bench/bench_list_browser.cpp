@@ -10,7 +10,8 @@
 // Per key it reports the CPU time, the list rows drawn (each drawn row reads
 // one index record), the cells of the visible page that changed, the bytes a
 // terminal would receive for that change (the terminal backend's own frame
-// writer, 16 colours and true colour) and the read system calls made.
+// writer, 16 colours and true colour, and 16 colours on a terminal that scrolls
+// a region) and the read system calls made.
 // Arg 0: count only time, nothing per frame; Arg 1: also measure each frame.
 // Run: bench_list_browser [benchmark flags]
 #include "bench_support.h"
@@ -53,7 +54,7 @@ class ScriptBackend : public platform::Backend {
   size_t next = 0;
   bool measure = false;
   int frames = 0;
-  long rowsDrawn = 0, cellsChanged = 0, bytes16 = 0, bytesTrue = 0;
+  long rowsDrawn = 0, cellsChanged = 0, bytes16 = 0, bytesTrue = 0, bytesScroll = 0;
 
   bool Poll(std::deque<std::string>& keys, std::deque<platform::MouseEvent>&, int) override {
     if (next < script.size()) keys.push_back(script[next++]);
@@ -79,6 +80,8 @@ class ScriptBackend : public platform::Backend {
           platform::DrawFrameChanges(shown_, frame, platform::ColorDepth::Sixteen).size());
       bytesTrue += static_cast<long>(
           platform::DrawFrameChanges(shown_, frame, platform::ColorDepth::TrueColor).size());
+      bytesScroll += static_cast<long>(
+          platform::DrawFrameChanges(shown_, frame, platform::ColorDepth::Sixteen, {}, true).size());
     }
     shown_ = std::move(frame);
     for (int r = 0; r < kListRows; ++r) {
@@ -176,6 +179,7 @@ void RunKeys(benchmark::State& state, const std::vector<std::string>& keys, int 
     state.counters["cells_changed_per_key"] = static_cast<double>(backend.cellsChanged) * perKey;
     state.counters["bytes16_per_key"] = static_cast<double>(backend.bytes16) * perKey;
     state.counters["bytes24_per_key"] = static_cast<double>(backend.bytesTrue) * perKey;
+    state.counters["bytes16_scroll_per_key"] = static_cast<double>(backend.bytesScroll) * perKey;
   }
 }
 

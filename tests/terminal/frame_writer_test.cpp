@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "console/console.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_colors.h"
@@ -97,6 +101,123 @@ TEST(FrameWriter, SendsOnlyChangedCellsAndColourChanges) {
             "\x1b[3;10H\x1b[0;93;44m\xe2\x95\x94\xe2\x95\x90"
             "\x1b[0;93;41;5m!"
             "\x1b[25;80Hz\x1b[0m");  // same colours: no new SGR
+}
+
+// A small terminal for the frame writer's output: cursor moves, SGR (kept as
+// the sequence in force for each cell), clearing, scroll regions with index and
+// reverse index, and UTF-8 text with autowrap off.
+class TinyTerminal {
+ public:
+  explicit TinyTerminal(int rows) : rows_(rows), cells_(static_cast<size_t>(rows) * kColumns) {}
+
+  void Feed(const std::string& out) {
+    for (size_t i = 0; i < out.size();) {
+      if (out.compare(i, 2, "\x1bM") == 0) {
+        if (row_ == top_) ScrollDown(); else --row_;
+        i += 2;
+      } else if (out.compare(i, 2, "\x1b[") == 0) {
+        const size_t end = out.find_first_of("HmJrlh", i + 2);
+        Csi(out[end], out.substr(i + 2, end - i - 2), out.substr(i, end - i + 1));
+        i = end + 1;
+      } else if (out[i] == '\n') {
+        if (row_ == bottom_) ScrollUp(); else ++row_;
+        ++i;
+      } else {
+        size_t n = 1;
+        while (i + n < out.size() && (static_cast<uint8_t>(out[i + n]) & 0xC0) == 0x80) ++n;
+        At(row_, column_) = {out.substr(i, n), pen_};
+        column_ = std::min(column_ + 1, kColumns);
+        i += n;
+      }
+    }
+  }
+  bool operator==(const TinyTerminal& o) const { return cells_ == o.cells_; }
+
+ private:
+  struct Cell {
+    std::string glyph = " ", pen = "\x1b[0m";
+    bool operator==(const Cell&) const = default;
+  };
+  Cell& At(int row, int column) { return cells_[static_cast<size_t>((row - 1) * kColumns + column - 1)]; }
+  void Csi(char final, const std::string& params, const std::string& whole) {
+    int a = 0, b = 0;
+    std::sscanf(params.c_str(), "%d;%d", &a, &b);
+    if (final == 'H') {
+      row_ = std::max(a, 1);
+      column_ = std::max(b, 1);
+    } else if (final == 'm') {
+      pen_ = whole;
+    } else if (final == 'J') {
+      for (auto& c : cells_) c = {" ", pen_};
+    } else if (final == 'r') {
+      top_ = params.empty() ? 1 : a;
+      bottom_ = params.empty() ? rows_ : b;
+      row_ = column_ = 1;
+    }
+  }
+  // A line that comes in blank has the colours in force, which the frame does not know.
+  void ScrollUp() {
+    for (int r = top_; r < bottom_; ++r)
+      for (int c = 1; c <= kColumns; ++c) At(r, c) = At(r + 1, c);
+    for (int c = 1; c <= kColumns; ++c) At(bottom_, c) = {"?", pen_};
+  }
+  void ScrollDown() {
+    for (int r = bottom_; r > top_; --r)
+      for (int c = 1; c <= kColumns; ++c) At(r, c) = At(r - 1, c);
+    for (int c = 1; c <= kColumns; ++c) At(top_, c) = {"?", pen_};
+  }
+
+  int rows_, row_ = 1, column_ = 1, top_ = 1, bottom_;
+  std::vector<Cell> cells_;
+  std::string pen_ = "\x1b[0m";
+};
+
+// A list box beside a panel that stays put: its rows move up or down by one and
+// a new row comes in, as the game list scrolls. The terminal fed the changes
+// from the last frame shows what a full drawing of the new frame shows, and
+// scrolling sends fewer bytes than redrawing the rows.
+TEST(FrameWriter, ScrolledRegionEndsAsTheFullDrawing) {
+  Machine m;
+  console::SetTextMode(m, 33);
+  static const std::string kWords[] = {"Dragon", "quest", "Star", "racer", "Legend", "of", "Zed"};
+  auto drawList = [&](int top) {
+    for (int r = 0; r < 28; ++r) {
+      console::Locate(m, 3 + r, 2);
+      console::SetColor(m, r + top == 40 ? 15 : 7, r + top == 40 ? 1 : 0);
+      const unsigned n = static_cast<unsigned>(r + top) * 2654435761u;
+      std::string name = kWords[n % 7] + " " + kWords[(n >> 8) % 7] + " " + std::to_string(n % 977);
+      name.resize(40, ' ');
+      console::Write(m, name);
+    }
+  };
+  for (int r = 1; r <= 33; ++r) {
+    console::Locate(m, r, 50);
+    console::SetColor(m, 14, 1);
+    console::Write(m, "panel line " + std::to_string(r));
+  }
+  for (int by : {1, -1, 1, 1}) {
+    static int top = 30;
+    drawList(top);
+    const Frame before = BuildFrame(m.screen);
+    top += by;
+    drawList(top);
+    const Frame after = BuildFrame(m.screen);
+    TinyTerminal shown(33), full(33);
+    shown.Feed(DrawFrameChanges(Frame{}, before, ColorDepth::Sixteen));
+    const std::string scrolled = DrawFrameChanges(before, after, ColorDepth::Sixteen, {}, true);
+    shown.Feed(scrolled);
+    full.Feed(DrawFrameChanges(Frame{}, after, ColorDepth::Sixteen));
+    EXPECT_TRUE(shown == full) << by;
+    EXPECT_NE(scrolled.find("\x1b[r"), std::string::npos);
+    // The panel moved with the region and is drawn again, the list rows are not.
+    EXPECT_LT(scrolled.size() * 3, DrawFrameChanges(before, after, ColorDepth::Sixteen).size() * 2);
+  }
+  // A change that is no move keeps to the cells.
+  const Frame before = BuildFrame(m.screen);
+  console::Locate(m, 5, 5);
+  console::Write(m, "x");
+  EXPECT_EQ(DrawFrameChanges(before, BuildFrame(m.screen), ColorDepth::Sixteen, {}, true),
+            DrawFrameChanges(before, BuildFrame(m.screen), ColorDepth::Sixteen));
 }
 
 TEST(FrameWriter, ShowsTheVisiblePageWithAllCp437Glyphs) {

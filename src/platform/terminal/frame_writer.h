@@ -43,8 +43,14 @@ struct FrameOrigin {
 
 // The bytes that turn the terminal showing `shown` into showing `next` (both drawn
 // from `origin`; autowrap is expected off). When `shown` is empty or of another
-// height, the whole terminal is cleared and redrawn.
+// height, the whole terminal is cleared and redrawn. With `canScroll` (the
+// terminal has ANSI scroll regions) rows that moved up or down by one are
+// scrolled in a region rather than redrawn, when that sends fewer bytes.
 std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth,
-                             FrameOrigin origin = {});
+                             FrameOrigin origin = {}, bool canScroll = false);
+
+// The same by redrawing changed cells only.
+std::string DrawCellChanges(const Frame& shown, const Frame& next, ColorDepth depth,
+                            FrameOrigin origin = {});
 
 }  // namespace zub::platform

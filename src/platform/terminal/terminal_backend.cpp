@@ -61,13 +61,14 @@ Sequences ModeSequences(const TerminalInfo& info, bool cursorShapes) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(int inputFd, int outputFd, std::unique_ptr<TerminalModes> modes,
-                  ColorDepth depth, bool cursorShapes)
+                  ColorDepth depth, bool cursorShapes, bool scrollRegion)
       : input_(inputFd),
         output_(outputFd),
         modes_(std::move(modes)),
         parser_({.backspaceSendsCtrlH = modes_->Original().c_cc[VERASE] == '\b'}),
         depth_(depth),
-        cursorShapes_(cursorShapes) {
+        cursorShapes_(cursorShapes),
+        scrollRegion_(scrollRegion) {
     ReadWindowSize();
   }
 
@@ -109,6 +110,7 @@ class TerminalBackend : public Backend {
   KeyParser parser_;
   ColorDepth depth_;
   bool cursorShapes_;
+  bool scrollRegion_;  // rows that moved are scrolled in a region, not redrawn
 
   int columns_ = kColumns, rows_ = kMaxRows;  // the window; taken as large enough when unknown
   const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
@@ -143,7 +145,7 @@ void TerminalBackend::Draw(const VirtualScreen& screen) {
   origin_ = origin;
   Frame next = BuildFrame(screen);
   std::string out = "\x1b[?25l";
-  out += DrawFrameChanges(shown_, next, depth_, origin_);
+  out += DrawFrameChanges(shown_, next, depth_, origin_, scrollRegion_);
   out += CursorSequence(screen);
   shown_ = std::move(next);
   WriteAll(output_, out.data(), out.size());
@@ -260,7 +262,7 @@ std::unique_ptr<Backend> CreateTerminalBackend(int inputFd, int outputFd) {
   auto modes = TerminalModes::Start(inputFd, outputFd, sequences.enter, sequences.leave);
   if (!modes) return nullptr;
   return std::make_unique<TerminalBackend>(inputFd, outputFd, std::move(modes), depth,
-                                           cursorShapes);
+                                           cursorShapes, info.scrollRegion);
 }
 
 }  // namespace zub::platform

@@ -32,6 +32,8 @@ TerminalInfo ReadTerminalInfo(int fd) {
     info.enterAltScreen.clear();
     info.leaveAltScreen.clear();
   }
+  info.scrollRegion = Capability("csr") == "\x1b[%i%p1%d;%p2%dr" && Capability("ind") == "\n" &&
+                      Capability("ri") == "\x1bM";
   del_curterm(cur_term);
   return info;
 }

@@ -1,5 +1,5 @@
 // What the terminal's description (terminfo) says about it: how many colours it
-// has and how it enters and leaves its alternate screen.
+// has, how it enters and leaves its alternate screen and whether it scrolls a region.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,9 @@ struct TerminalInfo {
   // Empty when the description has no alternate screen (the Linux console).
   std::string enterAltScreen;
   std::string leaveAltScreen;
+  // A scroll region set and moved by the ANSI sequences (change_scroll_region,
+  // scroll_forward as line feed, scroll_reverse as reverse index).
+  bool scrollRegion = false;
 };
 
 // Reads the description of $TERM for the terminal on `fd`; a terminal without
