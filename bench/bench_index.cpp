@@ -7,6 +7,8 @@
 // - BM_PeakMemory: the peak resident memory of a fresh process that rebuilds the
 //   cache once (this executable run with --rebuild-once DIR) beside a start
 //   that takes the cache, and GNU sort -f of the names beside sort of nothing.
+// --make-database N writes the database of N entries and prints its folder and
+// its list of names, for bench/compare.
 // Run: bench_index [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
 #include "console/console.h"
 #include "console/cycle.h"
 #include "console/file_location.h"
@@ -172,6 +173,11 @@ BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark:
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--rebuild-once") return Load(argv[2]) == "No cache found" ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "--load-once") return Load(argv[2]) == "OK" ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "--make-database") {
+    const BenchDatabase& db = Database(std::atoi(argv[2]));
+    std::printf("%s\n%s\n", db.dir.c_str(), db.namesFile.c_str());
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
