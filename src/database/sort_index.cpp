@@ -85,10 +85,10 @@ class CacheSorter {
   console::IndexRecordBytes scan_{}, first_{}, second_{};
 };
 
-// The records of the range held compactly in memory: for each one its name with
-// A to Z folded and the padding blanks after it left off, a bit per name byte
-// that was a capital letter, and the other record bytes. The quicksort moves
-// 4-byte references to them; the records are then written once, in order.
+// The records of the range held compactly in memory, the padding blanks after
+// each name left off: the quicksort moves 12-byte references that carry the
+// first eight name bytes folded, which settle most comparisons; the records are
+// then written once, in order.
 class MemorySorter {
  public:
   static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
@@ -108,7 +108,7 @@ class MemorySorter {
   int CompareWithPivot(int64_t k) const {
     const Ref& a = refs_[Index(k)];
     if (a.Prefix() != pivot_.Prefix()) return a.Prefix() < pivot_.Prefix() ? -1 : 1;
-    return Compare(a.offset, pivot_.offset);
+    return CompareTails(a.offset, pivot_.offset);
   }
   void Exchange(int64_t i, int64_t j) {
     std::swap(refs_[Index(i)], refs_[Index(j)]);
@@ -121,7 +121,7 @@ class MemorySorter {
     for (size_t k = 0; k < refs_.size(); k += kChunkRecords) {
       const size_t n = std::min<size_t>(kChunkRecords, refs_.size() - k);
       chunk.resize(n * console::kIndexRecordSize);
-      for (size_t i = 0; i < n; ++i) Restore(refs_[k + i].offset, chunk.data() + i * console::kIndexRecordSize);
+      for (size_t i = 0; i < n; ++i) Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
       file_.WriteAt((first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize, chunk.data(),
                     chunk.size());
     }
@@ -129,6 +129,7 @@ class MemorySorter {
 
  private:
   static constexpr int64_t kChunkRecords = 512;
+  static constexpr size_t kPrefix = 8;
 
   // The first eight folded name bytes (blanks after the name) as a big-endian
   // number, which orders as the bytes do and settles most comparisons.
@@ -156,55 +157,63 @@ class MemorySorter {
     while (length > 0 && r[rec::kName + length - 1] == ' ') --length;
     return length;
   }
-  static size_t StoredSize(size_t length) { return 1 + length + (length + 7) / 8 + kOther; }
+  static size_t TailLength(size_t length) { return length > kPrefix ? length - kPrefix : 0; }
+  static size_t StoredSize(size_t length) { return 2 + TailLength(length) + kOther; }
 
-  // Laid out as: length, folded name, capital bits, other bytes.
+  // The reference holds the name's first eight bytes, folded; the copy holds
+  // its length, which of those eight were capitals, the rest of the name as it
+  // is and the other bytes of the record.
   void Add(const uint8_t* r) {
     const size_t length = NameLength(r);
+    const uint8_t* name = r + rec::kName;
+    uint64_t prefix = 0;
+    uint8_t capitals = 0;
+    for (size_t i = 0; i < kPrefix; ++i) {
+      const uint8_t ch = i < length ? name[i] : ' ';
+      const uint8_t folded = console::FoldAZ(ch);
+      prefix = prefix << 8 | folded;
+      if (folded != ch) capitals |= static_cast<uint8_t>(1u << i);
+    }
     const auto offset = static_cast<uint32_t>(store_.size());
     store_.push_back(static_cast<uint8_t>(length));
-    const size_t capitals = store_.size() + length;
-    store_.resize(capitals + (length + 7) / 8 + kOther, 0);
-    for (size_t i = 0; i < length; ++i) {
-      const uint8_t ch = r[rec::kName + i];
-      store_[capitals - length + i] = console::FoldAZ(ch);
-      if (ch != store_[capitals - length + i]) store_[capitals + i / 8] |= uint8_t(1u << (i % 8));
-    }
-    uint8_t* other = store_.data() + capitals + (length + 7) / 8;
-    std::memcpy(other, r, rec::kName);
-    std::memcpy(other + rec::kName, r + rec::kName + rec::kNameLength,
-                console::kIndexRecordSize - rec::kName - rec::kNameLength);
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < length ? store_[offset + 1 + i] : ' ');
+    store_.push_back(capitals);
+    store_.insert(store_.end(), name + std::min(length, kPrefix), name + length);
+    store_.insert(store_.end(), r, r + rec::kName);
+    store_.insert(store_.end(), name + rec::kNameLength, r + console::kIndexRecordSize);
     refs_.push_back({static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), offset});
   }
 
-  void Restore(uint32_t ref, uint8_t* r) const {
-    const uint8_t* p = store_.data() + ref;
-    const size_t length = *p++;
-    const uint8_t* capitals = p + length;
-    const uint8_t* other = capitals + (length + 7) / 8;
-    std::memcpy(r, other, rec::kName);
-    std::memcpy(r + rec::kName + rec::kNameLength, other + rec::kName,
-                console::kIndexRecordSize - rec::kName - rec::kNameLength);
-    for (size_t i = 0; i < length; ++i) {
-      const bool capital = (capitals[i / 8] >> (i % 8)) & 1u;
-      r[rec::kName + i] = static_cast<uint8_t>(p[i] - (capital ? 32 : 0));
+  void Restore(const Ref& ref, uint8_t* r) const {
+    const uint8_t* p = store_.data() + ref.offset;
+    const size_t length = p[0];
+    const uint8_t capitals = p[1];
+    const uint8_t* tail = p + 2;
+    const uint8_t* other = tail + TailLength(length);
+    uint8_t* name = r + rec::kName;
+    std::memset(name, ' ', rec::kNameLength);
+    const uint64_t prefix = ref.Prefix();
+    for (size_t i = 0; i < std::min(length, kPrefix); ++i) {
+      const auto folded = static_cast<uint8_t>(prefix >> (8 * (kPrefix - 1 - i)));
+      name[i] = static_cast<uint8_t>(folded - ((capitals >> i) & 1u ? 32 : 0));
     }
-    std::memset(r + rec::kName + length, ' ', rec::kNameLength - length);
+    std::memcpy(name + kPrefix, tail, TailLength(length));
+    std::memcpy(r, other, rec::kName);
+    std::memcpy(name + rec::kNameLength, other + rec::kName,
+                console::kIndexRecordSize - rec::kName - rec::kNameLength);
   }
 
-  // As the 63-byte fields would compare: the shorter name goes on in blanks.
-  int Compare(uint32_t a, uint32_t b) const {
+  // Past equal prefixes: the rest of the names, folded, as the 63-byte fields
+  // would compare (the shorter one goes on in blanks).
+  int CompareTails(uint32_t a, uint32_t b) const {
     const uint8_t* pa = store_.data() + a;
     const uint8_t* pb = store_.data() + b;
-    const size_t la = *pa++, lb = *pb++;
-    const int common = std::memcmp(pa, pb, std::min(la, lb));
-    if (common != 0 || la == lb) return common;
-    const uint8_t* tail = la > lb ? pa + lb : pb + la;
-    const size_t tailLength = la > lb ? la - lb : lb - la;
-    for (size_t i = 0; i < tailLength; ++i) {
-      if (tail[i] != ' ') return (tail[i] > ' ') == (la > lb) ? 1 : -1;
+    const size_t la = TailLength(pa[0]), lb = TailLength(pb[0]);
+    pa += 2;
+    pb += 2;
+    for (size_t i = 0; i < std::max(la, lb); ++i) {
+      const uint8_t x = i < la ? console::FoldAZ(pa[i]) : ' ';
+      const uint8_t y = i < lb ? console::FoldAZ(pb[i]) : ' ';
+      if (x != y) return x < y ? -1 : 1;
     }
     return 0;
   }
