@@ -1,13 +1,42 @@
 #include "platform/buffered_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace zub::platform {
 
 namespace {
 constexpr auto kSize = static_cast<int64_t>(BufferedFile::kBlockSize);
+
+// Reads at an offset without moving any file position: fewer bytes only at the end.
+size_t ReadFully(int fd, int64_t offset, uint8_t* buffer, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
+    const ssize_t got = pread(fd, buffer + done, n - done, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
 }
+
+bool WriteFully(int fd, int64_t offset, const uint8_t* buffer, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
+    const ssize_t put = pwrite(fd, buffer + done, n - done, at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<BufferedFile> BufferedFile::Open(std::string_view dosPath, bool empty) {
   if (empty) {
@@ -66,7 +95,7 @@ BufferedFile::Block& BufferedFile::Fetch(int64_t number) {
   if (victim->number != number) {
     WriteBack(*victim);
     if (!victim->data) victim->data = std::make_unique<uint8_t[]>(kBlockSize);
-    size_t got = file_.ReadAt(number * kSize, victim->data.get(), kBlockSize);
+    size_t got = ReadFully(file_.Descriptor(), number * kSize, victim->data.get(), kBlockSize);
     std::memset(victim->data.get() + got, 0, kBlockSize - got);
     victim->number = number;
   }
@@ -80,7 +109,7 @@ bool BufferedFile::WriteBack(Block& b) {
   b.dirty = false;
   int64_t start = b.number * kSize;
   auto length = static_cast<size_t>(std::min<int64_t>(kSize, size_ - start));
-  bool ok = file_.WriteAt(start, b.data.get(), length);
+  bool ok = WriteFully(file_.Descriptor(), start, b.data.get(), length);
   if (!ok) writeFailed_ = true;
   return ok;
 }

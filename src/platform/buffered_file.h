@@ -3,7 +3,8 @@
 // compared and exchanged one by one) then costs a memory copy instead of a system
 // call, and memory stays the same whatever the size of the file.
 //
-// Changed blocks are written back when they are evicted, on Flush, on Close and
+// Blocks are read and written with positioned reads and writes (no seek, no
+// stream buffer). Changed blocks are written back when they are evicted, on Flush, on Close and
 // when the object is destroyed. Reads past the end give fewer bytes; writes past
 // the end extend the file (a gap reads as zeros).
 #pragma once

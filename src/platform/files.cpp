@@ -432,6 +432,8 @@ bool File::Flush() { return handle_ && std::fflush(handle_.get()) == 0; }
 
 void File::Close() { handle_.reset(); }
 
+int File::Descriptor() const { return handle_ ? fileno(handle_.get()) : -1; }
+
 std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
   auto file = File::Open(dosPath, OpenMode::ReadBinary);
   if (!file) return std::nullopt;

@@ -111,6 +111,9 @@ class File {
   bool Flush();
   void Close();
   bool IsOpen() const { return handle_ != nullptr; }
+  // The descriptor under the stream, for positioned reads and writes by a caller
+  // that does no stream input or output on it; -1 when closed.
+  int Descriptor() const;
 
   const std::filesystem::path& HostPath() const { return hostPath_; }
 

@@ -1,5 +1,6 @@
-// The sort: the in-memory and in-file ways give the same file, the order of names, one-record ranges, large ranges past
-// record 32767, and the spinner.
+// The sort: the in-memory and in-file ways give the same file, the order of
+// names, one-record ranges, large ranges past record 32767, the spinner, and the
+// quick search on the sorted cache.
 #include "database/sort_index.h"
 
 #include <gtest/gtest.h>
