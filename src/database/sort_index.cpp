@@ -86,9 +86,9 @@ class CacheSorter {
 };
 
 // The records of the range held compactly in memory, the padding blanks after
-// each name left off: the quicksort moves 12-byte references that carry the
-// first eight name bytes folded, which settle most comparisons; the records are
-// then written once, in order.
+// each name left off: the quicksort moves references that carry the first
+// sixteen name bytes folded, which settle nearly every comparison; the records
+// are then written once, in order.
 class MemorySorter {
  public:
   static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
@@ -107,7 +107,9 @@ class MemorySorter {
   void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
   int CompareWithPivot(int64_t k) const {
     const Ref& a = refs_[Index(k)];
-    if (a.Prefix() != pivot_.Prefix()) return a.Prefix() < pivot_.Prefix() ? -1 : 1;
+    for (size_t i = 0; i < a.prefix.size(); ++i) {
+      if (a.prefix[i] != pivot_.prefix[i]) return a.prefix[i] < pivot_.prefix[i] ? -1 : 1;
+    }
     return CompareTails(a.offset, pivot_.offset);
   }
   void Exchange(int64_t i, int64_t j) {
@@ -129,14 +131,15 @@ class MemorySorter {
 
  private:
   static constexpr int64_t kChunkRecords = 512;
-  static constexpr size_t kPrefix = 8;
+  static constexpr size_t kPrefix = 16;
+  static constexpr size_t kHead = 3;  // length and the capitals of the prefix
 
-  // The first eight folded name bytes (blanks after the name) as a big-endian
-  // number, which orders as the bytes do and settles most comparisons.
+  // The first sixteen folded name bytes (blanks after the name) as four
+  // big-endian numbers, which order as the bytes do and settle nearly every
+  // comparison; 20 bytes a record.
   struct Ref {
-    uint32_t high, low;  // the prefix in two halves: 12 bytes a record, not 16
+    std::array<uint32_t, 4> prefix;
     uint32_t offset;
-    uint64_t Prefix() const { return uint64_t{high} << 32 | low; }
   };
 
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
@@ -158,42 +161,41 @@ class MemorySorter {
     return length;
   }
   static size_t TailLength(size_t length) { return length > kPrefix ? length - kPrefix : 0; }
-  static size_t StoredSize(size_t length) { return 2 + TailLength(length) + kOther; }
+  static size_t StoredSize(size_t length) { return kHead + TailLength(length) + kOther; }
 
-  // The reference holds the name's first eight bytes, folded; the copy holds
-  // its length, which of those eight were capitals, the rest of the name as it
-  // is and the other bytes of the record.
+  // The reference holds the name's first sixteen bytes, folded; the copy holds
+  // its length, which of those sixteen were capitals, the rest of the name as
+  // it is and the other bytes of the record.
   void Add(const uint8_t* r) {
     const size_t length = NameLength(r);
     const uint8_t* name = r + rec::kName;
-    uint64_t prefix = 0;
-    uint8_t capitals = 0;
+    Ref ref{{}, static_cast<uint32_t>(store_.size())};
+    unsigned capitals = 0;
     for (size_t i = 0; i < kPrefix; ++i) {
       const uint8_t ch = i < length ? name[i] : ' ';
       const uint8_t folded = console::FoldAZ(ch);
-      prefix = prefix << 8 | folded;
-      if (folded != ch) capitals |= static_cast<uint8_t>(1u << i);
+      ref.prefix[i / 4] = ref.prefix[i / 4] << 8 | folded;
+      if (folded != ch) capitals |= 1u << i;
     }
-    const auto offset = static_cast<uint32_t>(store_.size());
     store_.push_back(static_cast<uint8_t>(length));
-    store_.push_back(capitals);
+    store_.push_back(static_cast<uint8_t>(capitals));
+    store_.push_back(static_cast<uint8_t>(capitals >> 8));
     store_.insert(store_.end(), name + std::min(length, kPrefix), name + length);
     store_.insert(store_.end(), r, r + rec::kName);
     store_.insert(store_.end(), name + rec::kNameLength, r + console::kIndexRecordSize);
-    refs_.push_back({static_cast<uint32_t>(prefix >> 32), static_cast<uint32_t>(prefix), offset});
+    refs_.push_back(ref);
   }
 
   void Restore(const Ref& ref, uint8_t* r) const {
     const uint8_t* p = store_.data() + ref.offset;
     const size_t length = p[0];
-    const uint8_t capitals = p[1];
-    const uint8_t* tail = p + 2;
+    const unsigned capitals = p[1] | p[2] << 8;
+    const uint8_t* tail = p + kHead;
     const uint8_t* other = tail + TailLength(length);
     uint8_t* name = r + rec::kName;
     std::memset(name, ' ', rec::kNameLength);
-    const uint64_t prefix = ref.Prefix();
     for (size_t i = 0; i < std::min(length, kPrefix); ++i) {
-      const auto folded = static_cast<uint8_t>(prefix >> (8 * (kPrefix - 1 - i)));
+      const auto folded = static_cast<uint8_t>(ref.prefix[i / 4] >> (8 * (3 - i % 4)));
       name[i] = static_cast<uint8_t>(folded - ((capitals >> i) & 1u ? 32 : 0));
     }
     std::memcpy(name + kPrefix, tail, TailLength(length));
@@ -208,8 +210,8 @@ class MemorySorter {
     const uint8_t* pa = store_.data() + a;
     const uint8_t* pb = store_.data() + b;
     const size_t la = TailLength(pa[0]), lb = TailLength(pb[0]);
-    pa += 2;
-    pb += 2;
+    pa += kHead;
+    pb += kHead;
     for (size_t i = 0; i < std::max(la, lb); ++i) {
       const uint8_t x = i < la ? console::FoldAZ(pa[i]) : ' ';
       const uint8_t y = i < lb ? console::FoldAZ(pb[i]) : ' ';
