@@ -110,6 +110,8 @@ class MemorySorter {
     for (size_t i = 0; i < a.prefix.size(); ++i) {
       if (a.prefix[i] != pivot_.prefix[i]) return a.prefix[i] < pivot_.prefix[i] ? -1 : 1;
     }
+    // Names within the prefix are settled by it: no need to look at the copies.
+    if (!a.longer && !pivot_.longer) return 0;
     return CompareTails(a.offset, pivot_.offset);
   }
   void Exchange(int64_t i, int64_t j) {
@@ -123,7 +125,11 @@ class MemorySorter {
     for (size_t k = 0; k < refs_.size(); k += kChunkRecords) {
       const size_t n = std::min<size_t>(kChunkRecords, refs_.size() - k);
       chunk.resize(n * console::kIndexRecordSize);
-      for (size_t i = 0; i < n; ++i) Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
+      for (size_t i = 0; i < n; ++i) {
+        // The copies lie in their old order: fetch a few ahead of their turn.
+        if (k + i + kAhead < refs_.size()) __builtin_prefetch(store_.data() + refs_[k + i + kAhead].offset);
+        Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
+      }
       file_.WriteAt((first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize, chunk.data(),
                     chunk.size());
     }
@@ -132,6 +138,7 @@ class MemorySorter {
  private:
   static constexpr int64_t kChunkRecords = 512;
   static constexpr size_t kPrefix = 16;
+  static constexpr size_t kAhead = 16;
   static constexpr size_t kHead = 3;  // length and the capitals of the prefix
 
   // The first sixteen folded name bytes (blanks after the name) as four
@@ -139,19 +146,25 @@ class MemorySorter {
   // comparison; 20 bytes a record.
   struct Ref {
     std::array<uint32_t, 4> prefix;
-    uint32_t offset;
+    uint32_t offset : 31;  // where the copy lies
+    uint32_t longer : 1;   // the name goes on past the prefix
   };
 
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
 
+  // Each record where the file's buffer holds it, else through a copy.
   template <typename Use>
   void ForEachRecord(int64_t first, int64_t last, Use use) {
-    std::vector<uint8_t> chunk;
-    for (int64_t k = first; k <= last; k += kChunkRecords) {
-      const int64_t n = std::min<int64_t>(kChunkRecords, last - k + 1);
-      chunk.resize(static_cast<size_t>(n) * console::kIndexRecordSize);
-      file_.ReadAt(k * console::kIndexRecordSize, chunk.data(), chunk.size());
-      for (int64_t i = 0; i < n; ++i) use(chunk.data() + i * console::kIndexRecordSize);
+    console::IndexRecordBytes copy{};
+    for (int64_t k = first; k <= last; ++k) {
+      const int64_t at = k * console::kIndexRecordSize;
+      const uint8_t* r = file_.Peek(at, copy.size());
+      if (!r) {
+        copy.fill(0);
+        file_.ReadAt(at, copy.data(), copy.size());
+        r = copy.data();
+      }
+      use(r);
     }
   }
 
@@ -169,7 +182,7 @@ class MemorySorter {
   void Add(const uint8_t* r) {
     const size_t length = NameLength(r);
     const uint8_t* name = r + rec::kName;
-    Ref ref{{}, static_cast<uint32_t>(store_.size())};
+    Ref ref{{}, static_cast<uint32_t>(store_.size()), length > kPrefix};
     unsigned capitals = 0;
     for (size_t i = 0; i < kPrefix; ++i) {
       const uint8_t ch = i < length ? name[i] : ' ';
