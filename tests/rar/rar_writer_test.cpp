@@ -8,6 +8,9 @@
 #include <map>
 #include <sstream>
 
+#include "platform/files.h"
+#include "platform/rar/archive_reader.h"
+#include "platform/rar/rar_crypto.h"
 #include "rar/host_commands.h"
 #include "support/test_support.h"
 
@@ -148,6 +151,44 @@ TEST(RarWriter, SameInputGivesSameBytesAndFieldsAreAsWritten) {
                                  std::string(6, '\0'));
   EXPECT_EQ(a.substr(a.size() - 7), std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7));
   EXPECT_EQ(DosDateTime(1999, 12, 24, 17, 30, 10), (0x2798u << 16) | 0x8BC5u);
+}
+
+// The encrypted entries of one archive share one salt, which changes with what
+// the archive holds, so packing derives one key per archive.
+TEST(RarWriter, EncryptedEntriesShareOneSaltOfTheWholeContent) {
+  test::TempDir dir;
+  auto saltsOf = [&](const std::vector<RarMember>& members) {
+    auto file = platform::File::Open(dir.write("a.rar", WriteRarArchive(members, "pw")),
+                                     platform::OpenMode::ReadBinary);
+    std::vector<platform::rar::Salt> salts;
+    for (const auto& e : platform::rar::ReadArchive(*file).entries) {
+      if (e.IsEncrypted()) salts.push_back(e.salt);
+    }
+    return salts;
+  };
+  auto members = SampleMembers();
+  const auto salts = saltsOf(members);
+  ASSERT_GE(salts.size(), 3u);
+  for (const auto& salt : salts) EXPECT_EQ(salt, salts[0]);
+  members[1].data += "!";
+  EXPECT_NE(saltsOf(members)[0], salts[0]);
+}
+
+// Keys kept from earlier derivations are the keys of their own salt and
+// password, also after many others pushed them out.
+TEST(RarCrypto, KeptKeysAreThoseOfTheirSaltAndPassword) {
+  using platform::rar::DeriveAesKey;
+  using platform::rar::Salt;
+  auto same = [](const platform::rar::AesKey& a, const platform::rar::AesKey& b) {
+    return a.key == b.key && a.iv == b.iv;
+  };
+  const Salt one{1, 2, 3, 4, 5, 6, 7, 8}, two{1, 2, 3, 4, 5, 6, 7, 9};
+  const auto first = DeriveAesKey("pw", one);
+  EXPECT_TRUE(same(DeriveAesKey("pw", one), first));
+  EXPECT_FALSE(same(DeriveAesKey("pw", two), first));
+  EXPECT_FALSE(same(DeriveAesKey("pv", one), first));
+  for (uint8_t k = 0; k < 20; ++k) DeriveAesKey("other", Salt{k});
+  EXPECT_TRUE(same(DeriveAesKey("pw", one), first));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string BlockBody(uint8_t type, uint16_t flags, const std::string& rest) {
 }
 
 std::string FileBlock(const RarMember& member, const std::string& password,
-                      rar::CipherKind cipher) {
+                      rar::CipherKind cipher, const rar::Salt& archiveSalt) {
   std::string data = member.isFolder ? std::string() : member.data;
   uint32_t fileCrc = member.isFolder ? 0 : platform::Crc32(data);
   uint32_t unpackedSize = static_cast<uint32_t>(data.size());
@@ -50,7 +50,7 @@ std::string FileBlock(const RarMember& member, const std::string& password,
   rar::Salt salt{};
   if (encrypt) {
     flags |= kEncrypted | (salted ? kSalted : 0);
-    if (salted) salt = rar::SaltFromContent(member.name + '\0' + data);
+    if (salted) salt = archiveSalt;
     size_t unit = rar::CipherBlockSize(cipher);
     data.resize((data.size() + unit - 1) / unit * unit, '\0');
     rar::MakeEntryCipher(cipher, password, salt, rar::CipherDirection::Encrypt)
@@ -83,7 +83,15 @@ std::string WriteRarArchive(const std::vector<RarMember>& members, const std::st
                             rar::CipherKind cipher) {
   std::string out(kMarker, 7);
   out += Block(BlockBody(0x73, 0, std::string(6, '\0')));
-  for (const RarMember& member : members) out += FileBlock(member, password, cipher);
+  // One salt for the whole archive, from everything it holds: the key is then
+  // derived once, not once a member.
+  std::string digests;
+  for (const RarMember& member : members) {
+    const rar::Salt own = rar::SaltFromContent(member.name + '\0' + member.data);
+    digests.append(reinterpret_cast<const char*>(own.data()), own.size());
+  }
+  const rar::Salt salt = rar::SaltFromContent(digests);
+  for (const RarMember& member : members) out += FileBlock(member, password, cipher, salt);
   out += Block(BlockBody(0x7B, 0x4000, {}));
   return out;
 }

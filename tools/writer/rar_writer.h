@@ -2,8 +2,8 @@
 // optionally encrypted under a password with one of the archivers' ciphers: the
 // RAR 3.x scheme (AES-128), or the older RAR 2.0 or RAR 1.5 ones of the DOS
 // archivers, as the archive part of module files and as update archives. The
-// same input always gives the same bytes: the salt of an AES entry comes from
-// its name and content.
+// same input always gives the same bytes: the one salt of an archive's AES
+// entries comes from their names and contents.
 #pragma once
 
 #include <cstdint>

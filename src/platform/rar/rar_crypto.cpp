@@ -39,7 +39,9 @@ Salt SaltFromContent(std::string_view content) {
   return salt;
 }
 
-AesKey DeriveAesKey(std::string_view password, const Salt& salt) {
+namespace {
+
+AesKey Derive(std::string_view password, const Salt& salt) {
   std::string seed = PasswordUtf16(password);
   seed.append(reinterpret_cast<const char*>(salt.data()), salt.size());
   const auto* seedBytes = reinterpret_cast<const uint8_t*>(seed.data());
@@ -68,6 +70,43 @@ AesKey DeriveAesKey(std::string_view password, const Salt& salt) {
   // The seed held the password; do not leave it in freed memory.
   nettle_memxor(seed.data(), seed.data(), seed.size());
   return result;
+}
+
+// Keys derived in this run, by salt and a digest of the password (never the
+// password itself): the entries of one archive part share a salt, and a folder
+// extracted again or a text opened again needs no new derivation.
+struct KnownKey {
+  Salt salt;
+  std::array<uint8_t, SHA1_DIGEST_SIZE> password;
+  AesKey key;
+};
+constexpr size_t kKnownKeys = 16;
+
+std::array<uint8_t, SHA1_DIGEST_SIZE> PasswordDigest(std::string_view password) {
+  std::string utf16 = PasswordUtf16(password);
+  sha1_ctx ctx;
+  sha1_init(&ctx);
+  sha1_update(&ctx, utf16.size(), reinterpret_cast<const uint8_t*>(utf16.data()));
+  std::array<uint8_t, SHA1_DIGEST_SIZE> digest;
+  sha1_digest(&ctx, digest.size(), digest.data());
+  nettle_memxor(utf16.data(), utf16.data(), utf16.size());
+  return digest;
+}
+
+}  // namespace
+
+AesKey DeriveAesKey(std::string_view password, const Salt& salt) {
+  static std::array<KnownKey, kKnownKeys> known{};
+  static size_t used = 0, next = 0;
+  const auto digest = PasswordDigest(password);
+  for (size_t i = 0; i < used; ++i) {
+    if (known[i].salt == salt && known[i].password == digest) return known[i].key;
+  }
+  known[next] = {salt, digest, Derive(password, salt)};
+  const AesKey key = known[next].key;
+  used = std::max(used, next + 1);
+  next = (next + 1) % kKnownKeys;
+  return key;
 }
 
 struct CbcCipher::State {

@@ -23,7 +23,9 @@ struct AesKey {
 // writers that must give the same archive for the same input.
 Salt SaltFromContent(std::string_view content);
 
-// The password is CP437 text; it enters the derivation as UTF-16LE.
+// The password is CP437 text; it enters the derivation as UTF-16LE. The last
+// few keys derived are kept for the run, so a salt shared by several entries
+// costs one derivation.
 AesKey DeriveAesKey(std::string_view password, const Salt& salt);
 
 // AES-128-CBC over whole blocks, carrying the chaining value from call to call,
