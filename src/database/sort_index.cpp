@@ -107,9 +107,10 @@ class MemorySorter {
   void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
   int CompareWithPivot(int64_t k) const {
     const Ref& a = refs_[Index(k)];
-    for (size_t i = 0; i < a.prefix.size(); ++i) {
-      if (a.prefix[i] != pivot_.prefix[i]) return a.prefix[i] < pivot_.prefix[i] ? -1 : 1;
-    }
+    const uint64_t a0 = Word(a, 0), p0 = Word(pivot_, 0);
+    if (a0 != p0) return a0 < p0 ? -1 : 1;
+    const uint64_t a1 = Word(a, 1), p1 = Word(pivot_, 1);
+    if (a1 != p1) return a1 < p1 ? -1 : 1;
     // Names within the prefix are settled by it: no need to look at the copies.
     if (!a.longer && !pivot_.longer) return 0;
     return CompareTails(a.offset, pivot_.offset);
@@ -151,6 +152,9 @@ class MemorySorter {
   };
 
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
+  static uint64_t Word(const Ref& r, size_t half) {
+    return uint64_t{r.prefix[2 * half]} << 32 | r.prefix[2 * half + 1];
+  }
 
   // Each record where the file's buffer holds it, else through a copy.
   template <typename Use>
@@ -168,9 +172,16 @@ class MemorySorter {
     }
   }
 
+  // Without the blanks at its end, eight bytes at a time while they are all blanks.
   static size_t NameLength(const uint8_t* r) {
+    const uint8_t* name = r + rec::kName;
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
     size_t length = rec::kNameLength;
-    while (length > 0 && r[rec::kName + length - 1] == ' ') --length;
+    for (uint64_t word; length >= 8; length -= 8) {
+      std::memcpy(&word, name + length - 8, 8);
+      if (word != kBlanks) break;
+    }
+    while (length > 0 && name[length - 1] == ' ') --length;
     return length;
   }
   static size_t TailLength(size_t length) { return length > kPrefix ? length - kPrefix : 0; }
