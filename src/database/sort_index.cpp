@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -85,6 +86,33 @@ class CacheSorter {
   console::IndexRecordBytes scan_{}, first_{}, second_{};
 };
 
+// Bytes in blocks of 1 MiB that never move: filled in one pass, with no copy of
+// it all while it grows. An offset names the block in its upper bits.
+class CopyStore {
+ public:
+  static constexpr uint32_t kBlockBits = 20;
+  static constexpr uint32_t kBlock = 1u << kBlockBits;
+
+  // Room for n bytes (n at most kBlock) and the offset that names it.
+  uint8_t* Append(size_t n, uint32_t& offset) {
+    if (blocks_.empty() || used_ + n > kBlock) {
+      blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlock));
+      used_ = 0;
+    }
+    offset = static_cast<uint32_t>((blocks_.size() - 1) << kBlockBits | used_);
+    uint8_t* at = blocks_.back().get() + used_;
+    used_ += n;
+    return at;
+  }
+  const uint8_t* At(uint32_t offset) const {
+    return blocks_[offset >> kBlockBits].get() + (offset & (kBlock - 1));
+  }
+
+ private:
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  size_t used_ = 0;
+};
+
 // The records of the range held compactly in memory, the padding blanks after
 // each name left off: the quicksort moves references that carry the first
 // sixteen name bytes folded, which settle nearly every comparison; the records
@@ -93,14 +121,9 @@ class MemorySorter {
  public:
   static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
 
-  // Two passes over the records: the first sizes the copy exactly, so that no
-  // growing of it ever holds two copies at once.
   MemorySorter(platform::Machine& m, console::Cycle& c, int64_t first, int64_t last)
       : spinner_(m), file_(*c.IndexCache), first_(first) {
-    size_t bytes = 0;
-    ForEachRecord(first, last, [&](const uint8_t* r) { bytes += StoredSize(NameLength(r)); });
     refs_.reserve(static_cast<size_t>(last - first + 1));
-    store_.reserve(bytes);
     ForEachRecord(first, last, [&](const uint8_t* r) { Add(r); });
   }
 
@@ -128,7 +151,7 @@ class MemorySorter {
       chunk.resize(n * console::kIndexRecordSize);
       for (size_t i = 0; i < n; ++i) {
         // The copies lie in their old order: fetch a few ahead of their turn.
-        if (k + i + kAhead < refs_.size()) __builtin_prefetch(store_.data() + refs_[k + i + kAhead].offset);
+        if (k + i + kAhead < refs_.size()) __builtin_prefetch(store_.At(refs_[k + i + kAhead].offset));
         Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
       }
       file_.WriteAt((first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize, chunk.data(),
@@ -193,7 +216,9 @@ class MemorySorter {
   void Add(const uint8_t* r) {
     const size_t length = NameLength(r);
     const uint8_t* name = r + rec::kName;
-    Ref ref{{}, static_cast<uint32_t>(store_.size()), length > kPrefix};
+    uint32_t offset = 0;
+    uint8_t* copy = store_.Append(StoredSize(length), offset);
+    Ref ref{{}, offset, length > kPrefix};
     unsigned capitals = 0;
     for (size_t i = 0; i < kPrefix; ++i) {
       const uint8_t ch = i < length ? name[i] : ' ';
@@ -201,17 +226,19 @@ class MemorySorter {
       ref.prefix[i / 4] = ref.prefix[i / 4] << 8 | folded;
       if (folded != ch) capitals |= 1u << i;
     }
-    store_.push_back(static_cast<uint8_t>(length));
-    store_.push_back(static_cast<uint8_t>(capitals));
-    store_.push_back(static_cast<uint8_t>(capitals >> 8));
-    store_.insert(store_.end(), name + std::min(length, kPrefix), name + length);
-    store_.insert(store_.end(), r, r + rec::kName);
-    store_.insert(store_.end(), name + rec::kNameLength, r + console::kIndexRecordSize);
+    copy[0] = static_cast<uint8_t>(length);
+    copy[1] = static_cast<uint8_t>(capitals);
+    copy[2] = static_cast<uint8_t>(capitals >> 8);
+    const size_t tail = TailLength(length);
+    std::memcpy(copy + kHead, name + kPrefix, tail);
+    std::memcpy(copy + kHead + tail, r, rec::kName);
+    std::memcpy(copy + kHead + tail + rec::kName, name + rec::kNameLength,
+                console::kIndexRecordSize - rec::kName - rec::kNameLength);
     refs_.push_back(ref);
   }
 
   void Restore(const Ref& ref, uint8_t* r) const {
-    const uint8_t* p = store_.data() + ref.offset;
+    const uint8_t* p = store_.At(ref.offset);
     const size_t length = p[0];
     const unsigned capitals = p[1] | p[2] << 8;
     const uint8_t* tail = p + kHead;
@@ -231,8 +258,8 @@ class MemorySorter {
   // Past equal prefixes: the rest of the names, folded, as the 63-byte fields
   // would compare (the shorter one goes on in blanks).
   int CompareTails(uint32_t a, uint32_t b) const {
-    const uint8_t* pa = store_.data() + a;
-    const uint8_t* pb = store_.data() + b;
+    const uint8_t* pa = store_.At(a);
+    const uint8_t* pb = store_.At(b);
     const size_t la = TailLength(pa[0]), lb = TailLength(pb[0]);
     pa += kHead;
     pb += kHead;
@@ -247,7 +274,7 @@ class MemorySorter {
   Spinner spinner_;
   platform::BufferedFile& file_;
   int64_t first_;
-  std::vector<uint8_t> store_;
+  CopyStore store_;
   std::vector<Ref> refs_;
   Ref pivot_{};
 };
