@@ -16,6 +16,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "platform/window/display_choice.h"
 #include "platform/window/window_backend.h"
+#include "platform/write_faults.h"
 #include "shell/main_program.h"
 
 namespace {
@@ -29,6 +30,7 @@ bool Set(const char* name) {
 
 int main(int argc, char** argv) {
   using namespace zub;
+  platform::IgnoreWriteFaultSignals();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() == 1 && arguments[0] == "--version") {
     std::printf("zub98dos %s\n", ZUB_VERSION);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -59,15 +60,18 @@ enum class Attempt { Replaced, NotCreated, WriteFailed, RenameFailed };
 
 // The scratch file is made fresh (a stale one, or a link left in its place, is
 // removed first, so nothing outside is ever written through it).
+// `error` gets the errno of a write that failed.
 Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_view contents,
-                   std::optional<mode_t> mode) {
+                   std::optional<mode_t> mode, int& error) {
   ::unlink(scratch.c_str());
   int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Attempt::NotCreated;
+  errno = 0;
   bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
   if (ok && mode) ::fchmod(fd, *mode);
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
+    error = errno != 0 ? errno : ENOSPC;  // a write that took nothing: the disk is full
     ::unlink(scratch.c_str());
     return Attempt::WriteFailed;
   }
@@ -108,11 +112,69 @@ bool InPlace(const fs::path& target, std::string_view contents) {
   return ok;
 }
 
+// Copies everything from one open file to the end of another.
+bool CopyAll(int from, int to) {
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAllAt(to, std::string_view(buffer, static_cast<size_t>(n)), at)) return false;
+    at += n;
+  }
+}
+
+// Creates `path` (never through a link), fills it from `from` and closes it; the
+// file is removed again when any of that fails.
+Attempt CreateCopy(int from, const fs::path& path, int extraFlags, std::optional<mode_t> mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extraFlags, 0666);
+  if (fd < 0) return Attempt::NotCreated;
+  bool ok = CopyAll(from, fd);
+  if (ok && mode) ::fchmod(fd, *mode);
+  ok = ::close(fd) == 0 && ok;
+  if (ok) return Attempt::Replaced;
+  ::unlink(path.c_str());
+  return Attempt::WriteFailed;
+}
+
 }  // namespace
 
+bool CopyFileReplacing(std::string_view source, std::string_view target) {
+  auto from = ToHostPath(source);
+  auto to = ToHostPath(target);
+  if (!from || !to) return false;
+  std::optional<mode_t> mode;
+  if (struct stat st {}; ::lstat(to->c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+  }
+  int in = ::open(from->c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  fs::path scratch = *to;
+  scratch += ".~" + std::to_string(::getpid());
+  ::unlink(scratch.c_str());
+  bool ok = false;
+  switch (CreateCopy(in, scratch, O_EXCL, mode)) {
+    case Attempt::Replaced:
+      ok = ::rename(scratch.c_str(), to->c_str()) == 0;
+      if (!ok) ::unlink(scratch.c_str());
+      break;
+    case Attempt::NotCreated:
+      // The directory took no new file: the target itself may still be writable.
+      ok = ::lseek(in, 0, SEEK_SET) == 0 &&
+           CreateCopy(in, *to, O_TRUNC, std::nullopt) == Attempt::Replaced;
+      break;
+    default: break;
+  }
+  ::close(in);
+  return ok;
+}
+
 bool ReplaceFileContents(std::string_view target, std::string_view contents,
-                         std::string_view scratchName, std::string_view fallbackDirectory) {
-  auto host = ToHostPath(target);
+                         std::string_view scratchName, std::string_view fallbackDirectory,
+                         std::string* reason) {
+  auto host = ToHostPath(target, reason);
   if (!host) return false;
   std::error_code ec;
   // A settings file reached through a link keeps the link: the file it names is
@@ -123,7 +185,10 @@ bool ReplaceFileContents(std::string_view target, std::string_view contents,
   }
   std::optional<mode_t> mode;
   if (struct stat st {}; ::stat(host->c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) {
+      if (reason) *reason = "not a file";
+      return false;
+    }
     mode = st.st_mode & 07777;
   }
 
@@ -135,20 +200,25 @@ bool ReplaceFileContents(std::string_view target, std::string_view contents,
     }
   }
 
-  bool writeFailed = false;
+  int writeError = 0;
   for (const fs::path& scratch : scratches) {
     if (scratch.lexically_normal() == host->lexically_normal()) continue;
-    switch (ViaScratch(*host, scratch, contents, mode)) {
+    switch (ViaScratch(*host, scratch, contents, mode, writeError)) {
       case Attempt::Replaced: return true;
-      case Attempt::WriteFailed: writeFailed = true; break;
+      case Attempt::WriteFailed:
       case Attempt::NotCreated:
       case Attempt::RenameFailed: break;
     }
   }
   // A scratch copy that could not be written whole (a full disk) says the target
   // cannot take the new contents either; leave it as it is.
-  if (writeFailed) return false;
-  return InPlace(*host, contents);
+  if (writeError == 0) {
+    errno = 0;
+    if (InPlace(*host, contents)) return true;
+    writeError = errno != 0 ? errno : EIO;
+  }
+  if (reason) *reason = std::strerror(writeError);
+  return false;
 }
 
 }  // namespace zub::platform

@@ -3,6 +3,7 @@
 // renamed over the file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zub::platform {
@@ -13,8 +14,18 @@ namespace zub::platform {
 // renamed over the target. When no rename can be made (another file system, a
 // directory that cannot be written) the target is overwritten in place, and put
 // back as it was when that fails. The scratch file is gone afterwards.
-// True when the target holds `contents`; false leaves it as it was.
+// True when the target holds `contents`; false leaves it as it was and gives the
+// host's reason in *reason.
 bool ReplaceFileContents(std::string_view target, std::string_view contents,
-                         std::string_view scratchName, std::string_view fallbackDirectory);
+                         std::string_view scratchName, std::string_view fallbackDirectory,
+                         std::string* reason = nullptr);
+
+// Copies the file `source` (DOS paths both) to `target` the same way: the copy is
+// made whole beside the target under a name of this process's own and renamed
+// over it, so a failed copy (a full disk, the file-size limit) leaves the old
+// target as it was, or no file when there was none. A target that is a link is
+// replaced, never written through. When the directory takes no new file but the
+// target can be written, it is written in place and removed again on failure.
+bool CopyFileReplacing(std::string_view source, std::string_view target);
 
 }  // namespace zub::platform

@@ -428,9 +428,17 @@ int64_t File::Size() {
   return st.st_size;
 }
 
-bool File::Flush() { return handle_ && std::fflush(handle_.get()) == 0; }
+// A write refused earlier (a full disk, the file-size limit) may have been
+// buffered and seemed to succeed; the stream's error mark still tells.
+bool File::Flush() {
+  return handle_ && std::fflush(handle_.get()) == 0 && std::ferror(handle_.get()) == 0;
+}
 
-void File::Close() { handle_.reset(); }
+bool File::Close() {
+  if (!handle_) return true;
+  bool ok = Flush();
+  return std::fclose(handle_.release()) == 0 && ok;
+}
 
 int File::Descriptor() const { return handle_ ? fileno(handle_.get()) : -1; }
 

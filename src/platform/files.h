@@ -108,8 +108,9 @@ class File {
   bool Seek(int64_t offset);
   int64_t Tell();
   int64_t Size();
+  // Both false when a write since the file was opened did not reach it.
   bool Flush();
-  void Close();
+  bool Close();
   bool IsOpen() const { return handle_ != nullptr; }
   // The descriptor under the stream, for positioned reads and writes by a caller
   // that does no stream input or output on it; -1 when closed.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "platform/backend.h"
@@ -43,6 +44,10 @@ struct Machine {
   std::array<bool, 7> slotInUse{};         // save slots on pages 2-6
   std::array<int, 3> mouseHeld{};          // left, right, middle held at the last poll
   MouseLastState mouseLast;
+
+  // Settings a save could not write to the settings file (section and key in
+  // compared form, joined by a newline): they stay in force across restarts.
+  std::map<std::string, std::string> unsavedSettings;
 
   // The screen version last handed to the backend, and when ReadKey last waited.
   uint64_t presentedVersion = ~0ULL;

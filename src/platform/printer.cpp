@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/write_faults.h"
+
 extern char** environ;
 
 namespace zub::platform {
@@ -28,8 +30,12 @@ FILE* SpawnPipe(const std::string& commandLine, int& child) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[1]);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  RestoreWriteFaultSignals(attributes);
   pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (rc != 0) {
@@ -72,7 +78,11 @@ bool Printer::WriteLine(std::string_view line) {
   if (!OpenSink()) return false;
   bool ok = std::fwrite(line.data(), 1, line.size(), sink_) == line.size();
   ok = ok && std::fputs("\r\n", sink_) >= 0;
-  return std::fflush(sink_) == 0 && ok;
+  ok = std::fflush(sink_) == 0 && ok;
+  // A spooler that has gone (EPIPE) or a file at its size limit (EFBIG) takes
+  // nothing more: the sink is let go, and the next print starts afresh.
+  if (!ok) Close();
+  return ok;
 }
 
 void Printer::Close() {

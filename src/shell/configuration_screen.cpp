@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/line_editor.h"
+#include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "platform/files.h"
 #include "screens/system_screen.h"
@@ -26,6 +27,7 @@ constexpr int kBoxWidth = 60;
 constexpr int kBoxHeight = 13;
 constexpr int kBoxSlot = 7;
 constexpr int kValueSlot = 8;
+constexpr int kErrorSlot = 15;
 constexpr int kLabelColumn = 12;
 constexpr int kValueColumn = 38;
 // A value is cut where the box ends, so a long directory cannot cover the frame.
@@ -182,20 +184,33 @@ void RunScreen(Machine& m, Cycle& c, bool& restart) {
 // The program's decimal form of a number: a blank before it when not negative.
 std::string NumberValue(int n) { return (n >= 0 ? " " : "") + std::to_string(n); }
 
+// Every key in one replacement of the file; a file that cannot take them is
+// named on the screen, and the values stay in force until the program ends.
 void SaveSettings(Machine& m, Cycle& c) {
-  auto write = [&](const std::string& key, const std::string& value) {
-    IniWrite(m, c, c.SettingsFileName, "Settings", key, value);
-  };
-  write("Language", c.Language);
-  write("SLang", c.SLang);
-  write("Platform", c.Platform);
-  write("ScreenHeight", NumberValue(c.ScreenHeight));
-  write("Mouse", NumberValue(c.Mouse));
-  write("OutDir", c.OutDir);
-  for (int k = 1; k <= 5; ++k) write("SearchPath" + std::to_string(k), c.SearchPaths[k]);
-  write("ViewTyp", NumberValue(c.ViewTyp));
-  write("ViewTypSearch", c.ViewTypSearch);
-  write("ColorScheme", ColorSchemeText(c));
+  IniValues values{{"Language", c.Language},
+                   {"SLang", c.SLang},
+                   {"Platform", c.Platform},
+                   {"ScreenHeight", NumberValue(c.ScreenHeight)},
+                   {"Mouse", NumberValue(c.Mouse)},
+                   {"OutDir", c.OutDir}};
+  for (int k = 1; k <= 5; ++k) values.emplace_back("SearchPath" + std::to_string(k), c.SearchPaths[k]);
+  values.emplace_back("ViewTyp", NumberValue(c.ViewTyp));
+  values.emplace_back("ViewTypSearch", c.ViewTypSearch);
+  values.emplace_back("ColorScheme", ColorSchemeText(c));
+  std::string reason;
+  if (IniWriteAll(m, c, c.SettingsFileName, "Settings", values, &reason)) return;
+  const auto colors = c.ColorTable[kErrorSlot];
+  console::MessageBoxArgs box{
+      .text = "\rThe settings could not be saved to\r" + c.SettingsFileName + ": " + reason +
+              "\rThey stay in force until ZUB98-DOS ends.\r",
+      .foreground = colors.fg,
+      .background = colors.bg,
+      .style = 1,
+      .width = -1,
+      .mode = "onekey",
+      .title = ResourceText(c, 100, "*** ERROR ***"),
+      .footer = ResourceText(c, 1, "Press any key to continue")};
+  console::MessageBox(m, c, box);
 }
 
 // What start-up built is given up: the screen cleared, every file of the cycle

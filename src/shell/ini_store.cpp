@@ -43,6 +43,29 @@ void EndLine(IniLine& line) {
   if (line.end.empty()) line.end = "\r\n";
 }
 
+// Puts `key`=`value` where a write of that key alone would put it.
+void SetValue(std::vector<IniLine>& lines, const std::string& section, const std::string& key,
+              const std::string& value) {
+  Placement p = FindPlacement(lines, console::LowerAZ(console::TrimBlanks(section)),
+                              console::LowerAZ(console::TrimBlanks(key)));
+  std::string keyLine = key + "=" + value;
+  if (p.keyLine != 0) {
+    lines[p.keyLine - 1].text = keyLine;
+  } else if (p.headerLine != 0) {
+    EndLine(lines[p.headerLine - 1]);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p.headerLine), {keyLine, "\r\n"});
+  } else {
+    if (!lines.empty()) EndLine(lines.back());
+    lines.push_back({"[" + section + "]", "\r\n"});
+    lines.push_back({keyLine, "\r\n"});
+  }
+}
+
+std::string UnsavedName(const std::string& section, const std::string& key) {
+  return console::LowerAZ(console::TrimBlanks(section)) + "\n" +
+         console::LowerAZ(console::TrimBlanks(key));
+}
+
 }  // namespace
 
 std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
@@ -50,6 +73,7 @@ std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
                     const std::string& defaultValue) {
   int notFound = 0;
   console::FindFile(m, c, file, notFound);
+  if (const std::string* unsaved = UnsavedValue(m, section, key)) return *unsaved;
   if (file.empty()) return defaultValue;
   auto bytes = platform::ReadWholeFile(file);
   if (!bytes) return defaultValue;
@@ -71,33 +95,52 @@ std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
   return defaultValue;
 }
 
-void IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
-              const std::string& section, const std::string& key, const std::string& value) {
+const std::string* UnsavedValue(const platform::Machine& m, const std::string& section,
+                                const std::string& key) {
+  auto found = m.unsavedSettings.find(UnsavedName(section, key));
+  return found == m.unsavedSettings.end() ? nullptr : &found->second;
+}
+
+bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& file,
+                 const std::string& section, const IniValues& values, std::string* reason) {
   std::string path = console::LocateFile(m, c, file);
   std::string bytes;
+  bool readable = true;
   if (path.empty()) {
     path = file;
-  } else {
-    auto read = platform::ReadWholeFile(path);
-    if (!read) return;  // unreadable: leave it as it is rather than lose it
+  } else if (auto read = platform::ReadWholeFile(path)) {
     bytes = std::move(*read);
+  } else {
+    readable = false;  // left as it is rather than lost
+    if (reason) *reason = "the file cannot be read";
   }
 
   std::vector<IniLine> lines = SplitIniLines(bytes);
-  Placement p = FindPlacement(lines, console::LowerAZ(console::TrimBlanks(section)),
-                              console::LowerAZ(console::TrimBlanks(key)));
-  std::string keyLine = key + "=" + value;
-  if (p.keyLine != 0) {
-    lines[p.keyLine - 1].text = keyLine;
-  } else if (p.headerLine != 0) {
-    EndLine(lines[p.headerLine - 1]);
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p.headerLine), {keyLine, "\r\n"});
-  } else {
-    if (!lines.empty()) EndLine(lines.back());
-    lines.push_back({"[" + section + "]", "\r\n"});
-    lines.push_back({keyLine, "\r\n"});
+  for (const auto& [key, value] : values) SetValue(lines, section, key, value);
+  bool saved = readable && platform::ReplaceFileContents(path, JoinIniLines(lines), kScratchName,
+                                                         c.WorkDir, reason);
+  for (const auto& [key, value] : values) {
+    if (saved) {
+      m.unsavedSettings.erase(UnsavedName(section, key));
+    } else {
+      m.unsavedSettings[UnsavedName(section, key)] = value;
+    }
   }
-  platform::ReplaceFileContents(path, JoinIniLines(lines), kScratchName, c.WorkDir);
+  return saved;
+}
+
+bool IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
+              const std::string& section, const std::string& key, const std::string& value) {
+  return IniWriteAll(m, c, file, section, {{key, value}});
+}
+
+void RemoveIniScratch(platform::Machine& m, console::Cycle& c, const std::string& file) {
+  std::string path = console::LocateFile(m, c, file);
+  if (path.empty()) path = file;
+  if (auto host = platform::ToHostPath(path)) {
+    console::DeleteIfExists(platform::ToDosPath(host->parent_path() / kScratchName));
+  }
+  console::DeleteIfExists(c.WorkDir + kScratchName);
 }
 
 }  // namespace zub::shell

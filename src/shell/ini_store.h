@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/cycle.h"
 #include "platform/machine.h"
@@ -14,9 +16,29 @@ std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
                     const std::string& section, const std::string& key,
                     const std::string& defaultValue);
 
-// Sets `key` in `section` to `value`, adding what is missing. The file is
-// replaced only by a complete new version.
-void IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
+// The value of `key` in `section` that a save could not write, or nothing.
+// IniRead gives it before the file's own, so a restart keeps what the user set.
+const std::string* UnsavedValue(const platform::Machine& m, const std::string& section,
+                                const std::string& key);
+
+using IniValues = std::vector<std::pair<std::string, std::string>>;  // key, value
+
+// Sets each key of `values` in `section`, in order, as IniWrite one by one
+// would, and replaces the file once, with a complete new version: after a
+// crash at any moment the file holds all of the old values or all of the new.
+// False when the file could not be replaced, with the host's reason in *reason;
+// the file is then as it was, and the values are kept as unsaved for the rest of
+// the run.
+bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& file,
+                 const std::string& section, const IniValues& values,
+                 std::string* reason = nullptr);
+
+// Sets `key` in `section` to `value`, adding what is missing.
+bool IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
               const std::string& section, const std::string& key, const std::string& value);
+
+// Removes a scratch copy that a save cut short left beside `file` or in the
+// work directory.
+void RemoveIniScratch(platform::Machine& m, console::Cycle& c, const std::string& file);
 
 }  // namespace zub::shell

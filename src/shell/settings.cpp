@@ -187,7 +187,11 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   if (cdMode || !console::FileExists(settingsFileName)) {
     if (cdMode || WriteProbe(m) == 1) settingsFileName = c.SharedWorkDir + settingsFileName;
   }
-  if (console::FileExists(settingsFileName)) ReadKeys(m, c, settingsFileName);
+  RemoveIniScratch(m, c, settingsFileName);
+  // Values a save could not write count as well when there is no file.
+  if (console::FileExists(settingsFileName) || !m.unsavedSettings.empty()) {
+    ReadKeys(m, c, settingsFileName);
+  }
 
   if (Holds(line, "?") || AsksForHelp(line)) {
     // The help speaks the interface language (-ig counts), from the resource

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "platform/rar/entry_names.h"
 
@@ -30,15 +31,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   auto ha = ToHostPath(a), hb = ToHostPath(b);
   std::error_code ec;
   return ha && hb && std::filesystem::equivalent(*ha, *hb, ec);
-}
-
-bool CopyBytes(File& from, File& to) {
-  std::string buffer(1 << 16, '\0');
-  size_t n;
-  while ((n = from.Read(buffer.data(), buffer.size())) > 0) {
-    if (!to.Write(std::string_view(buffer.data(), n))) return false;
-  }
-  return to.Flush();
 }
 
 }  // namespace
@@ -86,9 +78,8 @@ CommandResult RunCopy(const std::vector<std::string>& args, const Writer& out, S
     WriteLine(out, "        0 file(s) copied.");
     return {1};
   }
-  auto from = File::Open(source, OpenMode::ReadBinary);
-  auto to = File::Open(target, OpenMode::WriteText);
-  if (!from || !to || !CopyBytes(*from, *to)) {
+  // A copy that fails half-way leaves the old target, or none.
+  if (!CopyFileReplacing(source, target)) {
     shell.screen("Cannot copy to " + target + "\r\n");
     WriteLine(out, "        0 file(s) copied.");
     return {1};
