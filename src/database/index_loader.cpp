@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/ascii_text.h"
+#include "console/write_error_box.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/member_text.h"
@@ -79,6 +80,16 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
   return notes;
 }
 
+// The cache is the list being shown: a cache the disk refused is read from
+// memory for this run and not kept, so the next start builds it again.
+void ReportUnwrittenCache(platform::Machine& m, console::Cycle& c, const std::string& file) {
+  const std::string reason = c.IndexCache->WriteError();
+  console::WriteLine(m, "Cannot write the index cache " + file + ": " + reason);
+  platform::RemoveFile(file);
+  console::ShowWriteError(m, c, "The game list cache", file, reason,
+                          "The list is kept in memory; it is built again at the next start.");
+}
+
 }  // namespace
 
 std::string IssueText(platform::Machine& m, console::Cycle& c, int kind) {
@@ -114,7 +125,9 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
   }
   for (const std::string& note : BuildCache(m, c, indexModulePath, signature))
     console::WriteLine(m, note);
-  if (!c.IndexCache->Flush() || !platform::RenameFile(building, c.IndexCacheName)) {
+  if (!c.IndexCache->Flush()) {
+    ReportUnwrittenCache(m, c, building);
+  } else if (!platform::RenameFile(building, c.IndexCacheName)) {
     console::WriteLine(m, "Cannot store the index cache " + c.IndexCacheName +
                               ": it is built again at the next start");
     platform::RemoveFile(building);

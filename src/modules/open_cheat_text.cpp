@@ -2,6 +2,7 @@
 // unpacked into WorkDir), cut to the sections of the wanted language,
 // translated and put under a heading in the scratch file, then shown.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "console/ascii_text.h"
 #include "console/file_location.h"
 #include "console/resource_texts.h"
+#include "console/write_error_box.h"
 #include "modules/cheat_words.h"
 #include "modules/external_commands.h"
 #include "modules/module_file.h"
@@ -137,12 +139,15 @@ void CopySections(const console::Cycle& c, platform::File& in, int64_t end, plat
   }
 }
 
-bool WriteViewerText(console::Cycle& c, const TextSource& source,
-                     const std::string& scratch, int type, const std::string& title,
-                     std::string& language, int entryNumber) {
+enum class Written { Done, NoText, Refused };
+
+Written WriteViewerText(console::Cycle& c, const TextSource& source, const std::string& scratch,
+                        int type, const std::string& title, std::string& language,
+                        int entryNumber, std::string& reason) {
   auto in = platform::File::Open(source.file, platform::OpenMode::ReadText);
-  auto out = platform::File::Open(scratch, platform::OpenMode::NewScratch);
-  if (!in || !out || !in->Seek(source.offset)) return false;
+  if (!in || !in->Seek(source.offset)) return Written::NoText;
+  auto out = platform::File::Open(scratch, platform::OpenMode::NewScratch, &reason);
+  if (!out) return Written::Refused;
   if (type == kScrollingCheat) {
     out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed"));
     out->WriteLine("");
@@ -151,7 +156,10 @@ bool WriteViewerText(console::Cycle& c, const TextSource& source,
   }
   if (language.empty()) language = c.Language;
   CopySections(c, *in, source.end, *out, language);
-  return out->Flush();
+  errno = 0;
+  if (out->Close()) return Written::Done;
+  reason = console::WriteErrorReason();
+  return Written::Refused;
 }
 
 // The whole module file as the text, unfiltered.
@@ -177,8 +185,14 @@ void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& m
   } else {
     auto source = FindText(m, c, modulePath, moduleFile, dataName, entryNumber, made);
     if (!source) return;
-    if (!WriteViewerText(c, *source, scratch, type, title, language, entryNumber)) {
-      return ShowNoText(m, c);
+    std::string reason;
+    switch (WriteViewerText(c, *source, scratch, type, title, language, entryNumber, reason)) {
+      case Written::Done: break;
+      case Written::NoText: return ShowNoText(m, c);
+      case Written::Refused:
+        // A part of the text must not pass for all of it.
+        return console::ShowWriteError(m, c, "The text", scratch, reason,
+                                       "It is not shown.");
     }
   }
   if (type == kScrollingCheat) {

@@ -60,8 +60,10 @@ BufferedFile& BufferedFile::operator=(BufferedFile&& other) noexcept {
     size_ = other.size_;
     clock_ = other.clock_;
     writeFailed_ = other.writeFailed_;
+    writeError_ = std::move(other.writeError_);
     recent_ = other.recent_;
     blocks_ = std::move(other.blocks_);
+    refused_ = std::move(other.refused_);
     other.recent_ = {};
   }
   return *this;
@@ -95,8 +97,12 @@ BufferedFile::Block& BufferedFile::Fetch(int64_t number) {
   if (victim->number != number) {
     WriteBack(*victim);
     if (!victim->data) victim->data = std::make_unique<uint8_t[]>(kBlockSize);
-    size_t got = ReadFully(file_.Descriptor(), number * kSize, victim->data.get(), kBlockSize);
-    std::memset(victim->data.get() + got, 0, kBlockSize - got);
+    if (auto kept = refused_.find(number); kept != refused_.end()) {
+      std::memcpy(victim->data.get(), kept->second.get(), kBlockSize);
+    } else {
+      size_t got = ReadFully(file_.Descriptor(), number * kSize, victim->data.get(), kBlockSize);
+      std::memset(victim->data.get() + got, 0, kBlockSize - got);
+    }
     victim->number = number;
   }
   victim->lastUse = clock_;
@@ -109,9 +115,18 @@ bool BufferedFile::WriteBack(Block& b) {
   b.dirty = false;
   int64_t start = b.number * kSize;
   auto length = static_cast<size_t>(std::min<int64_t>(kSize, size_ - start));
+  errno = 0;
   bool ok = WriteFully(file_.Descriptor(), start, b.data.get(), length);
-  if (!ok) writeFailed_ = true;
-  return ok;
+  if (ok) {
+    refused_.erase(b.number);
+    return true;
+  }
+  if (!writeFailed_) writeError_ = std::strerror(errno != 0 ? errno : ENOSPC);
+  writeFailed_ = true;
+  auto& kept = refused_[b.number];
+  if (!kept) kept = std::make_unique<uint8_t[]>(kBlockSize);
+  std::memcpy(kept.get(), b.data.get(), kBlockSize);
+  return false;
 }
 
 // Calls use(block, offset within it, offset within the caller's bytes, length) for
@@ -168,6 +183,7 @@ void BufferedFile::Close() {
   file_.Close();
   for (Block& b : *blocks_) b.number = -1;
   recent_ = {};
+  refused_.clear();
 }
 
 }  // namespace zub::platform

@@ -6,13 +6,17 @@
 // Blocks are read and written with positioned reads and writes (no seek, no
 // stream buffer). Changed blocks are written back when they are evicted, on Flush, on Close and
 // when the object is destroyed. Reads past the end give fewer bytes; writes past
-// the end extend the file (a gap reads as zeros).
+// the end extend the file (a gap reads as zeros). A block the file refuses (a
+// full disk, the file-size limit) stays in memory, so what was written still
+// reads back for as long as the object lives; Flush then says false.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "platform/files.h"
@@ -38,8 +42,11 @@ class BufferedFile {
   // nothing when they are not all in the file or span two blocks.
   const uint8_t* Peek(int64_t offset, size_t n);
   int64_t Size() const { return size_; }
-  // Writes the changed blocks back; false when the file refused a write.
+  // Writes the changed blocks back; false when the file refused a write, now
+  // or before.
   bool Flush();
+  // Why the file refused a write, as the host says it; "" when it never did.
+  const std::string& WriteError() const { return writeError_; }
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
 
@@ -62,8 +69,11 @@ class BufferedFile {
   int64_t size_ = 0;
   uint64_t clock_ = 0;
   bool writeFailed_ = false;
+  std::string writeError_;
   std::array<Block*, 2> recent_{};  // the two blocks used last, tried first
   std::unique_ptr<std::array<Block, kBlockCount>> blocks_;
+  // Blocks the file refused, by block number, each kBlockSize bytes.
+  std::unordered_map<int64_t, std::unique_ptr<uint8_t[]>> refused_;
 };
 
 }  // namespace zub::platform

@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/line_editor.h"
-#include "console/message_box.h"
 #include "console/resource_texts.h"
+#include "console/write_error_box.h"
 #include "platform/files.h"
 #include "screens/system_screen.h"
 #include "shell/color_editor.h"
@@ -27,7 +27,6 @@ constexpr int kBoxWidth = 60;
 constexpr int kBoxHeight = 13;
 constexpr int kBoxSlot = 7;
 constexpr int kValueSlot = 8;
-constexpr int kErrorSlot = 15;
 constexpr int kLabelColumn = 12;
 constexpr int kValueColumn = 38;
 // A value is cut where the box ends, so a long directory cannot cover the frame.
@@ -187,6 +186,9 @@ std::string NumberValue(int n) { return (n >= 0 ? " " : "") + std::to_string(n);
 // Every key in one replacement of the file; a file that cannot take them is
 // named on the screen, and the values stay in force until the program ends.
 void SaveSettings(Machine& m, Cycle& c) {
+  // Looking the file up across the search paths gives each its final backslash,
+  // the form in which they are saved.
+  console::LocateFile(m, c, c.SettingsFileName);
   IniValues values{{"Language", c.Language},
                    {"SLang", c.SLang},
                    {"Platform", c.Platform},
@@ -199,18 +201,8 @@ void SaveSettings(Machine& m, Cycle& c) {
   values.emplace_back("ColorScheme", ColorSchemeText(c));
   std::string reason;
   if (IniWriteAll(m, c, c.SettingsFileName, "Settings", values, &reason)) return;
-  const auto colors = c.ColorTable[kErrorSlot];
-  console::MessageBoxArgs box{
-      .text = "\rThe settings could not be saved to\r" + c.SettingsFileName + ": " + reason +
-              "\rThey stay in force until ZUB98-DOS ends.\r",
-      .foreground = colors.fg,
-      .background = colors.bg,
-      .style = 1,
-      .width = -1,
-      .mode = "onekey",
-      .title = ResourceText(c, 100, "*** ERROR ***"),
-      .footer = ResourceText(c, 1, "Press any key to continue")};
-  console::MessageBox(m, c, box);
+  console::ShowWriteError(m, c, "The settings", c.SettingsFileName, reason,
+                          "They stay in force until ZUB98-DOS ends.");
 }
 
 // What start-up built is given up: the screen cleared, every file of the cycle
