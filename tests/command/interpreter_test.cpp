@@ -7,6 +7,7 @@
 
 #include "platform/command/directory_walk.h"
 #include "platform/files.h"
+#include "shell/restricted_child.h"
 #include "support/test_support.h"
 #include "writer/rar_writer.h"
 
@@ -97,6 +98,31 @@ TEST_F(InterpreterTest, CopyAndMakeDirectory) {
   EXPECT_EQ(Run("copy D:\\missing.txt D:\\x.txt>nul"), 1);
   EXPECT_NE(screen.find("File not found - D:\\missing.txt"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.file("x.txt")));
+}
+
+// A copy the disk cannot take whole leaves the old target as it was, or no file;
+// a target that is a link is replaced, never written through.
+TEST_F(InterpreterTest, CopyIsWholeOrNothing) {
+  const std::string big(200000, 'b');
+  dir.write("big.txt", big);
+  dir.write("old.txt", "old text");
+  const int status = test::RunWithFileSizeLimit(100000, [&] {
+    if (Run("copy D:\\big.txt D:\\old.txt>nul") != 1) return 1;
+    return Run("copy D:\\big.txt D:\\new.txt>nul") == 1 ? 0 : 2;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(dir.read("old.txt"), "old text");
+  EXPECT_FALSE(fs::exists(dir.file("new.txt")));
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+  }
+
+  dir.write("outside.txt", "outside");
+  fs::create_symlink(dir.path() / "outside.txt", dir.path() / "link.txt");
+  EXPECT_EQ(Run("copy D:\\old.txt D:\\link.txt>nul"), 0);
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "link.txt"));
+  EXPECT_EQ(dir.read("link.txt"), "old text");
+  EXPECT_EQ(dir.read("outside.txt"), "outside");
 }
 
 TEST_F(InterpreterTest, RedirectionCreatesAppendsAndDiscards) {

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "shell/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub::platform {
@@ -62,6 +63,30 @@ TEST(BufferedFile, EndOfFileGapAndEmptying) {
   auto emptied = BufferedFile::Open(path, true);
   ASSERT_TRUE(emptied);
   EXPECT_EQ(emptied->Size(), 0);
+}
+
+// A file that stops taking bytes (here at a size limit, as on a full disk): all
+// that was written still reads back, across evictions, and Flush says it failed.
+TEST(BufferedFile, BlocksTheFileRefusesStayReadable) {
+  test::TempDir dir;
+  const std::string path = dir.file("cache.tmp");
+  const size_t blocks = BufferedFile::kBlockCount * 2;
+  const int status = test::RunWithFileSizeLimit(BufferedFile::kBlockSize * 2, [&] {
+    auto f = BufferedFile::Open(path, true);
+    if (!f) return 1;
+    std::string block(BufferedFile::kBlockSize, '\0');
+    for (size_t b = 0; b < blocks; ++b) {
+      block.assign(block.size(), static_cast<char>('a' + b));
+      f->WriteAt(static_cast<int64_t>(b * block.size()), block.data(), block.size());
+    }
+    for (size_t b = 0; b < blocks; ++b) {
+      f->ReadAt(static_cast<int64_t>(b * block.size()), block.data(), block.size());
+      if (block != std::string(block.size(), static_cast<char>('a' + b))) return 2;
+    }
+    if (f->Flush()) return 3;
+    return f->WriteError().empty() ? 4 : 0;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console/index_record.h"
 #include "modules/archive_password.h"
 #include "platform/buffered_file.h"
+#include "shell/restricted_child.h"
 #include "shown_frames.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
@@ -270,6 +271,22 @@ TEST_F(OpenCheatTest, ErrorBoxes) {
     EXPECT_TRUE(backend.ScriptDone()) << "one key closes the box: " << k.text;
   }
   EXPECT_FALSE(fs::exists(Scratch()));
+}
+
+// A text that does not fit into the work file (here past a file-size limit, as on
+// a full disk) is named in an error box rather than shown in part.
+TEST_F(OpenCheatTest, TextTheWorkFileCannotTakeIsNotShownInPart) {
+  ModuleWriter w;
+  w.AddText("tips", std::string(200000, 'x') + "\r\n");
+  w.WriteTo(data.file("game.zbm"));
+  const int status = test::RunWithFileSizeLimit(100000, [&] {
+    backend.Key("x");
+    Open("game", "tips", "1");
+    if (!backend.Showed("*** ERROR ***") || !backend.Showed("could not be written")) return 1;
+    if (backend.Showed("MVIEW")) return 2;
+    return backend.ScriptDone() && !fs::exists(Scratch()) ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(OpenCheatTest, HyperlinkIsShownOnly) {

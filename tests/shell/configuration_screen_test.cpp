@@ -1,6 +1,12 @@
 #include "shell/configuration_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "console/console.h"
 #include "console/resource_records.h"
@@ -233,6 +239,46 @@ TEST_F(ConfigurationScreenTest, SavesEveryKeyInItsWrittenForm) {
   EXPECT_EQ(scheme.substr(11 * 7, 7), "11107 ,");
   EXPECT_EQ(scheme.substr(17 * 7), "17150 ,");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "qlf_ini.buf"));
+}
+
+// A kill at any moment of the save leaves the settings file wholly as it was or
+// wholly as saved, never some keys old and some new.
+TEST_F(ConfigurationScreenTest, KilledAnyTimeDuringTheSaveTheFileIsOldOrNew) {
+  // Lines of another section make the file long, and so the save slow enough
+  // to be killed in the middle of it.
+  std::string old = "[Settings]\r\nLanguage=E\r\nMouse= 0\r\n[Notes]\r\n";
+  for (int i = 0; i < 30000; ++i) old += "; note " + std::to_string(i) + std::string(50, '.') + "\r\n";
+  c.Language = "G";
+  c.Mouse = 1;
+  c.Platform = "PSX";
+  c.ViewTypSearch = "mario";
+  auto save = [&] {
+    c.ScreenHeight = 25;  // the saving mode leaves the restart mark
+    shell::ConfigurationScreen(m, c, 2);
+  };
+  dir.write("ZUB98DOS.INI", old);
+  const auto start = std::chrono::steady_clock::now();
+  save();
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string saved = dir.read("ZUB98DOS.INI");
+  ASSERT_NE(saved, old);
+
+  constexpr int kKills = 16;
+  for (int k = 0; k < kKills; ++k) {
+    dir.write("ZUB98DOS.INI", old);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      save();
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(took * 2 * k / kKills);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string now = dir.read("ZUB98DOS.INI");
+    EXPECT_TRUE(now == old || now == saved) << "killed after " << k << "/" << kKills / 2
+                                            << " of the save's time";
+  }
 }
 
 TEST_F(ConfigurationScreenTest, SavingModeWritesAndRestartsWithoutShowingAnything) {

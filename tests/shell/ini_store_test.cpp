@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "restricted_child.h"
 #include "support/test_support.h"
 
@@ -202,6 +205,53 @@ TEST(IniWrite, DirectoryThatCannotBeWritten) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(f.Get(), "[Settings]\r\nMouse= 1\r\nPlatform=PC\r\n");
   EXPECT_TRUE(f.NoScratchLeft());
+}
+
+// Keys set together land where one write after another would put them.
+TEST(IniWriteAll, GivesWhatWritesOneByOneGive) {
+  const shell::IniValues values = {{"Language", "G"}, {"Mouse", " 1"}, {"NewKey", "x"},
+                                   {"Language", "B"}, {"OutDir", "D:\\OUT\\"}};
+  for (const std::string& before :
+       {""s, "; top\r\n[Settings]\r\nMouse=0 ; c\r\n\r\nLanguage=E\r\n[Other]\r\nx=1"s,
+        "[Other]\r\nMouse=0\r\n[ settings ]\nOutDir=C:\\\n[Settings]\r\nMouse=2\r\n"s}) {
+    SCOPED_TRACE(before);
+    std::string oneByOne;
+    {
+      IniFixture one;  // each fixture is the current directory while it lives
+      one.Put(before);
+      for (const auto& [key, value] : values) one.Write("Settings", key, value);
+      oneByOne = one.Get();
+    }
+    IniFixture all;
+    all.Put(before);
+    EXPECT_TRUE(shell::IniWriteAll(all.h.machine, all.c, "ZUB98DOS.INI", "Settings", values));
+    EXPECT_EQ(all.Get(), oneByOne);
+    EXPECT_TRUE(all.NoScratchLeft());
+  }
+}
+
+// A save the disk refuses says why, leaves the file and keeps the values in force
+// for the run; the next save that works writes them and they are no longer held.
+TEST(IniWriteAll, ValuesThatCannotBeSavedStayInForce) {
+  IniFixture f;
+  const std::string before = "[Settings]\r\nPlatform=PC\r\nMouse=0\r\n";
+  f.Put(before);
+  const shell::IniValues values = {{"Mouse", " 1"}, {"ViewTypSearch", std::string(500, 'x')}};
+  const int status = test::RunWithFileSizeLimit(64, [&] {
+    std::string reason;
+    if (shell::IniWriteAll(f.h.machine, f.c, "ZUB98DOS.INI", "Settings", values, &reason)) return 1;
+    if (reason != std::strerror(EFBIG)) return 2;
+    if (f.Get() != before || !f.NoScratchLeft()) return 3;
+    if (f.Read("Settings", "Mouse") != " 1" || f.Read("Settings", "Platform") != "PC") return 4;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+
+  f.h.machine.unsavedSettings["settings\nmouse"] = " 1";
+  EXPECT_EQ(f.Read("SETTINGS", " mouse"), " 1");
+  f.Write("Settings", "Mouse", " 2");
+  EXPECT_TRUE(f.h.machine.unsavedSettings.empty());
+  EXPECT_EQ(f.Read("Settings", "Mouse"), "2");
 }
 
 }  // namespace

@@ -243,6 +243,22 @@ TEST(ReadSettings, KeysAsRead) {
   EXPECT_EQ(Colors(f.c.ColorTable), Colors(colors));
 }
 
+// A start after a save that was cut short: its scratch copies are gone, and
+// values that a save of this run could not write count over the file's.
+TEST(ReadSettings, StartClearsScratchCopiesAndKeepsUnsavedValues) {
+  SettingsFixture f;
+  f.PutIni("Platform=PC\r\nMouse= 0\r\n");
+  fs::create_directories(f.Work());
+  f.dir.write("cur/qlf_ini.buf", std::string(100000, 'x'));
+  f.dir.write("temp/~ZUB_DOS.TMP/qlf_ini.buf", "[Settings]\r\n");
+  f.h.machine.unsavedSettings["settings\nmouse"] = " 1";
+  f.Run();
+  EXPECT_FALSE(fs::exists(f.dir.path() / "cur" / "qlf_ini.buf"));
+  EXPECT_FALSE(fs::exists(f.Work() / "qlf_ini.buf"));
+  EXPECT_EQ(f.c.Mouse, 1);
+  EXPECT_EQ(f.c.Platform, "PC");
+}
+
 TEST(ReadSettings, OddValuesAreReadWithoutHarm) {
   SettingsFixture f;
   f.dir.write("cur/ZUB98DOS.INI",
