@@ -1,9 +1,11 @@
 #include <array>
+#include <cerrno>
 
 #include "console/box.h"
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/resource_texts.h"
+#include "console/write_error_box.h"
 #include "database/general_texts.h"
 #include "modules/module_file.h"
 #include "modules/text_viewer.h"
@@ -37,6 +39,13 @@ bool FormatLines(platform::Machine& m, console::Cycle& c, platform::File& in, in
   return true;
 }
 
+// A list the work file did not take whole is not shown in part.
+void ShowUnwritten(platform::Machine& m, console::Cycle& c, const std::string& viewFile,
+                   const std::string& reason) {
+  console::DeleteIfExists(viewFile);
+  console::ShowWriteError(m, c, "The patch list", viewFile, reason, "It is not shown.");
+}
+
 }  // namespace
 
 std::string PatchListLine(std::string_view line) {
@@ -66,8 +75,10 @@ void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& m
   if (path.empty() || position <= 0) return;
   auto in = platform::File::Open(path, platform::OpenMode::ReadText);
   const std::string viewFile = c.WorkDir + "~zub_vw.tmp";
-  auto out = platform::File::Open(viewFile, platform::OpenMode::NewScratch);
-  if (!in || !out) return;
+  std::string reason;
+  auto out = platform::File::Open(viewFile, platform::OpenMode::NewScratch, &reason);
+  if (!in) return;
+  if (!out) return ShowUnwritten(m, c, viewFile, reason);
   const int64_t end = TextMemberEnd(*in, position, size);
   std::string heading;
   if (!in->Seek(position) || (in->Tell() < end && !in->ReadLine(heading))) heading.clear();
@@ -89,9 +100,12 @@ void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& m
   const bool finished = FormatLines(m, c, *in, end, *out);
   // The box goes after Esc too, so no frame is left over the main screen.
   if (finished) out->WriteLine(ResourceText(c, 454, ""));
-  out->Close();
+  errno = 0;
+  const bool whole = out->Close();
+  reason = console::WriteErrorReason();
   in->Close();
   console::RestoreScreen(m, box.saveSlot);
+  if (!whole) return ShowUnwritten(m, c, viewFile, reason);
   if (finished) modules::ViewText(m, c, viewFile, 1, "");
 }
 

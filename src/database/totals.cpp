@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -14,6 +15,7 @@
 #include "console/index_record.h"
 #include "console/number_text.h"
 #include "console/resource_texts.h"
+#include "console/write_error_box.h"
 #include "database/module_names.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
@@ -154,8 +156,10 @@ std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
 
 // Writes the sorted module rows and the two sum rows, adding up the sums as the
 // module rows are written.
-bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std::string& file) {
-  auto out = platform::File::Open(file, platform::OpenMode::NewScratch);
+// False, with the host's reason, when the file does not take the whole table.
+bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std::string& file,
+                std::string& reason) {
+  auto out = platform::File::Open(file, platform::OpenMode::NewScratch, &reason);
   if (!out) return false;
   std::vector<size_t> order(rows.size());
   std::iota(order.begin(), order.end(), size_t{0});
@@ -178,7 +182,11 @@ bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std
   }
   out->WriteLine(std::string(80, kRule));
   out->WriteLine(TotalsLine(c, available));
-  return out->WriteLine(TotalsLine(c, total));
+  out->WriteLine(TotalsLine(c, total));
+  errno = 0;
+  if (out->Close()) return true;
+  reason = console::WriteErrorReason();
+  return false;
 }
 
 }  // namespace
@@ -204,11 +212,19 @@ bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& ind
   DrawProgress(m, 0, 1);
   std::vector<TotalsRow> rows;
   bool written = CountCheats(m, c, indexModuleName, path, rows);
+  bool refused = false;
+  std::string reason;
   if (written) {
     MarkInstalled(m, c, rows);
-    written = WriteTable(c, rows, viewFile);
+    written = WriteTable(c, rows, viewFile, reason);
+    refused = !written;
   }
   console::RestoreScreen(m, box.saveSlot);
+  if (refused) {
+    console::DeleteIfExists(viewFile);
+    console::ShowWriteError(m, c, "The totals", viewFile, reason.empty() ? "write error" : reason,
+                            "They are not shown.");
+  }
   return written;
 }
 

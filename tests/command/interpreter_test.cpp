@@ -101,14 +101,17 @@ TEST_F(InterpreterTest, CopyAndMakeDirectory) {
 }
 
 // A copy the disk cannot take whole leaves the old target as it was, or no file;
-// a target that is a link is replaced, never written through.
+// a target that is a link is replaced, never written through. Redirected output
+// that does not fit fails the command.
 TEST_F(InterpreterTest, CopyIsWholeOrNothing) {
   const std::string big(200000, 'b');
   dir.write("big.txt", big);
   dir.write("old.txt", "old text");
   const int status = test::RunWithFileSizeLimit(100000, [&] {
     if (Run("copy D:\\big.txt D:\\old.txt>nul") != 1) return 1;
-    return Run("copy D:\\big.txt D:\\new.txt>nul") == 1 ? 0 : 2;
+    if (Run("copy D:\\big.txt D:\\new.txt>nul") != 1) return 2;
+    // Redirected output the file does not take is a failure too.
+    return Run("echo " + big + ">D:\\echo.txt") == 1 ? 0 : 3;
   });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(dir.read("old.txt"), "old text");

@@ -129,6 +129,11 @@ CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
     result = ExecuteSegment(parsed->segments[i], piped, last ? *final : toNext, shell);
     piped = std::move(produced);
   }
+  // Output the file did not take (a full disk) is an error, not a shorter listing.
+  if (file && !file->Close()) {
+    shell.screen("Cannot write to " + parsed->output->target + "\r\n");
+    result.code = std::max(result.code, 1);
+  }
   return result;
 }
 
