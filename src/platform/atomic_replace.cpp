@@ -151,11 +151,17 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
   }
   int in = ::open(from->c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  fs::path scratch = *to;
-  scratch += ".~" + std::to_string(::getpid());
-  ::unlink(scratch.c_str());
+  // The scratch name is one no file has yet, so no file is ever taken for it.
+  fs::path scratch;
+  Attempt made = Attempt::NotCreated;
+  for (int n = 0; n < 100 && made == Attempt::NotCreated; ++n) {
+    scratch = *to;
+    scratch += ".~" + std::to_string(::getpid()) + "-" + std::to_string(n);
+    made = CreateCopy(in, scratch, O_EXCL, mode);
+    if (made == Attempt::NotCreated && errno != EEXIST) break;
+  }
   bool ok = false;
-  switch (CreateCopy(in, scratch, O_EXCL, mode)) {
+  switch (made) {
     case Attempt::Replaced:
       ok = ::rename(scratch.c_str(), to->c_str()) == 0;
       if (!ok) ::unlink(scratch.c_str());
