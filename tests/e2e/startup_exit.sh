@@ -17,7 +17,7 @@ mkdir -p "$work/empty" "$work/temp"
 
 # Runs the program from the shell, noting the terminal's modes before and after.
 run_program() {
-  rm -f "$work/modes.before" "$work/modes.after"
+  rm -f "$work/modes.before"
   zt_type_line "stty -g > '$work/modes.before'; '$program'; echo \"exit code \$?\""
 }
 
@@ -27,20 +27,7 @@ reach_question() {
   zt_dismiss_until "cannot locate the" || zt_fail "$1: no question about the missing index module"
 }
 
-# The terminal is ours again: the shell's prompt; no alternate screen, no mouse
-# reporting, the cursor shown and autowrap on; the same line modes as before the
-# program (after a death by signal the shell puts those back itself, so there
-# only the screen modes tell).
-check_terminal_restored() {
-  zt_wait_prompt 10 || zt_fail "$1: no shell prompt after the program ended"
-  local modes
-  modes=$(zt_pane_modes)
-  [ "$modes" = "alternate=0 mouse=0 cursor=1 wrap=1" ] || zt_fail "$1: terminal left with $modes"
-  zt_type_line "stty -g > '$work/modes.after'"
-  zt_wait_prompt 10 || zt_fail "$1: the shell does not run typed lines"
-  cmp -s "$work/modes.before" "$work/modes.after" ||
-    zt_fail "$1: terminal modes differ: $(cat "$work/modes.before") / $(cat "$work/modes.after" 2>&1)"
-}
+check_terminal_restored() { zt_check_terminal_restored "$1" "$work/modes.before"; }
 
 # (a) No index module anywhere.
 zt_start_shell "$work/empty" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"

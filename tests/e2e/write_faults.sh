@@ -64,13 +64,7 @@ leave_program() {
 }
 
 check_terminal_restored() {
-  zt_wait_prompt 10 || zt_fail "$1: no shell prompt after the program ended"
-  local modes
-  modes=$(zt_pane_modes)
-  [ "$modes" = "alternate=0 mouse=0 cursor=1 wrap=1" ] || zt_fail "$1: terminal left with $modes"
-  zt_type_line "stty -g > '$work/modes.after'"
-  zt_wait_prompt 10 || zt_fail "$1: the shell does not run typed lines"
-  cmp -s "$work/modes.before" "$work/modes.after" || zt_fail "$1: the terminal modes differ"
+  zt_check_terminal_restored "$1" "$work/modes.before"
   zt_type_line "clear"
   zt_wait_prompt 10 || zt_fail "$1: the shell does not clear the screen"
 }

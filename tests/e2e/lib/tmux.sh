@@ -37,6 +37,14 @@
 #   zt_pane_dead           prints 1 when the command of the pane has ended
 #   zt_pane_pid            prints the process id of the pane's command
 #   zt_kill                ends the pane and its tmux server (also done at exit)
+#   zt_check_terminal_restored LABEL BEFORE
+#                          after a program run from the shell: the prompt is back,
+#                          no alternate screen or mouse reporting, the cursor shown
+#                          and autowrap on, and the line modes are those that
+#                          "stty -g" wrote into the file BEFORE ahead of the
+#                          program (after a death by signal the shell puts those
+#                          back itself, so there only the screen modes tell);
+#                          zt_fail with LABEL otherwise
 #   zt_fail MESSAGE        prints MESSAGE and the pane, and exits with status 1
 #   zt_skip MESSAGE        prints MESSAGE and exits with status 77, which CTest
 #                          reports as skipped; under CI (CI=true) a missing
@@ -138,6 +146,18 @@ zt_wait_prompt() {
   echo "timed out waiting for the shell prompt" >&2
   zt_capture >&2
   return 1
+}
+
+zt_check_terminal_restored() {
+  local label=$1 before=$2 modes
+  zt_wait_prompt 10 || zt_fail "$label: no shell prompt after the program ended"
+  modes=$(zt_pane_modes)
+  [ "$modes" = "alternate=0 mouse=0 cursor=1 wrap=1" ] || zt_fail "$label: terminal left with $modes"
+  rm -f "$before.after"
+  zt_type_line "stty -g > '$before.after'"
+  zt_wait_prompt 10 || zt_fail "$label: the shell does not run typed lines"
+  cmp -s "$before" "$before.after" ||
+    zt_fail "$label: terminal modes differ: $(cat "$before") / $(cat "$before.after" 2>&1)"
 }
 
 zt_fail() {
