@@ -64,7 +64,8 @@ enum class Attempt { Replaced, NotCreated, WriteFailed, RenameFailed };
 Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_view contents,
                    std::optional<mode_t> mode, int& error) {
   ::unlink(scratch.c_str());
-  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  NewFilePermissions(target));
   if (fd < 0) return Attempt::NotCreated;
   errno = 0;
   bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
@@ -88,7 +89,8 @@ Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_
 bool InPlace(const fs::path& target, std::string_view contents) {
   std::error_code ec;
   if (!fs::exists(target, ec)) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    NewFilePermissions(target));
     if (fd < 0) return false;
     bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
@@ -128,7 +130,8 @@ bool CopyAll(int from, int to) {
 // Creates `path` (never through a link), fills it from `from` and closes it; the
 // file is removed again when any of that fails.
 Attempt CreateCopy(int from, const fs::path& path, int extraFlags, std::optional<mode_t> mode) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extraFlags, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extraFlags,
+                  NewFilePermissions(path));
   if (fd < 0) return Attempt::NotCreated;
   bool ok = CopyAll(from, fd);
   if (ok && mode) ::fchmod(fd, *mode);
@@ -146,8 +149,9 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
   if (!from || !to) return false;
   std::optional<mode_t> mode;
   if (struct stat st {}; ::lstat(to->c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
-    if (S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    // Nothing is written where a link points, nor is the link put aside.
+    if (!S_ISREG(st.st_mode)) return false;
+    mode = st.st_mode & 07777;
   }
   int in = ::open(from->c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;

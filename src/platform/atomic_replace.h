@@ -23,9 +23,10 @@ bool ReplaceFileContents(std::string_view target, std::string_view contents,
 // Copies the file `source` (DOS paths both) to `target` the same way: the copy is
 // made whole beside the target under a name of this process's own and renamed
 // over it, so a failed copy (a full disk, the file-size limit) leaves the old
-// target as it was, or no file when there was none. A target that is a link is
-// replaced, never written through. When the directory takes no new file but the
-// target can be written, it is written in place and removed again on failure.
+// target as it was, or no file when there was none. A target that is not a
+// regular file (a link, a directory, a device) is refused. When the directory
+// takes no new file but the target can be written, it is written in place and
+// removed again on failure.
 bool CopyFileReplacing(std::string_view source, std::string_view target);
 
 }  // namespace zub::platform

@@ -323,6 +323,10 @@ void SetPrivateDirectory(const fs::path& hostDirectory) {
   while (root.size() > 1 && root.back() == '/') root.pop_back();
 }
 
+unsigned NewFilePermissions(const fs::path& hostPath) {
+  return InsidePrivateDirectory(hostPath.string()) ? 0600 : 0666;
+}
+
 std::optional<File> File::Open(std::string_view dosPath, OpenMode mode, std::string* error) {
   auto host = ToHostPath(dosPath, error);
   if (!host) return std::nullopt;
@@ -339,7 +343,7 @@ std::optional<File> File::OpenHost(const fs::path& host, OpenMode mode, std::str
   // earlier run, a link) goes, and the new one is made exclusively.
   if (mode == OpenMode::NewScratch) ::unlink(host.c_str());
   const HostMode how = HostModeOf(mode);
-  const mode_t permissions = InsidePrivateDirectory(host.string()) ? 0600 : 0666;
+  const mode_t permissions = NewFilePermissions(host);
   int fd = ::open(host.c_str(), how.flags | O_CLOEXEC, permissions);
   FILE* f = fd < 0 ? nullptr : ::fdopen(fd, how.stdio);
   if (!f) {

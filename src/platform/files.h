@@ -78,6 +78,9 @@ enum class OpenMode {
 // their name (the open fails with "is a symbolic link"). Files created below this
 // host directory (the work directory) are readable by the user alone.
 void SetPrivateDirectory(const std::filesystem::path& hostDirectory);
+// The permissions a new file at the host path gets: 0600 below that directory,
+// 0666 (less the umask) elsewhere.
+unsigned NewFilePermissions(const std::filesystem::path& hostPath);
 
 // An open file. Text lines end in CR LF when written; a line read ends at CR LF,
 // at a lone LF or at a lone CR. Positions are 0-based byte offsets.

@@ -140,7 +140,10 @@ void RemoveIniScratch(platform::Machine& m, console::Cycle& c, const std::string
   if (auto host = platform::ToHostPath(path)) {
     console::DeleteIfExists(platform::ToDosPath(host->parent_path() / kScratchName));
   }
-  console::DeleteIfExists(c.WorkDir + kScratchName);
+  // Where earlier saves made it when the settings file's directory took none.
+  for (const std::string& dir : {c.SharedWorkDir, c.WorkDir}) {
+    if (!dir.empty()) console::DeleteIfExists(dir + kScratchName);
+  }
 }
 
 }  // namespace zub::shell

@@ -101,8 +101,8 @@ TEST_F(InterpreterTest, CopyAndMakeDirectory) {
 }
 
 // A copy the disk cannot take whole leaves the old target as it was, or no file;
-// a target that is a link is replaced, never written through. Redirected output
-// that does not fit fails the command.
+// a target that is a link is refused. Redirected output that does not fit fails
+// the command.
 TEST_F(InterpreterTest, CopyIsWholeOrNothing) {
   const std::string big(200000, 'b');
   dir.write("big.txt", big);
@@ -122,9 +122,8 @@ TEST_F(InterpreterTest, CopyIsWholeOrNothing) {
 
   dir.write("outside.txt", "outside");
   fs::create_symlink(dir.path() / "outside.txt", dir.path() / "link.txt");
-  EXPECT_EQ(Run("copy D:\\old.txt D:\\link.txt>nul"), 0);
-  EXPECT_FALSE(fs::is_symlink(dir.path() / "link.txt"));
-  EXPECT_EQ(dir.read("link.txt"), "old text");
+  EXPECT_EQ(Run("copy D:\\old.txt D:\\link.txt>nul"), 1);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
   EXPECT_EQ(dir.read("outside.txt"), "outside");
 }
 
