@@ -92,7 +92,7 @@ struct Cycle {
   IndexRecordBytes RecordBuffer{};
 
   // Resource texts scratch file, open for the whole cycle.
-  std::optional<platform::File> ResourceFile;
+  std::optional<platform::BufferedFile> ResourceFile;
 
   // Cheats of the current entry (rows 0 to 100).
   std::array<CheatRow, 101> CheatTable{};

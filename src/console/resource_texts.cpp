@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/message_box.h"
+#include "console/write_error_box.h"
 
 namespace zub::console {
 namespace {
@@ -39,7 +40,8 @@ int32_t Member(Cycle& c, const std::string& module, std::string member) {
 bool OpenScratchFile(Cycle& c) {
   if (c.ResourceFile && c.ResourceFile->IsOpen()) return true;
   // Rebuilt at every start, from a new file of the user's alone.
-  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
+  c.ResourceFile =
+      platform::BufferedFile::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
   return c.ResourceFile.has_value();
 }
 
@@ -207,7 +209,11 @@ void LoadResourceTexts(platform::Machine& m, Cycle& c) {
   CollectTexts(data, index, texts, base);
   c.ResourceFile->WriteAt(base, texts.data(), texts.size());
   c.ResourceFile->WriteAt(0, index.data(), index.size());
-  c.ResourceFile->Flush();
+  // Texts the disk refused are still read from memory for this run.
+  if (!c.ResourceFile->Flush()) {
+    ShowWriteError(m, c, "The interface texts", c.WorkDir + "~zub_res.tmp",
+                   c.ResourceFile->WriteError(), "They are kept in memory.");
+  }
 }
 
 std::string ResourceText(Cycle& c, int number, std::string_view defaultText) {

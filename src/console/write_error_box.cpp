@@ -15,8 +15,9 @@ void ShowWriteError(platform::Machine& m, Cycle& c, const std::string& what,
                     const std::string& file, const std::string& reason,
                     const std::string& outcome) {
   const auto colors = c.ColorTable[kErrorSlot];
-  MessageBoxArgs box{.text = "\r" + what + " could not be written to\r" + file + ": " + reason +
-                             "\r" + outcome + "\r",
+  // The reason on a line of its own: a long path may be cut at the box's edge.
+  MessageBoxArgs box{.text = "\r" + what + " could not be written to\r" + file + "\r" + reason +
+                             ".\r" + outcome + "\r",
                      .foreground = colors.fg,
                      .background = colors.bg,
                      .style = 1,

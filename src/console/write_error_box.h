@@ -10,8 +10,8 @@
 
 namespace zub::console {
 
-// Shows "<what> could not be written to", the file and the reason, then the
-// outcome, in the colours of the error slot; waits for a key.
+// Shows "<what> could not be written to", the file, the reason and the outcome,
+// each on a line of its own, in the colours of the error slot; waits for a key.
 void ShowWriteError(platform::Machine& m, Cycle& c, const std::string& what,
                     const std::string& file, const std::string& reason,
                     const std::string& outcome);

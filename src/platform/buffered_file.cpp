@@ -48,6 +48,12 @@ std::optional<BufferedFile> BufferedFile::Open(std::string_view dosPath, bool em
   return BufferedFile(std::move(*f));
 }
 
+std::optional<BufferedFile> BufferedFile::Open(std::string_view dosPath, OpenMode mode) {
+  auto f = File::Open(dosPath, mode);
+  if (!f) return std::nullopt;
+  return BufferedFile(std::move(*f));
+}
+
 BufferedFile::BufferedFile(File f)
     : file_(std::move(f)), blocks_(std::make_unique<std::array<Block, kBlockCount>>()) {
   size_ = file_.Size();

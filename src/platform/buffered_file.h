@@ -30,6 +30,8 @@ class BufferedFile {
 
   // Opens for reading and writing, created when missing; `empty` truncates it first.
   static std::optional<BufferedFile> Open(std::string_view dosPath, bool empty = false);
+  // Opens in a mode that reads and writes (Binary or NewScratch).
+  static std::optional<BufferedFile> Open(std::string_view dosPath, OpenMode mode);
 
   BufferedFile(BufferedFile&&) noexcept = default;
   BufferedFile& operator=(BufferedFile&&) noexcept;

@@ -151,7 +151,8 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
 // The resource texts are rebuilt at every start, so the scratch file starts
 // empty rather than growing with each start.
 void OpenResourceTexts(Machine& m, Cycle& c) {
-  c.ResourceFile = platform::File::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
+  c.ResourceFile =
+      platform::BufferedFile::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
   console::LoadResourceTexts(m, c);
 }
 

@@ -7,7 +7,10 @@
 # (c) a full disk (a small tmpfs; needs root, skipped otherwise): an export
 #     that cannot be written says so and leaves no file; a settings change that
 #     cannot be saved is named in an error box, leaves the file as it was and
-#     stays in force.
+#     stays in force;
+# (d) a full work directory (the same): the interface texts and the game list
+#     cache that cannot be written are named in error boxes, and both are
+#     still shown from memory.
 # Each run ends with code 0 and the terminal given back.
 # Usage: bash write_faults.sh <zub98dos> <build dir>
 set -u
@@ -19,8 +22,9 @@ ZT_ROWS=50
 [ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
 work=$(mktemp -d)
 full="$work/full"
-trap 'zt_kill; mountpoint -q "$full" && umount -l "$full"; rm -rf "$work"' EXIT
-mkdir -p "$work/temp" "$work/source/games/a" "$full"
+fulltemp="$work/fulltemp"
+trap 'zt_kill; for d in "$full" "$fulltemp"; do mountpoint -q "$d" && umount -l "$d"; done; rm -rf "$work"' EXIT
+mkdir -p "$work/temp" "$work/source/games/a" "$full" "$fulltemp"
 cp -r "$build/sample" "$work/db"
 
 # The user module: one game, first in the list after the two read-me entries,
@@ -145,3 +149,21 @@ zt_send Escape
 zt_wait_for "exit code 0" 10 || zt_fail "full disk: the program did not end with code 0"
 check_terminal_restored "full disk"
 echo "ok: on a full disk the export and the settings say they failed and lose nothing"
+
+# (d) The work directory on a full disk.
+mount -t tmpfs -o size=64k tmpfs "$fulltemp" || zt_fail "the second tmpfs cannot be mounted"
+dd if=/dev/zero of="$fulltemp/filler" bs=4k 2>/dev/null
+zt_type_line "cd '$work/db'; export TEMP='$fulltemp' TMP='$fulltemp'"
+zt_type_line "stty -g > '$work/modes.before'; '$program'; echo \"exit code \$?\""
+zt_wait_for "The interface texts could not be written to" 20 || zt_fail "full work directory: no word of the texts"
+zt_has_text "No space left on device" || zt_fail "full work directory: the reason is not given"
+zt_send Space
+zt_wait_for "The game list cache could not be written to" 20 || zt_fail "full work directory: no word of the cache"
+zt_send Space
+zt_wait_for "System:   PC" 20 || zt_fail "full work directory: the main screen did not appear"
+zt_has_text "F1=Help" || zt_fail "full work directory: the interface texts are lost"
+zt_has_text "Age of Empires" || zt_fail "full work directory: the game list is lost"
+zt_send Escape
+zt_wait_for "exit code 0" 10 || zt_fail "full work directory: the program did not end with code 0"
+check_terminal_restored "full work directory"
+echo "ok: a full work directory is named on the screen, and the texts and the list are kept"

@@ -282,7 +282,7 @@ TEST_F(ConfigurationScreenTest, KilledAnyTimeDuringTheSaveTheFileIsOldOrNew) {
 }
 
 TEST_F(ConfigurationScreenTest, SavingModeWritesAndRestartsWithoutShowingAnything) {
-  c.ResourceFile = platform::File::Open(dir.file("~zub_res.tmp"), platform::OpenMode::Binary);
+  c.ResourceFile = platform::BufferedFile::Open(dir.file("~zub_res.tmp"));
   c.IndexCache = platform::BufferedFile::Open(dir.file("index.tmp"));
   c.ScreenHeight = 43;
   shell::ConfigurationScreen(m, c, 2);  // an empty key script: any wait would throw

@@ -74,7 +74,7 @@ TEST_F(UpdateInstallerTest, InstallsTheChosenDirectorysArchivesIntoTheFirstSearc
   disk.write("UPDATES/upd1.zbu", writer::WriteRarArchive({{.name = "new.zbm", .data = module}}));
   disk.write("UPDATES/SUB/deeper.zbu",
              writer::WriteRarArchive({{.name = "deeper.zbm", .data = module}}));
-  c.ResourceFile = platform::File::Open(home.file("work/~zub_res.tmp"), platform::OpenMode::Binary);
+  c.ResourceFile = platform::BufferedFile::Open(home.file("work/~zub_res.tmp"));
   ChooseDriveX();
   ChooseDirectory(2);  // X:\, X:\EMPTY, X:\UPDATES, X:\UPDATES\SUB
   Install();
