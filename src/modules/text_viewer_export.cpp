@@ -108,6 +108,8 @@ void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file
     return;
   }
   if (!platform::ConvertFileToHostText(target, c.WorkDir)) {
+    // A copy left in the DOS bytes would pass for the export that failed.
+    console::DeleteIfExists(target);
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }

@@ -7,6 +7,7 @@
 #include "modules/text_viewer.h"
 #include "modules/text_viewer_export.h"
 #include "platform/files.h"
+#include "shell/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -149,6 +150,21 @@ TEST_F(TextViewerOutputTest, ExportAndPrintSpeakTheHostsCharacterSet) {
 }
 
 // A host path is taken as typed: from the root, or from the home directory.
+// A text whose DOS bytes fit but whose host form does not (past a file-size limit,
+// as on a full disk) is reported, and no copy in the DOS bytes is left to pass
+// for the export.
+TEST_F(TextViewerOutputTest, ExportThatCannotBeConvertedLeavesNoFile) {
+  test::ScopedEnv chosen("ZUB98_CHARSET", "utf-8");
+  path = platform::ToDosPath(dir.write("wide.txt", std::string(1000, '\x84') + "\r\n"));
+  const int status = test::RunWithFileSizeLimit(1500, [&] {
+    h.backend.Extended(kF5).Key("\r");
+    View();
+    return h.Text().find("could not be written") != std::string::npos ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(Exported().empty());
+}
+
 TEST_F(TextViewerOutputTest, ExportTakesAHostPathToo) {
   test::ScopedEnv home("HOME", dir.path().string());
   ExportAs((out / "rooted.txt").string());
