@@ -110,8 +110,10 @@ TEST_F(InterpreterTest, CopyIsWholeOrNothing) {
   const int status = test::RunWithFileSizeLimit(100000, [&] {
     if (Run("copy D:\\big.txt D:\\old.txt>nul") != 1) return 1;
     if (Run("copy D:\\big.txt D:\\new.txt>nul") != 1) return 2;
-    // Redirected output the file does not take is a failure too.
-    return Run("echo " + big + ">D:\\echo.txt") == 1 ? 0 : 3;
+    // Redirected output the file does not take is a failure too, of a line or
+    // of a call.
+    if (Run("echo " + big + ">D:\\echo.txt") != 1) return 3;
+    return Run(CommandCall{.name = "echo", .args = {big}, .redirect = "D:\\call.txt"}) == 1 ? 0 : 4;
   });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(dir.read("old.txt"), "old text");

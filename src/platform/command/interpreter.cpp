@@ -108,6 +108,15 @@ std::optional<Writer> OutputWriter(const std::optional<Redirection>& output,
   return Writer([&file](std::string_view text) { file->Write(text); });
 }
 
+// Closes the output file of OutputWriter. Output the file did not take (a full
+// disk) is an error, not a shorter listing: code becomes at least 1.
+int CloseOutput(std::optional<File>& file, const std::optional<Redirection>& output,
+                ShellState& shell, int code) {
+  if (!file || file->Close()) return code;
+  shell.screen("Cannot write to " + output->target + "\r\n");
+  return std::max(code, 1);
+}
+
 }  // namespace
 
 CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
@@ -129,11 +138,7 @@ CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
     result = ExecuteSegment(parsed->segments[i], piped, last ? *final : toNext, shell);
     piped = std::move(produced);
   }
-  // Output the file did not take (a full disk) is an error, not a shorter listing.
-  if (file && !file->Close()) {
-    shell.screen("Cannot write to " + parsed->output->target + "\r\n");
-    result.code = std::max(result.code, 1);
-  }
+  result.code = CloseOutput(file, parsed->output, shell, result.code);
   return result;
 }
 
@@ -165,7 +170,7 @@ int RunCommandCall(const CommandCall& call, const OutputSink& screen) {
     code = RunSort({}, produced, *final, shell).code;
   }
   for (std::string& arg : words.args) std::fill(arg.begin(), arg.end(), '\0');
-  return code;
+  return CloseOutput(file, output, shell, code);
 }
 
 }  // namespace zub::platform::command
