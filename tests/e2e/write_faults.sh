@@ -110,8 +110,7 @@ echo "ok: a print past the file-size limit gives the printer error box"
 
 # (c) The current directory (settings file and output directory) on a full disk.
 if ! mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
-  echo "SKIP (c): no small tmpfs can be mounted here (needs root)"
-  exit 0
+  zt_skip "(c) and (d): no small tmpfs can be mounted here (needs root)"
 fi
 dos() { printf 'C:%s' "$1" | tr / '\\'; }
 mkdir "$full/OUT"
