@@ -1,6 +1,7 @@
-// Writes starting corpora for the fuzzers of archives, resource texts, terminal
-// input and settings files, one folder each:
-//   make_fuzz_seeds DIRECTORY    (makes DIRECTORY/rar, listing, resources, keys, ini)
+// Writes starting corpora for the fuzzers, one folder each:
+//   make_fuzz_seeds DIRECTORY    (makes DIRECTORY/rar, listing, resources, keys, ini,
+//                                 paths, command, index, users, platforms, texts,
+//                                 cheats, viewer, values, options)
 // Every seed starts with the byte its fuzzer takes as its choice of options.
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "console/index_record.h"
+#include "platform/crc32_table.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zub::writer::EntryRecord;
+using zub::writer::MakeEntryRecord;
 using zub::writer::ModuleWriter;
 using zub::writer::RarMember;
 using zub::writer::WriteRarArchive;
@@ -99,6 +104,136 @@ void IniSeeds(const fs::path& dir) {
   Write(dir, "empty", Choice(0));
 }
 
+
+void PathSeeds(const fs::path& dir) {
+  Write(dir, "relative", "Sub\\File.txt\nsub\\file.TXT\n..\\..\\..\\UP.TXT\n.\\.\\Sub\\.\\..\\Sub\n");
+  Write(dir, "drives", "D:games\\..\\..\\..\nd:\\GAMES\\x\nC:\\..\\up.txt\n\\\\\\\nQ:\\x\n:\n");
+  Write(dir, "mapped", "E=/tmp/zub-fuzz-none/\nF=relative/dir\nE:\\..\\..\\etc\nF:\\..\\x\nE:x\n");
+  Write(dir, "slash", "C=/\nC:\\..\\tmp\n..\\..\\..\n");
+}
+
+void CommandSeeds(const fs::path& dir) {
+  Write(dir, "listing", "dir /b/-w/-p user*.zbm>>list.txt\r\ndir /s /b\r\ndir /a-d Sub\\*.*\r\n"
+                        "dir \"C:\\CUR\\Sub\" | sort\r\n");
+  Write(dir, "files", "copy a.txt Sub\\\r\ncopy \"a.txt\" \"new file.txt\" /b\r\nsort a.txt >> s.txt\r\n"
+                      "sort < a.txt\r\nmd \"one dir\\two\"\r\necho. > nul\r\n");
+  Write(dir, "batch", "@echo off\r\n:loop\r\necho x >> a.txt\r\nif not errorlevel 1 goto end\r\n"
+                      "goto loop\r\n:end\r\necho on\r\necho\r\n");
+  Write(dir, "nested", "echo again\r\nrun\r\nD:\\other.bat\r\n");
+  Write(dir, "extract", "unrar x -y -pfuzz pack.rar out\\\r\nunrar32 e -o+ pack.rar *.txt \"C:\\CUR\\o\\\"\r\n");
+  Write(dir, "quotes", "echo \"a|b\" \">c\" | sort > \"q r.txt\"\r\ndir \"unclosed | sort\r\n> \r\n");
+}
+
+void IndexSeeds(const fs::path& dir) {
+  std::string records;
+  for (const EntryRecord& e : {EntryRecord{.name = "Game one", .cheatListPosition = 8, .cheats = 2},
+                               EntryRecord{.name = "Spiel", .language = 1},
+                               EntryRecord{.name = "English game", .status = 5, .language = 2},
+                               EntryRecord{.name = "!Unused", .inUse = 0}}) {
+    auto r = MakeEntryRecord(e);
+    records.append(reinterpret_cast<const char*>(r.data()), r.size());
+  }
+  Write(dir, "copy_e", Choice(0) + Choice(0) + records);
+  Write(dir, "copy_g_override", Choice(1 | 0x20) + Choice(0x47) + records);
+  Write(dir, "copy_b_search", Choice(2 | 12) + Choice(0x80) + records);
+  // A usable cache: the entries, a module record for user1.zbm, the trailer.
+  const std::string userModule = "user module\r\n";
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08X",
+                zub::platform::Crc32Update(0xFFFFFFFFu,
+                                           reinterpret_cast<const uint8_t*>(userModule.data()),
+                                           userModule.size()));
+  zub::console::IndexRecordBytes module{}, trailer{};
+  module[0] = 9;
+  zub::console::SetRecordName(module, std::string("user1.zbm?") + crc);
+  trailer[0] = ' ';
+  zub::console::SetRecordName(trailer, "Issue&Short&Date");
+  zub::console::SetRecordInt32(trailer, zub::console::record::kPosition, 3);
+  trailer[69] = 'E';
+  auto bytes = [](const zub::console::IndexRecordBytes& r) {
+    return std::string(reinterpret_cast<const char*>(r.data()), r.size());
+  };
+  Write(dir, "cache_modules", Choice(0x10) + Choice(0) + records + bytes(module) + bytes(trailer));
+  zub::console::SetRecordInt16(trailer, 70, -1);
+  Write(dir, "cache_plain", Choice(0x10) + Choice(0) + records + bytes(trailer));
+}
+
+std::string Sized(const std::string& text) { return Choice(static_cast<int>(text.size())) + text; }
+
+void UserSeeds(const fs::path& dir) {
+  std::string records;
+  for (const EntryRecord& e : {EntryRecord{.name = "User game", .cheats = 1},
+                               EntryRecord{.name = "Nur deutsch", .language = 1}}) {
+    auto r = MakeEntryRecord(e);
+    records.append(reinterpret_cast<const char*>(r.data()), r.size());
+  }
+  Write(dir, "pc", Choice(8 | 4) + Sized("") + Sized("") + records);
+  Write(dir, "psx_all", Choice(0xF8 | 4 | 1) + Sized("PSX\r\n") + Sized("C:\\CUR") + records);
+  Write(dir, "hostile_path", Choice(0x18 | 4) + Sized(" N64 \r\nmore") +
+                                 Sized("C:\\A B\" >x & %TEMP%") + records);
+  Write(dir, "count_only", Choice(0x28 | 3) + Sized("N64") + Sized("..\\..") + records);
+}
+
+void PlatformSeeds(const fs::path& dir) {
+  const std::string list =
+      "-\r\nPC\r\nPC\r\nPC\r\nindex.zbm\r\n-\r\nPSX\r\nP\r\nP\r\n..\\psx.zbm\r\n"
+      "-\r\nN64\r\nN\r\nN\r\nN64.ZBM\r\n-\r\nGB\r\nG\r\nG\r\nC:gb.zbm\r\n-\r\nshort";
+  Write(dir, "pc", Choice(0) + list);
+  Write(dir, "n64", Choice(2) + list);
+  ModuleWriter systems;
+  systems.SetMagic("");
+  systems.AddEntry("Systems", 8, 0);
+  systems.AddEntry("ZUB98 Module v2.0", 0, 0);
+  systems.AddLines("Systems", {"-", "PSX", "PSX", "PSX", "psx.zbm"});
+  Write(dir, "module", Choice(0x81) + systems.Build());
+}
+
+void TextSeeds(const fs::path& dir) {
+  Write(dir, "menu", Choice(2) + "First|f1\r\n~E\r\n  News one | n1 \r\n~G\r\nNachricht|n2\r\n~M\r\n"
+                                "Both|a member name of more than 23 characters\r\nplain line\r\n~b\r\n|");
+  Write(dir, "patches", Choice(0) + "Heading\r\nGame name|file.zip|1.0|01.01.1999\r\nOnly\r\n|||\r\n"
+                                   "A long game name|a-very-long-file-name.zip|12345678|1999-12-31|x\r\n");
+  ModuleWriter news;
+  news.AddLines("menuindex", {"~E", "News|n1"});
+  news.AddText("\xE1index", "Heading\r\nlast|line");
+  Write(dir, "module", Choice(0x80) + news.Build());
+}
+
+void CheatSeeds(const fs::path& dir) {
+  const std::string cheats = "mod\ntips\nTipps\nTips\n1\n0\nB\nBeschreibung\nDescription\n"
+                             "file.zbm\nbin\n\nBinary\n2\n0\nM\n\nA description far longer than the row has "
+                             "room for\n\nurl\nL\nLink\n4\n0\nG\nG\nE";
+  for (int c : {0, 1, 2, 3 | 4, 8, 16 | 2, 0x40 | 2}) Write(dir, "cheats" + std::to_string(c), Choice(c) + cheats);
+}
+
+void ViewerSeeds(const fs::path& dir) {
+  std::string text = "First line\r\n" + std::string(100, 'x') + "\r\n";
+  for (int k = 0; k < 6; ++k) text += "word " + std::to_string(k) + " of a long line that wraps ";
+  text += "\rlone CR\nlone LF\r\n\r\nend";
+  Write(dir, "wrap", Choice(1) + "wrap\n" + text);
+  Write(dir, "plain", Choice(0) + "LINE\n" + text);
+  Write(dir, "start", Choice(1 | 24) + "\n" + text);
+}
+
+void ValueSeeds(const fs::path& dir) {
+  int n = 0;
+  for (const char* v : {"25", " 1 2 ", "-40000", "1e99", "1e-99", "12.5x", ".9", "+7d2", "",
+                        "0,0107,1917 17,, 2 3 4,19"}) {
+    Write(dir, "value" + std::to_string(n++), v);
+  }
+}
+
+void OptionSeeds(const fs::path& dir) {
+  const std::string ini = "[Settings]\r\nOutDir=C:\\OUT\\\r\nScreenHeight=50\r\nLanguage=german\r\n"
+                          "ColorScheme=0,0107\r\nSearchPath1=D:\\\r\nPlatform=PSX\r\n";
+  Write(dir, "english", std::string("-e -ig") + '\0' + ini);
+  Write(dir, "help", "?");
+  Write(dir, "dashes", "--help -h");
+  Write(dir, "cache", std::string("-cd -cc -b -pal") + '\0' + ini);
+  Write(dir, "outside", std::string("-g -ie") + '\0' +
+                            "[Settings]\r\nOutDir=..\\..\\..\\x\\\r\nSearchPath1=\" > y\r\nPlatform=\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,5 +247,15 @@ int main(int argc, char** argv) {
   ResourceSeeds(dir / "resources");
   KeySeeds(dir / "keys");
   IniSeeds(dir / "ini");
+  PathSeeds(dir / "paths");
+  CommandSeeds(dir / "command");
+  IndexSeeds(dir / "index");
+  UserSeeds(dir / "users");
+  PlatformSeeds(dir / "platforms");
+  TextSeeds(dir / "texts");
+  CheatSeeds(dir / "cheats");
+  ViewerSeeds(dir / "viewer");
+  ValueSeeds(dir / "values");
+  OptionSeeds(dir / "options");
   return 0;
 }

@@ -35,6 +35,14 @@ std::optional<fs::path> DriveRoot(char letter) {
   return std::nullopt;
 }
 
+// A directory as compared with drive roots: normalised and without trailing
+// separators, so "/x/", "/x//" and "/x" are one root, as are "/" and "///".
+std::string RootText(const fs::path& directory) {
+  std::string text = directory.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
 // The drive whose root holds the host's current directory (the deepest one), C:
 // when none does.
 char CurrentDrive() {
@@ -45,8 +53,7 @@ char CurrentDrive() {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     auto root = DriveRoot(letter);
     if (!root) continue;
-    std::string r = root->lexically_normal().string();
-    if (r.size() > 1 && r.back() == '/') r.pop_back();
+    std::string r = RootText(*root);
     std::string c = cwd.string();
     bool inside = r == "/" || c == r || (c.rfind(r, 0) == 0 && c.size() > r.size() && c[r.size()] == '/');
     if (inside && r.size() > bestLength) {
@@ -211,8 +218,7 @@ std::string ToDosPath(const fs::path& hostPath) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     auto root = DriveRoot(letter);
     if (!root) continue;
-    std::string r = root->lexically_normal().string();
-    if (r.size() > 1 && r.back() == '/') r.pop_back();
+    std::string r = RootText(*root);
     bool inside = r == "/" || host == r || (host.rfind(r, 0) == 0 && host.size() > r.size() && host[r.size()] == '/');
     if (inside && (bestLetter == 0 || r.size() > bestRoot.size())) {
       bestLetter = letter;

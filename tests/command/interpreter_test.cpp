@@ -255,5 +255,16 @@ TEST_F(InterpreterTest, BatchEchoGotoAndEndlessLoops) {
   EXPECT_NE(screen.find("stopped"), std::string::npos);
 }
 
+// A batch file that loops and runs itself on every turn: the nested files share
+// one allowance of lines, so the whole run ends after it.
+TEST_F(InterpreterTest, NestedLoopingBatchFilesShareOneBound) {
+  dir.write("self.bat", "@echo off\r\n:top\r\nself\r\ngoto top\r\n");
+  ShellState shell([this](std::string_view text) { screen.append(text); });
+  shell.batchLinesLeft = 2000;
+  ExecuteLine("D:\\self", shell);
+  EXPECT_EQ(shell.batchLinesLeft, 0u);
+  EXPECT_NE(screen.find("Batch file stopped: it ran too long"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zub::platform::command

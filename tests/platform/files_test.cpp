@@ -33,6 +33,23 @@ TEST(DosPaths, MapCaseSeparatorsDotsAndDrives) {
   EXPECT_EQ(ToDosPath(expected), "D:\\Games\\Index.ZBM");
 }
 
+// ".." never leads above a drive's root, and a host path in it takes the drive,
+// however the root is written.
+TEST(DosPaths, DriveRootsWithTrailingSeparators) {
+  test::TempDir dir;
+  dir.write("drive/in.txt", "x");
+  for (const std::string root : {"drive", "drive/", "drive//", "./drive/."}) {
+    test::ScopedEnv drive("ZUB98_DRIVE_E", (dir.path() / root).string());
+    for (const char* dos : {"E:\..\..\in.txt", "E:\sub\..\..\..\in.txt", "E:..\in.txt"}) {
+      auto host = ToHostPath(dos);
+      ASSERT_TRUE(host) << root << " " << dos;
+      EXPECT_EQ(host->lexically_normal(), (dir.path() / "drive" / "in.txt").lexically_normal())
+          << root << " " << dos;
+    }
+    EXPECT_EQ(ToDosPath(dir.path() / "drive" / "in.txt"), "E:\\in.txt") << root;
+  }
+}
+
 TEST(DosPaths, UnmappedDriveIsNotReadyAndBadNamesFail) {
   test::ScopedEnv unset("ZUB98_DRIVE_Q", std::nullopt);
   std::string error;

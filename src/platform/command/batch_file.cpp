@@ -10,7 +10,6 @@ namespace zub::platform::command {
 namespace {
 
 constexpr size_t kMaxLines = 100'000;
-constexpr size_t kMaxSteps = 1'000'000;
 constexpr int kMaxNesting = 8;
 
 std::string TrimLeft(const std::string& s) {
@@ -71,12 +70,13 @@ CommandResult RunBatch(const std::string& path, ShellState& shell) {
   file->Close();
 
   ++shell.batchDepth;
-  size_t next = 0, steps = 0;
+  size_t next = 0;
   while (next < lines.size()) {
-    if (++steps > kMaxSteps) {
+    if (shell.batchLinesLeft == 0) {
       shell.screen("Batch file stopped: it ran too long\r\n");
       break;
     }
+    --shell.batchLinesLeft;
     std::string text = TrimLeft(lines[next++]);
     if (text.empty() || text[0] == ':') continue;
     bool hidden = text[0] == '@';

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct ShellState {
   int errorLevel = 0;
   bool echo = true;
   int batchDepth = 0;
+  // Batch lines still allowed to run, shared by nested batch files, so that one
+  // that loops or runs itself ends in bounded time.
+  size_t batchLinesLeft = 1'000'000;
   std::optional<std::string> gotoLabel;
 };
 
