@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t shown = 0;
   cmd::OutputSink screen = [&](std::string_view out) { shown += out.size(); };
   cmd::ShellState shell(screen);
-  shell.batchLinesLeft = 20000;  // a looping batch file ends in well under a second
+  shell.batchLinesLeft = 2000;  // a looping batch file ends in a fraction of a second
   cmd::ExecuteLine(first, shell);
   cmd::ExecuteLine("run", shell);
   place.drives.CheckOutsideUntouched();

@@ -259,7 +259,8 @@ TEST_F(InterpreterTest, BatchEchoGotoAndEndlessLoops) {
 // one allowance of lines, so the whole run ends after it.
 TEST_F(InterpreterTest, NestedLoopingBatchFilesShareOneBound) {
   dir.write("self.bat", "@echo off\r\n:top\r\nself\r\ngoto top\r\n");
-  ShellState shell([this](std::string_view text) { screen.append(text); });
+  const OutputSink toScreen = [this](std::string_view text) { screen.append(text); };
+  ShellState shell(toScreen);
   shell.batchLinesLeft = 2000;
   ExecuteLine("D:\\self", shell);
   EXPECT_EQ(shell.batchLinesLeft, 0u);

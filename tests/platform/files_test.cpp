@@ -40,7 +40,7 @@ TEST(DosPaths, DriveRootsWithTrailingSeparators) {
   dir.write("drive/in.txt", "x");
   for (const std::string root : {"drive", "drive/", "drive//", "./drive/."}) {
     test::ScopedEnv drive("ZUB98_DRIVE_E", (dir.path() / root).string());
-    for (const char* dos : {"E:\..\..\in.txt", "E:\sub\..\..\..\in.txt", "E:..\in.txt"}) {
+    for (const char* dos : {"E:\\..\\..\\in.txt", "E:\\sub\\..\\..\\..\\in.txt", "E:..\\in.txt"}) {
       auto host = ToHostPath(dos);
       ASSERT_TRUE(host) << root << " " << dos;
       EXPECT_EQ(host->lexically_normal(), (dir.path() / "drive" / "in.txt").lexically_normal())
