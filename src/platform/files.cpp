@@ -181,7 +181,7 @@ std::optional<fs::path> ToHostPath(std::string_view dos, std::string* error) {
   auto root = DriveRoot(drive);
   if (!root) return fail("drive not ready");
 
-  const std::string floor = fs::absolute(*root).lexically_normal().string();
+  const std::string floor = RootText(fs::absolute(*root));
   bool absolute = !dos.empty() && IsSeparator(dos[0]);
   std::string start = floor;
   if (!absolute && drive == current) {
