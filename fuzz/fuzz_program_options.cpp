@@ -2,7 +2,8 @@
 // the first NUL), read at start-up in the scratch drives with a small resource
 // module and platform list. The option help ends the program exactly when asked
 // for; the later of contradicting language options wins; the output directory
-// comes back with its backslash; nothing outside the drives is written.
+// comes back with its backslash; the work directory is accepted and the
+// program's own folder lies in it; nothing outside the drives is written.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "console/program_exit.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/work_directory.h"
 #include "shell/settings.h"
 #include "writer/module_writer.h"
 #include "fuzz_drives.h"
@@ -86,10 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* slang = Holds(line, "-ig") ? "G" : Holds(line, "-ie") ? "E" : nullptr;
     if (slang && c.SLang != slang) std::abort();
     if (c.OutDir.empty() || c.OutDir.back() != '\\') std::abort();
-    if (console::LowerAZ(c.WorkDir) != "c:\\temp\\~zub_dos.tmp\\") std::abort();
+    const std::string shared = console::LowerAZ(c.SharedWorkDir);
+    if (shared != "c:\\temp\\~zub_dos.tmp\\" || console::LowerAZ(c.WorkDir).rfind(shared, 0) != 0) {
+      std::abort();
+    }
     if (c.PlatformCount < 1) std::abort();
   }
   c.ResourceFile.reset();
+  platform::CloseWorkDirectory();  // as at the end of the program
   place.drives.CheckOutsideUntouched();
   return 0;
 }
