@@ -1,7 +1,7 @@
 // Writes starting corpora for the fuzzers, one folder each:
 //   make_fuzz_seeds DIRECTORY    (makes DIRECTORY/rar, listing, resources, keys, ini,
 //                                 paths, command, index, users, platforms, texts,
-//                                 cheats, viewer, values, options)
+//                                 cheats, viewer, viewer_keys, values, options)
 // Every seed starts with the byte its fuzzer takes as its choice of options.
 #include <filesystem>
 #include <fstream>
@@ -215,6 +215,15 @@ void ViewerSeeds(const fs::path& dir) {
   Write(dir, "start", Choice(1 | 24) + "\n" + text);
 }
 
+// Key bytes (see fuzz_text_viewer_keys), a line end, the text.
+void ViewerKeySeeds(const fs::path& dir) {
+  std::string text = "Title line\r\n";
+  for (int k = 0; k < 40; ++k) text += "line " + std::to_string(k) + " " + std::string(k * 3, 'w') + "\r\n";
+  Write(dir, "scroll", std::string("\x01\x01\x05\x05\x04\x03\x03\x02\x07\x06\n", 11) + text);
+  Write(dir, "search", std::string("\x0aline\x09\x09\x08\x09\x0a\x00\x00\x00\x09\n", 14) + text);
+  Write(dir, "empty", std::string("\x01\x08\x09\x0a\x0b\n", 6));
+}
+
 void ValueSeeds(const fs::path& dir) {
   int n = 0;
   for (const char* v : {"25", " 1 2 ", "-40000", "1e99", "1e-99", "12.5x", ".9", "+7d2", "",
@@ -255,6 +264,7 @@ int main(int argc, char** argv) {
   TextSeeds(dir / "texts");
   CheatSeeds(dir / "cheats");
   ViewerSeeds(dir / "viewer");
+  ViewerKeySeeds(dir / "viewer_keys");
   ValueSeeds(dir / "values");
   OptionSeeds(dir / "options");
   return 0;

@@ -1,0 +1,70 @@
+// Any bytes as a text shown in the viewer and the keys pressed in it: the first
+// line (at most 64 bytes) is the script, one key a byte: Up, Down, Left, Right,
+// Page Up, Page Down, Home, End, F2 (wrap), F3 (search again), F4 with the next
+// three bytes typed as the search text, Esc. The rest is the text. The viewer
+// must draw every state and, when it ends at the Esc, have used every key and
+// put the screen back as it was.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console/cycle.h"
+#include "modules/text_viewer.h"
+#include "platform/backend.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "fuzz_drives.h"
+
+namespace {
+
+using namespace zub;
+
+struct Place {
+  fuzz::ScratchDrives drives{"fuzz_viewer_keys"};
+};
+
+constexpr int kScanCodes[] = {72, 80, 75, 77, 73, 81, 71, 79, 60, 61};
+
+void Script(platform::HeadlessBackend& b, std::string_view keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const int k = static_cast<uint8_t>(keys[i]) % 12;
+    if (k < 10) {
+      b.Extended(kScanCodes[k]);
+    } else if (k == 10) {
+      b.Extended(62);
+      for (size_t j = 0; j < 3 && i + 1 < keys.size(); ++j) {
+        const char typed = keys[++i];
+        if (typed != '\r' && typed != '\x1b' && typed != '\0') b.Key(std::string(1, typed));
+      }
+      b.Key("\r");
+    } else {
+      break;
+    }
+  }
+  b.Key("\x1b");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Place place;
+  std::string_view input = fuzz::Bytes(data, size);
+  const size_t cut = std::min<size_t>(input.find('\n'), 64);
+  std::string_view keys = input.substr(0, std::min(cut, input.size()));
+  std::string_view text = input.substr(std::min(cut + 1, input.size()));
+  fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "VIEW.TXT", text);
+
+  platform::HeadlessBackend backend;
+  Script(backend, keys);
+  platform::Machine m(backend);
+  console::Cycle c;
+  c.WorkDir = "C:\\TEMP\\";
+  const std::string before = platform::ScreenText(m.screen);
+  try {
+    modules::ViewText(m, c, "VIEW.TXT", 1, "");
+  } catch (const platform::NoMoreInput&) {
+    return 0;  // the last Esc closed a search box (F3 opens one while there is no search)
+  }
+  if (!backend.ScriptDone() || platform::ScreenText(m.screen) != before) std::abort();
+  return 0;
+}
