@@ -122,6 +122,12 @@ void CommandSeeds(const fs::path& dir) {
   Write(dir, "nested", "echo again\r\nrun\r\nD:\\other.bat\r\n");
   Write(dir, "extract", "unrar x -y -pfuzz pack.rar out\\\r\nunrar32 e -o+ pack.rar *.txt \"C:\\CUR\\o\\\"\r\n");
   Write(dir, "quotes", "echo \"a|b\" \">c\" | sort > \"q r.txt\"\r\ndir \"unclosed | sort\r\n> \r\n");
+  // Second lines as calls: a choice byte (see fuzz_command_line), words separated by tabs.
+  Write(dir, "call_dir", "rem\r\n\x18/b\tSub\\*.*\tout put \" | >x &%TEMP%.txt\r\n");
+  Write(dir, "call_sort", "echo hi\r\n\x0D" "a.txt\tsorted>q.txt\r\n");
+  Write(dir, "call_echo", "rem\r\n\x2Cz \"a\" > b | c\ty\tresult.txt\r\n");
+  Write(dir, "call_copy", "rem\r\n\x03" "a.txt\tSub\\b \" > c.txt\r\n");
+  Write(dir, "call_unrar", "rem\r\n\x05x\t-y\tpack.rar\tout dir\\\r\n");
 }
 
 void IndexSeeds(const fs::path& dir) {

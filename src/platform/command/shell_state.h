@@ -3,8 +3,8 @@
 // and where text goes that no redirection takes.
 #pragma once
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
