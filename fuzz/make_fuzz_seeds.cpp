@@ -1,7 +1,8 @@
 // Writes starting corpora for the fuzzers, one folder each:
 //   make_fuzz_seeds DIRECTORY    (makes DIRECTORY/rar, listing, resources, keys, ini,
 //                                 paths, command, index, users, platforms, texts,
-//                                 cheats, viewer, viewer_keys, values, options)
+//                                 cheats, viewer, viewer_keys, text_index, values,
+//                                 options)
 // Every seed starts with the byte its fuzzer takes as its choice of options.
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,17 @@ void ViewerKeySeeds(const fs::path& dir) {
   Write(dir, "empty", std::string("\x01\x08\x09\x0a\x0b\n", 6));
 }
 
+// A choice byte, the cheat count, the byte to damage, the search text, then
+// words with their postings (see fuzz_cheat_text_index).
+void TextIndexSeeds(const fs::path& dir) {
+  const std::string words = std::string("\x04jump\x00\x01\x05\x02\x02\x05\x09\xFF", 13) +
+                            std::string("\x05start\x01\x01\x06\x01\x01\x0A\xFF", 13) +
+                            std::string("\x03top\x03\x03\x04\x08\x0C", 9);
+  Write(dir, "english", Choice(0) + Choice(5) + Choice(0) + "jump start\n" + words);
+  Write(dir, "both_phrase", Choice(2) + Choice(7) + Choice(0) + "\"jump start\" top\n" + words);
+  Write(dir, "damaged", Choice(4 | 8) + Choice(5) + Choice(9) + "top\n" + words);
+}
+
 void ValueSeeds(const fs::path& dir) {
   int n = 0;
   for (const char* v : {"25", " 1 2 ", "-40000", "1e99", "1e-99", "12.5x", ".9", "+7d2", "",
@@ -271,6 +283,7 @@ int main(int argc, char** argv) {
   CheatSeeds(dir / "cheats");
   ViewerSeeds(dir / "viewer");
   ViewerKeySeeds(dir / "viewer_keys");
+  TextIndexSeeds(dir / "text_index");
   ValueSeeds(dir / "values");
   OptionSeeds(dir / "options");
   return 0;
