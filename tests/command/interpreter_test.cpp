@@ -98,6 +98,9 @@ TEST_F(InterpreterTest, CopyAndMakeDirectory) {
   EXPECT_EQ(Run("copy D:\\missing.txt D:\\x.txt>nul"), 1);
   EXPECT_NE(screen.find("File not found - D:\\missing.txt"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.file("x.txt")));
+  screen.clear();
+  EXPECT_EQ(Run("copy D:\\cheat.txt \"\""), 1);  // an empty target names nothing
+  EXPECT_EQ(screen, "The syntax of the command is incorrect.\r\n");
 }
 
 // A copy the disk cannot take whole leaves the old target as it was, or no file;

@@ -59,7 +59,8 @@ CommandResult RunCopy(const std::vector<std::string>& args, const Writer& out, S
   for (const std::string& a : args) {
     if (a.empty() || a[0] != '/') names.push_back(a);
   }
-  if (names.size() != 2) {
+  // An empty target ("") names nothing to copy to.
+  if (names.size() != 2 || names[1].empty()) {
     shell.screen("The syntax of the command is incorrect.\r\n");
     return {1};
   }
