@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "platform/window/builtin_fonts.h"
@@ -31,11 +33,6 @@ BlinkPhases PhasesAt(double seconds) {
   return {(frame / kBlinkFrames) % 2 == 0, (frame / kCursorFrames) % 2 == 0};
 }
 
-double NextPhaseChange(double seconds) {
-  long long next = (FrameAt(seconds) / kCursorFrames + 1) * kCursorFrames;
-  return static_cast<double>(next) / kFrameRate;
-}
-
 int CellHeight(const VirtualScreen& screen) {
   if (screen.rows == 33) return 12;
   if (screen.rows > 33) return 8;
@@ -59,13 +56,31 @@ std::optional<std::pair<int, int>> CursorLines(const VirtualScreen& screen) {
   return std::pair{first, std::min(last, height - 1)};
 }
 
-bool BlinkMatters(const VirtualScreen& screen) {
-  if (CursorLines(screen)) return true;
+BlinkUse BlinkUseOf(const VirtualScreen& screen) {
+  BlinkUse use;
+  use.cursor = CursorLines(screen).has_value();
   const Page& page = screen.pages[screen.visiblePage];
-  for (int i = 0; i < screen.rows * kColumns; ++i) {
-    if (page[i].attr & 0x80) return true;
-  }
-  return false;
+  for (int i = 0; i < screen.rows * kColumns && !use.text; ++i) use.text = (page[i].attr & 0x80) != 0;
+  return use;
+}
+
+BlinkPhases ShownPhasesAt(double seconds, BlinkUse use) {
+  BlinkPhases phases = PhasesAt(seconds);
+  return {phases.blinkOn || !use.text, phases.cursorOn || !use.cursor};
+}
+
+double NextBlinkStep(double seconds, BlinkUse use) {
+  const int step = use.cursor ? kCursorFrames : use.text ? kBlinkFrames : 0;
+  if (step == 0) return std::numeric_limits<double>::infinity();
+  long long next = (FrameAt(seconds) / step + 1) * step;
+  return static_cast<double>(next) / kFrameRate;
+}
+
+int WaitMilliseconds(double now, double deadline, int timeoutMs) {
+  if (!std::isfinite(deadline)) return timeoutMs < 0 ? -1 : timeoutMs;
+  double ms = std::ceil((deadline - now) * 1000.0);
+  int untilDeadline = ms <= 0 ? 0 : ms >= INT_MAX ? INT_MAX : static_cast<int>(ms);
+  return timeoutMs < 0 ? untilDeadline : std::min(timeoutMs, untilDeadline);
 }
 
 void DrawPicture(const VirtualScreen& screen, BlinkPhases phases, Picture& picture) {

@@ -35,8 +35,6 @@ struct BlinkPhases {
 // text every 16.
 constexpr double kFrameRate = 70.0;
 BlinkPhases PhasesAt(double seconds);
-// The first moment after `seconds` at which a phase changes.
-double NextPhaseChange(double seconds);
 
 // Pixel lines of a cell in the screen's text mode.
 int CellHeight(const VirtualScreen& screen);
@@ -47,8 +45,27 @@ int CellHeight(const VirtualScreen& screen);
 // cursor emulation does.
 std::optional<std::pair<int, int>> CursorLines(const VirtualScreen& screen);
 
-// True when something on the visible page changes with the blink phases.
-bool BlinkMatters(const VirtualScreen& screen);
+// Which blink phases the visible page shows: the cursor's when a cursor is
+// shown, the text's when a character on the page has the blink bit.
+struct BlinkUse {
+  bool cursor = false;
+  bool text = false;
+  bool operator==(const BlinkUse&) const = default;
+};
+BlinkUse BlinkUseOf(const VirtualScreen& screen);
+
+// The phases at `seconds` as far as `use` shows them (the others read as on),
+// so that two moments compare equal when the page looks the same at both.
+BlinkPhases ShownPhasesAt(double seconds, BlinkUse use);
+
+// The first moment after `seconds` at which a phase that `use` shows changes,
+// or infinity when it shows none.
+double NextBlinkStep(double seconds, BlinkUse use);
+
+// Milliseconds a wait at `now` may last so that it ends by `deadline` (rounded
+// up, so that it never ends before it) and within `timeoutMs` (negative: no
+// limit of its own); -1 when neither limits it.
+int WaitMilliseconds(double now, double deadline, int timeoutMs);
 
 // Draws the visible page into `picture` (640 x rows * CellHeight).
 void DrawPicture(const VirtualScreen& screen, BlinkPhases phases, Picture& picture);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -111,18 +110,17 @@ double WindowBackend::Now() const { return options_.clock(); }
 
 void WindowBackend::Present(const VirtualScreen& screen) {
   last_ = &screen;
-  if (screen.version == drawnVersion_ && (!blinkMatters_ || PhasesAt(Now()) == drawnPhases_)) {
-    return;
-  }
+  if (screen.version == drawnVersion_ && ShownPhasesAt(Now(), blinkUse_) == drawnPhases_) return;
   Draw(screen);
 }
 
 void WindowBackend::Draw(const VirtualScreen& screen) {
   drawnVersion_ = screen.version;
-  drawnPhases_ = PhasesAt(Now());
-  blinkMatters_ = BlinkMatters(screen);
+  const double now = Now();
+  blinkUse_ = BlinkUseOf(screen);
+  drawnPhases_ = ShownPhasesAt(now, blinkUse_);
   std::swap(picture_, previous_);
-  DrawPicture(screen, drawnPhases_, picture_);
+  DrawPicture(screen, PhasesAt(now), picture_);
   if (wholeWindowDue_ || previous_.height != picture_.height) {
     ShowPicture();
   } else {
@@ -203,12 +201,8 @@ bool WindowBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& 
                          int timeoutMs) {
   if (closed_) throw NoMoreInput{"the window was closed"};
   if (last_) Present(*last_);  // a blink that fell due
-  int waitMs = timeoutMs;
-  if (blinkMatters_) {
-    int untilBlink = static_cast<int>(std::ceil((NextPhaseChange(Now()) - Now()) * 1000.0));
-    waitMs = waitMs < 0 ? untilBlink : std::min(waitMs, untilBlink);
-  }
-  WaitForEvents(waitMs);
+  const double now = Now();
+  WaitForEvents(WaitMilliseconds(now, NextBlinkStep(now, blinkUse_), timeoutMs));
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     Handle(event, keys, mouse);
@@ -220,25 +214,22 @@ bool WindowBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& 
   return true;
 }
 
-// Waits until events are in SDL's queue or `waitMs` passed. On X11 the wait is
-// a poll() of the connection, and SDL reads it only when something came (and
-// at least every kPumpSeconds, for events a reply to a drawing call brought
-// along into Xlib's own queue).
+// Waits until events are in SDL's queue or `waitMs` passed (negative: until
+// events come). On X11 the wait is a poll() of the connection. Xlib reads the
+// connection also while it waits for the reply to a request (a drawing call, a
+// window query) and keeps the events that came with it in a queue of its own,
+// where poll() does not see them: SDL's pump moves them, and whatever else is
+// already readable, into SDL's queue first, so that poll() waits only when
+// nothing at all has come.
 void WindowBackend::WaitForEvents(int waitMs) {
-  constexpr double kPumpSeconds = 0.1;
   if (eventFd_ < 0) {
     SDL_WaitEventTimeout(nullptr, waitMs);  // leaves the event in the queue
     return;
   }
+  SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-  const int longest = static_cast<int>(kPumpSeconds * 1000);
   pollfd connection{eventFd_, POLLIN, 0};
-  int ready = poll(&connection, 1, waitMs < 0 ? longest : std::min(waitMs, longest));
-  const double now = SteadySeconds();
-  if (ready > 0 || now - lastPump_ >= kPumpSeconds) {
-    SDL_PumpEvents();
-    lastPump_ = now;
-  }
+  if (poll(&connection, 1, waitMs) > 0) SDL_PumpEvents();
 }
 
 void WindowBackend::Handle(const SDL_Event& event, std::deque<std::string>& keys,

@@ -5,7 +5,8 @@
 // become DOS keys (sdl_keys.h), the mouse becomes driver movements in pixels of
 // the picture, as the terminal backend gives them. It draws only when the
 // screen changed, or the blink of the cursor or of blinking text is due; between
-// frames it sleeps in the window system's event wait. Closing the window ends
+// frames it sleeps in the window system's event wait, until the next blink step
+// of what the page shows, or with no time limit while nothing on it blinks. Closing the window ends
 // the input as a hang-up of the terminal does: the poll that sees it throws
 // NoMoreInput, also in loops that poll without waiting, so the program ends at
 // once through the same clean-up. Signals stay with the program's own handlers. Alt+Enter switches full-screen; F12 saves the
@@ -77,12 +78,11 @@ class WindowBackend : public Backend {
   SDL_Window* window_ = nullptr;
   bool shutDown_ = false;
   int eventFd_ = -1;       // the X connection, or -1
-  double lastPump_ = 0;    // steady seconds of the last read of it
 
   const VirtualScreen* last_ = nullptr;
   uint64_t drawnVersion_ = ~0ULL;
   BlinkPhases drawnPhases_;
-  bool blinkMatters_ = false;
+  BlinkUse blinkUse_;  // the blink phases the drawn page shows
   Picture picture_, previous_;  // drawn last, and the one before
   bool wholeWindowDue_ = true;   // the window shows nothing known yet
   int frames_ = 0;
