@@ -9,7 +9,15 @@
 set -u
 program=$(realpath "$1")
 build=$(realpath "$2")
-skip() { echo "SKIP: $*"; exit 0; }
+# A missing prerequisite shows as skipped (77), and under CI it is a failure.
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: a prerequisite is missing: $*" >&2
+    exit 1
+  fi
+  echo "SKIP: $*"
+  exit 77
+}
 for tool in Xvfb xdotool xwd; do
   command -v $tool >/dev/null || skip "$tool is not installed"
 done
