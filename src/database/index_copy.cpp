@@ -61,19 +61,17 @@ CodeMap TranslationMap(const console::Cycle& c) {
   return map;
 }
 
-// Filters the record in the buffer and writes it to the cache when kept.
-void FilterRecord(console::Cycle& c, const CodeMap& translation, int& entryCount,
-                  int statusOverride) {
+// Filters the record in the buffer; true when it goes to the cache.
+bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverride) {
   auto& r = c.RecordBuffer;
   // The search through the cheats keeps few of many records: one without a hit
   // (and without the "!" that passes every view) is left before its name is
   // translated.
   if (c.ViewTyp == 4) {
-    std::string first(1, static_cast<char>(r[rec::kName]));
-    modules::TranslateText(c, first);
     const int status = statusOverride > 0 ? statusOverride : r[rec::kStatus];
-    if (first[0] != '!' && !EntryHasCheatTextHit(c, status, console::RecordInt32(r, rec::kPosition)))
-      return;
+    if (translation[r[rec::kName]] != '!' &&
+        !EntryHasCheatTextHit(c, status, console::RecordInt32(r, rec::kPosition)))
+      return false;
   }
   // The padding after the last non-blank is left out: no substitution touches a blank.
   size_t length = rec::kNameLength;
@@ -81,10 +79,7 @@ void FilterRecord(console::Cycle& c, const CodeMap& translation, int& entryCount
   for (size_t i = 0; i < length; ++i) r[rec::kName + i] = translation[r[rec::kName + i]];
   if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);
   if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
-  if (r[rec::kInUse] == 0 || !PassesLanguage(c, r[rec::kLanguage]) || !PassesView(c, r)) return;
-  c.IndexCache->WriteAt(static_cast<int64_t>(entryCount) * console::kIndexRecordSize, r.data(),
-                        r.size());
-  ++entryCount;
+  return r[rec::kInUse] != 0 && PassesLanguage(c, r[rec::kLanguage]) && PassesView(c, r);
 }
 
 }  // namespace
@@ -93,19 +88,28 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
                       int& entryCount, platform::File& moduleFile, int statusOverride,
                       int64_t recordCount) {
   constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
-  std::vector<uint8_t> chunk;
+  std::vector<uint8_t> chunk, kept;
   const CodeMap translation = TranslationMap(c);
   int64_t left = std::max<int64_t>(recordCount, 0);
   while (left > 0) {
     int64_t want = std::min(left, kChunkRecords);
     chunk.resize(static_cast<size_t>(want) * kSize);
     size_t records = moduleFile.ReadAt(position, chunk.data(), chunk.size()) / kSize;
+    // The records kept from the chunk go to the cache in one write.
+    kept.resize(chunk.size());
+    const int keptFrom = entryCount;
     for (size_t i = 0; i < records; ++i) {
       if (entryCount % 119 == 0) PrintCount(m, entryCount);
       std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
       position += console::kIndexRecordSize;
-      FilterRecord(c, translation, entryCount, statusOverride);
+      if (!FilterRecord(c, translation, statusOverride)) continue;
+      std::memcpy(kept.data() + static_cast<size_t>(entryCount - keptFrom) * kSize,
+                  c.RecordBuffer.data(), kSize);
+      ++entryCount;
     }
+    if (entryCount > keptFrom)
+      c.IndexCache->WriteThrough(int64_t{keptFrom} * console::kIndexRecordSize, kept.data(),
+                                 static_cast<size_t>(entryCount - keptFrom) * kSize);
     if (static_cast<int64_t>(records) < want) break;  // the module file ended
     left -= want;
   }

@@ -86,6 +86,16 @@ class CacheSorter {
   console::IndexRecordBytes scan_{}, first_{}, second_{};
 };
 
+// For each set of capitals (bit i for byte i), what folding added to eight bytes.
+constexpr std::array<uint64_t, 256> CapitalBytes() {
+  std::array<uint64_t, 256> t{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (unsigned i = 0; i < 8; ++i)
+      if (bits >> i & 1u) t[bits] |= uint64_t{0x20} << (8 * i);
+  return t;
+}
+constexpr std::array<uint64_t, 256> kCapitalBytes = CapitalBytes();
+
 // Bytes in blocks of 1 MiB that never move: filled in one pass, with no copy of
 // it all while it grows. An offset names the block in its upper bits.
 class CopyStore {
@@ -130,10 +140,8 @@ class MemorySorter {
   void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
   int CompareWithPivot(int64_t k) const {
     const Ref& a = refs_[Index(k)];
-    const uint64_t a0 = Word(a, 0), p0 = Word(pivot_, 0);
-    if (a0 != p0) return a0 < p0 ? -1 : 1;
-    const uint64_t a1 = Word(a, 1), p1 = Word(pivot_, 1);
-    if (a1 != p1) return a1 < p1 ? -1 : 1;
+    if (a.high != pivot_.high) return a.high < pivot_.high ? -1 : 1;
+    if (a.low != pivot_.low) return a.low < pivot_.low ? -1 : 1;
     // Names within the prefix are settled by it: no need to look at the copies.
     if (!a.longer && !pivot_.longer) return 0;
     return CompareTails(a.offset, pivot_.offset);
@@ -154,8 +162,8 @@ class MemorySorter {
         if (k + i + kAhead < refs_.size()) __builtin_prefetch(store_.At(refs_[k + i + kAhead].offset));
         Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
       }
-      file_.WriteAt((first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize, chunk.data(),
-                    chunk.size());
+      file_.WriteThrough((first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize,
+                         chunk.data(), chunk.size());
     }
   }
 
@@ -165,34 +173,50 @@ class MemorySorter {
   static constexpr size_t kAhead = 16;
   static constexpr size_t kHead = 3;  // length and the capitals of the prefix
 
-  // The first sixteen folded name bytes (blanks after the name) as four
+  // The first sixteen folded name bytes (blanks after the name) as two
   // big-endian numbers, which order as the bytes do and settle nearly every
-  // comparison; 20 bytes a record.
-  struct Ref {
-    std::array<uint32_t, 4> prefix;
+  // comparison; packed to 20 bytes a record.
+  struct __attribute__((packed, aligned(4))) Ref {
+    uint64_t high, low;
     uint32_t offset : 31;  // where the copy lies
     uint32_t longer : 1;   // the name goes on past the prefix
   };
+  static_assert(sizeof(Ref) == 20);
 
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
-  static uint64_t Word(const Ref& r, size_t half) {
-    return uint64_t{r.prefix[2 * half]} << 32 | r.prefix[2 * half + 1];
-  }
 
-  // Each record where the file's buffer holds it, else through a copy.
+  // Each record, read in chunks straight from the file.
   template <typename Use>
   void ForEachRecord(int64_t first, int64_t last, Use use) {
-    console::IndexRecordBytes copy{};
-    for (int64_t k = first; k <= last; ++k) {
-      const int64_t at = k * console::kIndexRecordSize;
-      const uint8_t* r = file_.Peek(at, copy.size());
-      if (!r) {
-        copy.fill(0);
-        file_.ReadAt(at, copy.data(), copy.size());
-        r = copy.data();
-      }
-      use(r);
+    constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
+    std::vector<uint8_t> chunk(kChunkRecords * kSize);
+    for (int64_t k = first; k <= last; k += kChunkRecords) {
+      const auto n = static_cast<size_t>(std::min(kChunkRecords, last - k + 1));
+      const size_t got = file_.ReadThrough(k * console::kIndexRecordSize, chunk.data(), n * kSize);
+      std::memset(chunk.data() + got, 0, n * kSize - got);
+      for (size_t i = 0; i < n; ++i) use(chunk.data() + i * kSize);
     }
+  }
+
+  // Eight name bytes with A to Z folded to lower case, and which were capitals
+  // (bit i for byte i), eight at a time.
+  static uint64_t Load(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  static uint64_t Fold(uint64_t w, unsigned& capitals) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    const uint64_t seven = w & kLow7;
+    const uint64_t atLeastA = seven + 0x3F3F3F3F3F3F3F3Full;  // 0x80 - 'A' a byte
+    const uint64_t pastZ = seven + 0x2525252525252525ull;     // 0x80 - 'Z' - 1 a byte
+    const uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;
+    capitals = static_cast<unsigned>(((upper >> 7) * 0x0102040810204080ull) >> 56);
+    return w | upper >> 2;
+  }
+  // The eight bytes of a folded word as they were, capitals put back.
+  static uint64_t Unfold(uint64_t folded, unsigned capitals) {
+    return folded - kCapitalBytes[capitals & 0xFF];
   }
 
   // Without the blanks at its end, eight bytes at a time while they are all blanks.
@@ -218,14 +242,12 @@ class MemorySorter {
     const uint8_t* name = r + rec::kName;
     uint32_t offset = 0;
     uint8_t* copy = store_.Append(StoredSize(length), offset);
-    Ref ref{{}, offset, length > kPrefix};
-    unsigned capitals = 0;
-    for (size_t i = 0; i < kPrefix; ++i) {
-      const uint8_t ch = i < length ? name[i] : ' ';
-      const uint8_t folded = console::FoldAZ(ch);
-      ref.prefix[i / 4] = ref.prefix[i / 4] << 8 | folded;
-      if (folded != ch) capitals |= 1u << i;
-    }
+    // Past its length the name is blanks, which fold to themselves.
+    unsigned capitalsHigh = 0, capitalsLow = 0;
+    const uint64_t high = Fold(Load(name), capitalsHigh);
+    const uint64_t low = Fold(Load(name + 8), capitalsLow);
+    Ref ref{__builtin_bswap64(high), __builtin_bswap64(low), offset, length > kPrefix};
+    const unsigned capitals = capitalsHigh | capitalsLow << 8;
     copy[0] = static_cast<uint8_t>(length);
     copy[1] = static_cast<uint8_t>(capitals);
     copy[2] = static_cast<uint8_t>(capitals >> 8);
@@ -244,11 +266,11 @@ class MemorySorter {
     const uint8_t* tail = p + kHead;
     const uint8_t* other = tail + TailLength(length);
     uint8_t* name = r + rec::kName;
-    std::memset(name, ' ', rec::kNameLength);
-    for (size_t i = 0; i < std::min(length, kPrefix); ++i) {
-      const auto folded = static_cast<uint8_t>(ref.prefix[i / 4] >> (8 * (3 - i % 4)));
-      name[i] = static_cast<uint8_t>(folded - ((capitals >> i) & 1u ? 32 : 0));
-    }
+    std::memset(name + kPrefix, ' ', rec::kNameLength - kPrefix);
+    const uint64_t high = Unfold(__builtin_bswap64(ref.high), capitals);
+    const uint64_t low = Unfold(__builtin_bswap64(ref.low), capitals >> 8);
+    std::memcpy(name, &high, 8);
+    std::memcpy(name + 8, &low, 8);
     std::memcpy(name + kPrefix, tail, TailLength(length));
     std::memcpy(r, other, rec::kName);
     std::memcpy(name + rec::kNameLength, other + rec::kName,

@@ -177,6 +177,45 @@ bool BufferedFile::WriteAt(int64_t offset, const void* buffer, size_t n) {
   return !writeFailed_;
 }
 
+// Calls use(block, offset within it, offset within the caller's bytes, length)
+// for each cached block that holds some of the n bytes at offset.
+template <typename Use>
+void BufferedFile::ForEachCachedOverlap(int64_t offset, size_t n, Use use) {
+  const int64_t end = offset + static_cast<int64_t>(n);
+  for (Block& b : *blocks_) {
+    if (b.number < 0) continue;
+    const int64_t from = std::max(offset, b.number * kSize);
+    const int64_t to = std::min(end, (b.number + 1) * kSize);
+    if (from < to)
+      use(b, static_cast<size_t>(from - b.number * kSize), static_cast<size_t>(from - offset),
+          static_cast<size_t>(to - from));
+  }
+}
+
+size_t BufferedFile::ReadThrough(int64_t offset, void* buffer, size_t n) {
+  if (!IsOpen() || offset < 0 || offset >= size_) return 0;
+  n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
+  bool dirty = false;
+  ForEachCachedOverlap(offset, n, [&](Block& b, size_t, size_t, size_t) { dirty |= b.dirty; });
+  // A changed block is newer than the file: read through the blocks then.
+  if (dirty) return ReadAt(offset, buffer, n);
+  auto* out = static_cast<uint8_t*>(buffer);
+  const size_t got = ReadFully(file_.Descriptor(), offset, out, n);
+  std::memset(out + got, 0, n - got);  // a gap not yet written reads as zeros
+  return n;
+}
+
+bool BufferedFile::WriteThrough(int64_t offset, const void* buffer, size_t n) {
+  if (!IsOpen() || offset < 0) return false;
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  ForEachCachedOverlap(offset, n, [&](Block& b, size_t within, size_t done, size_t piece) {
+    std::memcpy(b.data.get() + within, in + done, piece);
+  });
+  if (!WriteFully(file_.Descriptor(), offset, in, n)) writeFailed_ = true;
+  size_ = std::max(size_, offset + static_cast<int64_t>(n));
+  return !writeFailed_;
+}
+
 bool BufferedFile::Flush() {
   if (!IsOpen()) return false;
   for (Block& b : *blocks_) WriteBack(b);

@@ -43,6 +43,11 @@ class BufferedFile {
   // The n bytes at offset where they lie in memory, valid until the next call;
   // nothing when they are not all in the file or span two blocks.
   const uint8_t* Peek(int64_t offset, size_t n);
+  // Long runs read or written once, straight from or to the file: they neither
+  // pass through nor evict the blocks, and the blocks that hold the same bytes
+  // are kept in step. The same results as ReadAt and WriteAt.
+  size_t ReadThrough(int64_t offset, void* buffer, size_t n);
+  bool WriteThrough(int64_t offset, const void* buffer, size_t n);
   int64_t Size() const { return size_; }
   // Writes the changed blocks back; false when the file refused a write, now
   // or before.
@@ -66,6 +71,8 @@ class BufferedFile {
   template <typename Use>
   void ForEachPiece(int64_t offset, size_t n, Use use);
   bool WriteBack(Block& b);
+  template <typename Use>
+  void ForEachCachedOverlap(int64_t offset, size_t n, Use use);
 
   File file_;
   int64_t size_ = 0;
