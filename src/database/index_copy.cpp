@@ -47,17 +47,24 @@ void PrintCount(platform::Machine& m, int entryCount) {
 
 // The eight substitutions of the translation table, one after the other, as one
 // table from each code to what it ends as.
-using CodeMap = std::array<uint8_t, 256>;
+// Names are left as they are when it changes no code.
+struct CodeMap {
+  std::array<uint8_t, 256> to;
+  bool identity;
+  uint8_t operator[](uint8_t code) const { return to[code]; }
+};
 
 CodeMap TranslationMap(const console::Cycle& c) {
   CodeMap map{};
-  for (size_t v = 0; v < map.size(); ++v) map[v] = static_cast<uint8_t>(v);
+  for (size_t v = 0; v < map.to.size(); ++v) map.to[v] = static_cast<uint8_t>(v);
   for (int k = 1; k <= 8; ++k) {
     const auto& pair = c.TranslationTable[k];
-    for (auto& to : map) {
+    for (auto& to : map.to) {
       if (to == static_cast<uint8_t>(pair.found)) to = static_cast<uint8_t>(pair.replacement);
     }
   }
+  map.identity = true;
+  for (size_t v = 0; v < map.to.size(); ++v) map.identity &= map.to[v] == v;
   return map;
 }
 
@@ -73,10 +80,19 @@ bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverr
         !EntryHasCheatTextHit(c, status, console::RecordInt32(r, rec::kPosition)))
       return false;
   }
-  // The padding after the last non-blank is left out: no substitution touches a blank.
-  size_t length = rec::kNameLength;
-  while (length > 0 && r[rec::kName + length - 1] == ' ') --length;
-  for (size_t i = 0; i < length; ++i) r[rec::kName + i] = translation[r[rec::kName + i]];
+  if (!translation.identity) {
+    // The padding after the last non-blank is left out: no substitution touches
+    // a blank. Blanks are skipped eight at a time.
+    uint8_t* name = r.data() + rec::kName;
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    size_t length = rec::kNameLength;
+    for (uint64_t word; length >= 8; length -= 8) {
+      std::memcpy(&word, name + length - 8, 8);
+      if (word != kBlanks) break;
+    }
+    while (length > 0 && name[length - 1] == ' ') --length;
+    for (size_t i = 0; i < length; ++i) name[i] = translation[name[i]];
+  }
   if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);
   if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
   return r[rec::kInUse] != 0 && PassesLanguage(c, r[rec::kLanguage]) && PassesView(c, r);

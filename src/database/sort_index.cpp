@@ -285,13 +285,22 @@ class MemorySorter {
     const size_t la = TailLength(pa[0]), lb = TailLength(pb[0]);
     pa += kHead;
     pb += kHead;
-    for (size_t i = 0; i < std::max(la, lb); ++i) {
-      const uint8_t x = i < la ? console::FoldAZ(pa[i]) : ' ';
-      const uint8_t y = i < lb ? console::FoldAZ(pb[i]) : ' ';
-      if (x != y) return x < y ? -1 : 1;
+    unsigned unused = 0;
+    for (size_t i = 0; i < std::max(la, lb); i += 8) {
+      const uint64_t x = Fold(TailWord(pa, la, i), unused);
+      const uint64_t y = Fold(TailWord(pb, lb, i), unused);
+      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
     }
     return 0;
   }
+  // Eight bytes of a tail from byte i on, blanks past its end.
+  static uint64_t TailWord(const uint8_t* tail, size_t length, size_t i) {
+    if (i + 8 <= length) return Load(tail + i);
+    uint64_t word = 0x2020202020202020ull;
+    if (i < length) std::memcpy(&word, tail + i, length - i);
+    return word;
+  }
+
 
   Spinner spinner_;
   platform::BufferedFile& file_;
