@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -20,13 +20,6 @@ namespace zub::platform {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
 
 std::optional<fs::path> DriveRoot(char letter) {
   std::string var = std::string("ZUB98_DRIVE_") + letter;
@@ -112,10 +105,8 @@ class HostPathBuilder {
       std::string exact = Joined(component);
       struct stat st {};
       if (::lstat(exact.c_str(), &st) != 0) {
-        const auto& names = NamesIn(text_);
-        auto it = names.find(AsciiLower(component));
-        if (it != names.end()) {
-          name = it->second;
+        if (auto found = NameIn(text_, component)) {
+          name = std::move(*found);
         } else {
           missingFrom_ = marks_.size();
         }
@@ -130,7 +121,6 @@ class HostPathBuilder {
 
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
-  static constexpr size_t kListingsKept = 16;
 
   std::string Joined(const std::string& component) const {
     return text_ == "/" ? "/" + component : text_ + "/" + component;
@@ -140,25 +130,35 @@ class HostPathBuilder {
     if (text_ != "/") text_ += '/';
     text_ += component;
   }
-  // The names of a directory by their lower-cased form, the first of each kept.
-  // A few directories' listings are kept, so a path that goes in and out of one
-  // reads it once, while memory stays bounded whatever the path.
-  const std::unordered_map<std::string, std::string>& NamesIn(const std::string& directory) {
-    if (listings_.size() >= kListingsKept && !listings_.contains(directory)) listings_.clear();
-    auto [it, fresh] = listings_.try_emplace(directory);
-    if (!fresh) return it->second;
-    std::error_code ec;
-    for (fs::directory_iterator d(directory, ec), end; !ec && d != end; d.increment(ec)) {
-      std::string name = d->path().filename().string();
-      it->second.try_emplace(AsciiLower(name), name);
+  // The first name in the directory that equals component with A to Z folded,
+  // found in one pass over the entries without a copy of each.
+  static std::optional<std::string> NameIn(const std::string& directory,
+                                           const std::string& component) {
+    DIR* d = ::opendir(directory.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
+    while (const dirent* e = ::readdir(d)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      if (EqualFolded(e->d_name, component)) {
+        found = e->d_name;
+        break;
+      }
     }
-    return it->second;
+    ::closedir(d);
+    return found;
   }
+  static bool EqualFolded(const char* name, const std::string& component) {
+    size_t i = 0;
+    for (; name[i] != '\0' && i < component.size(); ++i) {
+      if (FoldAscii(name[i]) != FoldAscii(component[i])) return false;
+    }
+    return name[i] == '\0' && i == component.size();
+  }
+  static char FoldAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
 
   std::string text_;
   std::vector<size_t> marks_;  // the length of text_ before each component
   size_t missingFrom_ = kNone;
-  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> listings_;
 };
 
 }  // namespace
