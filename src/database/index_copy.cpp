@@ -10,6 +10,7 @@
 #include "console/ascii_text.h"
 #include "database/cheat_text_index.h"
 #include "database/index_loader.h"
+#include "database/sort_index.h"
 #include "console/number_text.h"
 #include "modules/module_file.h"
 
@@ -102,7 +103,7 @@ bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverr
 
 void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position,
                       int& entryCount, platform::File& moduleFile, int statusOverride,
-                      int64_t recordCount) {
+                      int64_t recordCount, HeldEntries* held) {
   constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
   std::vector<uint8_t> chunk, kept;
   const CodeMap translation = TranslationMap(c);
@@ -119,6 +120,11 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
       std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
       position += console::kIndexRecordSize;
       if (!FilterRecord(c, translation, statusOverride)) continue;
+      if (held) {
+        held->Add(c.RecordBuffer.data());
+        ++entryCount;
+        continue;
+      }
       std::memcpy(kept.data() + static_cast<size_t>(entryCount - keptFrom) * kSize,
                   c.RecordBuffer.data(), kSize);
       ++entryCount;

@@ -67,16 +67,24 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
   }
   Progress(m, kProgressColumn, "Loading INDEX.ZBM     ");
   if (c.ViewTyp == 0) Progress(m, kTotalColumn, "/" + console::NumberText(int64_t{records} + entries));
+  // Where they fit the memory for the sort, the index module's entries are held
+  // for it as they are copied and reach the cache once, sorted.
+  std::unique_ptr<HeldEntries> held;
+  if (records > 0 && int64_t{entries} + records <= kSortInMemoryRecords)
+    held = std::make_unique<HeldEntries>(m, c, entries, records);
   if (records > 0) {
     int64_t position = int64_t{first} * console::kIndexRecordSize;
-    CopyIndexEntries(m, c, position, entries, *module, 0, records);
+    CopyIndexEntries(m, c, position, entries, *module, 0, records, held.get());
   }
   c.LastEntry = entries - 1;
   WriteModuleRecordsAndTrailer(m, c, entries, signature);
   module.reset();
   // The sort runs over record 0 alone when nothing was kept; the list then stays
   // empty instead of showing the trailer as a game.
-  SortIndex(m, c, 0, std::max(c.LastEntry, 0));
+  if (held && held->Count() > 0)
+    SortIndex(m, c, *held);
+  else
+    SortIndex(m, c, 0, std::max(c.LastEntry, 0));
   return notes;
 }
 

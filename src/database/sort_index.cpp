@@ -131,11 +131,17 @@ class MemorySorter {
  public:
   static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
 
-  MemorySorter(platform::Machine& m, console::Cycle& c, int64_t first, int64_t last)
+  // Records from first on, `expected` of them, added in order.
+  MemorySorter(platform::Machine& m, console::Cycle& c, int64_t first, int64_t expected)
       : spinner_(m), file_(*c.IndexCache), first_(first) {
-    refs_.reserve(static_cast<size_t>(last - first + 1));
+    refs_.reserve(static_cast<size_t>(std::max<int64_t>(expected, 0)));
+  }
+  // The next records, first to last, as they lie in the cache.
+  void AddFromFile(int64_t first, int64_t last) {
     ForEachRecord(first, last, [&](const uint8_t* r) { Add(r); });
   }
+  int64_t Count() const { return static_cast<int64_t>(refs_.size()); }
+  int64_t First() const { return first_; }
 
   void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
   int CompareWithPivot(int64_t k) const {
@@ -237,6 +243,7 @@ class MemorySorter {
   // The reference holds the name's first sixteen bytes, folded; the copy holds
   // its length, which of those sixteen were capitals, the rest of the name as
   // it is and the other bytes of the record.
+ public:
   void Add(const uint8_t* r) {
     const size_t length = NameLength(r);
     const uint8_t* name = r + rec::kName;
@@ -259,6 +266,7 @@ class MemorySorter {
     refs_.push_back(ref);
   }
 
+ private:
   void Restore(const Ref& ref, uint8_t* r) const {
     const uint8_t* p = store_.At(ref.offset);
     const size_t length = p[0];
@@ -358,14 +366,56 @@ void SortRange(Sorter& s, int64_t first, int64_t last) {
 
 }  // namespace
 
-void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
-               int64_t memoryRecords) {
-  double start = console::Timer(m);
+struct HeldEntries::Sorter : MemorySorter {
+  using MemorySorter::MemorySorter;
+};
+
+HeldEntries::HeldEntries(platform::Machine& m, console::Cycle& c, int64_t inCache,
+                         int64_t expected)
+    : sorter_(std::make_unique<Sorter>(m, c, 0, inCache + expected)) {
+  if (inCache > 0) sorter_->AddFromFile(0, inCache - 1);
+}
+HeldEntries::~HeldEntries() = default;
+void HeldEntries::Add(const uint8_t* record) { sorter_->Add(record); }
+int64_t HeldEntries::Count() const { return sorter_->Count(); }
+
+namespace {
+
+void StartSort(platform::Machine& m, console::Cycle& c) {
   console::WriteLine(m);
   console::Write(m, console::ResourceText(c, 420, "Please wait while sorting..."));
+}
+
+void EndSort(platform::Machine& m, console::Cycle& c, double start) {
+  double elapsed = console::Timer(m) - start;
+  if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock restarted at midnight
+  console::WriteLine(m);
+  console::Write(m, console::ResourceText(c, 421, "Sort time:"));
+  console::WriteLine(m, console::SecondsText(elapsed));
+}
+
+}  // namespace
+
+void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held) {
+  const double start = console::Timer(m);
+  StartSort(m, c);
+  MemorySorter& sorter = *held.sorter_;
+  if (c.IndexCache && sorter.Count() > 0) {
+    SortRange(sorter, 0, sorter.Count() - 1);
+    sorter.WriteBack();
+    c.IndexCache->Flush();
+  }
+  EndSort(m, c, start);
+}
+
+void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
+               int64_t memoryRecords) {
+  const double start = console::Timer(m);
+  StartSort(m, c);
   if (c.IndexCache && first >= 0 && first <= last) {
     if (int64_t{last} - first < memoryRecords) {
-      MemorySorter sorter(m, c, first, last);
+      MemorySorter sorter(m, c, first, int64_t{last} - first + 1);
+      sorter.AddFromFile(first, last);
       SortRange(sorter, first, last);
       sorter.WriteBack();
     } else {
@@ -374,11 +424,7 @@ void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t l
     }
     c.IndexCache->Flush();
   }
-  double elapsed = console::Timer(m) - start;
-  if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock restarted at midnight
-  console::WriteLine(m);
-  console::Write(m, console::ResourceText(c, 421, "Sort time:"));
-  console::WriteLine(m, console::SecondsText(elapsed));
+  EndSort(m, c, start);
 }
 
 }  // namespace zub::database

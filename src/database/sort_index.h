@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "console/cycle.h"
 #include "platform/machine.h"
@@ -17,6 +18,27 @@ namespace zub::database {
 // Ranges of up to this many records are sorted in memory (about 37 bytes a
 // record), larger ones where they lie in the file; the order is the same.
 inline constexpr int64_t kSortInMemoryRecords = 4'000'000;
+
+// The entry records of a cache being built, held compactly for the sort as they
+// are copied, so that they are written to the cache once, in order, instead of
+// being written, read back and written again. The first inCache records are
+// taken from the cache; `expected` more are to come through Add.
+class HeldEntries {
+ public:
+  HeldEntries(platform::Machine& m, console::Cycle& c, int64_t inCache, int64_t expected);
+  ~HeldEntries();
+  void Add(const uint8_t* record);  // the next entry record
+  int64_t Count() const;
+
+ private:
+  friend void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held);
+  struct Sorter;
+  std::unique_ptr<Sorter> sorter_;
+};
+
+// Sorts the held records as records 0 on, as SortIndex over them would, and
+// writes them to the cache in their order.
+void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held);
 
 // Sorts records first to last. Names compare as 63-byte texts with A to Z folded
 // to lower case and every other code by its value. Record numbers are 32-bit.
