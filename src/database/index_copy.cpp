@@ -96,7 +96,9 @@ bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverr
   }
   if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);
   if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
-  return r[rec::kInUse] != 0 && PassesLanguage(c, r[rec::kLanguage]) && PassesView(c, r);
+  // The search through the cheats has passed the record above already.
+  return r[rec::kInUse] != 0 && PassesLanguage(c, r[rec::kLanguage]) &&
+         (c.ViewTyp == 4 || PassesView(c, r));
 }
 
 }  // namespace
