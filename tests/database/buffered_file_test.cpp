@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "shell/restricted_child.h"
 #include "support/test_support.h"
@@ -38,6 +40,42 @@ TEST(BufferedFile, RandomRecordAccessMatchesAPlainCopy) {
   std::string onDisk = dir.read("cache.tmp");
   model.resize(onDisk.size());
   EXPECT_EQ(onDisk, model);
+}
+
+// Long runs read and written past the blocks, mixed with records through them
+// (changed blocks not yet written back, blocks over the end of the file).
+TEST(BufferedFile, ThroughAccessStaysInStepWithTheBlocks) {
+  test::TempDir dir;
+  const std::string path = dir.file("cache.tmp");
+  const size_t size = BufferedFile::kBlockSize * (BufferedFile::kBlockCount + 3) + 50;
+  std::string model;
+  std::mt19937 random(5);
+  {
+    auto f = BufferedFile::Open(path, true);
+    ASSERT_TRUE(f);
+    for (int step = 0; step < 4000; ++step) {
+      const bool through = random() % 2;
+      const size_t n = through ? 1 + random() % (BufferedFile::kBlockSize * 2) : 72;
+      const size_t at = random() % (size - n);
+      std::string bytes(n, '\0');
+      if (random() % 2) {
+        for (char& ch : bytes) ch = static_cast<char>(random());
+        const auto offset = static_cast<int64_t>(at);
+        ASSERT_TRUE(through ? f->WriteThrough(offset, bytes.data(), n)
+                            : f->WriteAt(offset, bytes.data(), n));
+        if (model.size() < at + n) model.resize(at + n, '\0');
+        model.replace(at, n, bytes);
+      } else if (at < model.size()) {
+        const size_t want = std::min(n, model.size() - at);
+        const auto offset = static_cast<int64_t>(at);
+        ASSERT_EQ(through ? f->ReadThrough(offset, bytes.data(), n)
+                          : f->ReadAt(offset, bytes.data(), n),
+                  want);
+        ASSERT_EQ(bytes.substr(0, want), model.substr(at, want)) << "at " << at;
+      }
+    }
+  }
+  EXPECT_EQ(dir.read("cache.tmp"), model);
 }
 
 TEST(BufferedFile, EndOfFileGapAndEmptying) {
