@@ -114,8 +114,8 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
     int64_t want = std::min(left, kChunkRecords);
     chunk.resize(static_cast<size_t>(want) * kSize);
     size_t records = moduleFile.ReadAt(position, chunk.data(), chunk.size()) / kSize;
-    // The records kept from the chunk go to the cache in one write.
-    kept.resize(chunk.size());
+    // Without `held`, the records kept from the chunk go to the cache in one write.
+    if (!held) kept.resize(chunk.size());
     const int keptFrom = entryCount;
     for (size_t i = 0; i < records; ++i) {
       if (entryCount % 119 == 0) PrintCount(m, entryCount);
@@ -131,7 +131,7 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
                   c.RecordBuffer.data(), kSize);
       ++entryCount;
     }
-    if (entryCount > keptFrom)
+    if (!held && entryCount > keptFrom)
       c.IndexCache->WriteThrough(int64_t{keptFrom} * console::kIndexRecordSize, kept.data(),
                                  static_cast<size_t>(entryCount - keptFrom) * kSize);
     if (static_cast<int64_t>(records) < want) break;  // the module file ended
