@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "console/ascii_text.h"
 #include "console/file_location.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr int kCheatFields = 9;
 constexpr int kCheatRows = 101;
 // Directory entries are read this many at a time.
-constexpr int kEntriesPerRead = 64;
+constexpr int kEntriesPerRead = 1024;
 
 int32_t LoadInt32(const uint8_t* p) {
   return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
@@ -41,45 +42,69 @@ int64_t DirectoryStart(platform::File& module, int64_t size) {
   return start < size ? start : -1;
 }
 
-}  // namespace
-
-bool IsModuleMagic(std::string_view name) {
+bool IsModuleMagicName(std::string_view name) {
   return name == kModuleMagic20 || name == kModuleMagic21;
 }
 
-bool VisitDirectory(platform::File& module,
-                    const std::function<bool(const DirectoryEntry&)>& visit) {
+// Calls visit(entry bytes, entry offset) for each complete directory entry in
+// file order until it returns true; false when the file holds no directory.
+template <typename Visit>
+bool WalkDirectory(platform::File& module, Visit&& visit) {
   int64_t size = module.Size();
   int64_t offset = DirectoryStart(module, size);
   if (offset < 0) return false;
-  std::array<uint8_t, kDirectoryEntrySize * kEntriesPerRead> block;
+  std::vector<uint8_t> block(kDirectoryEntrySize * kEntriesPerRead);
   // An entry cut short by the end of the file is damage and is not visited.
   while (offset + kDirectoryEntrySize <= size) {
-    int64_t wanted = std::min<int64_t>(block.size(), size - offset);
+    int64_t wanted = std::min<int64_t>(static_cast<int64_t>(block.size()), size - offset);
     size_t got = module.ReadAt(offset, block.data(), static_cast<size_t>(wanted));
     size_t entries = got / kDirectoryEntrySize;
     if (entries == 0) break;
     for (size_t i = 0; i < entries; ++i) {
-      if (visit(ParseEntry(block.data() + i * kDirectoryEntrySize, offset))) return true;
+      if (visit(block.data() + i * kDirectoryEntrySize, offset)) return true;
       offset += kDirectoryEntrySize;
     }
   }
   return true;
 }
 
+std::string_view EntryName(const uint8_t* p) {
+  return {reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], kMemberNameWidth)};
+}
+
+// Whether `stored` in lower case (A to Z only) is `lower`.
+bool SameLowerName(std::string_view stored, std::string_view lower) {
+  if (stored.size() != lower.size()) return false;
+  for (size_t k = 0; k < stored.size(); ++k) {
+    char ch = stored[k];
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (ch != lower[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsModuleMagic(std::string_view name) { return IsModuleMagicName(name); }
+
+bool VisitDirectory(platform::File& module,
+                    const std::function<bool(const DirectoryEntry&)>& visit) {
+  return WalkDirectory(module, [&visit](const uint8_t* p, int64_t offset) {
+    return visit(ParseEntry(p, offset));
+  });
+}
+
 std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name) {
   const std::string marked = kMarkedNamePrefix + std::string(name);
   bool magicSeen = false;
   std::optional<DirectoryEntry> found;
-  VisitDirectory(module, [&](const DirectoryEntry& e) {
-    if (magicSeen) {
-      std::string entryName = console::LowerAZ(e.name);
-      if (entryName == name || entryName == marked) {
-        found = e;
-        return true;
-      }
+  WalkDirectory(module, [&](const uint8_t* p, int64_t offset) {
+    const std::string_view entryName = EntryName(p);
+    if (magicSeen && (SameLowerName(entryName, name) || SameLowerName(entryName, marked))) {
+      found = ParseEntry(p, offset);
+      return true;
     }
-    magicSeen = magicSeen || IsModuleMagic(e.name);
+    magicSeen = magicSeen || IsModuleMagicName(entryName);
     return false;
   });
   return found;
