@@ -283,19 +283,30 @@ std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cy
     }
   }
   const bool oneLanguage = c.Language != "B";
+  // Each module of the index once: the slot of its user module (-1 for the
+  // index module), or kNotListed for one whose hits are not shown.
+  constexpr int kNotListed = -2;
+  std::vector<int> slots;
+  for (const ti::IndexedModule& module : index.Modules()) {
+    int k = kNotListed;
+    if (module.role == ti::ModuleRole::Index) {
+      k = -1;
+    } else if (module.role == ti::ModuleRole::User) {
+      for (int j = 0; j < kMaxUserModules && !c.ModuleList[j].empty(); ++j)
+        if (c.ModuleList[j] == module.name) {
+          k = j;
+          break;
+        }
+    }
+    slots.push_back(k);
+  }
+  hits.reserve(cheats->size());
   for (uint32_t number : *cheats) {
     auto cheat = index.Cheat(number);
     if (!cheat) return std::nullopt;
     if (oneLanguage && (cheat->languages & languages) == 0) continue;
-    const ti::IndexedModule& module = index.Modules()[cheat->module];
-    int k = -1;
-    if (module.role == ti::ModuleRole::User) {
-      while (++k < kMaxUserModules && !c.ModuleList[k].empty() && c.ModuleList[k] != module.name) {
-      }
-      if (k >= kMaxUserModules || c.ModuleList[k].empty()) continue;
-    } else if (module.role != ti::ModuleRole::Index) {
-      continue;
-    }
+    const int k = slots[cheat->module];
+    if (k == kNotListed) continue;
     hits.push_back({k, cheat->listPosition, cheat->number});
   }
   // The cheats are numbered in module and list order, so the hits mostly come sorted.
@@ -327,10 +338,23 @@ void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
   c.CheatTextHits = std::move(*hits);
 }
 
+namespace {
+
+// The first hit of `module` at `position` or after, in the hits' order.
+std::vector<console::CheatHit>::const_iterator FirstHitFrom(const console::Cycle& c, int module,
+                                                             int32_t position) {
+  return std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), 0,
+                          [module, position](const console::CheatHit& h, int) {
+                            return h.module < module || (h.module == module && h.position < position);
+                          });
+}
+
+}  // namespace
+
 bool EntryHasCheatTextHit(const console::Cycle& c, int status, int32_t position) {
-  const console::CheatHit first{status >= 100 ? status - 100 : -1, position, 0};
-  auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), first);
-  return it != c.CheatTextHits.end() && it->module == first.module && it->position == position;
+  const int module = status >= 100 ? status - 100 : -1;
+  auto it = FirstHitFrom(c, module, position);
+  return it != c.CheatTextHits.end() && it->module == module && it->position == position;
 }
 
 std::vector<int> CheatTextHitsOf(const console::Cycle& c, int status, int32_t position) {
