@@ -340,13 +340,34 @@ void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
 
 namespace {
 
-// The first hit of `module` at `position` or after, in the hits' order.
+bool HitBefore(const console::CheatHit& h, int module, int32_t position) {
+  return h.module < module || (h.module == module && h.position < position);
+}
+
+// The first hit of `module` at `position` or after, in the hits' order. The
+// entries are mostly asked for in list order, so the search starts where the
+// last one ended and steps on a few hits before it falls back to halving; the
+// place it starts from is only a guess and is checked, so any order of
+// questions gets the same answers.
 std::vector<console::CheatHit>::const_iterator FirstHitFrom(const console::Cycle& c, int module,
                                                              int32_t position) {
-  return std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), 0,
-                          [module, position](const console::CheatHit& h, int) {
-                            return h.module < module || (h.module == module && h.position < position);
-                          });
+  thread_local size_t lastFound = 0;
+  const auto& hits = c.CheatTextHits;
+  size_t k = std::min(lastFound, hits.size());
+  if (k == 0 || HitBefore(hits[k - 1], module, position)) {
+    for (int steps = 0; steps < 4 && k < hits.size() && HitBefore(hits[k], module, position); ++steps)
+      ++k;
+    if (k == hits.size() || !HitBefore(hits[k], module, position)) {
+      lastFound = k;
+      return hits.begin() + static_cast<std::ptrdiff_t>(k);
+    }
+  }
+  auto it = std::lower_bound(hits.begin(), hits.end(), 0,
+                             [module, position](const console::CheatHit& h, int) {
+                               return HitBefore(h, module, position);
+                             });
+  lastFound = static_cast<size_t>(it - hits.begin());
+  return it;
 }
 
 }  // namespace
