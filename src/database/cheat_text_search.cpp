@@ -44,6 +44,20 @@ inline bool NextVarint(const uint8_t*& p, const uint8_t* end, uint64_t& value) {
   return false;
 }
 
+// The head of the next cheat in a word's postings: its number, a step on from
+// the one before (never 0 after the first), and how many places follow. False
+// when the bytes do not make sense.
+bool NextCheat(const uint8_t*& p, const uint8_t* end, uint32_t cheatCount, bool& first,
+               uint64_t& cheat, uint64_t& count) {
+  uint64_t step = 0;
+  if (!NextVarint(p, end, step) || !NextVarint(p, end, count) || (!first && step == 0) ||
+      count > static_cast<uint64_t>(end - p))
+    return false;
+  cheat += step;
+  first = false;
+  return cheat < cheatCount;
+}
+
 // The cheats a term is looked for in: all, or those the earlier terms left, as
 // one bit per cheat.
 class CheatSet {
@@ -68,15 +82,10 @@ std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t 
   std::vector<CheatPlaces> out;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = p + bytes.size();
-  uint64_t cheat = 0, step = 0, count = 0, value = 0;
+  uint64_t cheat = 0, count = 0, value = 0;
   bool first = true;
   while (p < end) {
-    if (!NextVarint(p, end, step) || !NextVarint(p, end, count) || (!first && step == 0) ||
-        count > static_cast<uint64_t>(end - p))
-      return std::nullopt;
-    cheat += step;
-    first = false;
-    if (cheat >= cheatCount) return std::nullopt;
+    if (!NextCheat(p, end, cheatCount, first, cheat, count)) return std::nullopt;
     CheatPlaces one{static_cast<uint32_t>(cheat), {}};
     const bool wanted = keep(one.cheat);
     uint64_t place = 0;
@@ -100,15 +109,10 @@ std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t
   std::vector<uint32_t> out;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = p + bytes.size();
-  uint64_t cheat = 0, step = 0, count = 0;
+  uint64_t cheat = 0, count = 0;
   bool first = true;
   while (p < end) {
-    if (!NextVarint(p, end, step) || !NextVarint(p, end, count) || (!first && step == 0) ||
-        count > static_cast<uint64_t>(end - p))
-      return std::nullopt;
-    cheat += step;
-    first = false;
-    if (cheat >= cheatCount) return std::nullopt;
+    if (!NextCheat(p, end, cheatCount, first, cheat, count)) return std::nullopt;
     bool held = false;
     for (uint64_t k = 0; k < count; ++k) {
       if (p >= end) return std::nullopt;
