@@ -1,8 +1,6 @@
 #include "console/box.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 #include "console/console.h"
 
@@ -126,37 +124,6 @@ std::string PadOrCut(const std::string& text, int width) {
   std::string out = text.substr(0, static_cast<size_t>(std::max(width, 0)));
   out.resize(static_cast<size_t>(std::max(width, 0)), ' ');
   return out;
-}
-
-void SortTexts(std::vector<std::string>& list, int first, int last) {
-  first = std::max(first, 0);
-  last = std::min(last, static_cast<int>(list.size()) - 1);
-  if (first >= last) return;
-  // Pushing the larger part and working on the smaller keeps the stack below
-  // log2 of the range size, far from its 128 places.
-  std::array<std::pair<int, int>, 128> stack;
-  int depth = 0;
-  stack[depth++] = {first, last};
-  while (depth > 0) {
-    auto [lo, hi] = stack[--depth];
-    while (lo < hi) {
-      const std::string pivot = list[static_cast<size_t>((lo + hi) / 2)];
-      int i = lo;
-      int j = hi;
-      do {
-        while (list[static_cast<size_t>(i)] < pivot) ++i;
-        while (list[static_cast<size_t>(j)] > pivot) --j;
-        if (i <= j) std::swap(list[static_cast<size_t>(i++)], list[static_cast<size_t>(j--)]);
-      } while (i <= j);
-      if (j - lo < hi - i) {
-        if (i < hi) stack[depth++] = {i, hi};
-        hi = j;
-      } else {
-        if (lo < j) stack[depth++] = {lo, j};
-        lo = i;
-      }
-    }
-  }
 }
 
 void WriteClipped(platform::Machine& m, int row, int column, std::string_view text) {

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/machine.h"
 
@@ -41,10 +40,6 @@ void RestoreScreen(platform::Machine& m, int& saveSlot);
 void ReleaseSlot(platform::Machine& m, int saveSlot);
 
 std::string PadOrCut(const std::string& text, int width);
-
-// Sorts entries first to last ascending by character code (an iterative
-// quicksort over an explicit stack of pending ranges).
-void SortTexts(std::vector<std::string>& list, int first, int last);
 
 // Writes the part of `text` that lies on the screen from (row, column) on, in
 // the colours in effect: never wraps, never scrolls, never leaves the screen.

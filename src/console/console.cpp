@@ -182,6 +182,12 @@ std::string ReadKey(Machine& m) {
   return "";
 }
 
+std::string WaitForKey(Machine& m) {
+  std::string key;
+  while (key.empty()) key = ReadKey(m);
+  return key;
+}
+
 std::string ReadKeyNoWait(Machine& m) {
   if (m.keys.empty()) {
     double now = m.backend->SecondsSinceMidnight();

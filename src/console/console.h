@@ -56,6 +56,9 @@ void CopyPage(Machine& m, int from, int to);
 // platform::NoMoreInput when no input can ever come.
 std::string ReadKey(Machine& m);
 
+// ReadKey until it gives a key, passing over input that is none.
+std::string WaitForKey(Machine& m);
+
 // The same check without waiting, for loops that do work between checks (a
 // progress display offering Esc). Never throws.
 std::string ReadKeyNoWait(Machine& m);

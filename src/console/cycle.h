@@ -21,6 +21,32 @@ struct ColorSlot {
   int bg = 0;
 };
 
+// The slots of ColorTable, named by what they colour.
+namespace color {
+enum Slot : int {
+  kList = 0,                // rows of the game list, the news and support menus, the update lists
+  kListSelected = 1,        // the selected row of those lists
+  kCheatList = 2,           // rows of the cheat list and of the update lists
+  kCheatListSelected = 3,   // the selected row of the cheat list and of the help menu
+  kInfoPanel = 4,           // the information panel of the system screen
+  kTitleBar = 5,            // the title and information lines, the viewer's title and status rows
+  kToolbarLine = 6,         // the toolbar line
+  kChoiceList = 7,          // the platform and view lists; the configuration screen's boxes
+  kChoiceListSelected = 8,  // the selected row of those lists; the configuration values
+  kDialog = 9,              // menus, prompts and notices: help menu, search, about, cheat opening
+  kNewEntry = 10,           // foreground of a new entry's row
+  kNewEntrySelected = 11,   // the same, selected
+  kUserEntry = 12,          // foreground of a user module entry's row
+  kUserEntrySelected = 13,  // the same, selected
+  kViewerText = 14,         // the viewer's text rows
+  kAlert = 15,              // questions, warnings and errors
+  kViewerMatch = 16,        // the characters that match the viewer's search
+  kViewerHit = 17,          // the viewer's row of the current hit
+  kSpare18 = 18,            // settable, colours nothing
+  kSpare19 = 19,
+};
+}  // namespace color
+
 // One character substitution applied to texts read from modules.
 struct Translation {
   uint8_t found = 0;

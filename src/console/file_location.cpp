@@ -29,7 +29,7 @@ void AskToContinue(platform::Machine& m, Cycle& c, const std::string& name) {
       .background = 4,
       .style = 1,
       .width = 40,
-      .mode = "confirm",
+      .mode = MessageBoxMode::Confirm,
       .title = "*** ERROR - FILE NOT FOUND ***",
       .footer = "Press Y to attempt to continue or N to terminate",
   };

@@ -4,6 +4,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 
 namespace zub::console {
 namespace {
@@ -76,7 +77,7 @@ bool RunToolbarFromField(platform::Machine& m, Cycle& c, int function, int& exit
   if (c.ToolbarAction) c.ToolbarAction(function);
   if (c.ScreenHeight == -1) {
     if (slot >= 0) ReleaseSlot(m, slot);
-    exitKey = 27;
+    exitKey = key::kEsc;
     return true;
   }
   RestoreScreen(m, slot);
@@ -85,36 +86,36 @@ bool RunToolbarFromField(platform::Machine& m, Cycle& c, int function, int& exit
 
 bool ActOnKey(platform::Machine& m, Cycle& c, Field& f, int code, int& insertMode, int& exitKey) {
   switch (code) {
-    case 13: exitKey = 13; return true;
-    case 27: exitKey = 27; return true;
-    case 9:
-    case 94: return false;  // Tab and the caret cannot be typed
-    case 8:
+    case key::kEnter: exitKey = key::kEnter; return true;
+    case key::kEsc: exitKey = key::kEsc; return true;
+    case key::kTab:
+    case '^': return false;  // Tab and the caret cannot be typed
+    case key::kBackspace:
       if (f.pos > 1) {
         if (f.pos <= f.Length() + 1) f.e.erase(static_cast<size_t>(f.pos - 2), 1);
         f.Back();
       }
       return false;
-    case 127:  // Ctrl+Backspace
+    case key::kCtrlBackspace:
       f.e.clear();
       f.pos = 1;
       f.col = f.c0;
       return false;
-    case -83:
+    case key::kDel:
       if (f.pos <= f.Length()) f.e.erase(static_cast<size_t>(f.pos - 1), 1);
       return false;
-    case -75:
+    case key::kLeft:
       if (f.pos > 1) f.Back();
       return false;
-    case -77:
+    case key::kRight:
       if (f.pos <= f.maxLength) f.Forward();
       return false;
-    case -71:
+    case key::kHome:
       f.pos = 1;
       f.col = f.c0;
       return false;
-    case -79: f.ToEnd(); return false;
-    case -82:
+    case key::kEnd: f.ToEnd(); return false;
+    case key::kIns:
       insertMode = ~insertMode;
       SetCursorShape(m, insertMode != 0 ? kInsertShape : kOverwriteShape, kLastScanLine);
       return false;
@@ -122,8 +123,8 @@ bool ActOnKey(platform::Machine& m, Cycle& c, Field& f, int code, int& insertMod
   }
   if (code >= 32 && code <= 255) {
     TypeCharacter(f, static_cast<char>(code), insertMode);
-  } else if (code <= -59 && code >= -68) {
-    return RunToolbarFromField(m, c, -58 - code, exitKey);
+  } else if (const int function = key::FunctionKeyNumber(code)) {
+    return RunToolbarFromField(m, c, function, exitKey);
   }
   return false;
 }
@@ -143,13 +144,12 @@ std::string EditLine(platform::Machine& m, Cycle& c, std::string& text, int widt
   CurrentColors(m, f.fg, f.bg);
   for (;;) {
     DrawField(m, f);
-    std::string key;
-    while (key.empty()) key = ReadKey(m);
+    const int code = KeyCode(WaitForKey(m));
     ShowCursor(m, false);
-    if (ActOnKey(m, c, f, KeyCode(key), insertMode, exitKey)) break;
+    if (ActOnKey(m, c, f, code, insertMode, exitKey)) break;
   }
   SetCursorShape(m, kInsertShape, kLastScanLine);
-  if (exitKey == 13) text = f.e;
+  if (exitKey == key::kEnter) text = f.e;
   return text;
 }
 

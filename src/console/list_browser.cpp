@@ -7,13 +7,12 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "console/index_record.h"
+#include "console/key_codes.h"
 #include "console/mouse.h"
 
 namespace zub::console {
 namespace {
 
-constexpr int kUp = -72, kDown = -80, kPageUp = -73, kPageDown = -81, kHome = -71, kEnd = -79;
-constexpr int kF1 = -59, kF10 = -68;
 constexpr int kMouseRestRow = 10;
 constexpr char kArrow = '\x1A';
 
@@ -28,8 +27,10 @@ struct ListState {
 };
 
 int StatusColor(const Cycle& c, int status, int mode, int defaultColor) {
-  if (status == 1 && (mode == 2 || mode == 3)) return c.ColorTable[mode == 2 ? 10 : 11].fg;
-  if (status >= 100 && (mode == 2 || mode == 3)) return c.ColorTable[mode == 2 ? 12 : 13].fg;
+  if (status == 1 && (mode == 2 || mode == 3))
+    return c.ColorTable[mode == 2 ? color::kNewEntry : color::kNewEntrySelected].fg;
+  if (status >= 100 && (mode == 2 || mode == 3))
+    return c.ColorTable[mode == 2 ? color::kUserEntry : color::kUserEntrySelected].fg;
   return defaultColor;
 }
 
@@ -41,7 +42,7 @@ std::string ItemText(const ListBrowserArgs& a, int e) {
 // The entry's text as its row shows it; for index rows this also leaves the
 // record in the shared buffer.
 std::string EntryText(Cycle& c, const ListBrowserArgs& a, int e) {
-  return a.FromIndex == 1 ? EntryName(c, e) : ItemText(a, e);
+  return a.FromIndex ? EntryName(c, e) : ItemText(a, e);
 }
 
 std::string NumberPrefix(int number, int width) {
@@ -55,13 +56,13 @@ void DrawEntryRow(platform::Machine& m, Cycle& c, const ListBrowserArgs& a, int 
   const int width = a.BoxWidth - 2;
   std::string text = EntryText(c, a, e);
   int fg = selected ? a.SelectFg : a.NormalFg;
-  if (a.StatusColors != 0) {
+  if (a.StatusColors) {
     // Index rows have their record in the buffer already: one read per row.
-    const int mode = 2 * a.StatusColors + (selected ? 1 : 0);
-    fg = a.FromIndex == 1 ? StatusColor(c, c.RecordBuffer[record::kStatus], mode, fg)
+    const int mode = 2 + (selected ? 1 : 0);
+    fg = a.FromIndex ? StatusColor(c, c.RecordBuffer[record::kStatus], mode, fg)
                           : EntryColor(m, c, e, mode, fg);
   }
-  std::string line(1, selected && a.Arrow == 1 ? kArrow : ' ');
+  std::string line(1, selected && a.Arrow ? kArrow : ' ');
   if (a.NumberWidth > 0) line += NumberPrefix(e + 1, a.NumberWidth);
   line += text;
   SetColor(m, fg, selected ? a.SelectBg : a.NormalBg);
@@ -132,7 +133,7 @@ int ReadInput(platform::Machine& m, const Cycle& c, const ListBrowserArgs& a) {
       int column = 0, row = 0, left = 0, right = 0, middle = 0, changed = 0;
       MousePoll(m, column, row, left, right, middle, 1, changed);
       if (row != kMouseRestRow) {
-        code = row < kMouseRestRow ? kUp : kDown;
+        code = row < kMouseRestRow ? key::kUp : key::kDown;
         MouseSetPosition(m, 1, kMouseRestRow, 1);
         mouseInput = true;
       }
@@ -223,7 +224,7 @@ namespace {
 // the first entry whose next character is the one typed.
 void QuickSearch(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
   const int start = s.typed.empty() ? a.First : a.Selected;
-  const bool sorted = a.FromIndex == 1 && a.First >= 0 && a.Last <= c.LastEntry;
+  const bool sorted = a.FromIndex && a.First >= 0 && a.Last <= c.LastEntry;
   const int e = QuickSearchEntry(c, a, start, s.typed, ch, sorted);
   if (e >= 0) {
     a.TopEntry += e - a.Selected;
@@ -255,36 +256,36 @@ void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, int result, boo
 // Acts on one key code; returns true when it was a quick-search character.
 bool ActOnKey(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, int code) {
   const int rows = a.BoxHeight - 2;
-  if (code == kUp) {
+  if (code == key::kUp) {
     if (a.Selected > 0) --a.Selected;
     if (a.Selected < a.TopEntry && a.TopEntry > 0) --a.TopEntry;
-  } else if (code == kDown) {
+  } else if (code == key::kDown) {
     if (a.Selected < a.Last) ++a.Selected;
     if (a.Selected > a.TopEntry + rows - 1) ++a.TopEntry;
-  } else if (code == kPageUp) {
+  } else if (code == key::kPgUp) {
     const int k = std::clamp(a.Selected, 0, rows);
     a.Selected -= k;
     a.TopEntry -= k;
-  } else if (code == kPageDown) {
+  } else if (code == key::kPgDn) {
     const int k = std::clamp(a.Last - a.Selected, 0, rows);
     a.Selected += k;
     a.TopEntry += k;
     if (a.TopEntry + rows - 1 > a.Last) a.TopEntry = a.Last - (rows - 1);
-  } else if (code == kHome) {
+  } else if (code == key::kHome) {
     a.Selected = a.TopEntry = 0;
-  } else if (code == kEnd) {
+  } else if (code == key::kEnd) {
     // An empty list keeps its selection, so Enter never reads as Esc.
     if (a.Last >= a.First) a.Selected = a.Last;
     a.TopEntry = a.Last - (rows - 1);
-  } else if (code <= kF1 && code >= kF10) {
-    if (a.NoToolbar == 0) RunToolbar(c, a, s, kF1 - code + 1);
-  } else if (code == 13) {
+  } else if (const int function = key::FunctionKeyNumber(code)) {
+    if (!a.NoToolbar) RunToolbar(c, a, s, function);
+  } else if (code == key::kEnter) {
     End(m, a, s, a.Selected, true);
-  } else if (code == 27) {
+  } else if (code == key::kEsc) {
     End(m, a, s, -1, true);
   } else if (a.HotKey != 0 && code == a.HotKey) {
     End(m, a, s, -2, false);
-  } else if (code >= 32 && code <= 255 && a.QuickSearch == 1) {
+  } else if (code >= 32 && code <= 255 && a.QuickSearch) {
     QuickSearch(m, c, a, s, static_cast<char>(code));
     return true;
   }

@@ -5,20 +5,21 @@
 #include <vector>
 
 #include "console/cycle.h"
+#include "console/key_codes.h"
 #include "platform/machine.h"
 
 namespace zub::console {
 
 struct ListBrowserArgs {
-  std::vector<std::string>* Items = nullptr;  // list-item table when FromIndex is not 1
-  int NoToolbar = 1;
-  int StatusColors = 0;
-  int QuickSearch = 0;
+  std::vector<std::string>* Items = nullptr;  // list-item table unless FromIndex
+  bool NoToolbar = true;
+  bool StatusColors = false;
+  bool QuickSearch = false;
   int HotKey = 0;
   int Wait = -1;
   int NumberWidth = 0;
-  int FromIndex = 0;  // 1: rows are EntryName of the entry number
-  int Arrow = 0;
+  bool FromIndex = false;  // rows are EntryName of the entry number
+  bool Arrow = false;
   int First = 0;
   int Last = -1;
   int Selected = 0;  // in/out
@@ -33,8 +34,8 @@ struct ListBrowserArgs {
   int SelectBg = 7;
   std::string Title;
   std::string Footer;
-  int LeftClickKey = 13;
-  int RightClickKey = 27;
+  int LeftClickKey = key::kEnter;
+  int RightClickKey = key::kEsc;
   int Result = 0;  // out
 };
 

@@ -1,3 +1,4 @@
+#include "console/key_codes.h"
 #include "console/message_box.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ void EditField(platform::Machine& m, Cycle& c, MessageBoxArgs& args, const Input
   int exitKey = 0;
   int insertMode = -1;
   EditLine(m, c, args.answer, w - field.markerPos + 1, exitKey, field.maxLength, insertMode);
-  if (exitKey == 27) args.answer.clear();
+  if (exitKey == key::kEsc) args.answer.clear();
 }
 
 struct Clicks {
@@ -147,25 +148,15 @@ void WaitYesNo(platform::Machine& m, const Cycle& c, MessageBoxArgs& args) {
     }
     if (clicks.middle || key.empty()) continue;
     args.answer = key;
-    if (key == "y" || key == "Y" || key == "j" || key == "J" || key == "\r") {
+    if (key == "y" || key == "Y" || key == "j" || key == "J" || KeyCode(key) == key::kEnter) {
       args.result = 1;
       return;
     }
-    if (key == "n" || key == "N" || key == "\x1B") {
+    if (key == "n" || key == "N" || KeyCode(key) == key::kEsc) {
       args.result = 0;
       return;
     }
   }
-}
-
-std::string NormalisedMode(const std::string& mode) {
-  auto first = mode.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  std::string out = mode.substr(first, mode.find_last_not_of(' ') - first + 1);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
 }
 
 void ShowAndHidePointer(platform::Machine& m, const Cycle& c) {
@@ -177,7 +168,7 @@ void ShowAndHidePointer(platform::Machine& m, const Cycle& c) {
 }  // namespace
 
 void MessageBox(platform::Machine& m, Cycle& c, MessageBoxArgs& args) {
-  const std::string mode = NormalisedMode(args.mode);
+  const MessageBoxMode mode = args.mode;
   const Layout layout = LayOut(args.text, args.width);
   const Placement p = Place(layout, UsableRows(m, c.ScreenHeight));
   DrawBoxArgs box{.column = p.column,
@@ -190,21 +181,21 @@ void MessageBox(platform::Machine& m, Cycle& c, MessageBoxArgs& args) {
                   .title = args.title,
                   .footer = args.footer,
                   .saveSlot = 0};
-  if (mode != "drawonlynobox") DrawBox(m, box);
+  if (mode != MessageBoxMode::DrawOnlyNoBox) DrawBox(m, box);
   const InputField field = WriteLines(m, layout, p);
   if (field.row != 0) EditField(m, c, args, field, layout.w);
 
-  if (mode == "drawonlynobox") return;
-  if (mode == "drawonly") {
+  if (mode == MessageBoxMode::DrawOnlyNoBox) return;
+  if (mode == MessageBoxMode::DrawOnly) {
     ReleaseSlot(m, box.saveSlot);
     return;
   }
-  if (mode != "nothing" && mode != "input") {
+  if (mode != MessageBoxMode::Nothing && mode != MessageBoxMode::Input) {
     ShowAndHidePointer(m, c);
-    if (mode == "confirm") {
+    if (mode == MessageBoxMode::Confirm) {
       WaitYesNo(m, c, args);
     } else {
-      WaitOneKey(m, c, args, mode == "onekey");
+      WaitOneKey(m, c, args, mode == MessageBoxMode::OneKey);
     }
   }
   RestoreScreen(m, box.saveSlot);

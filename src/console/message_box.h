@@ -9,14 +9,25 @@
 
 namespace zub::console {
 
+// What the box does once it is drawn and its field, if any, edited.
+enum class MessageBoxMode {
+  DrawOnly,       // drawonly: the box stays on the screen, its save slot given back
+  DrawOnlyNoBox,  // drawonlynobox: only the lines, no frame and no screen save
+  Nothing,        // nothing: the screen below is restored at once
+  Input,          // input: restored at once; answer holds the edited field
+  OneKey,         // onekey: waits for a key or click; result 1, answer the key or button
+  Confirm,        // confirm: waits for yes or no; result 1 or 0
+  Wait,           // waits for a key or click; result and answer left alone
+};
+
 struct MessageBoxArgs {
   std::string text;  // CR (13) ends a line; char 14 + length marks an input field
   int foreground = 14;
   int background = 4;
   int style = 1;
   int width = -1;  // -1 fits the box to the text
-  std::string mode = "onekey";  // drawonly, drawonlynobox, nothing, input, onekey, confirm
-  std::string answer;           // in: field contents; out: field, key or mouse button
+  MessageBoxMode mode = MessageBoxMode::OneKey;
+  std::string answer;  // in: field contents; out: field, key or mouse button
   std::string title;
   std::string footer;
   int result = 0;  // out: 1/0 after confirm, 1 after onekey

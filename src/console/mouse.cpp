@@ -29,8 +29,7 @@ void MouseDetect(platform::Machine& m, Cycle& c) {
   WriteLine(m, "No mouse (driver) has been found!");
   WriteLine(m, "You will not be able to use a mouse.");
   WriteLine(m, "Press any key to continue");
-  while (ReadKey(m).empty()) {
-  }
+  WaitForKey(m);
   c.MousePresent = 0;
 }
 

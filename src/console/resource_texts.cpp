@@ -47,11 +47,11 @@ bool OpenScratchFile(Cycle& c) {
 
 void Warn(platform::Machine& m, Cycle& c, std::string text) {
   MessageBoxArgs box{.text = std::move(text),
-                     .foreground = c.ColorTable[15].fg,
-                     .background = c.ColorTable[15].bg,
+                     .foreground = c.ColorTable[color::kAlert].fg,
+                     .background = c.ColorTable[color::kAlert].bg,
                      .style = 2,
                      .width = 60,
-                     .mode = "onekey",
+                     .mode = MessageBoxMode::OneKey,
                      .title = "*** WARNING - FILE MISSING ***",
                      .footer = "Press any key to continue"};
   MessageBox(m, c, box);

@@ -8,13 +8,12 @@
 
 namespace zub::console {
 namespace {
-constexpr int kErrorSlot = 15;
 }
 
 void ShowWriteError(platform::Machine& m, Cycle& c, const std::string& what,
                     const std::string& file, const std::string& reason,
                     const std::string& outcome) {
-  const auto colors = c.ColorTable[kErrorSlot];
+  const auto colors = c.ColorTable[color::kAlert];
   // The reason on a line of its own: a long path may be cut at the box's edge.
   MessageBoxArgs box{.text = "\r" + what + " could not be written to\r" + file + "\r" + reason +
                              ".\r" + outcome + "\r",
@@ -22,7 +21,7 @@ void ShowWriteError(platform::Machine& m, Cycle& c, const std::string& what,
                      .background = colors.bg,
                      .style = 1,
                      .width = -1,
-                     .mode = "onekey",
+                     .mode = MessageBoxMode::OneKey,
                      .title = ResourceText(c, 100, "*** ERROR ***"),
                      .footer = ResourceText(c, 1, "Press any key to continue")};
   MessageBox(m, c, box);

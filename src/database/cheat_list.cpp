@@ -4,6 +4,7 @@
 
 #include "console/box.h"
 #include "console/index_record.h"
+#include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
 #include "database/cheat_text_index.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kBoxTop = 8;
 constexpr int kMaxBoxHeight = 25;
-constexpr int kNormalColors = 2;
-constexpr int kSelectedColors = 3;
 
 // The module that holds the entry's cheats: the index module, or the user
 // module its status names (100 and up).
@@ -70,15 +69,15 @@ void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int langu
       .BoxTop = kBoxTop,
       .BoxWidth = 80,
       .BoxHeight = BoxHeight(m, c, rows.size()),
-      .NormalFg = c.ColorTable[kNormalColors].fg,
-      .NormalBg = c.ColorTable[kNormalColors].bg,
-      .SelectFg = c.ColorTable[kSelectedColors].fg,
-      .SelectBg = c.ColorTable[kSelectedColors].bg,
+      .NormalFg = c.ColorTable[console::color::kCheatList].fg,
+      .NormalBg = c.ColorTable[console::color::kCheatList].bg,
+      .SelectFg = c.ColorTable[console::color::kCheatListSelected].fg,
+      .SelectBg = c.ColorTable[console::color::kCheatListSelected].bg,
       .Title = CheatListTopLine(name),
       .Footer = CheatListBottomLine(
           console::ResourceText(c, 40, "Select the cheat you want to view")),
-      .LeftClickKey = 13,
-      .RightClickKey = 27};
+      .LeftClickKey = console::key::kEnter,
+      .RightClickKey = console::key::kEsc};
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.Result < 0) return;

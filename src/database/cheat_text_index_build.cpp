@@ -20,6 +20,7 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/index_record.h"
+#include "console/key_codes.h"
 #include "console/long_names.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
@@ -673,7 +674,7 @@ class Builder {
   }
   bool EscPressed() {
     std::lock_guard<std::mutex> lock(s_.machine);
-    return console::KeyCode(console::ReadKeyNoWait(s_.m)) == 27;
+    return console::KeyCode(console::ReadKeyNoWait(s_.m)) == console::key::kEsc;
   }
 
   Shared s_;

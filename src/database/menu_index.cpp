@@ -2,6 +2,7 @@
 
 #include "console/ascii_text.h"
 #include "console/file_location.h"
+#include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
 #include "database/general_texts.h"
@@ -66,16 +67,16 @@ void ShowMenuIndex(platform::Machine& m, console::Cycle& c, const std::string& m
                                   .BoxTop = 2,
                                   .BoxWidth = 42,
                                   .BoxHeight = c.ScreenHeight - 3,
-                                  .NormalFg = c.ColorTable[0].fg,
-                                  .NormalBg = c.ColorTable[0].bg,
-                                  .SelectFg = c.ColorTable[1].fg,
-                                  .SelectBg = c.ColorTable[1].bg,
+                                  .NormalFg = c.ColorTable[console::color::kList].fg,
+                                  .NormalBg = c.ColorTable[console::color::kList].bg,
+                                  .SelectFg = c.ColorTable[console::color::kListSelected].fg,
+                                  .SelectBg = c.ColorTable[console::color::kListSelected].bg,
                                   .Title = title,
-                                  .LeftClickKey = 13,
-                                  .RightClickKey = 27};
+                                  .LeftClickKey = console::key::kEnter,
+                                  .RightClickKey = console::key::kEsc};
     console::ListBrowser(m, c, list);
-    c.ColorTable[0] = {list.NormalFg, list.NormalBg};
-    c.ColorTable[1] = {list.SelectFg, list.SelectBg};
+    c.ColorTable[console::color::kList] = {list.NormalFg, list.NormalBg};
+    c.ColorTable[console::color::kListSelected] = {list.SelectFg, list.SelectBg};
     selected = list.Selected;
     top = list.TopEntry;
     // Esc, or a toolbar function run from the menu that asks for a restart.

@@ -4,6 +4,7 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "console/file_location.h"
+#include "console/key_codes.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
 #include "database/general_texts.h"
@@ -31,7 +32,7 @@ bool FormatLines(platform::Machine& m, console::Cycle& c, platform::File& in, in
   std::string line;
   int count = 0;
   while (in.Tell() < end) {
-    if (console::KeyCode(console::ReadKeyNoWait(m)) == 27) return false;
+    if (console::KeyCode(console::ReadKeyNoWait(m)) == console::key::kEsc) return false;
     if (!in.ReadLine(line)) break;
     out.WriteLine(PatchListLine(line));
     if (++count % kProgressEvery == 0) ShowProgress(m, c, count);

@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/index_record.h"
+#include "console/key_codes.h"
 #include "console/number_text.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
@@ -94,7 +95,7 @@ bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& mod
     if (records->ReadAt(offset, r.data(), r.size()) < r.size() || r[console::record::kName] == 0)
       break;
     if ((k + 1) % kKeyCheckEvery == 0) {
-      if (console::KeyCode(console::ReadKeyNoWait(m)) == 27) return false;
+      if (console::KeyCode(console::ReadKeyNoWait(m)) == console::key::kEsc) return false;
       DrawProgress(m, k + 1, int64_t{count} + 1);
     }
     const int64_t position = console::RecordInt32(r, console::record::kPosition) - int64_t{2};

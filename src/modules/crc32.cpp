@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
 
@@ -43,7 +44,7 @@ uint32_t FileCrc32(platform::Machine& m, std::string_view path, int64_t start, i
     crc = platform::Crc32Update(crc, block.data(), got);
     if (showProgress != 0 && count > 0) {
       DrawProgress(m, p - start, count);
-      if (console::ReadKeyNoWait(m) == "\x1b") return 0;
+      if (console::KeyCode(console::ReadKeyNoWait(m)) == console::key::kEsc) return 0;
     }
   }
   return crc ^ 0xFFFFFFFFu;

@@ -14,19 +14,17 @@ namespace open_cheat {
 namespace {
 
 constexpr char kLineBreak = '\r';
-constexpr int kBoxColors = 9;
-constexpr int kErrorColors = 15;
 
 // An error box in the colours of the error slot, which are written back.
 void ShowError(platform::Machine& m, console::Cycle& c, std::string text, std::string title,
                int width) {
-  console::ColorSlot& slot = c.ColorTable[kErrorColors];
+  console::ColorSlot& slot = c.ColorTable[console::color::kAlert];
   console::MessageBoxArgs box{.text = std::move(text),
                               .foreground = slot.fg,
                               .background = slot.bg,
                               .style = 1,
                               .width = width,
-                              .mode = "onekey",
+                              .mode = console::MessageBoxMode::OneKey,
                               .title = std::move(title),
                               .footer = console::ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
@@ -93,8 +91,8 @@ bool IsPlainFolderName(std::string_view name) {
 }
 
 int ShowCheatBox(platform::Machine& m, console::Cycle& c, std::string text,
-                 const std::string& mode, std::string title, std::string footer) {
-  const console::ColorSlot colors = c.ColorTable[kBoxColors];
+                 console::MessageBoxMode mode, std::string title, std::string footer) {
+  const console::ColorSlot colors = c.ColorTable[console::color::kDialog];
   console::MessageBoxArgs box{.text = std::move(text),
                               .foreground = colors.fg,
                               .background = colors.bg,
@@ -122,7 +120,7 @@ void ShowHyperlink(platform::Machine& m, console::Cycle& c, const std::string& l
     text += kLineBreak + ResourceText(c, 27, "Description:\xFF") + description;
   }
   text += kLineBreak;
-  ShowCheatBox(m, c, std::move(text), "onekey", CheatHeading(c, entryNumber, title),
+  ShowCheatBox(m, c, std::move(text), console::MessageBoxMode::OneKey, CheatHeading(c, entryNumber, title),
                ResourceText(c, 1, "Press any key to continue"));
 }
 

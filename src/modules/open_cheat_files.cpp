@@ -62,7 +62,7 @@ std::string ConfirmationText(platform::Machine& m, console::Cycle& c, const std:
 bool Confirmed(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
                const std::string& folder, const std::string& title,
                const std::string& description, int entryNumber) {
-  return ShowCheatBox(m, c, ConfirmationText(m, c, modulePath, folder, description), "confirm",
+  return ShowCheatBox(m, c, ConfirmationText(m, c, modulePath, folder, description), console::MessageBoxMode::Confirm,
                       CheatHeading(c, entryNumber, title),
                       console::ResourceText(c, 23, "Press Enter to extract or Esc to abort")) == 1;
 }
@@ -101,8 +101,7 @@ void ExtractCheatFolder(platform::Machine& m, console::Cycle& c, const std::stri
   RunExtraction(m, c, modulePath, folder);
   console::WriteLine(m);
   console::Write(m, console::ResourceText(c, 24, "Press any key to return to ZUB98-DOS"));
-  while (console::ReadKey(m).empty()) {
-  }
+  console::WaitForKey(m);
   console::RestoreScreen(m, save.saveSlot);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/cycle.h"
+#include "console/message_box.h"
 #include "platform/machine.h"
 
 namespace zub::modules::open_cheat {
@@ -15,10 +16,10 @@ namespace zub::modules::open_cheat {
 // cheat's title in brackets.
 std::string CheatHeading(console::Cycle& c, int entryNumber, const std::string& title);
 
-// A box of the cheat's own in the colours of slot 9, 74 columns wide, in mode
-// "onekey" or "confirm"; returns the box's result (1 for yes).
+// A box of the cheat's own in the dialog colours, 74 columns wide, in mode
+// OneKey or Confirm; returns the box's result (1 for yes).
 int ShowCheatBox(platform::Machine& m, console::Cycle& c, std::string text,
-                 const std::string& mode, std::string title, std::string footer);
+                 console::MessageBoxMode mode, std::string title, std::string footer);
 
 void ShowModuleNotFound(platform::Machine& m, console::Cycle& c, const std::string& moduleFile);
 void ShowCheatNotFound(platform::Machine& m, console::Cycle& c, const std::string& dataName,

@@ -6,6 +6,7 @@
 #include "console/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/message_box.h"
 #include "console/mouse.h"
 #include "modules/text_viewer_export.h"
@@ -17,15 +18,12 @@
 namespace zub::modules {
 namespace {
 
-constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77, kPageUp = -73, kPageDown = -81,
-              kHome = -71, kEnd = -79, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64,
-              kEsc = 27;
+namespace key = console::key;
+
 constexpr int kColumnStep = 5;
 constexpr int kHitRow = 7;  // a hit is shown in this text row
 constexpr int kMouseRestRow = 10;
 constexpr int kMouseLastRow = 20;
-constexpr int kDialogSlot = 9;
-constexpr int kTextSlot = 14;
 constexpr char kFieldMarker = '\x0E';
 constexpr int kSearchMaxLength = 80;
 
@@ -69,14 +67,14 @@ void SearchAgain(ViewerState& s) {
 }
 
 void NewSearch(Viewer& v) {
-  const auto colors = v.c.ColorTable[kDialogSlot];
+  const auto colors = v.c.ColorTable[console::color::kDialog];
   console::MessageBoxArgs ask{.text = std::string("\rSearch for: ") + kFieldMarker +
                                       static_cast<char>(kSearchMaxLength) + "\r",
                               .foreground = colors.fg,
                               .background = colors.bg,
                               .style = 1,
                               .width = 60,
-                              .mode = "input",
+                              .mode = console::MessageBoxMode::Input,
                               .answer = v.s.search,
                               .title = "Enter search parameter",
                               .footer = "Press ESC to abort"};
@@ -100,12 +98,12 @@ std::optional<int> MouseCode(platform::Machine& m) {
   console::MousePoll(m, column, row, left, right, middle, 1, changed);
   int code = 0;
   if (row != kMouseRestRow) {
-    code = row < kMouseRestRow ? kUp : kDown;
+    code = row < kMouseRestRow ? key::kUp : key::kDown;
     console::MouseSetPosition(m, 1, kMouseRestRow, 1);
     changed = 1;
   }
-  if (middle) code = kPageUp;
-  if (right) code = kEsc;
+  if (middle) code = key::kPgUp;
+  if (right) code = key::kEsc;
   if (changed == 0) return std::nullopt;
   return code;
 }
@@ -124,36 +122,36 @@ bool Act(Viewer& v, int code) {
   ViewerState& s = v.s;
   const int page = s.rows - 3;
   switch (code) {
-    case kUp:
+    case key::kUp:
       if (s.top > 1) --s.top;
       break;
-    case kDown:
+    case key::kDown:
       if (s.top < s.n) ++s.top;
       break;
-    case kLeft:
+    case key::kLeft:
       if (!s.wrap) s.left = std::max(s.left - kColumnStep, 1);
       break;
-    case kRight:
+    case key::kRight:
       if (!s.wrap && s.left < s.maxLeft) s.left += kColumnStep;
       break;
-    case kPageUp: s.top = std::max(s.top - page, 1); break;
-    case kPageDown: s.top = std::min(s.top + page, s.n); break;
-    case kHome: s.top = 1; break;
-    case kEnd: s.top = s.n; break;
-    case kF2:
+    case key::kPgUp: s.top = std::max(s.top - page, 1); break;
+    case key::kPgDn: s.top = std::min(s.top + page, s.n); break;
+    case key::kHome: s.top = 1; break;
+    case key::kEnd: s.top = s.n; break;
+    case key::kF2:
       s.wrap = !s.wrap;
       Rebuild(v);
       break;
-    case kF3:
+    case key::kF3:
       if (s.search.empty()) {
         NewSearch(v);
       } else {
         SearchAgain(s);
       }
       break;
-    case kF4: NewSearch(v); break;
-    case kF5: ExportText(v.m, v.c, v.path, v.exportName); break;
-    case kF6: PrintText(v.m, v.c, v.path, v.startPosition); break;
+    case key::kF4: NewSearch(v); break;
+    case key::kF5: ExportText(v.m, v.c, v.path, v.exportName); break;
+    case key::kF6: PrintText(v.m, v.c, v.path, v.startPosition); break;
     default: return false;
   }
   // An empty file has no line 1 to stand at.
@@ -173,7 +171,7 @@ void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, 
               const std::string& exportName, const std::string& searchText) {
   Viewer v{m, c, file, std::max(startPosition, 1), exportName, {}, {}};
   v.s.rows = console::UsableRows(m, c.ScreenHeight);
-  const auto colors = c.ColorTable[kTextSlot];
+  const auto colors = c.ColorTable[console::color::kViewerText];
   console::DrawBoxArgs save{.width = platform::kColumns,
                             .height = v.s.rows,
                             .style = 0,
@@ -193,9 +191,9 @@ void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, 
     if (redraw) DrawViewer(m, c, v.file ? &*v.file : nullptr, v.s);
     int code = NextCode(m, c);
     // A second F5 straight after an export does not export again.
-    if (code == kF5 && previous == kF5) code = 0;
+    if (code == key::kF5 && previous == key::kF5) code = 0;
     previous = code;
-    if (code == kEsc) break;
+    if (code == key::kEsc) break;
     redraw = Act(v, code);
     // A restart asked from a field of the viewer: leave without drawing more,
     // the next start-up draws every screen anew.

@@ -12,40 +12,38 @@
 namespace zub::modules {
 namespace {
 
-constexpr int kDialogSlot = 9;
-constexpr int kErrorSlot = 15;
 constexpr char kFieldMarker = '\x0E';
 constexpr int kTargetMaxLength = 128;
 
 bool IsControl(char ch) { return static_cast<unsigned char>(ch) < 32; }
 
-void ShowBox(platform::Machine& m, console::Cycle& c, int slot, const std::string& title,
-             const std::string& text) {
-  const auto colors = c.ColorTable[static_cast<size_t>(slot)];
+void ShowBox(platform::Machine& m, console::Cycle& c, console::color::Slot slot,
+             const std::string& title, const std::string& text) {
+  const auto colors = c.ColorTable[slot];
   console::MessageBoxArgs box{.text = text,
                               .foreground = colors.fg,
                               .background = colors.bg,
                               .style = 1,
                               .width = -1,
-                              .mode = "onekey",
+                              .mode = console::MessageBoxMode::OneKey,
                               .title = title,
                               .footer = console::ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
 }
 
 void ShowError(platform::Machine& m, console::Cycle& c, const std::string& text) {
-  ShowBox(m, c, kErrorSlot, console::ResourceText(c, 100, "*** ERROR ***"), text);
+  ShowBox(m, c, console::color::kAlert, console::ResourceText(c, 100, "*** ERROR ***"), text);
 }
 
 std::string AskTarget(platform::Machine& m, console::Cycle& c, const std::string& proposed) {
-  const auto colors = c.ColorTable[kDialogSlot];
+  const auto colors = c.ColorTable[console::color::kDialog];
   console::MessageBoxArgs ask{.text = "\r" + console::ResourceText(c, 508, "Filename: ") +
                                       kFieldMarker + static_cast<char>(kTargetMaxLength) + "\r",
                               .foreground = colors.fg,
                               .background = colors.bg,
                               .style = 1,
                               .width = 60,
-                              .mode = "input",
+                              .mode = console::MessageBoxMode::Input,
                               .answer = proposed,
                               .title = console::ResourceText(c, 506, "Export text to file"),
                               .footer = console::ResourceText(c, 507, "Press ESC to abort")};
@@ -113,7 +111,7 @@ void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }
-  ShowBox(m, c, kDialogSlot, "ZUB98-DOS",
+  ShowBox(m, c, console::color::kDialog, "ZUB98-DOS",
           "\r" + console::ResourceText(c, 505, "Text exported to textfile: ") + target + "\r");
 }
 

@@ -11,7 +11,6 @@
 namespace zub::modules {
 namespace {
 
-constexpr int kErrorSlot = 15;
 constexpr int kRuleLength = 76;
 constexpr char kRuleChar = '\xC4';  // "─"
 
@@ -38,18 +37,17 @@ void ShowPrinterError(platform::Machine& m, console::Cycle& c) {
     text += "\r" + console::ResourceText(c, 545, "To print, set ZUB98_PRINTER to a file or to |lpr.") +
             "\r";
   }
-  const auto colors = c.ColorTable[kErrorSlot];
+  const auto colors = c.ColorTable[console::color::kAlert];
   console::MessageBoxArgs box{.text = text,
                               .foreground = colors.fg,
                               .background = colors.bg,
                               .style = 1,
                               .width = -1,
-                              .mode = "drawonly",
+                              .mode = console::MessageBoxMode::DrawOnly,
                               .title = console::ResourceText(c, 100, "*** ERROR ***"),
                               .footer = console::ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
-  while (console::ReadKey(m).empty()) {
-  }
+  console::WaitForKey(m);
 }
 
 // One printed line; a failure runs the print trap: the box, a key, the flag.

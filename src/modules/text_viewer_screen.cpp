@@ -15,10 +15,9 @@ namespace {
 constexpr int kColumns = 80;
 constexpr char kMoreMark = '\xAF';  // "»"
 constexpr int kYellow = 14;
-constexpr int kTitleSlot = 5, kProgressSlot = 9, kTextSlot = 14, kMatchSlot = 16, kHitSlot = 17;
 
-void UseSlot(platform::Machine& m, const console::Cycle& c, int slot) {
-  const auto& colors = c.ColorTable[static_cast<size_t>(slot)];
+void UseSlot(platform::Machine& m, const console::Cycle& c, console::color::Slot slot) {
+  const auto& colors = c.ColorTable[slot];
   console::SetColor(m, colors.fg, colors.bg);
 }
 
@@ -61,7 +60,7 @@ std::string WithLeadingBlank(int64_t n) {
 void DrawTitle(platform::Machine& m, const console::Cycle& c) {
   const std::string title = std::string("MVIEW - ZUB98-DOS - ") + console::kMakerNotice;
   const int column = std::max(40 - static_cast<int>(title.size()) / 2, 1);
-  UseSlot(m, c, kTitleSlot);
+  UseSlot(m, c, console::color::kTitleBar);
   console::WriteClipped(
       m, 1, 1,
       console::PadOrCut(std::string(static_cast<size_t>(column - 1), ' ') + title, kColumns));
@@ -69,27 +68,27 @@ void DrawTitle(platform::Machine& m, const console::Cycle& c) {
 
 void DrawTextRow(platform::Machine& m, const console::Cycle& c, const ViewerState& s,
                  const ViewRow& row, int screenRow) {
-  UseSlot(m, c, kTextSlot);
+  UseSlot(m, c, console::color::kViewerText);
   console::WriteClipped(m, screenRow, 1, row.text);
   if (!s.search.empty()) {
     if (row.currentHit) {
-      UseSlot(m, c, kHitSlot);
+      UseSlot(m, c, console::color::kViewerHit);
       console::WriteClipped(m, screenRow, 1, row.text);
     }
-    UseSlot(m, c, kMatchSlot);
+    UseSlot(m, c, console::color::kViewerMatch);
     for (size_t k = 0; k < row.mask.size(); ++k) {
       if (row.mask[k] == '*')
         console::WriteClipped(m, screenRow, static_cast<int>(k) + 1, row.text.substr(k, 1));
     }
   }
   if (row.moreToTheRight) {
-    console::SetColor(m, kYellow, c.ColorTable[kTextSlot].bg);
+    console::SetColor(m, kYellow, c.ColorTable[console::color::kViewerText].bg);
     console::WriteClipped(m, screenRow, kColumns, std::string(1, kMoreMark));
   }
 }
 
 void DrawFooter(platform::Machine& m, console::Cycle& c, const ViewerState& s) {
-  UseSlot(m, c, kTitleSlot);
+  UseSlot(m, c, console::color::kTitleBar);
   const std::string footer = console::ResourceText(
       c, 500, " ESC Exit viewer \xB3 F2 Wrap lines \xB3 F3 Print \xB3 F5 Export TXT ");
   console::WriteClipped(m, s.rows, 1, console::PadOrCut(footer, kColumns));
@@ -135,7 +134,7 @@ void DrawViewer(platform::Machine& m, console::Cycle& c, platform::File* file,
 }
 
 void ShowIndexProgress(platform::Machine& m, console::Cycle& c, int count) {
-  UseSlot(m, c, kProgressSlot);
+  UseSlot(m, c, console::color::kDialog);
   console::WriteClipped(m, 1, 60, console::NumberText(count));
 }
 

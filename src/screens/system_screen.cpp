@@ -75,7 +75,7 @@ std::string Legend(console::Cycle& c, int toolbar) {
   }
 }
 
-void SetSlotColors(platform::Machine& m, const console::Cycle& c, int slot) {
+void SetSlotColors(platform::Machine& m, const console::Cycle& c, console::color::Slot slot) {
   console::SetColor(m, c.ColorTable[slot].fg, c.ColorTable[slot].bg);
 }
 
@@ -106,18 +106,18 @@ void SystemScreen(platform::Machine& m, console::Cycle& c, int toolbar) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
   if (toolbar == 1) {
     const auto lines = PanelLines(c);
-    SetSlotColors(m, c, 4);
+    SetSlotColors(m, c, console::color::kInfoPanel);
     for (int k = 1; k <= std::min(rows - 3, kPanelLines - 1); ++k) {
       console::WriteClipped(m, k + 1, kPanelColumn, std::string(kPanelWidth, ' '));
       const std::string& line = lines[static_cast<size_t>(k)];
       console::WriteClipped(m, k + 1, 44 + std::max(0, 18 - HalfOf(line)), line);
     }
   }
-  SetSlotColors(m, c, 5);
+  SetSlotColors(m, c, console::color::kTitleBar);
   CentredRow(m, rows - 1,
              console::ResourceText(c, 530, console::kMakerNotice) + " - " + console::kWebAddress);
   CentredRow(m, 1, std::string(console::kProductName) + console::kVersion);
-  SetSlotColors(m, c, 6);
+  SetSlotColors(m, c, console::color::kToolbarLine);
   console::WriteClipped(m, rows, 1, std::string(kScreenWidth, ' '));
   console::WriteClipped(m, rows, 1, Legend(c, toolbar).substr(0, kScreenWidth));
 }

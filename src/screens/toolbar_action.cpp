@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
@@ -33,17 +34,17 @@ void HelpMenu(platform::Machine& m, console::Cycle& c, int& code) {
                                 .BoxTop = 5,
                                 .BoxWidth = 40,
                                 .BoxHeight = 20,
-                                .NormalFg = c.ColorTable[9].fg,
-                                .NormalBg = c.ColorTable[9].bg,
-                                .SelectFg = c.ColorTable[3].fg,
-                                .SelectBg = c.ColorTable[3].bg,
+                                .NormalFg = c.ColorTable[console::color::kDialog].fg,
+                                .NormalBg = c.ColorTable[console::color::kDialog].bg,
+                                .SelectFg = c.ColorTable[console::color::kCheatListSelected].fg,
+                                .SelectBg = c.ColorTable[console::color::kCheatListSelected].bg,
                                 .Title = ResourceText(c, 300, ""),
                                 .Footer = ResourceText(c, 350, "Press Enter to execute"),
-                                .LeftClickKey = 13,
-                                .RightClickKey = 27};
+                                .LeftClickKey = console::key::kEnter,
+                                .RightClickKey = console::key::kEsc};
   console::ListBrowser(m, c, list);
-  c.ColorTable[9] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[3] = {list.SelectFg, list.SelectBg};
+  c.ColorTable[console::color::kDialog] = {list.NormalFg, list.NormalBg};
+  c.ColorTable[console::color::kCheatListSelected] = {list.SelectFg, list.SelectBg};
   int function = list.Result - 2;
   if (function < 2 || function > 10) return;
   ToolbarAction(m, c, function);
@@ -78,15 +79,15 @@ void AboutBox(platform::Machine& m, console::Cycle& c) {
   std::string text;
   for (int k = 480; k <= 498; ++k) text += ResourceText(c, k, "") + "\r";
   console::MessageBoxArgs box{.text = text,
-                              .foreground = c.ColorTable[9].fg,
-                              .background = c.ColorTable[9].bg,
+                              .foreground = c.ColorTable[console::color::kDialog].fg,
+                              .background = c.ColorTable[console::color::kDialog].bg,
                               .style = 1,
                               .width = -1,
-                              .mode = "onekey",
+                              .mode = console::MessageBoxMode::OneKey,
                               .title = "ZUB98DOS",
                               .footer = ResourceText(c, 1, "")};
   console::MessageBox(m, c, box);
-  c.ColorTable[9] = {box.foreground, box.background};
+  c.ColorTable[console::color::kDialog] = {box.foreground, box.background};
 }
 
 }  // namespace

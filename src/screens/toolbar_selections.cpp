@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/ascii_text.h"
+#include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
@@ -31,17 +32,17 @@ int ChooseFrom(console::Cycle& c, platform::Machine& m, std::vector<std::string>
                                 .BoxTop = row,
                                 .BoxWidth = 42,
                                 .BoxHeight = height,
-                                .NormalFg = c.ColorTable[7].fg,
-                                .NormalBg = c.ColorTable[7].bg,
-                                .SelectFg = c.ColorTable[8].fg,
-                                .SelectBg = c.ColorTable[8].bg,
+                                .NormalFg = c.ColorTable[console::color::kChoiceList].fg,
+                                .NormalBg = c.ColorTable[console::color::kChoiceList].bg,
+                                .SelectFg = c.ColorTable[console::color::kChoiceListSelected].fg,
+                                .SelectBg = c.ColorTable[console::color::kChoiceListSelected].bg,
                                 .Title = std::move(title),
                                 .Footer = std::move(footer),
-                                .LeftClickKey = 13,
-                                .RightClickKey = 27};
+                                .LeftClickKey = console::key::kEnter,
+                                .RightClickKey = console::key::kEsc};
   console::ListBrowser(m, c, list);
-  c.ColorTable[7] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[8] = {list.SelectFg, list.SelectBg};
+  c.ColorTable[console::color::kChoiceList] = {list.NormalFg, list.NormalBg};
+  c.ColorTable[console::color::kChoiceListSelected] = {list.SelectFg, list.SelectBg};
   return list.Result;
 }
 
@@ -63,15 +64,15 @@ std::string PlatformItem(console::Cycle& c, const std::array<std::string, 4>& ro
 std::string AskSearchText(platform::Machine& m, console::Cycle& c, std::string title) {
   console::MessageBoxArgs box{
       .text = "\r" + ResourceText(c, 221, "Search for: ") + "\x0E\x80" + "\r",
-      .foreground = c.ColorTable[9].fg,
-      .background = c.ColorTable[9].bg,
+      .foreground = c.ColorTable[console::color::kDialog].fg,
+      .background = c.ColorTable[console::color::kDialog].bg,
       .style = 1,
       .width = 60,
-      .mode = "input",
+      .mode = console::MessageBoxMode::Input,
       .title = std::move(title),
       .footer = ResourceText(c, 222, "Press ESC to abort")};
   console::MessageBox(m, c, box);
-  c.ColorTable[9] = {box.foreground, box.background};
+  c.ColorTable[console::color::kDialog] = {box.foreground, box.background};
   return box.answer;
 }
 

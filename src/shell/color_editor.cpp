@@ -5,6 +5,7 @@
 #include "console/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
 #include "screens/system_screen.h"
@@ -21,7 +22,6 @@ constexpr int kBoxColumn = 10;
 constexpr int kBoxRow = 2;
 constexpr int kBoxWidth = 60;
 constexpr int kBoxHeight = 24;
-constexpr int kBoxSlot = 7;
 constexpr int kTextColumn = 12;
 constexpr int kForeRow = 23;
 constexpr int kBackRow = 24;
@@ -35,12 +35,12 @@ void UseSlot(Machine& m, const Cycle& c, int slot) {
 
 // The blank rows of the prompt and every slot with its name and its example.
 void DrawSlotList(Machine& m, Cycle& c) {
-  UseSlot(m, c, kBoxSlot);
+  UseSlot(m, c, console::color::kChoiceList);
   console::WriteClipped(m, kForeRow, kTextColumn, std::string(56, ' '));
   console::WriteClipped(m, kBackRow, kTextColumn, std::string(56, ' '));
   const std::string example = ResourceText(c, 227, "Example");
   for (int s = 0; s < kEditableSlots; ++s) {
-    UseSlot(m, c, kBoxSlot);
+    UseSlot(m, c, console::color::kChoiceList);
     console::WriteClipped(m, 4 + s, kTextColumn,
                           std::to_string(s) + ". " + console::PadOrCut(ResourceText(c, 235 + s, ""), 47));
     UseSlot(m, c, s);
@@ -52,13 +52,13 @@ void DrawSlotList(Machine& m, Cycle& c) {
 // Esc, an empty or blank field, or a number outside 0-17. Text that is no number
 // counts as 0.
 int AskSlotNumber(Machine& m, Cycle& c) {
-  UseSlot(m, c, kBoxSlot);
+  UseSlot(m, c, console::color::kChoiceList);
   console::WriteClipped(m, kForeRow, kTextColumn, ResourceText(c, 230, "Change #?"));
   std::string field;
   int exitKey = 0;
   int insertMode = 0;
   console::EditLine(m, c, field, 5, exitKey, 3, insertMode);
-  if (exitKey == 27 || console::TrimBlanks(field).empty()) return -1;
+  if (exitKey == console::key::kEsc || console::TrimBlanks(field).empty()) return -1;
   const int slot = LeadingNumber(field);
   return slot >= 0 && slot < kEditableSlots ? slot : -1;
 }
@@ -68,9 +68,9 @@ int AskSlotNumber(Machine& m, Cycle& c) {
 // the active one.
 void DrawColorRow(Machine& m, Cycle& c, int row, const std::string& label, int colors, int current,
                   bool active) {
-  UseSlot(m, c, kBoxSlot);
+  UseSlot(m, c, console::color::kChoiceList);
   console::WriteClipped(m, row, kTextColumn, label);
-  const int boxBackground = c.ColorTable[kBoxSlot].bg;
+  const int boxBackground = c.ColorTable[console::color::kChoiceList].bg;
   for (int colour = 0; colour < colors; ++colour) {
     if (colour == current) {
       console::SetColor(m, colour + (active ? 16 : 0), colour == 0 ? 7 : 0);
@@ -92,15 +92,13 @@ void EditSlot(Machine& m, Cycle& c, int s) {
     DrawColorRow(m, c, kBackRow, ResourceText(c, 229, "Back color: "), 8, bg, !foreActive);
     console::SetColor(m, fg, bg);
     console::WriteClipped(m, kForeRow, kEditExample, ResourceText(c, 227, "Example"));
-    std::string key;
-    while (key.empty()) key = console::ReadKey(m);
-    const int code = console::KeyCode(key);
+    const int code = console::KeyCode(console::WaitForKey(m));
     int& value = foreActive ? fg : bg;
     const int highest = foreActive ? 15 : 7;
-    if (code == 13 || code == 27) break;
-    if (code == -72 || code == -80) foreActive = !foreActive;
-    if (code == -77 && value < highest) ++value;
-    if (code == -75 && value > 0) --value;
+    if (code == console::key::kEnter || code == console::key::kEsc) break;
+    if (code == console::key::kUp || code == console::key::kDown) foreActive = !foreActive;
+    if (code == console::key::kRight && value < highest) ++value;
+    if (code == console::key::kLeft && value > 0) --value;
   }
   c.ColorTable[s] = {fg, bg};
 }
@@ -114,8 +112,8 @@ void ColorEditor(Machine& m, Cycle& c) {
                            .width = kBoxWidth,
                            .height = kBoxHeight,
                            .style = 2,
-                           .foreground = c.ColorTable[kBoxSlot].fg,
-                           .background = c.ColorTable[kBoxSlot].bg,
+                           .foreground = c.ColorTable[console::color::kChoiceList].fg,
+                           .background = c.ColorTable[console::color::kChoiceList].bg,
                            .title = ResourceText(c, 225, "Colors"),
                            .footer = ResourceText(c, 226, ""),
                            .saveSlot = -1};

@@ -6,6 +6,7 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "console/file_location.h"
+#include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
@@ -25,8 +26,6 @@ constexpr int kBoxColumn = 10;
 constexpr int kBoxRow = 4;
 constexpr int kBoxWidth = 60;
 constexpr int kBoxHeight = 13;
-constexpr int kBoxSlot = 7;
-constexpr int kValueSlot = 8;
 constexpr int kLabelColumn = 12;
 constexpr int kValueColumn = 38;
 // A value is cut where the box ends, so a long directory cannot cover the frame.
@@ -43,8 +42,8 @@ console::DrawBoxArgs MainBox(const Cycle& c, std::string title, std::string foot
           .width = kBoxWidth,
           .height = kBoxHeight,
           .style = 2,
-          .foreground = c.ColorTable[kBoxSlot].fg,
-          .background = c.ColorTable[kBoxSlot].bg,
+          .foreground = c.ColorTable[console::color::kChoiceList].fg,
+          .background = c.ColorTable[console::color::kChoiceList].bg,
           .title = std::move(title),
           .footer = std::move(footer),
           .saveSlot = saveSlot};
@@ -93,11 +92,11 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
       {14, 209, "I. Colors                                          ", "", false},
   };
   for (const SettingRow& r : rows) {
-    UseSlot(m, c, kBoxSlot);
+    UseSlot(m, c, console::color::kChoiceList);
     console::WriteClipped(m, r.row, kLabelColumn,
                           console::PadOrCut(ResourceText(c, r.label, r.labelDefault), 56));
     if (!r.hasValue) continue;
-    UseSlot(m, c, kValueSlot);
+    UseSlot(m, c, console::color::kChoiceListSelected);
     console::WriteClipped(m, r.row, kValueColumn, (" " + r.value + " ").substr(0, kValueWidth));
   }
 }
@@ -105,12 +104,12 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
 // Edits a directory in its field; true when the field was left with Enter.
 bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value) {
   console::Locate(m, row, kValueColumn + 1);
-  UseSlot(m, c, kValueSlot);
+  UseSlot(m, c, console::color::kChoiceListSelected);
   int exitKey = 0;
   int insertMode = -1;
   std::string edited = value;
   console::EditLine(m, c, edited, 24, exitKey, 128, insertMode);
-  if (exitKey == 27) return false;
+  if (exitKey == console::key::kEsc) return false;
   value = edited;
   return true;
 }
@@ -126,7 +125,7 @@ void TakeOutDir(Cycle& c, std::string edited) {
 // Acts on one key (upper case); returns false for Esc.
 bool ActOnKey(Machine& m, Cycle& c, int key, bool& restart) {
   switch (key) {
-    case 27: return false;
+    case console::key::kEsc: return false;
     case 'A':
       c.Language = c.Language == "E" ? "G" : c.Language == "G" ? "B" : "E";
       restart = true;
@@ -173,9 +172,7 @@ void RunScreen(Machine& m, Cycle& c, bool& restart) {
   console::DrawBox(m, saved);
   for (;;) {
     DrawScreen(m, c, restart);
-    std::string key;
-    while (key.empty()) key = console::ReadKey(m);
-    if (!ActOnKey(m, c, UpperKey(key), restart)) break;
+    if (!ActOnKey(m, c, UpperKey(console::WaitForKey(m)), restart)) break;
   }
   console::RestoreScreen(m, saved.saveSlot);
 }

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/file_location.h"
 #include "console/index_record.h"
+#include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/mouse.h"
@@ -58,11 +59,11 @@ bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
         .text = "\rZUB98-DOS cannot locate the " + c.IndexModuleName +
                 " file. Do you want to edit the configuration now, so that you can change the "
                 "file paths or the platform?\r",
-        .foreground = c.ColorTable[15].fg,
-        .background = c.ColorTable[15].bg,
+        .foreground = c.ColorTable[console::color::kAlert].fg,
+        .background = c.ColorTable[console::color::kAlert].bg,
         .style = 1,
         .width = 60,
-        .mode = "confirm",
+        .mode = console::MessageBoxMode::Confirm,
         .title = "ZUB98-DOS - Question",
         .footer = ""};
     console::MessageBox(m, c, question);
@@ -97,12 +98,12 @@ console::ListBrowserArgs GameListArgs(const Cycle& c, const KeptPosition& kept) 
           .BoxTop = 2,
           .BoxWidth = 42,
           .BoxHeight = c.ScreenHeight - 3,
-          .NormalFg = c.ColorTable[0].fg,
-          .NormalBg = c.ColorTable[0].bg,
-          .SelectFg = c.ColorTable[1].fg,
-          .SelectBg = c.ColorTable[1].bg,
-          .LeftClickKey = 13,
-          .RightClickKey = -63};
+          .NormalFg = c.ColorTable[console::color::kList].fg,
+          .NormalBg = c.ColorTable[console::color::kList].bg,
+          .SelectFg = c.ColorTable[console::color::kListSelected].fg,
+          .SelectBg = c.ColorTable[console::color::kListSelected].bg,
+          .LeftClickKey = console::key::kEnter,
+          .RightClickKey = console::key::kF5};
 }
 
 // The main loop of one cycle: the game list until Esc or a restart.

@@ -8,6 +8,7 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "console/file_location.h"
+#include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
@@ -39,8 +40,8 @@ std::vector<std::string> DriveList() {
 
 // The options both lists share: no toolbar, the screen under the box saved,
 // Enter for a left click and Esc for a right one.
-console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& items, int rowSlot,
-                                  int selectedSlot) {
+console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& items,
+                                  console::color::Slot rowSlot, console::color::Slot selectedSlot) {
   return {.Items = &items,
           .NoToolbar = 1,
           .Wait = 0,
@@ -50,15 +51,15 @@ console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& item
           .NormalBg = c.ColorTable[rowSlot].bg,
           .SelectFg = c.ColorTable[selectedSlot].fg,
           .SelectBg = c.ColorTable[selectedSlot].bg,
-          .LeftClickKey = 13,
-          .RightClickKey = 27};
+          .LeftClickKey = console::key::kEnter,
+          .RightClickKey = console::key::kEsc};
 }
 
 // The chosen drive root ("C:\"), or "" after Esc.
 std::string ChooseDrive(Machine& m, Cycle& c, std::vector<std::string>& drives, int& selected,
                         int& top) {
   screens::SystemScreen(m, c, 7);
-  auto args = ListArgs(c, drives, 2, 3);
+  auto args = ListArgs(c, drives, console::color::kCheatList, console::color::kCheatListSelected);
   args.Selected = selected;
   args.TopEntry = top;
   args.BoxLeft = 20;
@@ -84,8 +85,8 @@ std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& 
                            .width = 33,
                            .height = 5,
                            .style = 2,
-                           .foreground = c.ColorTable[9].fg,
-                           .background = c.ColorTable[9].bg,
+                           .foreground = c.ColorTable[console::color::kDialog].fg,
+                           .background = c.ColorTable[console::color::kDialog].bg,
                            .saveSlot = -1};
   console::DrawBox(m, box);
   console::WriteClipped(m, 10, 25, ResourceText(c, 62, "Please wait while loading..."));
@@ -124,12 +125,12 @@ void ShowUnmappedDrive(Machine& m, Cycle& c, char letter) {
                                                    "ZUB98_DRIVE_%=/media/floppy"),
                               letter) +
               "\r",
-      .foreground = c.ColorTable[15].fg,
-      .background = c.ColorTable[15].bg,
+      .foreground = c.ColorTable[console::color::kAlert].fg,
+      .background = c.ColorTable[console::color::kAlert].bg,
       .title = ResourceText(c, 100, "*** ERROR ***"),
       .footer = ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
-  c.ColorTable[15] = {box.foreground, box.background};
+  c.ColorTable[console::color::kAlert] = {box.foreground, box.background};
 }
 
 // A directory name the batch file cannot carry, in an error box.
@@ -137,8 +138,8 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
   console::MessageBoxArgs box{
       .text = "\rThis directory name cannot be handed to the extractor safely:\r" + directory +
               "\r",
-      .foreground = c.ColorTable[15].fg,
-      .background = c.ColorTable[15].bg,
+      .foreground = c.ColorTable[console::color::kAlert].fg,
+      .background = c.ColorTable[console::color::kAlert].bg,
       .title = ResourceText(c, 100, "*** ERROR ***"),
       .footer = ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
@@ -148,7 +149,7 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
 // that would change what the batch file does is refused with a message; blanks
 // are quoted.
 std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& directories) {
-  auto args = ListArgs(c, directories, 0, 1);
+  auto args = ListArgs(c, directories, console::color::kList, console::color::kListSelected);
   args.BoxLeft = 1;
   args.BoxTop = 2;
   args.BoxWidth = 80;
@@ -229,8 +230,7 @@ void RunBatch(Machine& m, Cycle& c, const UpdateBatch& batch) {
   console::WriteLine(m);
   console::WriteLine(m, ResourceText(c, 24, "Press any key to return to ZUB98-DOS"));
   console::Present(m);
-  std::string key;
-  while (key.empty()) key = console::ReadKey(m);
+  console::WaitForKey(m);
   console::RestoreScreen(m, whole.saveSlot);
   console::DeleteIfExists(path);
 }

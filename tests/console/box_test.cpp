@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen_cells.h"
@@ -145,40 +144,6 @@ TEST(PadOrCutTest, PadsCutsOrKeeps) {
   EXPECT_EQ(PadOrCut("abcdef", 4), "abcd");
   EXPECT_EQ(PadOrCut("abcd", 4), "abcd");
   EXPECT_EQ(PadOrCut("abcd", -3), "");
-}
-
-TEST(SortTextsTest, SortsTheRangeByCharacterCodeAndLeavesTheRestAlone) {
-  std::mt19937 rng(7);
-  std::vector<std::string> list{"zz", "keep"};
-  for (int i = 0; i < 3000; ++i) {
-    std::string s(1 + rng() % 4, 'a');
-    for (char& ch : s) ch = static_cast<char>("aAbB\x84\xE1 "[rng() % 7]);
-    list.push_back(s);
-  }
-  list.push_back("aaa");
-  auto expected = list;
-  std::sort(expected.begin() + 2, expected.end() - 1,
-            [](const std::string& a, const std::string& b) {
-              return std::lexicographical_compare(
-                  a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                  });
-            });
-  SortTexts(list, 2, static_cast<int>(list.size()) - 2);
-  EXPECT_EQ(list, expected);
-}
-
-TEST(SortTextsTest, PrefixFirstAndDegenerateRanges) {
-  std::vector<std::string> list{"abc", "ab", "\x81", "b"};
-  SortTexts(list, 0, 3);
-  EXPECT_EQ(list, (std::vector<std::string>{"ab", "abc", "b", "\x81"}));
-  std::vector<std::string> same{"b", "a"};
-  SortTexts(same, 1, 1);
-  SortTexts(same, 1, 0);
-  EXPECT_EQ(same, (std::vector<std::string>{"b", "a"}));
-  std::vector<std::string> sorted(5000, "x");
-  SortTexts(sorted, 0, 4999);  // all equal: no deep stack, no crash
-  EXPECT_EQ(sorted.front(), "x");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class MessageBoxTest : public ::testing::Test {
   // Draws the message with "drawonly" and returns the rows of the box.
   std::vector<std::string> Shown(const std::string& text, int width) {
     ClearScreen(m);
-    MessageBoxArgs args{.text = text, .style = 2, .width = width, .mode = "drawonly"};
+    MessageBoxArgs args{.text = text, .style = 2, .width = width, .mode = MessageBoxMode::DrawOnly};
     MessageBox(m, c, args);
     std::vector<std::string> rows;
     for (int r = 1; r <= 25; ++r) {
@@ -35,7 +35,7 @@ TEST_F(MessageBoxTest, FixedWidthWrapsAtTheLastBlankWithinTheWidth) {
   std::string text;
   for (int i = 0; text.size() < 100; ++i) text += std::string(1 + i % 7, 'a' + i % 26) + " ";
   text.resize(100);
-  MessageBoxArgs args{.text = text, .width = 60, .mode = "drawonly"};
+  MessageBoxArgs args{.text = text, .width = 60, .mode = MessageBoxMode::DrawOnly};
   MessageBox(m, c, args);
   // Width 60 at column 11: the lines stand in columns 13 to 68, between the frame rows.
   int top = 1;
@@ -88,7 +88,7 @@ TEST_F(MessageBoxTest, TrailingLineEndGivesAnEmptyLastLine) {
 TEST_F(MessageBoxTest, MoreLinesThanTheScreenAreCutToItsHeight) {
   std::string text;
   for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\r";
-  MessageBoxArgs args{.text = text, .width = 20, .mode = "drawonly", .title = "long"};
+  MessageBoxArgs args{.text = text, .width = 20, .mode = MessageBoxMode::DrawOnly, .title = "long"};
   MessageBox(m, c, args);
   EXPECT_EQ(test::Cells(h, 1, 31, 3), "╔══");
   EXPECT_EQ(test::Cells(h, 2, 31, 10), "║ line 1  ");
@@ -112,7 +112,7 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
   c.ToolbarAction = [&](int&) { whileEditing = test::Cells(h, 13, 11, 60); };
   h.backend.Keys("abc").Extended(59).Key("\r");
   const std::string before = h.Text();
-  MessageBoxArgs args{.text = "\rSearch for: \x0E\x80\r", .width = 60, .mode = "input"};
+  MessageBoxArgs args{.text = "\rSearch for: \x0E\x80\r", .width = 60, .mode = MessageBoxMode::Input};
   MessageBox(m, c, args);
   EXPECT_EQ(whileEditing, "║ Search for: abc" + std::string(41, '_') + " ║");
   EXPECT_EQ(args.answer, "abc");
@@ -121,7 +121,7 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
 
 TEST_F(MessageBoxTest, EscInTheFieldEmptiesTheAnswer) {
   h.backend.Keys("xy").Key("\x1B");
-  MessageBoxArgs args{.text = "Name: \x0E\x08", .width = 30, .mode = "input", .answer = "old"};
+  MessageBoxArgs args{.text = "Name: \x0E\x08", .width = 30, .mode = MessageBoxMode::Input, .answer = "old"};
   MessageBox(m, c, args);
   EXPECT_EQ(args.answer, "");
 }
@@ -142,7 +142,7 @@ TEST_F(MessageBoxTest, ConfirmTakesYesAndNoKeysAndIgnoresOthers) {
   };
   for (const auto& tc : cases) {
     for (const auto& k : tc.keys) h.backend.Key(k);
-    MessageBoxArgs args{.text = "Sure?", .mode = " Confirm ", .result = 7};
+    MessageBoxArgs args{.text = "Sure?", .mode = MessageBoxMode::Confirm, .result = 7};
     MessageBox(m, c, args);
     EXPECT_EQ(args.result, tc.result) << tc.keys.back();
     EXPECT_EQ(args.answer, tc.answer);
@@ -152,7 +152,7 @@ TEST_F(MessageBoxTest, ConfirmTakesYesAndNoKeysAndIgnoresOthers) {
 TEST_F(MessageBoxTest, ClicksAnswerConfirmAndOneKey) {
   h.backend.SetMouseAvailable(true);
   c.MousePresent = 1;
-  MessageBoxArgs confirm{.text = "Sure?", .mode = "confirm"};
+  MessageBoxArgs confirm{.text = "Sure?", .mode = MessageBoxMode::Confirm};
   h.backend.Click(4).Click(2);  // middle waits on, right says no
   MessageBox(m, c, confirm);
   EXPECT_EQ(confirm.result, 0);
@@ -162,7 +162,7 @@ TEST_F(MessageBoxTest, ClicksAnswerConfirmAndOneKey) {
   EXPECT_EQ(confirm.result, 1);
   EXPECT_EQ(confirm.answer, "left");
 
-  MessageBoxArgs one{.text = "Note", .mode = "onekey"};
+  MessageBoxArgs one{.text = "Note", .mode = MessageBoxMode::OneKey};
   h.backend.Click(1);
   MessageBox(m, c, one);
   EXPECT_EQ(one.result, 1);
@@ -173,7 +173,7 @@ TEST_F(MessageBoxTest, ClicksAnswerConfirmAndOneKey) {
 }
 
 TEST_F(MessageBoxTest, OtherModesWaitWithoutTouchingResultOrAnswer) {
-  MessageBoxArgs args{.text = "Wait", .mode = "whatever", .answer = "keep", .result = 5};
+  MessageBoxArgs args{.text = "Wait", .mode = MessageBoxMode::Wait, .answer = "keep", .result = 5};
   h.backend.Key("z");
   const std::string before = h.Text();
   MessageBox(m, c, args);
@@ -184,18 +184,18 @@ TEST_F(MessageBoxTest, OtherModesWaitWithoutTouchingResultOrAnswer) {
 }
 
 TEST_F(MessageBoxTest, DrawOnlyBoxStaysUnderASecondBox) {
-  MessageBoxArgs first{.text = "first box text", .width = 40, .mode = "drawonly"};
+  MessageBoxArgs first{.text = "first box text", .width = 40, .mode = MessageBoxMode::DrawOnly};
   MessageBox(m, c, first);
   const std::string withFirst = h.Text();
   EXPECT_FALSE(m.slotInUse[2]);  // its slot was given back
-  MessageBoxArgs second{.text = "second", .width = 20, .mode = "onekey"};
+  MessageBoxArgs second{.text = "second", .width = 20, .mode = MessageBoxMode::OneKey};
   h.backend.Key("x");
   MessageBox(m, c, second);
   EXPECT_EQ(h.Text(), withFirst);
 }
 
 TEST_F(MessageBoxTest, DrawOnlyNoBoxWritesOnlyTheLines) {
-  MessageBoxArgs args{.text = "just text", .width = 20, .mode = "drawonlynobox"};
+  MessageBoxArgs args{.text = "just text", .width = 20, .mode = MessageBoxMode::DrawOnlyNoBox};
   MessageBox(m, c, args);
   EXPECT_EQ(test::Trimmed(h, 13), std::string(32, ' ') + "just text");
   EXPECT_EQ(test::Trimmed(h, 12), "");
@@ -203,7 +203,7 @@ TEST_F(MessageBoxTest, DrawOnlyNoBoxWritesOnlyTheLines) {
 }
 
 TEST_F(MessageBoxTest, NothingRestoresAtOnce) {
-  MessageBoxArgs args{.text = "gone", .mode = "nothing"};
+  MessageBoxArgs args{.text = "gone", .mode = MessageBoxMode::Nothing};
   const std::string before = h.Text();
   MessageBox(m, c, args);
   EXPECT_EQ(h.Text(), before);

@@ -115,7 +115,7 @@ TEST_F(GoldenPicture, TheDacPaletteOfThePaletteOption) {
 TEST_F(GoldenPicture, AMessageBoxInTheBuiltInFontOf25Rows) {
   console::Cycle c;
   console::MessageBoxArgs args{.text = std::string("Delete the file?") + '\r' + "It cannot be undone.",
-                               .mode = "drawonly",
+                               .mode = console::MessageBoxMode::DrawOnly,
                                .title = "ZUB98-DOS - Question",
                                .footer = "Y/N"};
   console::MessageBox(h.machine, c, args);
