@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/screen_cells.h"
 #include "support/test_support.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 using namespace console;
 
-constexpr int kLeft = 75, kRight = 77, kHome = 71, kEnd = 79, kIns = 82, kDel = 83;
 
 class LineEditorTest : public ::testing::Test {
  protected:
@@ -30,20 +30,20 @@ class LineEditorTest : public ::testing::Test {
     Locate(m, 5, 10);
     return EditLine(m, c, text, width, exitKey, maxLength, insertMode);
   }
-  void Look() { h.backend.Extended(68); }
+  void Look() { h.backend.Extended(-key::kF10); }
 };
 
 TEST_F(LineEditorTest, TypingPastTheWidthScrollsAndHomeShowsTheStart) {
   int exitKey = 0;
   h.backend.Keys("abcdefgh");
   Look();
-  h.backend.Extended(kHome);
+  h.backend.Extended(-key::kHome);
   Look();
-  h.backend.Extended(kEnd);
+  h.backend.Extended(-key::kEnd);
   Look();
   h.backend.Key("\r");
   EXPECT_EQ(Edit("", 5, 20, exitKey), "abcdefgh");
-  EXPECT_EQ(exitKey, 13);
+  EXPECT_EQ(exitKey, key::kEnter);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].substr(0, 6), "efgh_ ");  // cursor held in the last column
   EXPECT_EQ(shown[1].substr(0, 6), "abcde ");
@@ -62,10 +62,10 @@ TEST_F(LineEditorTest, UnderscoresMarkOnlyMaxLengthPlaces) {
 
 TEST_F(LineEditorTest, RightPastTheEndPadsWithBlanksUpToMaxLength) {
   int exitKey = 0;
-  h.backend.Extended(kRight).Extended(kRight).Keys("xy").Key("\r");
+  h.backend.Extended(-key::kRight).Extended(-key::kRight).Keys("xy").Key("\r");
   // x lands at position 5 after two blanks; y at 6 is past maxLength.
   EXPECT_EQ(Edit("ab", 10, 5, exitKey), "ab  x");
-  for (int i = 0; i < 6; ++i) h.backend.Extended(kRight);
+  for (int i = 0; i < 6; ++i) h.backend.Extended(-key::kRight);
   h.backend.Key("q");
   Look();
   h.backend.Key("\r");
@@ -75,16 +75,16 @@ TEST_F(LineEditorTest, RightPastTheEndPadsWithBlanksUpToMaxLength) {
 
 TEST_F(LineEditorTest, InsertAndOverwriteOnAFullText) {
   int exitKey = 0;
-  h.backend.Extended(kHome).Keys("Z").Key("\r");
+  h.backend.Extended(-key::kHome).Keys("Z").Key("\r");
   EXPECT_EQ(Edit("abcd", 10, 4, exitKey), "abcd");  // insert refuses when full
   int insertMode = -1;
-  h.backend.Extended(kIns).Extended(kHome).Keys("ZY").Key("\r");
+  h.backend.Extended(-key::kIns).Extended(-key::kHome).Keys("ZY").Key("\r");
   std::string text = "abcd";
   Locate(m, 5, 10);
   EXPECT_EQ(EditLine(m, c, text, 10, exitKey, 4, insertMode), "ZYcd");
   EXPECT_EQ(insertMode, 0);                // kept after the call
   EXPECT_EQ(m.screen.cursorFirstLine, 6);  // insert shape again on leaving
-  h.backend.Extended(kHome).Extended(kRight).Key("-").Key("\r");
+  h.backend.Extended(-key::kHome).Extended(-key::kRight).Key("-").Key("\r");
   text = "abc";
   insertMode = -1;
   Locate(m, 5, 10);
@@ -95,7 +95,7 @@ TEST_F(LineEditorTest, OverwriteModeShowsTheTallerCursor) {
   int exitKey = 0;
   int lines = 0;
   c.ToolbarAction = [&](int&) { lines = m.screen.cursorFirstLine; };
-  h.backend.Extended(kIns).Extended(60).Key("\r");
+  h.backend.Extended(-key::kIns).Extended(-key::kF2).Key("\r");
   Edit("", 5, 5, exitKey);
   EXPECT_EQ(lines, 4);
 }
@@ -106,7 +106,7 @@ TEST_F(LineEditorTest, LongStartingTextIsCutButEscReturnsItWhole) {
   EXPECT_EQ(Edit("abcdefgh", 10, 5, exitKey), "abcde");
   h.backend.Key("X").Key("\x1B");
   EXPECT_EQ(Edit("abcdefgh", 10, 5, exitKey), "abcdefgh");
-  EXPECT_EQ(exitKey, 27);
+  EXPECT_EQ(exitKey, key::kEsc);
 }
 
 struct EditCase {
@@ -117,16 +117,16 @@ struct EditCase {
 };
 
 TEST_F(LineEditorTest, EditingKeys) {
-  auto ext = [](int scan) { return std::string{'\0', static_cast<char>(scan)}; };
+  auto ext = [](int code) { return std::string{'\0', static_cast<char>(-code)}; };
   const std::vector<EditCase> cases = {
-      {"backspace at 1 does nothing", "abc", {ext(kHome), "\b"}, "abc"},
+      {"backspace at 1 does nothing", "abc", {ext(key::kHome), "\b"}, "abc"},
       {"backspace", "abc", {"\b"}, "ab"},
-      {"backspace in the middle", "abc", {ext(kLeft), "\b"}, "ac"},
-      {"del after the end does nothing", "abc", {ext(83)}, "abc"},
-      {"del", "abc", {ext(kHome), ext(kDel)}, "bc"},
+      {"backspace in the middle", "abc", {ext(key::kLeft), "\b"}, "ac"},
+      {"del after the end does nothing", "abc", {ext(key::kDel)}, "abc"},
+      {"del", "abc", {ext(key::kHome), ext(key::kDel)}, "bc"},
       {"ctrl+backspace empties", "abc", {"\x7F", "z"}, "z"},
       {"tab and caret", "a", {"\t", "^"}, "a"},
-      {"left at 1", "ab", {ext(kHome), ext(kLeft), "x"}, "xab"},
+      {"left at 1", "ab", {ext(key::kHome), ext(key::kLeft), "x"}, "xab"},
       {"high characters", "", {"\x84", "\xE1"}, "\x84\xE1"},
   };
   for (const auto& tc : cases) {
@@ -145,12 +145,12 @@ TEST_F(LineEditorTest, FunctionKeysRunTheToolbarAndEditingGoesOn) {
     code = -2;
   };
   int exitKey = 0;
-  h.backend.Extended(59).Extended(63).Key("k").Key("\r");
+  h.backend.Extended(-key::kF1).Extended(-key::kF5).Key("k").Key("\r");
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "ok");
   EXPECT_EQ(codes, (std::vector<int>{1, 5}));
   EXPECT_EQ(test::Cells(h, 5, 10, 7), "ok____ ");  // drawn again
   c.ToolbarAction = nullptr;
-  h.backend.Extended(59).Key("\r");
+  h.backend.Extended(-key::kF1).Key("\r");
   EXPECT_EQ(Edit("x", 6, 6, exitKey), "x");  // no action installed: nothing happens
 }
 
@@ -160,7 +160,7 @@ TEST_F(LineEditorTest, TheScreenComesBackAfterAnActionAndARestartEndsEditing) {
   Locate(m, 5, 10);
   c.ToolbarAction = [&](int&) { ClearScreen(m); };
   int exitKey = 0;
-  h.backend.Extended(60).Key("k").Key("\r");
+  h.backend.Extended(-key::kF2).Key("k").Key("\r");
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "ok");
   EXPECT_EQ(test::Trimmed(h, 1), "under the field");  // what the action drew over is back
 
@@ -169,9 +169,9 @@ TEST_F(LineEditorTest, TheScreenComesBackAfterAnActionAndARestartEndsEditing) {
     c.ScreenHeight = -1;
     code = -2;
   };
-  h.backend.Extended(60).Key("k").Key("\r");
+  h.backend.Extended(-key::kF2).Key("k").Key("\r");
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "o");
-  EXPECT_EQ(exitKey, 27);
+  EXPECT_EQ(exitKey, key::kEsc);
   EXPECT_FALSE(h.backend.ScriptDone());  // "k" and Enter were never read
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/index_record.h"
+#include "console/key_codes.h"
 #include "console/screen_cells.h"
 #include "platform/buffered_file.h"
 #include "support/test_support.h"
@@ -13,7 +14,6 @@ namespace {
 
 using namespace console;
 
-constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79;
 
 // Remembers the screen at every present (each wait for a key), and can mark a
 // cell then, to see later whether the list drew over it.
@@ -76,24 +76,24 @@ struct NavigationCase {
 TEST_F(ListBrowserTest, NavigationKeys) {
   // Box height 7: five rows.
   const std::vector<NavigationCase> cases = {
-      {"down scrolls", 20, 0, 0, {kDown, kDown, kDown, kDown, kDown, kDown}, 6, 2},
-      {"up scrolls back", 20, 6, 2, {kUp, kUp, kUp, kUp, kUp}, 1, 1},
-      {"up at 0", 20, 0, 0, {kUp}, 0, 0},
-      {"down at last", 20, 19, 15, {kDown}, 19, 15},
-      {"page down", 20, 2, 0, {kPgDn}, 7, 5},
-      {"page down near the end", 20, 17, 13, {kPgDn}, 19, 15},
-      {"page up near the start", 20, 3, 1, {kPgUp}, 0, 0},
-      {"page up", 20, 12, 10, {kPgUp}, 7, 5},
-      {"end", 20, 0, 0, {kEnd}, 19, 15},
-      {"home", 20, 19, 15, {kHome}, 0, 0},
-      {"end in a short list", 3, 0, 0, {kEnd}, 2, 0},
-      {"page down in a short list", 3, 0, 0, {kPgDn}, 2, 0},
+      {"down scrolls", 20, 0, 0, std::vector<int>(6, key::kDown), 6, 2},
+      {"up scrolls back", 20, 6, 2, std::vector<int>(5, key::kUp), 1, 1},
+      {"up at 0", 20, 0, 0, {key::kUp}, 0, 0},
+      {"down at last", 20, 19, 15, {key::kDown}, 19, 15},
+      {"page down", 20, 2, 0, {key::kPgDn}, 7, 5},
+      {"page down near the end", 20, 17, 13, {key::kPgDn}, 19, 15},
+      {"page up near the start", 20, 3, 1, {key::kPgUp}, 0, 0},
+      {"page up", 20, 12, 10, {key::kPgUp}, 7, 5},
+      {"end", 20, 0, 0, {key::kEnd}, 19, 15},
+      {"home", 20, 19, 15, {key::kHome}, 0, 0},
+      {"end in a short list", 3, 0, 0, {key::kEnd}, 2, 0},
+      {"page down in a short list", 3, 0, 0, {key::kPgDn}, 2, 0},
   };
   for (const auto& tc : cases) {
     auto args = ItemList(tc.count);
     args.Selected = tc.selected;
     args.TopEntry = tc.top;
-    for (int k : tc.keys) backend.Extended(k);
+    for (int code : tc.keys) backend.Extended(-code);
     backend.Key("\r");
     ListBrowser(m, c, args);
     EXPECT_EQ(args.Result, tc.wantSelected) << tc.name;
@@ -103,12 +103,12 @@ TEST_F(ListBrowserTest, NavigationKeys) {
 }
 
 TEST_F(ListBrowserTest, EmptyListShowsBlankRowsAndEnterKeepsTheSelection) {
-  for (int key : {0, kEnd, kPgDn, kDown, kUp}) {
+  for (int code : {0, key::kEnd, key::kPgDn, key::kDown, key::kUp}) {
     auto args = ItemList(0);
-    if (key != 0) backend.Extended(key);
+    if (code != 0) backend.Extended(-code);
     backend.Key("\r");
     ListBrowser(m, c, args);
-    EXPECT_EQ(args.Result, 0) << key;
+    EXPECT_EQ(args.Result, 0) << code;
     for (int row = 3; row <= 7; ++row) EXPECT_EQ(ScreenCells(row, 2, 28), std::string(28, ' '));
   }
   auto args = ItemList(0);
@@ -137,7 +137,7 @@ TEST_F(ListBrowserTest, RowsShowMarkerNumbersAndColours) {
 TEST_F(ListBrowserTest, MovingByOneRedrawsOnlyTheTwoRowsConcerned) {
   auto args = ItemList(20);
   backend.markRow = 6;  // a row the moves below never concern
-  backend.Extended(kDown).Extended(kDown).Extended(kUp).Key("\x1B");
+  backend.Extended(-key::kDown).Extended(-key::kDown).Extended(-key::kUp).Key("\x1B");
   ListBrowser(m, c, args);
   ASSERT_EQ(backend.frames.size(), 4u);
   EXPECT_EQ(FrameCells(2, 6, 3, 1), "#");  // survived two partial redraws
@@ -148,7 +148,7 @@ TEST_F(ListBrowserTest, MovingByOneRedrawsOnlyTheTwoRowsConcerned) {
   auto scrolled = ItemList(20);
   scrolled.Selected = scrolled.TopEntry = 0;
   backend.frames.clear();
-  for (int i = 0; i < 5; ++i) backend.Extended(kDown);
+  for (int i = 0; i < 5; ++i) backend.Extended(-key::kDown);
   backend.Key("\x1B");
   ListBrowser(m, c, scrolled);
   EXPECT_EQ(FrameCells(5, 6, 2, 7), " item 4");
@@ -172,7 +172,7 @@ class QuickSearchTest : public ListBrowserTest {
 
 TEST_F(QuickSearchTest, TwoLettersThenNoMatch) {
   auto args = Sorted();
-  backend.Keys("bozx").Extended(kDown).Key("\r");
+  backend.Keys("bozx").Extended(-key::kDown).Key("\r");
   ListBrowser(m, c, args);
   // Frames: 0 before any key, then after b, o, z, x, Down.
   EXPECT_EQ(Prompt(1), "Quicksearch: b ───────────");
@@ -217,21 +217,21 @@ TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
   };
   auto args = ItemList(5);
   args.NoToolbar = 0;
-  backend.Extended(59).Extended(68).Key("\r");
+  backend.Extended(-key::kF1).Extended(-key::kF10).Key("\r");
   ListBrowser(m, c, args);
   EXPECT_EQ(calls, (std::vector<int>{1, 10}));
   EXPECT_EQ(args.Result, 0);
 
   outcome = -2;
   args.Wait = 0;
-  backend.Extended(60);
+  backend.Extended(-key::kF2);
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, -2);
   for (bool inUse : m.slotInUse) EXPECT_FALSE(inUse);  // the save slot was given back
 
   calls.clear();
   args.NoToolbar = 1;
-  backend.Extended(60).Key("\x1B");
+  backend.Extended(-key::kF2).Key("\x1B");
   ListBrowser(m, c, args);
   EXPECT_TRUE(calls.empty());
 }
@@ -276,7 +276,7 @@ TEST_F(ListBrowserTest, MouseMovesAndClicksStandForKeys) {
   MouseCall(m, ax, bx, cx, dx);
   c.MousePresent = 1;
   auto args = ItemList(10);
-  args.RightClickKey = 27;
+  args.RightClickKey = key::kEsc;
   // Down two cells: one step down whatever the distance; then up one.
   backend.Mouse({0, 16, 0}).Mouse({0, 16, 0}).Mouse({0, -8, 0}).Click(1);
   ListBrowser(m, c, args);
@@ -293,7 +293,7 @@ TEST_F(ListBrowserTest, BoxLargerThanTheScreenStaysOnIt) {
   args.BoxLeft = 50;
   args.BoxWidth = 70;
   args.BoxTop = 5;
-  backend.Extended(kEnd).Keys("it").Key("\r");
+  backend.Extended(-key::kEnd).Keys("it").Key("\r");
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, 99);
   EXPECT_EQ(ScreenCells(1, 1, 3), "top");

@@ -4,6 +4,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/screen_cells.h"
 #include "support/test_support.h"
 
@@ -110,7 +111,7 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
   // the field shows 44 of its 128 places from column 25 on.
   std::string whileEditing;
   c.ToolbarAction = [&](int&) { whileEditing = test::Cells(h, 13, 11, 60); };
-  h.backend.Keys("abc").Extended(59).Key("\r");
+  h.backend.Keys("abc").Extended(-key::kF1).Key("\r");
   const std::string before = h.Text();
   MessageBoxArgs args{.text = "\rSearch for: \x0E\x80\r", .width = 60, .mode = MessageBoxMode::Input};
   MessageBox(m, c, args);

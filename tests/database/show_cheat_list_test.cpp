@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "database/cheat_list.h"
 #include "database_fixture.h"
 #include "platform/headless_backend.h"
@@ -10,6 +11,8 @@
 
 namespace zub::database {
 namespace {
+
+namespace key = console::key;
 
 using console::CheatRow;
 using testing::Database;
@@ -164,7 +167,7 @@ TEST_F(ShowCheatListTest, ListsOpensAndComesBack) {
              Cheat("E", "", "Saves", "2")});
   // Down to the hyperlink (the German cheat is not listed), Enter opens it, a
   // key closes its box and the list shows again on that row.
-  db.hm.backend.Extended(80).Key("\r").Key("x");
+  db.hm.backend.Extended(-key::kDown).Key("\r").Key("x");
   const std::string screen = Show();
   EXPECT_NE(db.Line("┌").find("┤ Doom II ├"), std::string::npos) << screen;
   EXPECT_NE(db.Line("│ Cheat codes").find("│ All codes"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "modules/text_viewer.h"
 #include "modules/text_viewer_export.h"
 #include "platform/files.h"
@@ -13,7 +14,8 @@
 namespace zub {
 namespace {
 
-constexpr int kF5 = 63, kF6 = 64;
+namespace key = console::key;
+
 const std::string kText = "first line\r\nsecond \x84 line\r\n";
 
 TEST(TextViewerExportName, DotlessTargetsGetTxt) {
@@ -91,7 +93,7 @@ class TextViewerOutputTest : public ::testing::Test {
   }
   // F5, a new target typed over the proposal, Enter.
   void ExportAs(const std::string& target) {
-    h.backend.Extended(kF5).Key("\x7F").Keys(target).Key("\r");
+    h.backend.Extended(-key::kF5).Key("\x7F").Keys(target).Key("\r");
   }
   std::vector<std::string> Exported() {
     std::vector<std::string> names;
@@ -104,7 +106,7 @@ class TextViewerOutputTest : public ::testing::Test {
 };
 
 TEST_F(TextViewerOutputTest, ExportCopiesUnderTheProposedName) {
-  h.backend.Extended(kF5).Key("\r");
+  h.backend.Extended(-key::kF5).Key("\r");
   View();
   EXPECT_NE(h.Text().find("Text exported to textfile: " + c.OutDir + "notes.txt"),
             std::string::npos);
@@ -138,11 +140,11 @@ TEST_F(TextViewerOutputTest, ExportAndPrintSpeakTheHostsCharacterSet) {
     test::ScopedEnv chosen("ZUB98_CHARSET", k.charset);
     test::ScopedEnv locale("LC_ALL", k.lcAll);
     std::filesystem::remove(out / "notes.txt");
-    h.backend.Extended(kF5).Key("\r").Key(" ");
+    h.backend.Extended(-key::kF5).Key("\r").Key(" ");
     const std::string printed = dir.file("printer.prn");
     std::filesystem::remove(printed);
     h.machine.printer.Configure(printed);
-    h.backend.Extended(kF6).Key("\x1B");
+    h.backend.Extended(-key::kF6).Key("\x1B");
     View(true);
     EXPECT_EQ(dir.read("out/notes.txt"), k.expected);
     EXPECT_EQ(dir.read("printer.prn").substr(0, k.expected.size()), k.expected);
@@ -157,7 +159,7 @@ TEST_F(TextViewerOutputTest, ExportThatCannotBeConvertedLeavesNoFile) {
   test::ScopedEnv chosen("ZUB98_CHARSET", "utf-8");
   path = platform::ToDosPath(dir.write("wide.txt", std::string(1000, '\x84') + "\r\n"));
   const int status = test::RunWithFileSizeLimit(1500, [&] {
-    h.backend.Extended(kF5).Key("\r");
+    h.backend.Extended(-key::kF5).Key("\r");
     View();
     return h.Text().find("could not be written") != std::string::npos ? 0 : 1;
   });
@@ -168,7 +170,7 @@ TEST_F(TextViewerOutputTest, ExportThatCannotBeConvertedLeavesNoFile) {
 TEST_F(TextViewerOutputTest, ExportTakesAHostPathToo) {
   test::ScopedEnv home("HOME", dir.path().string());
   ExportAs((out / "rooted.txt").string());
-  h.backend.Key(" ").Extended(71);  // Home: a second F5 right after one does nothing
+  h.backend.Key(" ").Extended(-key::kHome);  // Home: a second F5 right after one does nothing
   ExportAs("~/out/homed.txt");
   h.backend.Key(" ").Key("\x1B");
   View(true);
@@ -178,10 +180,10 @@ TEST_F(TextViewerOutputTest, ExportTakesAHostPathToo) {
 
 TEST_F(TextViewerOutputTest, SecondF5InARowDoesNothingAndAThirdExportsAgain) {
   // The prompt of the first F5 is left with Esc.
-  h.backend.Extended(kF5).Key("\x1B").Extended(kF5);
+  h.backend.Extended(-key::kF5).Key("\x1B").Extended(-key::kF5);
   View();
   EXPECT_EQ(h.Text().find("Export text to file"), std::string::npos);
-  h.backend.Extended(kF5).Key("\x1B").Extended(kF5).Extended(kF5);
+  h.backend.Extended(-key::kF5).Key("\x1B").Extended(-key::kF5).Extended(-key::kF5);
   View();
   EXPECT_NE(h.Text().find("Export text to file"), std::string::npos);
   EXPECT_TRUE(Exported().empty());
@@ -214,7 +216,7 @@ TEST_F(TextViewerOutputTest, ExportCopiesFromAndIntoDirectoriesWithCommandCharac
   out = dir.path() / "out dir &%p%";
   std::filesystem::create_directory(out);
   c.OutDir = platform::ToDosPath(out) + "\\";
-  h.backend.Extended(kF5).Key("\r");
+  h.backend.Extended(-key::kF5).Key("\r");
   View();
   EXPECT_NE(h.Text().find("Text exported to textfile: "), std::string::npos);
   EXPECT_EQ(Exported(), std::vector<std::string>{"notes.txt"});
@@ -232,7 +234,7 @@ TEST_F(TextViewerOutputTest, FailedCopyIsReportedNotConfirmed) {
 TEST_F(TextViewerOutputTest, PrintSendsTheLinesAndTheClosingLines) {
   const std::string printed = dir.file("printer.prn");
   h.machine.printer.Configure(printed);
-  h.backend.Extended(kF6).Key("\x1B");
+  h.backend.Extended(-key::kF6).Key("\x1B");
   View(true);
   const std::string expected = kText + std::string(76, '\xC4') + "\r\n";
   const std::string got = dir.read("printer.prn");
@@ -247,32 +249,32 @@ TEST_F(TextViewerOutputTest, PrinterFromTheEnvironment) {
   test::ScopedEnv printer("ZUB98_PRINTER", printed);
   test::HeadlessMachine fresh;
   console::SetTextMode(fresh.machine, 25);
-  fresh.backend.Extended(kF6).Key("\x1B");
+  fresh.backend.Extended(-key::kF6).Key("\x1B");
   modules::ViewText(fresh.machine, c, path, 1, "");
   EXPECT_EQ(dir.read("env.prn").substr(0, kText.size()), kText);
 }
 
 TEST_F(TextViewerOutputTest, PrinterNotSelectedShowsTheErrorBox) {
   h.machine.printer.Configure("");
-  h.backend.Extended(kF6);
+  h.backend.Extended(-key::kF6);
   View();
   EXPECT_NE(h.Text().find("*** ERROR ***"), std::string::npos);
   EXPECT_NE(h.Text().find("The printer is not ready."), std::string::npos);
   EXPECT_NE(h.Text().find("set ZUB98_PRINTER to a file or to |lpr"), std::string::npos);
   // A key takes the viewer back.
-  h.backend.Extended(kF6).Key("x");
+  h.backend.Extended(-key::kF6).Key("x");
   View();
   EXPECT_EQ(h.Text().find("*** ERROR ***"), std::string::npos);
 }
 
 TEST_F(TextViewerOutputTest, ErrorWhilePrintingRunsTheTrapAndStops) {
   h.machine.printer.Configure(dir.file("no/such/dir/printer.prn"));
-  h.backend.Extended(kF6).Key("x").Key("\x1B");
+  h.backend.Extended(-key::kF6).Key("x").Key("\x1B");
   View(true);
   EXPECT_EQ(c.PrintErrorFlag, 1);
   // The next job starts with the flag cleared.
   h.machine.printer.Configure(dir.file("printer.prn"));
-  h.backend.Extended(kF6).Key("\x1B");
+  h.backend.Extended(-key::kF6).Key("\x1B");
   View(true);
   EXPECT_EQ(c.PrintErrorFlag, 0);
   EXPECT_EQ(dir.read("printer.prn").substr(0, kText.size()), kText);

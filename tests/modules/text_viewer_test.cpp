@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/mouse.h"
 #include "console/product_texts.h"
 #include "console/screen_cells.h"
@@ -11,8 +12,8 @@
 namespace zub {
 namespace {
 
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81, kHome = 71,
-              kEnd = 79, kF2 = 60, kF3 = 61, kF4 = 62;
+namespace key = console::key;
+
 
 // Attributes of the colour slots the viewer uses at their start values.
 constexpr uint8_t kTextAttr = 0x17, kMatchAttr = 0x78, kHitRowAttr = 0x0F, kTitleAttr = 0x4E;
@@ -46,8 +47,8 @@ class TextViewerTest : public ::testing::Test {
   std::string Row(int row) { return test::Trimmed(h, row); }
   std::string Status() { return Row(25).substr(Row(25).rfind("Line:")); }
   uint8_t Attr(int row, int column) { return console::CellAttribute(h.machine, row, column); }
-  void Keys(std::initializer_list<int> scanCodes) {
-    for (int code : scanCodes) h.backend.Extended(code);
+  void Keys(std::initializer_list<int> codes) {
+    for (int code : codes) h.backend.Extended(-code);
   }
 };
 
@@ -76,21 +77,21 @@ TEST_F(TextViewerTest, VerticalMovement) {
   };
   // 40 lines on 23 text rows; a page moves 22 lines.
   const std::vector<Case> cases = {
-      {"down", {kDown, kDown}, "line 3"},
-      {"up stops at 1", {kDown, kUp, kUp}, "line 1"},
-      {"page down", {kPgDn}, "line 23"},
-      {"page down stops at the last line", {kPgDn, kPgDn, kPgDn}, "line 40"},
-      {"page up stops at 1", {kPgDn, kDown, kPgUp, kPgUp}, "line 1"},
-      {"end puts the last line alone at the top", {kEnd}, "line 40"},
-      {"down stops at the last line", {kEnd, kDown, kDown}, "line 40"},
-      {"home", {kEnd, kHome}, "line 1"},
+      {"down", {key::kDown, key::kDown}, "line 3"},
+      {"up stops at 1", {key::kDown, key::kUp, key::kUp}, "line 1"},
+      {"page down", {key::kPgDn}, "line 23"},
+      {"page down stops at the last line", {key::kPgDn, key::kPgDn, key::kPgDn}, "line 40"},
+      {"page up stops at 1", {key::kPgDn, key::kDown, key::kPgUp, key::kPgUp}, "line 1"},
+      {"end puts the last line alone at the top", {key::kEnd}, "line 40"},
+      {"down stops at the last line", {key::kEnd, key::kDown, key::kDown}, "line 40"},
+      {"home", {key::kEnd, key::kHome}, "line 1"},
   };
   for (const Case& k : cases) {
-    for (int code : k.keys) h.backend.Extended(code);
+    for (int code : k.keys) h.backend.Extended(-code);
     View(Numbered(40));
     EXPECT_EQ(Row(2), k.firstRow) << k.name;
   }
-  Keys({kEnd});
+  Keys({key::kEnd});
   View(Numbered(40));
   EXPECT_EQ(Row(3), "");
   EXPECT_EQ(Status(), "Line: 40 Col: 1");
@@ -108,13 +109,13 @@ TEST_F(TextViewerTest, RightStopsOnceLeftReachesTheLastColumn) {
   };
   for (const Case& k : cases) {
     for (size_t presses = 1; presses <= k.columns.size(); ++presses) {
-      for (size_t i = 0; i < presses; ++i) h.backend.Extended(kRight);
+      for (size_t i = 0; i < presses; ++i) h.backend.Extended(-key::kRight);
       View("short\r\n" + std::string(static_cast<size_t>(k.longest), 'x') + "\r\n");
       EXPECT_EQ(Status(), "Line: 1 Col: " + k.columns[presses - 1])
           << k.longest << " after " << presses;
     }
   }
-  Keys({kRight, kRight, kLeft});
+  Keys({key::kRight, key::kRight, key::kLeft});
   View(Numbered(1) + "0123456789" + std::string(100, 'x') + "\r\n");
   EXPECT_EQ(Status(), "Line: 1 Col: 6");
   EXPECT_EQ(test::Cells(h, 3, 1, 5), "56789");
@@ -126,13 +127,13 @@ TEST_F(TextViewerTest, MoreMarkWhenALineGoesOnPastTheScreen) {
   EXPECT_EQ(test::Cells(h, 2, 79, 2), "a»");
   EXPECT_EQ(Attr(2, 80), 0x1E);  // yellow on the text background
   EXPECT_EQ(test::Cells(h, 3, 79, 2), "bb");
-  Keys({kRight});
+  Keys({key::kRight});
   View(std::string(85, 'a') + "\r\n");
   EXPECT_EQ(test::Cells(h, 2, 80, 1), "a");
 }
 
 TEST_F(TextViewerTest, WrapShowsLongLinesInPartsAndFreezesTheColumn) {
-  Keys({kRight, kF2, kRight, kLeft});
+  Keys({key::kRight, key::kF2, key::kRight, key::kLeft});
   View(std::string(200, 'x') + "\r\nafter\r\n");
   EXPECT_EQ(Row(2), std::string(80, 'x'));
   EXPECT_EQ(Row(3), std::string(80, 'x'));
@@ -141,20 +142,20 @@ TEST_F(TextViewerTest, WrapShowsLongLinesInPartsAndFreezesTheColumn) {
   EXPECT_EQ(Status(), "Line: 1 Col: 1");
   EXPECT_NE(test::Cells(h, 2, 80, 1), "»");
   // F2 again unwraps: one display line each.
-  Keys({kF2, kF2, kDown});
+  Keys({key::kF2, key::kF2, key::kDown});
   View(std::string(200, 'x') + "\r\nafter\r\n");
   EXPECT_EQ(Row(2), "after");
 }
 
 TEST_F(TextViewerTest, EmptyFileShowsLineZeroAndBlankRows) {
-  Keys({kDown, kPgDn, kEnd, kPgUp, kHome});
+  Keys({key::kDown, key::kPgDn, key::kEnd, key::kPgUp, key::kHome});
   View("");
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(Row(row), "") << row;
   EXPECT_EQ(Status(), "Line: 0 Col: 1");
 }
 
 TEST_F(TextViewerTest, SearchHighlightsEveryMatchAndTheHitRow) {
-  h.backend.Extended(kF4).Keys("FOO").Key("\r");
+  h.backend.Extended(-key::kF4).Keys("FOO").Key("\r");
   View("foo in the top line\r\nnone\r\nsay fOo and foo\r\n" + Numbered(10));
   // The search starts after the top line: line 3 is the first hit.
   EXPECT_EQ(Row(4), "say fOo and foo");
@@ -166,14 +167,14 @@ TEST_F(TextViewerTest, SearchHighlightsEveryMatchAndTheHitRow) {
   EXPECT_EQ(Attr(2, 4), kTextAttr);
   EXPECT_EQ(Attr(3, 1), kTextAttr);
   // F3 goes round to the top line, found last.
-  h.backend.Extended(kF4).Keys("FOO").Key("\r").Extended(kF3);
+  h.backend.Extended(-key::kF4).Keys("FOO").Key("\r").Extended(-key::kF3);
   View("foo in the top line\r\nnone\r\nsay fOo and foo\r\n");
   EXPECT_EQ(Attr(2, 5), kHitRowAttr);
   EXPECT_EQ(Attr(4, 5), kMatchAttr);
 }
 
 TEST_F(TextViewerTest, SearchPutsTheHitInTheSeventhRowAndOverlapsMatches) {
-  h.backend.Extended(kF3).Keys("aa").Key("\r");  // F3 without a text asks for one
+  h.backend.Extended(-key::kF3).Keys("aa").Key("\r");  // F3 without a text asks for one
   View(Numbered(20) + "xaaay\r\n" + Numbered(20));
   EXPECT_EQ(Row(8), "xaaay");
   EXPECT_EQ(Status(), "Line: 15 Col: 1");
@@ -181,7 +182,7 @@ TEST_F(TextViewerTest, SearchPutsTheHitInTheSeventhRowAndOverlapsMatches) {
   for (int column : {2, 3, 4}) EXPECT_EQ(Attr(8, column), kMatchAttr) << column;
   // A match partly left of the shown columns is marked where it shows. (A new
   // search indexes the file again, which goes back to column 1.)
-  h.backend.Extended(kF4).Keys("abcdefg").Key("\r").Extended(kRight);
+  h.backend.Extended(-key::kF4).Keys("abcdefg").Key("\r").Extended(-key::kRight);
   View(Numbered(1) + "xxxabcdefg" + std::string(90, '.') + "\r\n");
   EXPECT_EQ(test::Cells(h, 3, 1, 6), "cdefg.");
   EXPECT_EQ(Attr(3, 1), kMatchAttr);
@@ -190,13 +191,13 @@ TEST_F(TextViewerTest, SearchPutsTheHitInTheSeventhRowAndOverlapsMatches) {
 }
 
 TEST_F(TextViewerTest, SearchWithoutHitOrTextKeepsTheView) {
-  Keys({kPgDn});
-  h.backend.Extended(kF4).Keys("absent").Key("\r");
+  Keys({key::kPgDn});
+  h.backend.Extended(-key::kF4).Keys("absent").Key("\r");
   View(Numbered(40));
   EXPECT_EQ(Row(2), "line 23");
   EXPECT_EQ(Attr(2, 1), kTextAttr);
   // Esc in the prompt clears the search text: no highlight afterwards.
-  h.backend.Extended(kF4).Keys("line").Key("\r").Extended(kF4).Key("\x1B");
+  h.backend.Extended(-key::kF4).Keys("line").Key("\r").Extended(-key::kF4).Key("\x1B");
   View(Numbered(40));
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(Attr(row, 1), kTextAttr) << row;
 }
@@ -205,7 +206,7 @@ TEST_F(TextViewerTest, EscRestoresTheScreenBelow) {
   console::Locate(h.machine, 5, 3);
   console::Write(h.machine, "underneath");
   const std::string before = h.Text();
-  h.backend.Extended(kDown).Key("\x1B");
+  h.backend.Extended(-key::kDown).Key("\x1B");
   View(Numbered(30), true);
   EXPECT_EQ(h.Text(), before);
 }
@@ -219,7 +220,7 @@ TEST_F(TextViewerTest, MouseMovesAndClicksStandForKeys) {
   View(Numbered(40));
   EXPECT_EQ(Row(2), "line 3");
   // The middle button is Page Up, the right one Esc; the left one does nothing.
-  h.backend.Extended(kPgDn).Extended(kPgDn).Click(4).Click(1);
+  h.backend.Extended(-key::kPgDn).Extended(-key::kPgDn).Click(4).Click(1);
   View(Numbered(60));
   EXPECT_EQ(Row(2), "line 23");
   h.backend.Click(2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/key_codes.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -80,7 +81,7 @@ TEST_F(ConsoleTest, TextModesAndFont) {
 }
 
 TEST_F(ConsoleTest, ReadKeyGivesCharactersAndExtendedKeysAndEndsWhenInputEnds) {
-  h.backend.Keys("a").Extended(72);
+  h.backend.Keys("a").Extended(-key::kUp);
   EXPECT_EQ(KeyCode(ReadKey(m)), 'a');
   EXPECT_EQ(KeyCode(ReadKey(m)), -72);
   EXPECT_THROW(ReadKey(m), platform::NoMoreInput);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/resource_records.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
@@ -17,10 +18,10 @@
 namespace zub {
 namespace {
 
+namespace key = console::key;
+
 using console::Cycle;
 
-constexpr int kDown = 80;
-constexpr int kF5 = 63;
 
 class ToolbarTest : public ::testing::Test {
  protected:
@@ -76,7 +77,7 @@ class ToolbarTest : public ::testing::Test {
   }
 
   void Down(int times) {
-    for (int k = 0; k < times; ++k) h.backend.Extended(kDown);
+    for (int k = 0; k < times; ++k) h.backend.Extended(-key::kDown);
   }
 
   int Run(int code) {
@@ -195,8 +196,8 @@ TEST_F(ToolbarTest, PlatformAndViewAreSavedAndRestartOnlyWhenChanged) {
     if (k.downs == -1) {
       h.backend.Key("\x1B");
     } else {
-      for (int n = 0; n < k.downs; ++n) h.backend.Extended(kDown);
-      for (int n = 0; n < -k.downs; ++n) h.backend.Extended(72);  // Up
+      for (int n = 0; n < k.downs; ++n) h.backend.Extended(-key::kDown);
+      for (int n = 0; n < -k.downs; ++n) h.backend.Extended(-key::kUp);
       h.backend.Key("\r");
     }
     const int code = Run(k.function);
@@ -264,7 +265,7 @@ TEST_F(ToolbarTest, NewsItemOpensItsTextAndTheMenuComesBackOnIt) {
 
 TEST_F(ToolbarTest, ARestartAskedForInsideAMenuEndsIt) {
   WriteNews();
-  h.backend.Extended(kF5);
+  h.backend.Extended(-key::kF5);
   Down(1);
   h.backend.Key("\r");
   EXPECT_EQ(Run(4), -2);

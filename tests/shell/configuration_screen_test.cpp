@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/resource_records.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
@@ -20,9 +21,10 @@
 namespace zub {
 namespace {
 
+namespace key = console::key;
+
 using console::Cycle;
 
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
 const std::string kEsc = "\x1b";
 
 class ConfigurationScreenTest : public ::testing::Test {
@@ -311,7 +313,8 @@ TEST_F(ColorEditorTest, ListsTheSlotsWithExamplesInTheirColours) {
 
 TEST_F(ColorEditorTest, ArrowsMoveTheMarksOfTheActiveRow) {
   h.backend.Key("i").Keys("5").Key("\r");  // slot 5: 14 on 4
-  h.backend.Extended(kRight).Extended(kRight).Extended(kDown).Extended(kLeft);
+  h.backend.Extended(-key::kRight).Extended(-key::kRight);
+  h.backend.Extended(-key::kDown).Extended(-key::kLeft);
   RunOpen();
   EXPECT_EQ(test::Cells(h, 23, 12, 12), "Fore color: ");
   EXPECT_EQ(test::Cells(h, 24, 12, 12), "Back color: ");
@@ -322,21 +325,22 @@ TEST_F(ColorEditorTest, ArrowsMoveTheMarksOfTheActiveRow) {
   EXPECT_EQ(test::Cells(h, 23, 24, 1), "█");
   EXPECT_EQ(test::Cells(h, 23, 57, 7), "Example");
   EXPECT_EQ(console::CellAttribute(m, 23, 57), 0x3F);  // the slot's colours being edited
-  EXPECT_EQ(c.ColorTable[5].fg, 14);                    // stored only when the slot is left
+  EXPECT_EQ(c.ColorTable[console::color::kTitleBar].fg, 14);  // stored only when the slot is left
 }
 
 TEST_F(ColorEditorTest, ChangesStopAtTheEndsAndEnterOrEscKeepThem) {
   h.backend.Key("i").Keys("5").Key("\r");
-  for (int k = 0; k < 3; ++k) h.backend.Extended(kRight);
-  h.backend.Extended(kUp);
-  for (int k = 0; k < 9; ++k) h.backend.Extended(kRight);
+  for (int k = 0; k < 3; ++k) h.backend.Extended(-key::kRight);
+  h.backend.Extended(-key::kUp);
+  for (int k = 0; k < 9; ++k) h.backend.Extended(-key::kRight);
   h.backend.Key(kEsc);
-  h.backend.Keys("0").Key("\r").Extended(kDown).Extended(kLeft).Key("\r");  // slot 0: 7 on 1 -> 7 on 0
-  h.backend.Key(kEsc);                                                      // closes the editor
+  // slot 0: 7 on 1 -> 7 on 0
+  h.backend.Keys("0").Key("\r").Extended(-key::kDown).Extended(-key::kLeft).Key("\r");
+  h.backend.Key(kEsc);  // closes the editor
   Run("");
-  EXPECT_EQ(c.ColorTable[5].fg, 15);
-  EXPECT_EQ(c.ColorTable[5].bg, 7);
-  EXPECT_EQ(c.ColorTable[0].bg, 0);
+  EXPECT_EQ(c.ColorTable[console::color::kTitleBar].fg, 15);
+  EXPECT_EQ(c.ColorTable[console::color::kTitleBar].bg, 7);
+  EXPECT_EQ(c.ColorTable[console::color::kList].bg, 0);
   EXPECT_FALSE(Restarted());
   EXPECT_EQ(Saved("ColorScheme").substr(0, 7), "0 7 0 ,");
   EXPECT_EQ(Saved("ColorScheme").substr(5 * 7, 7), "5 157 ,");
@@ -354,10 +358,10 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
   for (const Case& k : cases) {
     c.ColorTable = console::StartupColorTable();
     h.backend.Key("i").Keys(k.typed).Key("\r");
-    if (k.opensSlot0) h.backend.Extended(kRight).Key("\r").Keys("99").Key("\r");
+    if (k.opensSlot0) h.backend.Extended(-key::kRight).Key("\r").Keys("99").Key("\r");
     h.backend.Key("e");  // the configuration screen's mouse key
     Run("");
-    EXPECT_EQ(c.ColorTable[0].fg, k.opensSlot0 ? 8 : 7) << k.typed;
+    EXPECT_EQ(c.ColorTable[console::color::kList].fg, k.opensSlot0 ? 8 : 7) << k.typed;
     EXPECT_EQ(c.Mouse, 1) << k.typed;
     c.Mouse = 0;
   }
@@ -365,7 +369,7 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
   h.backend.Key("i").Keys("3").Key(kEsc).Key("e");
   Run("");
   EXPECT_EQ(c.Mouse, 1);
-  EXPECT_EQ(c.ColorTable[3].fg, 0);
+  EXPECT_EQ(c.ColorTable[console::color::kCheatListSelected].fg, 0);
 }
 
 }  // namespace

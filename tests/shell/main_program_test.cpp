@@ -4,11 +4,14 @@
 
 #include "console/console.h"
 #include "console/index_record.h"
+#include "console/key_codes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
 namespace zub {
 namespace {
+
+namespace key = console::key;
 
 TEST(ExitScreen, PrintsIn80By25AndDeletesTheWorkFiles) {
   test::TempDir dir;
@@ -82,7 +85,7 @@ TEST_F(ProgramRun, ARestartRunsTheStartUpAgainWithTheSavedSettings) {
   // Down to the second game, then the view selection (F7): "New only" saves the
   // view and restarts; the new cycle reads it back from the settings file.
   DismissWarnings();
-  h.backend.Extended(80).Extended(65).Extended(80).Key("\r");
+  h.backend.Extended(-key::kDown).Extended(-key::kF7).Extended(-key::kDown).Key("\r");
   DismissWarnings();
   h.backend.Key("\x1b");
   EXPECT_EQ(Run(), 0);

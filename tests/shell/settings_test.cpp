@@ -272,8 +272,8 @@ TEST(ReadSettings, OddValuesAreReadWithoutHarm) {
   EXPECT_EQ(f.c.SLang, "");
   EXPECT_EQ(f.c.OutDir, "\\");
   EXPECT_EQ(f.c.Platform, "PC");
-  EXPECT_EQ(f.c.ColorTable[0].fg, 0);
-  EXPECT_EQ(f.c.ColorTable[0].bg, 0);
+  EXPECT_EQ(f.c.ColorTable[console::color::kList].fg, 0);
+  EXPECT_EQ(f.c.ColorTable[console::color::kList].bg, 0);
 }
 
 TEST(ReadSettings, OutDirTrailingBackslash) {

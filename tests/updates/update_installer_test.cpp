@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "platform/files.h"
 #include "support/test_support.h"
 #include "updates/update_batch.h"
@@ -14,10 +15,11 @@
 namespace zub {
 namespace {
 
+namespace key = console::key;
+
 namespace fs = std::filesystem;
 using console::Cycle;
 
-constexpr int kUp = 72, kDown = 80, kEnd = 79;
 const std::string kEsc = "\x1b";
 
 std::string ModuleBytes(const std::string& text) {
@@ -50,10 +52,12 @@ class UpdateInstallerTest : public ::testing::Test {
   }
 
   // From drive C, End and two steps up select X.
-  void ChooseDriveX() { h.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r"); }
+  void ChooseDriveX() {
+    h.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
+  }
   // Directory entry `n` of the sorted listing (0 is the drive root).
   void ChooseDirectory(int n) {
-    for (int k = 0; k < n; ++k) h.backend.Extended(kDown);
+    for (int k = 0; k < n; ++k) h.backend.Extended(-key::kDown);
     h.backend.Key("\r");
   }
   void Install() {
@@ -108,8 +112,8 @@ TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
     cycle.ScreenHeight = 25;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths = c.SearchPaths;
-    fresh.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
-    for (int n = 0; n < k.directory; ++n) fresh.backend.Extended(kDown);
+    fresh.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
+    for (int n = 0; n < k.directory; ++n) fresh.backend.Extended(-key::kDown);
     fresh.backend.Key("\r").Key(" ");
     updates::InstallUpdates(mm, cycle, outcome);
     const std::string shown = fresh.backend.TeletypeText();
@@ -155,8 +159,8 @@ TEST_F(UpdateInstallerTest, EscInEitherListGoesBackAndLeavesNothingChanged) {
 
 TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) {
   test::ScopedEnv unmapped("ZUB98_DRIVE_Q", std::nullopt);
-  h.backend.Extended(kEnd);
-  for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(kUp);  // Z to Q
+  h.backend.Extended(-key::kEnd);
+  for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
   h.backend.Key("\r");
   EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
   EXPECT_NE(h.Text().find("Drive Q: is not mapped to a folder of this computer."), std::string::npos);
@@ -167,8 +171,8 @@ TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) 
 TEST_F(UpdateInstallerTest, ADriveWithoutDirectoriesLeadsBackToTheDriveList) {
   test::TempDir empty;
   test::ScopedEnv mapped("ZUB98_DRIVE_Q", empty.path().string());
-  h.backend.Extended(kEnd);
-  for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(kUp);  // Z to Q
+  h.backend.Extended(-key::kEnd);
+  for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
   h.backend.Key("\r");
   EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
   EXPECT_NE(h.Text().find("Select drive with updates"), std::string::npos);
@@ -184,8 +188,8 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
     other.write(name + "/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
     auto script = [](test::HeadlessMachine& hm) {
       console::SetTextMode(hm.machine, 25);
-      hm.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
-      hm.backend.Extended(kDown).Key("\r");  // the bad directory
+      hm.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
+      hm.backend.Extended(-key::kDown).Key("\r");  // the bad directory
     };
     test::HeadlessMachine shown;
     script(shown);
@@ -242,8 +246,8 @@ TEST_F(UpdateInstallerTest, BlanksInTheDirectoryAndTheTargetWorkWithAndWithoutLo
     cycle.CommandLine = options;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths[1] = platform::ToDosPath(home.path() / "my zbm");
-    hm.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
-    hm.backend.Extended(kDown).Key("\r").Key(" ");
+    hm.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
+    hm.backend.Extended(-key::kDown).Key("\r").Key(" ");
     updates::InstallUpdates(hm.machine, cycle, outcome);
     EXPECT_EQ(outcome, 1) << options;
     EXPECT_EQ(home.read("my zbm/u.zbm"), "u") << options << "\n" << hm.backend.TeletypeText();
@@ -262,8 +266,8 @@ TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefuse
     cycle.ScreenHeight = 25;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths[1] = platform::ToDosPath(home.path()) + "\\" + name + "\\";
-    hm.backend.Extended(kEnd).Extended(kUp).Extended(kUp).Key("\r");
-    hm.backend.Extended(kDown).Key("\r").Key(" ");
+    hm.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
+    hm.backend.Extended(-key::kDown).Key("\r").Key(" ");
     updates::InstallUpdates(hm.machine, cycle, outcome);
     EXPECT_TRUE(hm.backend.ScriptDone()) << name;
     EXPECT_EQ(outcome, 0) << name;
