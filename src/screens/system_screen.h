@@ -1,11 +1,11 @@
 // The frame of the main screen: title line, information panel, information line
 // and the toolbar legend.
 //
-//   row 1          title, centred                          colour slot 5
+//   row 1          title, centred                          colour slot kTitleBar
 //   rows 2..H-2    columns 1-42 free for the caller's list
-//                  columns 43-80 the information panel     slot 4 (toolbar 1 only)
-//   row H-1        information line, centred               slot 5
-//   row H          toolbar legend                          slot 6
+//                  columns 43-80 the information panel     kInfoPanel (toolbar 1 only)
+//   row H-1        information line, centred               kTitleBar
+//   row H          toolbar legend                          kToolbarLine
 #pragma once
 
 #include <array>

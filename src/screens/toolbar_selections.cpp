@@ -18,8 +18,8 @@ namespace {
 
 using console::ResourceText;
 
-// A list of the selections: screen saved and restored, no toolbar, colours of
-// slots 7 and 8 (written back afterwards). Returns the result.
+// A list of the selections: screen saved and restored, no toolbar, the colours
+// of the choice lists (written back afterwards). Returns the result.
 int ChooseFrom(console::Cycle& c, platform::Machine& m, std::vector<std::string>& items,
                int selected, int row, int height, std::string title, std::string footer) {
   console::ListBrowserArgs list{.Items = &items,

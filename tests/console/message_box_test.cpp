@@ -173,7 +173,7 @@ TEST_F(MessageBoxTest, ClicksAnswerConfirmAndOneKey) {
   EXPECT_EQ(one.answer, "q");
 }
 
-TEST_F(MessageBoxTest, OtherModesWaitWithoutTouchingResultOrAnswer) {
+TEST_F(MessageBoxTest, WaitModeWaitsWithoutTouchingResultOrAnswer) {
   MessageBoxArgs args{.text = "Wait", .mode = MessageBoxMode::Wait, .answer = "keep", .result = 5};
   h.backend.Key("z");
   const std::string before = h.Text();

@@ -83,7 +83,7 @@ TEST_F(ConsoleTest, TextModesAndFont) {
 TEST_F(ConsoleTest, ReadKeyGivesCharactersAndExtendedKeysAndEndsWhenInputEnds) {
   h.backend.Keys("a").Extended(-key::kUp);
   EXPECT_EQ(KeyCode(ReadKey(m)), 'a');
-  EXPECT_EQ(KeyCode(ReadKey(m)), -72);
+  EXPECT_EQ(KeyCode(ReadKey(m)), key::kUp);
   EXPECT_THROW(ReadKey(m), platform::NoMoreInput);
   EXPECT_EQ(ReadKeyNoWait(m), "");
 }
