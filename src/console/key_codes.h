@@ -1,5 +1,6 @@
 // The program's key codes, as KeyCode gives them: the character code of a key
-// with a character, minus the BIOS scan code of an extended key.
+// with a character, minus the BIOS scan code of an extended key (so the scan
+// code of key::kDown is -key::kDown).
 #pragma once
 
 namespace zub::console::key {
@@ -17,9 +18,8 @@ constexpr int kHome = -71, kUp = -72, kPgUp = -73, kLeft = -75, kRight = -77, kE
               kDown = -80, kPgDn = -81, kIns = -82, kDel = -83;
 
 // The number 1 to 10 of the function key F1 to F10 with this code, 0 for any other key.
-constexpr int FunctionKeyNumber(int code) { return code <= kF1 && code >= kF10 ? kF1 - code + 1 : 0; }
-
-// The scan code an extended key's code stands for.
-constexpr int ScanCode(int code) { return -code; }
+constexpr int FunctionKeyNumber(int code) {
+  return code <= kF1 && code >= kF10 ? kF1 - code + 1 : 0;
+}
 
 }  // namespace zub::console::key

@@ -9,8 +9,9 @@
 namespace zub::console {
 
 // Edits `text` in a field at the cursor, `width` columns wide, at most `maxLength`
-// characters. exitKey gets key::kEnter or key::kEsc; insertMode (-1 insert, 0 overwrite) is read
-// and updated. Returns the edited text (Enter) or the text as passed (Esc).
+// characters. exitKey gets key::kEnter or key::kEsc; insertMode (-1 insert,
+// 0 overwrite) is read and updated. Returns the edited text (Enter) or the text
+// as passed (Esc).
 std::string EditLine(platform::Machine& m, Cycle& c, std::string& text, int width, int& exitKey,
                      int maxLength, int& insertMode);
 

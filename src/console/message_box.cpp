@@ -1,4 +1,3 @@
-#include "console/key_codes.h"
 #include "console/message_box.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/mouse.h"
 

@@ -120,8 +120,8 @@ void ShowHyperlink(platform::Machine& m, console::Cycle& c, const std::string& l
     text += kLineBreak + ResourceText(c, 27, "Description:\xFF") + description;
   }
   text += kLineBreak;
-  ShowCheatBox(m, c, std::move(text), console::MessageBoxMode::OneKey, CheatHeading(c, entryNumber, title),
-               ResourceText(c, 1, "Press any key to continue"));
+  ShowCheatBox(m, c, std::move(text), console::MessageBoxMode::OneKey,
+               CheatHeading(c, entryNumber, title), ResourceText(c, 1, "Press any key to continue"));
 }
 
 }  // namespace
