@@ -121,7 +121,8 @@ void ShowHyperlink(platform::Machine& m, console::Cycle& c, const std::string& l
   }
   text += kLineBreak;
   ShowCheatBox(m, c, std::move(text), console::MessageBoxMode::OneKey,
-               CheatHeading(c, entryNumber, title), ResourceText(c, 1, "Press any key to continue"));
+               CheatHeading(c, entryNumber, title),
+               ResourceText(c, 1, "Press any key to continue"));
 }
 
 }  // namespace

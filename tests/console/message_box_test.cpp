@@ -113,7 +113,8 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
   c.ToolbarAction = [&](int&) { whileEditing = test::Cells(h, 13, 11, 60); };
   h.backend.Keys("abc").Extended(-key::kF1).Key("\r");
   const std::string before = h.Text();
-  MessageBoxArgs args{.text = "\rSearch for: \x0E\x80\r", .width = 60, .mode = MessageBoxMode::Input};
+  MessageBoxArgs args{
+      .text = "\rSearch for: \x0E\x80\r", .width = 60, .mode = MessageBoxMode::Input};
   MessageBox(m, c, args);
   EXPECT_EQ(whileEditing, "║ Search for: abc" + std::string(41, '_') + " ║");
   EXPECT_EQ(args.answer, "abc");
@@ -122,7 +123,8 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
 
 TEST_F(MessageBoxTest, EscInTheFieldEmptiesTheAnswer) {
   h.backend.Keys("xy").Key("\x1B");
-  MessageBoxArgs args{.text = "Name: \x0E\x08", .width = 30, .mode = MessageBoxMode::Input, .answer = "old"};
+  MessageBoxArgs args{
+      .text = "Name: \x0E\x08", .width = 30, .mode = MessageBoxMode::Input, .answer = "old"};
   MessageBox(m, c, args);
   EXPECT_EQ(args.answer, "");
 }
