@@ -26,6 +26,7 @@
 #include "console/console.h"
 #include "console/cycle.h"
 #include "console/file_location.h"
+#include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "database/index_loader.h"
 #include "platform/files.h"
@@ -35,6 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace key = zub::console::key;
 using namespace zub;
 
 constexpr int kEntries = 100000;
@@ -123,11 +125,11 @@ void OpenIndex(platform::Machine& m, console::Cycle& c, int entries = kEntries) 
 }
 
 console::ListBrowserArgs GameList(const console::Cycle& c, int selected, int top) {
-  return {.NoToolbar = 0,
-          .StatusColors = 1,
-          .QuickSearch = 1,
+  return {.NoToolbar = false,
+          .StatusColors = true,
+          .QuickSearch = true,
           .Wait = -1,
-          .FromIndex = 1,
+          .FromIndex = true,
           .First = 0,
           .Last = c.LastEntry,
           .Selected = selected,
@@ -136,15 +138,15 @@ console::ListBrowserArgs GameList(const console::Cycle& c, int selected, int top
           .BoxTop = kBoxTop,
           .BoxWidth = 42,
           .BoxHeight = kRows - 3,
-          .NormalFg = c.ColorTable[0].fg,
-          .NormalBg = c.ColorTable[0].bg,
-          .SelectFg = c.ColorTable[1].fg,
-          .SelectBg = c.ColorTable[1].bg,
-          .LeftClickKey = 13,
-          .RightClickKey = -63};
+          .NormalFg = c.ColorTable[console::color::kList].fg,
+          .NormalBg = c.ColorTable[console::color::kList].bg,
+          .SelectFg = c.ColorTable[console::color::kListSelected].fg,
+          .SelectBg = c.ColorTable[console::color::kListSelected].bg,
+          .LeftClickKey = key::kEnter,
+          .RightClickKey = key::kF5};
 }
 
-std::string Extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string Extended(int code) { return std::string{'\0', static_cast<char>(-code)}; }
 
 // Runs the game list over `keys` (then Esc) once per iteration and reports the
 // figures per key.
@@ -185,19 +187,19 @@ void RunKeys(benchmark::State& state, const std::vector<std::string>& keys, int 
 
 void BM_MoveByOne(benchmark::State& state) {
   std::vector<std::string> keys;
-  for (int i = 0; i < 1000; ++i) keys.push_back(Extended(i % 2 == 0 ? 80 : 72));
+  for (int i = 0; i < 1000; ++i) keys.push_back(Extended(i % 2 == 0 ? key::kDown : key::kUp));
   RunKeys(state, keys, 50000, 49990);
 }
 BENCHMARK(BM_MoveByOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollByOne(benchmark::State& state) {
-  std::vector<std::string> keys(1000, Extended(80));
+  std::vector<std::string> keys(1000, Extended(key::kDown));
   RunKeys(state, keys, 50000 + kListRows - 1, 50000);
 }
 BENCHMARK(BM_ScrollByOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageDown(benchmark::State& state) {
-  std::vector<std::string> keys(1000, Extended(81));
+  std::vector<std::string> keys(1000, Extended(key::kPgDn));
   RunKeys(state, keys, 0, 0);
 }
 BENCHMARK(BM_PageDown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

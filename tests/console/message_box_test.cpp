@@ -19,7 +19,7 @@ class MessageBoxTest : public ::testing::Test {
   platform::Machine& m = h.machine;
   Cycle c;
 
-  // Draws the message with "drawonly" and returns the rows of the box.
+  // Draws the message with DrawOnly and returns the rows of the box.
   std::vector<std::string> Shown(const std::string& text, int width) {
     ClearScreen(m);
     MessageBoxArgs args{.text = text, .style = 2, .width = width, .mode = MessageBoxMode::DrawOnly};
