@@ -61,7 +61,7 @@ void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int langu
   const int F = c.SLang == "G" ? 0 : 1;
   console::ListBrowserArgs args{
       .Items = &lines,
-      .NoToolbar = 1,
+      .NoToolbar = true,
       .Wait = 0,
       .First = 0,
       .Last = static_cast<int>(rows.size()) - 1,

@@ -57,8 +57,8 @@ void ShowMenuIndex(platform::Machine& m, console::Cycle& c, const std::string& m
   int top = 0;
   for (;;) {
     console::ListBrowserArgs list{.Items = &texts,
-                                  .NoToolbar = 0,
-                                  .QuickSearch = 1,
+                                  .NoToolbar = false,
+                                  .QuickSearch = true,
                                   .Wait = -1,
                                   .Last = static_cast<int>(texts.size()) - 1,
                                   .Selected = selected,

@@ -26,9 +26,9 @@ void HelpMenu(platform::Machine& m, console::Cycle& c, int& code) {
   int last = kHelpEntries - 1;
   while (last > 0 && items[static_cast<size_t>(last)].empty()) --last;
   console::ListBrowserArgs list{.Items = &items,
-                                .NoToolbar = 1,
+                                .NoToolbar = true,
                                 .Wait = 0,
-                                .Arrow = 1,
+                                .Arrow = true,
                                 .Last = last,
                                 .BoxLeft = 20,
                                 .BoxTop = 5,

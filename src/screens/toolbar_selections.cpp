@@ -23,7 +23,7 @@ using console::ResourceText;
 int ChooseFrom(console::Cycle& c, platform::Machine& m, std::vector<std::string>& items,
                int selected, int row, int height, std::string title, std::string footer) {
   console::ListBrowserArgs list{.Items = &items,
-                                .NoToolbar = 1,
+                                .NoToolbar = true,
                                 .Wait = 0,
                                 .Last = static_cast<int>(items.size()) - 1,
                                 .Selected = selected,

@@ -82,14 +82,14 @@ bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
 }
 
 console::ListBrowserArgs GameListArgs(const Cycle& c, const KeptPosition& kept) {
-  return {.NoToolbar = 0,
-          .StatusColors = 1,
-          .QuickSearch = 1,
+  return {.NoToolbar = false,
+          .StatusColors = true,
+          .QuickSearch = true,
           .HotKey = 0,
           .Wait = -1,
           .NumberWidth = 0,
-          .FromIndex = 1,
-          .Arrow = 0,
+          .FromIndex = true,
+          .Arrow = false,
           .First = 0,
           .Last = c.LastEntry,
           .Selected = kept.selected,

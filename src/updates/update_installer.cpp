@@ -43,7 +43,7 @@ std::vector<std::string> DriveList() {
 console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& items,
                                   console::color::Slot rowSlot, console::color::Slot selectedSlot) {
   return {.Items = &items,
-          .NoToolbar = 1,
+          .NoToolbar = true,
           .Wait = 0,
           .First = 0,
           .Last = static_cast<int>(items.size()) - 1,

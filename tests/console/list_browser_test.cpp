@@ -119,7 +119,7 @@ TEST_F(ListBrowserTest, EmptyListShowsBlankRowsAndEnterKeepsTheSelection) {
 
 TEST_F(ListBrowserTest, RowsShowMarkerNumbersAndColours) {
   auto args = ItemList(12);
-  args.Arrow = 1;
+  args.Arrow = true;
   args.NumberWidth = 3;
   args.Selected = 1;
   args.Title = "Games";
@@ -159,7 +159,7 @@ class QuickSearchTest : public ListBrowserTest {
   ListBrowserArgs Sorted(int boxWidth = 30) {
     items = {"Alpha", "Beta", "Bingo", "bongo", "Boxer", "Cat", "Dog"};
     return {.Items = &items,
-            .QuickSearch = 1,
+            .QuickSearch = true,
             .First = 0,
             .Last = 6,
             .BoxLeft = 1,
@@ -216,7 +216,7 @@ TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
     if (outcome != 0) code = outcome;
   };
   auto args = ItemList(5);
-  args.NoToolbar = 0;
+  args.NoToolbar = false;
   backend.Extended(-key::kF1).Extended(-key::kF10).Key("\r");
   ListBrowser(m, c, args);
   EXPECT_EQ(calls, (std::vector<int>{1, 10}));
@@ -230,7 +230,7 @@ TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
   for (bool inUse : m.slotInUse) EXPECT_FALSE(inUse);  // the save slot was given back
 
   calls.clear();
-  args.NoToolbar = 1;
+  args.NoToolbar = true;
   backend.Extended(-key::kF2).Key("\x1B");
   ListBrowser(m, c, args);
   EXPECT_TRUE(calls.empty());
@@ -330,9 +330,9 @@ TEST_F(IndexListTest, EntryColorFollowsTheStatusByte) {
 }
 
 TEST_F(IndexListTest, GameListRowsComeFromTheIndex) {
-  ListBrowserArgs args{.StatusColors = 1,
-                       .QuickSearch = 1,
-                       .FromIndex = 1,
+  ListBrowserArgs args{.StatusColors = true,
+                       .QuickSearch = true,
+                       .FromIndex = true,
                        .First = 0,
                        .Last = 3,
                        .Selected = 3,
