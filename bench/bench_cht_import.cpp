@@ -145,7 +145,10 @@ void BM_OpenLastCheat(benchmark::State& state) {
   const int32_t record = state.range(0) == 0 ? 0 : records - 1;
   zub::console::IndexRecordBytes r{};
   auto file = zub::platform::File::Open(module, zub::platform::OpenMode::ReadBinary);
-  file->ReadAt(72LL * (first + record), r.data(), r.size());
+  if (!file || file->ReadAt(72LL * (first + record), r.data(), r.size()) != r.size()) {
+    state.SkipWithError("the index record cannot be read");
+    return;
+  }
   int count = zub::console::RecordInt16(r, zub::console::record::kCount);
   zub::modules::ReadCheatList(m, c, module,
                               zub::console::RecordInt32(r, zub::console::record::kPosition),

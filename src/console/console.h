@@ -78,7 +78,7 @@ void WaitRetrace(Machine& m);
 // horizontal and vertical range. Registers in and out.
 void MouseCall(Machine& m, int& ax, int& bx, int& cx, int& dx);
 
-bool PrinterWrite(Machine& m, std::string_view line);
+[[nodiscard]] bool PrinterWrite(Machine& m, std::string_view line);
 int PrinterStatus(Machine& m);
 
 // Seconds since midnight, with fractions.

@@ -110,12 +110,15 @@ bool FileExists(const std::string& name) {
   auto length = platform::FileLength(name);
   if (!length) return false;
   if (*length > 0) return true;
-  platform::RemoveFile(name);
+  // Best effort: an empty file that stays is taken as missing all the same.
+  static_cast<void>(platform::RemoveFile(name));
   return false;
 }
 
 void DeleteIfExists(const std::string& name) {
-  if (FileExists(name)) platform::RemoveFile(name);
+  // Best effort: these are scratch and partial files, and one the directory
+  // will not give up is left as it is.
+  if (FileExists(name)) static_cast<void>(platform::RemoveFile(name));
 }
 
 std::string WithBackslash(const std::string& path) {

@@ -41,8 +41,9 @@ void SetRecordInt16(IndexRecordBytes& r, int offset, int16_t value) {
 std::string EntryName(Cycle& c, int n) {
   if (n < 0 || !c.IndexCache) return "";
   c.RecordBuffer.fill(0);
-  c.IndexCache->ReadAt(static_cast<int64_t>(n) * kIndexRecordSize, c.RecordBuffer.data(),
-                       kIndexRecordSize);
+  // A record past the end stays zeros: an empty name.
+  static_cast<void>(c.IndexCache->ReadAt(static_cast<int64_t>(n) * kIndexRecordSize,
+                                         c.RecordBuffer.data(), kIndexRecordSize));
   return RecordName(c.RecordBuffer);
 }
 

@@ -190,7 +190,9 @@ void LoadResourceTexts(platform::Machine& m, Cycle& c) {
   // with length -1.
   std::string index(static_cast<size_t>(kTextsStart), '\xFF');
   index[0] = ' ';
-  c.ResourceFile->WriteAt(0, index.data(), index.size());
+  // A block the file refuses still reads back from memory; the Flush after the
+  // texts reports it.
+  static_cast<void>(c.ResourceFile->WriteAt(0, index.data(), index.size()));
 
   std::string modulePath = kResourceModule;
   int notFound = 0;  // quietly
@@ -207,9 +209,9 @@ void LoadResourceTexts(platform::Machine& m, Cycle& c) {
   const int64_t base = std::max(c.ResourceFile->Size(), kTextsStart);
   std::string texts;
   CollectTexts(data, index, texts, base);
-  c.ResourceFile->WriteAt(base, texts.data(), texts.size());
-  c.ResourceFile->WriteAt(0, index.data(), index.size());
   // Texts the disk refused are still read from memory for this run.
+  static_cast<void>(c.ResourceFile->WriteAt(base, texts.data(), texts.size()));
+  static_cast<void>(c.ResourceFile->WriteAt(0, index.data(), index.size()));
   if (!c.ResourceFile->Flush()) {
     ShowWriteError(m, c, "The interface texts", c.WorkDir + "~zub_res.tmp",
                    c.ResourceFile->WriteError(), "They are kept in memory.");

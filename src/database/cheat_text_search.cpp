@@ -207,12 +207,13 @@ std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(building, platform::OpenMode::NewScratch)) {
-    stored = out->Write(ti::EncodeIndex(*contents)) && out->Flush();
+    stored = out->Write(ti::EncodeIndex(*contents)) && out->Close();
   }
   contents.reset();
   stored = stored && platform::RenameFile(building, path);
   if (!stored) {
-    platform::RemoveFile(building);
+    // Best effort: the next build makes its scratch file anew whatever is left.
+    static_cast<void>(platform::RemoveFile(building));
     notes.push_back("Cannot store the cheat text index " + path + ": no game is listed");
     return std::nullopt;
   }

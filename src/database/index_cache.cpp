@@ -20,9 +20,10 @@ uint8_t LanguageLetter(const console::Cycle& c) {
   return c.Language.empty() ? ' ' : static_cast<uint8_t>(c.Language[0]);
 }
 
+// A refusal stays on the cache file, whose Flush after the build reports it.
 void WriteRecord(console::Cycle& c, int64_t number) {
-  c.IndexCache->WriteAt(number * console::kIndexRecordSize, c.RecordBuffer.data(),
-                        c.RecordBuffer.size());
+  static_cast<void>(c.IndexCache->WriteAt(number * console::kIndexRecordSize,
+                                          c.RecordBuffer.data(), c.RecordBuffer.size()));
 }
 
 std::string TrimmedRight(std::string text) {
@@ -82,7 +83,8 @@ void WriteModuleRecordsAndTrailer(platform::Machine& m, console::Cycle& c, int f
   r[kTrailerLanguage] = LanguageLetter(c);
   console::SetRecordInt16(r, kTrailerModuleCount, static_cast<int16_t>(k - 1));
   WriteRecord(c, first + k);
-  c.IndexCache->Flush();
+  // A refusal is reported by the Flush after the sort, which ends the build.
+  static_cast<void>(c.IndexCache->Flush());
 }
 
 std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, console::Cycle& c,

@@ -131,9 +131,12 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
                   c.RecordBuffer.data(), kSize);
       ++entryCount;
     }
-    if (!held && entryCount > keptFrom)
-      c.IndexCache->WriteThrough(int64_t{keptFrom} * console::kIndexRecordSize, kept.data(),
-                                 static_cast<size_t>(entryCount - keptFrom) * kSize);
+    // A refusal stays on the cache file, whose Flush after the build reports it.
+    if (!held && entryCount > keptFrom) {
+      const size_t bytes = static_cast<size_t>(entryCount - keptFrom) * kSize;
+      static_cast<void>(c.IndexCache->WriteThrough(int64_t{keptFrom} * console::kIndexRecordSize,
+                                                   kept.data(), bytes));
+    }
     if (static_cast<int64_t>(records) < want) break;  // the module file ended
     left -= want;
   }

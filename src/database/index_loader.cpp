@@ -93,7 +93,8 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
 void ReportUnwrittenCache(platform::Machine& m, console::Cycle& c, const std::string& file) {
   const std::string reason = c.IndexCache->WriteError();
   console::WriteLine(m, "Cannot write the index cache " + file + ": " + reason);
-  platform::RemoveFile(file);
+  // Best effort: the next build empties the file first whatever is left.
+  static_cast<void>(platform::RemoveFile(file));
   console::ShowWriteError(m, c, "The game list cache", file, reason,
                           "The list is kept in memory; it is built again at the next start.");
 }
@@ -138,7 +139,8 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
   } else if (!platform::RenameFile(building, c.IndexCacheName)) {
     console::WriteLine(m, "Cannot store the index cache " + c.IndexCacheName +
                               ": it is built again at the next start");
-    platform::RemoveFile(building);
+    // Best effort: the next build empties the file first whatever is left.
+    static_cast<void>(platform::RemoveFile(building));
   }
 }
 

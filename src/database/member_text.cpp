@@ -15,7 +15,8 @@ std::optional<std::string> MemberFirstLine(platform::Machine& m, console::Cycle&
   if (path.empty() || offset <= 0) return std::nullopt;
   auto file = platform::File::Open(path, platform::OpenMode::ReadText);
   std::string line;
-  if (file && file->Seek(offset)) file->ReadLine(line);
+  // A member with no line gives an empty one.
+  if (file && file->Seek(offset)) static_cast<void>(file->ReadLine(line));
   return line;
 }
 

@@ -34,7 +34,8 @@ bool FormatLines(platform::Machine& m, console::Cycle& c, platform::File& in, in
   while (in.Tell() < end) {
     if (console::KeyCode(console::ReadKeyNoWait(m)) == console::key::kEsc) return false;
     if (!in.ReadLine(line)) break;
-    out.WriteLine(PatchListLine(line));
+    // The rest would be refused too; the file's Close reports it.
+    if (!out.WriteLine(PatchListLine(line))) break;
     if (++count % kProgressEvery == 0) ShowProgress(m, c, count);
   }
   return true;
@@ -83,10 +84,11 @@ void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& m
   const int64_t end = TextMemberEnd(*in, position, size);
   std::string heading;
   if (!in->Seek(position) || (in->Tell() < end && !in->ReadLine(heading))) heading.clear();
-  out->WriteLine(ResourceText(c, 455, "") + heading);
-  out->WriteLine(ResourceText(c, 453, ""));
-  out->WriteLine(ResourceText(c, 451, ""));
-  out->WriteLine(ResourceText(c, 452, ""));
+  // A refused line leaves the stream's error mark, which the Close below reports.
+  static_cast<void>(out->WriteLine(ResourceText(c, 455, "") + heading));
+  static_cast<void>(out->WriteLine(ResourceText(c, 453, "")));
+  static_cast<void>(out->WriteLine(ResourceText(c, 451, "")));
+  static_cast<void>(out->WriteLine(ResourceText(c, 452, "")));
 
   console::DrawBoxArgs box{.column = 28,
                            .row = 10,
@@ -100,11 +102,11 @@ void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& m
   ShowProgress(m, c, 0);
   const bool finished = FormatLines(m, c, *in, end, *out);
   // The box goes after Esc too, so no frame is left over the main screen.
-  if (finished) out->WriteLine(ResourceText(c, 454, ""));
+  if (finished) static_cast<void>(out->WriteLine(ResourceText(c, 454, "")));
   errno = 0;
   const bool whole = out->Close();
   reason = console::WriteErrorReason();
-  in->Close();
+  static_cast<void>(in->Close());  // only read: a close loses nothing
   console::RestoreScreen(m, box.saveSlot);
   if (!whole) return ShowUnwritten(m, c, viewFile, reason);
   if (finished) modules::ViewText(m, c, viewFile, 1, "");

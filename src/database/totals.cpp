@@ -170,20 +170,21 @@ bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std
   TotalsRow available{.name = ResourceText(c, 72, "Available")};
   TotalsRow total{.name = ResourceText(c, 73, "Total")};
   available.counters[kInstalled] = total.counters[kInstalled] = 2;
-  out->WriteLine(ResourceText(
-      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links"));
-  out->WriteLine(std::string(80, kRule));
+  // A refused line leaves the stream's error mark, which the Close below reports.
+  static_cast<void>(out->WriteLine(ResourceText(
+      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links")));
+  static_cast<void>(out->WriteLine(std::string(80, kRule)));
   for (size_t index : order) {
     const TotalsRow& row = rows[index];
     for (size_t k = 1; k <= 8; ++k) {
       total.counters[k] += row.counters[k];
       available.counters[k] += row.counters[k] * row.counters[kInstalled];
     }
-    out->WriteLine(TotalsLine(c, row));
+    static_cast<void>(out->WriteLine(TotalsLine(c, row)));
   }
-  out->WriteLine(std::string(80, kRule));
-  out->WriteLine(TotalsLine(c, available));
-  out->WriteLine(TotalsLine(c, total));
+  static_cast<void>(out->WriteLine(std::string(80, kRule)));
+  static_cast<void>(out->WriteLine(TotalsLine(c, available)));
+  static_cast<void>(out->WriteLine(TotalsLine(c, total)));
   errno = 0;
   if (out->Close()) return true;
   reason = console::WriteErrorReason();

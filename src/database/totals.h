@@ -19,6 +19,7 @@ namespace zub::database {
 // screen meanwhile. False when the user stopped it with Esc (nothing written),
 // the index module is found nowhere (reported in a message box) or the view
 // file cannot be written.
+[[nodiscard]]
 bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName,
                  const std::string& viewFile);
 

@@ -97,7 +97,8 @@ void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
                      std::vector<std::string>* notes) {
   const bool countMode = entryCount < 0;
   const std::string listPath = c.WorkDir + kListFile;
-  platform::File::Open(listPath, platform::OpenMode::NewScratch);
+  // Made anew and empty for the listings below to append to.
+  static_cast<void>(platform::File::Open(listPath, platform::OpenMode::NewScratch));
   ListCandidates(m, c, listPath);
 
   for (int k = 0; k < kMaxUserModules; ++k) c.ModuleList[k].clear();

@@ -87,7 +87,7 @@ std::vector<std::string> ListArchiveFolder(platform::Machine& m, console::Cycle&
     } else if (type == 0x74) {
       if (!ListFileHeader(*file, o, size, headSize, folder, lines)) break;
       uint8_t packed[4];
-      file->ReadAt(o + 7, packed, 4);
+      if (file->ReadAt(o + 7, packed, 4) != sizeof packed) break;
       o += static_cast<int64_t>(Get32(packed)) + headSize;
     } else {
       break;

@@ -100,15 +100,16 @@ std::optional<TextSource> FindText(platform::Machine& m, console::Cycle& c,
 }
 
 // The heading centred on 80 columns and underlined; a half column goes to the
-// even neighbour, so 15 and 17 characters both start in column 32.
+// even neighbour, so 15 and 17 characters both start in column 32. A refused
+// line leaves the stream's error mark, which the file's Close reports.
 void WriteHeading(platform::File& out, const std::string& heading) {
   const int length = static_cast<int>(heading.size());
   int half = length / 2;
   if (length % 2 == 1 && half % 2 == 1) ++half;
   const std::string indent(static_cast<size_t>(std::max(40 - half, 1) - 1), ' ');
-  out.WriteLine(indent + heading);
-  out.WriteLine(indent + std::string(heading.size(), kRule));
-  out.WriteLine("");
+  static_cast<void>(out.WriteLine(indent + heading));
+  static_cast<void>(out.WriteLine(indent + std::string(heading.size(), kRule)));
+  static_cast<void>(out.WriteLine(""));
 }
 
 // Copies the lines of `in` that belong to `language`: the lines before the first
@@ -134,7 +135,8 @@ void CopySections(const console::Cycle& c, platform::File& in, int64_t end, plat
       visible = true;
     } else if (visible) {
       TranslateText(c, line);
-      out.WriteLine(line);
+      // The rest would be refused too; the file's Close reports it.
+      if (!out.WriteLine(line)) break;
     }
   }
 }
@@ -149,8 +151,9 @@ Written WriteViewerText(console::Cycle& c, const TextSource& source, const std::
   auto out = platform::File::Open(scratch, platform::OpenMode::NewScratch, &reason);
   if (!out) return Written::Refused;
   if (type == kScrollingCheat) {
-    out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed"));
-    out->WriteLine("");
+    // A refused line leaves the stream's error mark, which the Close below reports.
+    static_cast<void>(out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed")));
+    static_cast<void>(out->WriteLine(""));
   } else if (entryNumber >= 0) {
     WriteHeading(*out, CheatHeading(c, entryNumber, title));
   }

@@ -12,13 +12,13 @@ constexpr size_t kBlockSize = 256 * 1024;
 
 TextLineReader::TextLineReader(platform::File& file, int64_t offset)
     : file_(file), buffer_(kBlockSize) {
-  file_.Seek(offset);
+  positioned_ = file_.Seek(offset);
 }
 
 bool TextLineReader::Fill() {
   pos_ = 0;
   nextCr_ = nextLf_ = 0;
-  end_ = file_.Read(buffer_.data(), buffer_.size());
+  end_ = positioned_ ? file_.Read(buffer_.data(), buffer_.size()) : 0;
   return end_ > 0;
 }
 

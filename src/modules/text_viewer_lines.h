@@ -28,6 +28,7 @@ class TextLineReader {
   size_t LineEnd();
 
   platform::File& file_;
+  bool positioned_ = false;  // a file that cannot be put at the offset reads as empty
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;

@@ -16,7 +16,7 @@ namespace zub::platform {
 // back as it was when that fails. The scratch file is gone afterwards.
 // True when the target holds `contents`; false leaves it as it was and gives the
 // host's reason in *reason.
-bool ReplaceFileContents(std::string_view target, std::string_view contents,
+[[nodiscard]] bool ReplaceFileContents(std::string_view target, std::string_view contents,
                          std::string_view scratchName, std::string_view fallbackDirectory,
                          std::string* reason = nullptr);
 
@@ -27,6 +27,6 @@ bool ReplaceFileContents(std::string_view target, std::string_view contents,
 // regular file (a link, a directory, a device) is refused. When the directory
 // takes no new file but the target can be written, it is written in place and
 // removed again on failure.
-bool CopyFileReplacing(std::string_view source, std::string_view target);
+[[nodiscard]] bool CopyFileReplacing(std::string_view source, std::string_view target);
 
 }  // namespace zub::platform

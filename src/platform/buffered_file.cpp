@@ -101,7 +101,9 @@ BufferedFile::Block& BufferedFile::Fetch(int64_t number) {
     if (b.lastUse < victim->lastUse) victim = &b;
   }
   if (victim->number != number) {
-    WriteBack(*victim);
+    // A refused block is kept in refused_ and the refusal in writeFailed_; Flush
+    // reports it.
+    static_cast<void>(WriteBack(*victim));
     if (!victim->data) victim->data = std::make_unique<uint8_t[]>(kBlockSize);
     if (auto kept = refused_.find(number); kept != refused_.end()) {
       std::memcpy(victim->data.get(), kept->second.get(), kBlockSize);
@@ -211,21 +213,28 @@ bool BufferedFile::WriteThrough(int64_t offset, const void* buffer, size_t n) {
   ForEachCachedOverlap(offset, n, [&](Block& b, size_t within, size_t done, size_t piece) {
     std::memcpy(b.data.get() + within, in + done, piece);
   });
-  if (!WriteFully(file_.Descriptor(), offset, in, n)) writeFailed_ = true;
+  errno = 0;
+  if (!WriteFully(file_.Descriptor(), offset, in, n)) {
+    if (!writeFailed_) writeError_ = std::strerror(errno != 0 ? errno : ENOSPC);
+    writeFailed_ = true;
+  }
   size_ = std::max(size_, offset + static_cast<int64_t>(n));
   return !writeFailed_;
 }
 
 bool BufferedFile::Flush() {
   if (!IsOpen()) return false;
-  for (Block& b : *blocks_) WriteBack(b);
+  // Each refusal sets writeFailed_, which the result gives.
+  for (Block& b : *blocks_) static_cast<void>(WriteBack(b));
   return file_.Flush() && !writeFailed_;
 }
 
 void BufferedFile::Close() {
   if (!IsOpen()) return;
-  Flush();
-  file_.Close();
+  // Writers learn of a refused write from their own Flush; closing, often from
+  // the destructor, has no one left to tell.
+  static_cast<void>(Flush());
+  static_cast<void>(file_.Close());
   for (Block& b : *blocks_) b.number = -1;
   recent_ = {};
   refused_.clear();

@@ -29,29 +29,30 @@ class BufferedFile {
   static constexpr size_t kBlockCount = 8;
 
   // Opens for reading and writing, created when missing; `empty` truncates it first.
-  static std::optional<BufferedFile> Open(std::string_view dosPath, bool empty = false);
+  [[nodiscard]] static std::optional<BufferedFile> Open(std::string_view dosPath,
+                                                        bool empty = false);
   // Opens in a mode that reads and writes (Binary or NewScratch).
-  static std::optional<BufferedFile> Open(std::string_view dosPath, OpenMode mode);
+  [[nodiscard]] static std::optional<BufferedFile> Open(std::string_view dosPath, OpenMode mode);
 
   BufferedFile(BufferedFile&&) noexcept = default;
   BufferedFile& operator=(BufferedFile&&) noexcept;
   ~BufferedFile();
 
   // Reads up to n bytes at offset; returns how many were read.
-  size_t ReadAt(int64_t offset, void* buffer, size_t n);
-  bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
+  [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, size_t n);
   // The n bytes at offset where they lie in memory, valid until the next call;
   // nothing when they are not all in the file or span two blocks.
   const uint8_t* Peek(int64_t offset, size_t n);
   // Long runs read or written once, straight from or to the file: they neither
   // pass through nor evict the blocks, and the blocks that hold the same bytes
   // are kept in step. The same results as ReadAt and WriteAt.
-  size_t ReadThrough(int64_t offset, void* buffer, size_t n);
-  bool WriteThrough(int64_t offset, const void* buffer, size_t n);
+  [[nodiscard]] size_t ReadThrough(int64_t offset, void* buffer, size_t n);
+  [[nodiscard]] bool WriteThrough(int64_t offset, const void* buffer, size_t n);
   int64_t Size() const { return size_; }
   // Writes the changed blocks back; false when the file refused a write, now
   // or before.
-  bool Flush();
+  [[nodiscard]] bool Flush();
   // Why the file refused a write, as the host says it; "" when it never did.
   const std::string& WriteError() const { return writeError_; }
   void Close();
@@ -70,7 +71,7 @@ class BufferedFile {
   Block& Fetch(int64_t number);
   template <typename Use>
   void ForEachPiece(int64_t offset, size_t n, Use use);
-  bool WriteBack(Block& b);
+  [[nodiscard]] bool WriteBack(Block& b);
   template <typename Use>
   void ForEachCachedOverlap(int64_t offset, size_t n, Use use);
 

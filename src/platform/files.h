@@ -43,17 +43,17 @@ std::optional<uint64_t> FileLength(std::string_view dosPath);
 bool IsDirectory(std::string_view dosPath);
 
 // True when the file was there and is gone.
-bool RemoveFile(std::string_view dosPath);
+[[nodiscard]] bool RemoveFile(std::string_view dosPath);
 
 // True when anything has the name, a dangling symbolic link included.
 bool PathExists(std::string_view dosPath);
 
 // Renames a file, replacing what has the new name (a link there is replaced,
 // not followed). False when it cannot be done.
-bool RenameFile(std::string_view fromDos, std::string_view toDos);
+[[nodiscard]] bool RenameFile(std::string_view fromDos, std::string_view toDos);
 
 // Creates one directory. False when it exists already or cannot be made.
-bool MakeDirectory(std::string_view dosPath);
+[[nodiscard]] bool MakeDirectory(std::string_view dosPath);
 
 struct DirectoryEntry {
   std::string name;  // CP437
@@ -86,34 +86,34 @@ unsigned NewFilePermissions(const std::filesystem::path& hostPath);
 // at a lone LF or at a lone CR. Positions are 0-based byte offsets.
 class File {
  public:
-  static std::optional<File> Open(std::string_view dosPath, OpenMode mode,
-                                  std::string* error = nullptr);
+  [[nodiscard]] static std::optional<File> Open(std::string_view dosPath, OpenMode mode,
+                                                std::string* error = nullptr);
   // The same for a host path, for names no DOS path can hold.
-  static std::optional<File> OpenHost(const std::filesystem::path& hostPath, OpenMode mode,
-                                      std::string* error = nullptr);
+  [[nodiscard]] static std::optional<File> OpenHost(const std::filesystem::path& hostPath,
+                                                    OpenMode mode, std::string* error = nullptr);
 
   File(File&&) noexcept = default;
   File& operator=(File&&) noexcept = default;
   ~File() = default;
 
   // Reads the next line without its end; false at the end of the file.
-  bool ReadLine(std::string& line);
+  [[nodiscard]] bool ReadLine(std::string& line);
   bool AtEnd();
 
-  bool Write(std::string_view bytes);
-  bool WriteLine(std::string_view line);
+  [[nodiscard]] bool Write(std::string_view bytes);
+  [[nodiscard]] bool WriteLine(std::string_view line);
 
   // Reads up to n bytes at offset; returns how many were read.
-  size_t ReadAt(int64_t offset, void* buffer, size_t n);
-  bool WriteAt(int64_t offset, const void* buffer, size_t n);
-  size_t Read(void* buffer, size_t n);
+  [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
+  [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  [[nodiscard]] size_t Read(void* buffer, size_t n);
 
-  bool Seek(int64_t offset);
+  [[nodiscard]] bool Seek(int64_t offset);
   int64_t Tell();
   int64_t Size();
   // Both false when a write since the file was opened did not reach it.
-  bool Flush();
-  bool Close();
+  [[nodiscard]] bool Flush();
+  [[nodiscard]] bool Close();
   bool IsOpen() const { return handle_ != nullptr; }
   // The descriptor under the stream, for positioned reads and writes by a caller
   // that does no stream input or output on it; -1 when closed.
@@ -122,8 +122,10 @@ class File {
   const std::filesystem::path& HostPath() const { return hostPath_; }
 
  private:
+  // A file dropped without Close has no one to tell of a failed close; a writer
+  // calls Close, or Flush, to learn of a lost write.
   struct Closer {
-    void operator()(FILE* f) const { std::fclose(f); }
+    void operator()(FILE* f) const { static_cast<void>(std::fclose(f)); }
   };
   File(FILE* f, std::filesystem::path p) : handle_(f), hostPath_(std::move(p)) {}
 
@@ -134,6 +136,6 @@ class File {
 };
 
 // Reads a whole file as bytes; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(std::string_view dosPath);
+[[nodiscard]] std::optional<std::string> ReadWholeFile(std::string_view dosPath);
 
 }  // namespace zub::platform

@@ -87,7 +87,8 @@ bool Printer::WriteLine(std::string_view line) {
 
 void Printer::Close() {
   if (!sink_) return;
-  std::fclose(sink_);
+  // Every line was flushed and checked as it was sent: nothing is left to lose.
+  static_cast<void>(std::fclose(sink_));
   sink_ = nullptr;
   if (isPipe_ && child_ > 0) {
     // The spooler has its input closed and ends; wait so no zombie is left.

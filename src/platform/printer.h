@@ -24,7 +24,7 @@ class Printer {
   int Status() const;
 
   // Sends one line (CP437 bytes, CR LF added). False on an error.
-  bool WriteLine(std::string_view line);
+  [[nodiscard]] bool WriteLine(std::string_view line);
 
   void Close();
 

@@ -81,7 +81,8 @@ std::string AskSearchText(platform::Machine& m, console::Cycle& c, std::string t
 // running copy may be reading it.
 void EmptyIndexCache(console::Cycle& c) {
   c.IndexCache.reset();
-  platform::RemoveFile(database::IndexCachePath(c));
+  // Best effort: a cache left in place is tested at the next start like any other.
+  static_cast<void>(platform::RemoveFile(database::IndexCachePath(c)));
 }
 
 }  // namespace

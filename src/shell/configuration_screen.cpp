@@ -118,7 +118,8 @@ bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value) {
 // so it gets what start-up gives it: the directory made, a final backslash.
 void TakeOutDir(Cycle& c, std::string edited) {
   if (!edited.empty() && edited.back() == '\\') edited.pop_back();
-  platform::MakeDirectory(edited);
+  // Usually there already; a file written into one that cannot be made says so.
+  static_cast<void>(platform::MakeDirectory(edited));
   c.OutDir = console::WithBackslash(edited);
 }
 

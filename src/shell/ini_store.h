@@ -29,12 +29,12 @@ using IniValues = std::vector<std::pair<std::string, std::string>>;  // key, val
 // False when the file could not be replaced, with the host's reason in *reason;
 // the file is then as it was, and the values are kept as unsaved for the rest of
 // the run.
-bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& file,
+[[nodiscard]] bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& file,
                  const std::string& section, const IniValues& values,
                  std::string* reason = nullptr);
 
 // Sets `key` in `section` to `value`, adding what is missing.
-bool IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
+[[nodiscard]] bool IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
               const std::string& section, const std::string& key, const std::string& value);
 
 // Removes a scratch copy that a save cut short left beside `file` or in the

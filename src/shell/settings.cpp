@@ -203,7 +203,8 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   }
   if (ApplyOptions(c, line)) ClearIndexCache(m, c);
 
-  platform::MakeDirectory(c.OutDir);
+  // Usually there already; a file written into one that cannot be made says so.
+  static_cast<void>(platform::MakeDirectory(c.OutDir));
   c.OutDir = console::WithBackslash(c.OutDir);
 
   OpenResourceTexts(m, c);
@@ -218,7 +219,7 @@ int WriteProbe(Machine&) {
   errno = 0;
   auto file = platform::File::Open(probe, platform::OpenMode::WriteText);
   bool refused = !file && (errno == EACCES || errno == EROFS || errno == EPERM);
-  if (file) file->Close();
+  if (file) static_cast<void>(file->Close());  // nothing was written to lose
   console::DeleteIfExists(probe);
   return refused ? 1 : 0;
 }

@@ -182,8 +182,8 @@ bool WriteBatch(const std::string& path, const UpdateBatch& batch) {
   if (!file) return false;
   bool ok = true;
   for (const std::string& line : UpdateBatchLines(batch)) ok = file->WriteLine(line) && ok;
-  file->Close();
-  return ok;
+  // The lines wait in the stream's buffer: often only the close finds them refused.
+  return file->Close() && ok;
 }
 
 // An archive's entry name as one screen line: control characters shown as "?".

@@ -124,7 +124,7 @@ TEST_F(ResourceTextsTest, ALengthPastTheEndStopsReadingAndKeepsWhatCameBefore) {
 TEST_F(ResourceTextsTest, ScratchFileHoldsTheIndexThenTheTexts) {
   WriteModule("ZUB98DOS100" + test::ResourceRecord(1, "one") + test::kResourceEndMark);
   LoadResourceTexts(m, c);
-  c.ResourceFile->Flush();
+  ASSERT_TRUE(c.ResourceFile->Flush());
   const std::string file = dir.read("~zub_res.tmp");
   ASSERT_EQ(file.size(), 3301u + 3);
   EXPECT_EQ(file.substr(0, 6), " " + std::string(5, '\xFF'));  // entry 0: length -1

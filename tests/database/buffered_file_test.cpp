@@ -114,11 +114,14 @@ TEST(BufferedFile, BlocksTheFileRefusesStayReadable) {
     if (!f) return 1;
     std::string block(BufferedFile::kBlockSize, '\0');
     for (size_t b = 0; b < blocks; ++b) {
+      const auto at = static_cast<int64_t>(b * block.size());
       block.assign(block.size(), static_cast<char>('a' + b));
-      f->WriteAt(static_cast<int64_t>(b * block.size()), block.data(), block.size());
+      // Refused once the limit is passed; the Flush below must say so.
+      static_cast<void>(f->WriteAt(at, block.data(), block.size()));
     }
     for (size_t b = 0; b < blocks; ++b) {
-      f->ReadAt(static_cast<int64_t>(b * block.size()), block.data(), block.size());
+      const auto at = static_cast<int64_t>(b * block.size());
+      if (f->ReadAt(at, block.data(), block.size()) != block.size()) return 2;
       if (block != std::string(block.size(), static_cast<char>('a' + b))) return 2;
     }
     if (f->Flush()) return 3;

@@ -1,5 +1,7 @@
 #include "database_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "console/console.h"
@@ -76,7 +78,8 @@ std::vector<std::string> Database::Names() {
 std::string Database::CachePath() const { return work.file(CacheFileName(cycle->IndexModuleName)); }
 
 std::string Database::CacheBytes() const {
-  if (cycle->IndexCache) cycle->IndexCache->Flush();
+  if (cycle->IndexCache && !cycle->IndexCache->Flush())
+    ADD_FAILURE() << "the cache was not written";
   return work.read(CacheFileName(cycle->IndexModuleName));
 }
 

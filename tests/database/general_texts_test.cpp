@@ -42,7 +42,7 @@ std::vector<MenuItem> ReadMenu(const std::vector<std::string>& lines, const std:
   w.WriteTo(dir.file("news.zbm"));
   auto file = platform::File::Open(dir.file("news.zbm"), platform::OpenMode::ReadText);
   const int64_t end = TextMemberEnd(*file, position, size);
-  file->Seek(position);
+  EXPECT_TRUE(file->Seek(position));
   auto items = ReadMenuItems(*file, end, language);
   EXPECT_LT(end, file->Size());
   return items;

@@ -31,7 +31,7 @@ struct SortFixture {
       r[0] = 1;
       console::SetRecordName(r, names[k]);
       console::SetRecordInt32(r, console::record::kPosition, static_cast<int32_t>(k));
-      c.IndexCache->WriteAt(static_cast<int64_t>(k) * 72, r.data(), r.size());
+      EXPECT_TRUE(c.IndexCache->WriteAt(static_cast<int64_t>(k) * 72, r.data(), r.size()));
     }
   }
   std::vector<std::string> Sorted(int32_t first, int32_t last) {
@@ -115,7 +115,8 @@ TEST(SortIndex, InMemoryGivesTheSameFileAsInTheFile) {
     std::string files[2], screens[2];
     for (int way = 0; way < 2; ++way) {
       SortFixture f({});
-      for (size_t k = 0; k < count; ++k) f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72);
+      for (size_t k = 0; k < count; ++k)
+        ASSERT_TRUE(f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72));
       SortIndex(f.hm.machine, f.c, first, last, way == 0 ? 0 : kSortInMemoryRecords);
       f.c.IndexCache->Close();
       files[way] = *platform::ReadWholeFile(f.dir.file("index.tmp"));
@@ -136,7 +137,8 @@ TEST(SortIndex, QuickSearchOnTheSortedCacheEqualsTheScan) {
     const size_t count = 1 + gen() % 400;
     SortFixture f({});
     const auto records = RandomRecords(gen, count);
-    for (size_t k = 0; k < count; ++k) f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72);
+    for (size_t k = 0; k < count; ++k)
+      ASSERT_TRUE(f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72));
     SortIndex(f.hm.machine, f.c, 0, static_cast<int32_t>(count - 1));
     f.c.LastEntry = static_cast<int>(count - 1);
     console::ListBrowserArgs a{.FromIndex = 1, .First = 0, .Last = f.c.LastEntry};

@@ -113,7 +113,7 @@ TEST_F(TotalsTest, AnIndexEndsAtItsFirstUnnamedRecord) {
 }
 
 TEST_F(TotalsTest, AMissingIndexModuleIsReported) {
-  EXPECT_THROW(WriteTotals(hm.machine, c, "nothere.zbm", work.file("table.txt")),
+  EXPECT_THROW(static_cast<void>(WriteTotals(hm.machine, c, "nothere.zbm", work.file("table.txt"))),
                platform::NoMoreInput);
   EXPECT_NE(hm.Text().find("Module 'nothere.zbm' not found!"), std::string::npos) << hm.Text();
 }

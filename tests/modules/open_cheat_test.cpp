@@ -35,7 +35,7 @@ class OpenCheatTest : public ::testing::Test {
     // The game list's cache, holding one game.
     auto cache = platform::BufferedFile::Open(work.file("index.tmp"), true);
     const auto record = writer::MakeEntryRecord({.name = "Doom II"});
-    cache->WriteAt(0, record.data(), record.size());
+    EXPECT_TRUE(cache->WriteAt(0, record.data(), record.size()));
     c.IndexCache = std::move(*cache);
     c.LastEntry = 0;
     backend.Watch(Scratch());

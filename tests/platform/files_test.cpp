@@ -64,7 +64,7 @@ TEST(DosPaths, Cp437NamesBecomeUtf8OnTheHost) {
   test::ScopedCwd cwd(dir.path());
   auto f = File::Open("test\xFF.zub", OpenMode::WriteText);
   ASSERT_TRUE(f);
-  f->Close();
+  EXPECT_TRUE(f->Close());
   EXPECT_TRUE(fs::exists(dir.path() / "test\u00A0.zub"));
   EXPECT_TRUE(RemoveFile("test\xFF.zub"));
 }

@@ -49,7 +49,7 @@ TEST(WorkDirectory, OwnFolderIsMadeAndStaleOnesOfEndedCopiesGo) {
   ASSERT_TRUE(scratch);
   EXPECT_EQ(fs::status(*ToHostPath(*own + "~zub_vw.tmp")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
-  scratch->Close();
+  EXPECT_TRUE(scratch->Close());
   cleanup::RunNow();
   EXPECT_FALSE(fs::exists(*ToHostPath(*own)));
 

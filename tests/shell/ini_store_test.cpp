@@ -34,8 +34,9 @@ struct IniFixture {
     std::string file = "ZUB98DOS.INI";
     return shell::IniRead(h.machine, c, file, section, key, def);
   }
-  void Write(const std::string& section, const std::string& key, const std::string& value) {
-    shell::IniWrite(h.machine, c, "ZUB98DOS.INI", section, key, value);
+  // Whether the file took the value.
+  bool Write(const std::string& section, const std::string& key, const std::string& value) {
+    return shell::IniWrite(h.machine, c, "ZUB98DOS.INI", section, key, value);
   }
   bool NoScratchLeft() const {
     return !fs::exists(dir.path() / "cur" / "qlf_ini.buf") &&
@@ -139,7 +140,7 @@ TEST(IniWrite, PlacesSectionsAndKeys) {
     SCOPED_TRACE(k.what);
     IniFixture f;
     if (k.before) f.Put(*k.before);
-    f.Write(k.section, k.key, k.value);
+    EXPECT_TRUE(f.Write(k.section, k.key, k.value));
     EXPECT_EQ(f.Get(), k.after);
     EXPECT_TRUE(f.NoScratchLeft());
   }
@@ -148,9 +149,9 @@ TEST(IniWrite, PlacesSectionsAndKeys) {
 TEST(IniWrite, ValueWrittenIsReadBack) {
   IniFixture f;
   f.Put("[Settings]\nPlatform=PC\n");
-  f.Write("Settings", "OutDir", "D:\\OUT\\");
-  f.Write("Settings", "Mouse", " 1");
-  f.Write("Settings", "OutDir", "E:\\X\\");
+  EXPECT_TRUE(f.Write("Settings", "OutDir", "D:\\OUT\\"));
+  EXPECT_TRUE(f.Write("Settings", "Mouse", " 1"));
+  EXPECT_TRUE(f.Write("Settings", "OutDir", "E:\\X\\"));
   EXPECT_EQ(f.Read("settings", "outdir"), "E:\\X\\");
   EXPECT_EQ(f.Read("Settings", "Mouse"), "1");
   EXPECT_EQ(f.Read("Settings", "Platform"), "PC");
@@ -160,7 +161,7 @@ TEST(IniWrite, FileReachedThroughALinkKeepsTheLink) {
   IniFixture f;
   f.dir.write("work/real.ini", "[Settings]\r\n");
   fs::create_symlink(f.dir.path() / "work" / "real.ini", f.dir.path() / "cur" / "ZUB98DOS.INI");
-  f.Write("Settings", "Mouse", " 1");
+  EXPECT_TRUE(f.Write("Settings", "Mouse", " 1"));
   EXPECT_TRUE(fs::is_symlink(f.dir.path() / "cur" / "ZUB98DOS.INI"));
   EXPECT_EQ(f.dir.read("work/real.ini"), "[Settings]\r\nMouse= 1\r\n");
   EXPECT_TRUE(f.NoScratchLeft());
@@ -171,8 +172,7 @@ TEST(IniWrite, FailedWriteHalfWayLeavesTheOldFileWhole) {
   const std::string before = "[Settings]\r\nPlatform=PC\r\n";
   f.Put(before);
   int status = test::RunWithFileSizeLimit(64, [&] {
-    f.Write("Settings", "ViewTypSearch", std::string(500, 'x'));
-    return 0;
+    return f.Write("Settings", "ViewTypSearch", std::string(500, 'x')) ? 1 : 0;
   });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(f.Get(), before);
@@ -189,8 +189,7 @@ TEST(IniWrite, DirectoryThatCannotBeWritten) {
   fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
   int status = test::RunWithReadOnlyDirectory(f.dir.path() / "cur", [&] {
-    f.Write("Settings", "Mouse", " 1");
-    return 0;
+    return f.Write("Settings", "Mouse", " 1") ? 0 : 1;
   });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(f.Get(), "[Settings]\r\nMouse= 1\r\nPlatform=PC\r\n");
@@ -199,8 +198,7 @@ TEST(IniWrite, DirectoryThatCannotBeWritten) {
   // A read-only file in a read-only directory stays as it was.
   fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   status = test::RunWithReadOnlyDirectory(f.dir.path() / "cur", [&] {
-    f.Write("Settings", "Mouse", " 0");
-    return 0;
+    return f.Write("Settings", "Mouse", " 0") ? 1 : 0;
   });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(f.Get(), "[Settings]\r\nMouse= 1\r\nPlatform=PC\r\n");
@@ -219,7 +217,7 @@ TEST(IniWriteAll, GivesWhatWritesOneByOneGive) {
     {
       IniFixture one;  // each fixture is the current directory while it lives
       one.Put(before);
-      for (const auto& [key, value] : values) one.Write("Settings", key, value);
+      for (const auto& [key, value] : values) EXPECT_TRUE(one.Write("Settings", key, value));
       oneByOne = one.Get();
     }
     IniFixture all;
@@ -249,7 +247,7 @@ TEST(IniWriteAll, ValuesThatCannotBeSavedStayInForce) {
 
   f.h.machine.unsavedSettings["settings\nmouse"] = " 1";
   EXPECT_EQ(f.Read("SETTINGS", " mouse"), " 1");
-  f.Write("Settings", "Mouse", " 2");
+  EXPECT_TRUE(f.Write("Settings", "Mouse", " 2"));
   EXPECT_TRUE(f.h.machine.unsavedSettings.empty());
   EXPECT_EQ(f.Read("Settings", "Mouse"), "2");
 }

@@ -74,7 +74,7 @@ class GoldenPicture : public ::testing::Test {
     ASSERT_TRUE(golden) << "no golden picture " << path;
     if (*golden == picture) return;
     const std::string actual = (fs::temp_directory_path() / ("window-" + name + ".png")).string();
-    platform::WritePngFile(actual, picture);
+    EXPECT_TRUE(platform::WritePngFile(actual, picture)) << actual;
     size_t first = 0;
     while (first < picture.pixels.size() && first < golden->pixels.size() &&
            picture.pixels[first] == golden->pixels[first]) {

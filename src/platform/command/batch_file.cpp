@@ -67,7 +67,7 @@ CommandResult RunBatch(const std::string& path, ShellState& shell) {
   std::vector<std::string> lines;
   std::string line;
   while (lines.size() < kMaxLines && file->ReadLine(line)) lines.push_back(line);
-  file->Close();
+  static_cast<void>(file->Close());  // only read: a close loses nothing
 
   ++shell.batchDepth;
   size_t next = 0;

@@ -125,7 +125,10 @@ ArchiveContents ReadArchive(File& file) {
       break;
     }
     std::vector<uint8_t> header(headSize);
-    file.ReadAt(offset, header.data(), headSize);
+    if (file.ReadAt(offset, header.data(), headSize) != headSize) {
+      result.stoppedAt = "header past the end of the file";
+      break;
+    }
     if (!HeaderCrcMatches(header)) {
       result.stoppedAt = "header CRC mismatch";
       break;

@@ -95,7 +95,8 @@ WriteResult WriteFrom(const ReadAt& read, uint64_t toRead, CipherKind kind, cons
   if (!out) return {kExitWrite, "cannot create the file"};
   uint32_t crc = 0;
   WriteResult result = CopyBytes(read, toRead, kind, entry, password, *out, crc);
-  out->Close();
+  // A close can still report a write that was lost (some file systems say so only then).
+  if (!out->Close() && result.code == 0) result = {kExitWrite, "write error"};
   if (result.code == 0 && crc != entry.fileCrc) {
     result = {kExitCrc, entry.IsEncrypted() ? "CRC failed (wrong password?)" : "CRC failed"};
   }

@@ -20,10 +20,12 @@ struct WriteResult {
 
 // A stored entry from the archive: packedSize bytes at entry.dataOffset,
 // decrypted with `password` when the entry is encrypted.
+[[nodiscard]]
 WriteResult WriteStoredEntry(File& archive, const ArchiveEntry& entry, const std::string& password,
                              const std::filesystem::path& target, bool keepBroken);
 
 // A file holding exactly the unpacked bytes of the entry.
+[[nodiscard]]
 WriteResult WriteUnpackedEntry(const std::filesystem::path& unpacked, const ArchiveEntry& entry,
                                const std::filesystem::path& target, bool keepBroken);
 

@@ -35,12 +35,23 @@ constexpr std::array<int, 9> kEndingSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT
 std::array<struct sigaction, kEndingSignals.size()> g_previous{};
 struct sigaction g_previousWinch {}, g_previousTstp{}, g_previousCont{};
 
+// tcsetattr, again when a signal interrupted it. Async-signal-safe.
+int SetModes(int fd, int when, const termios& modes) {
+  int result;
+  do {
+    result = tcsetattr(fd, when, &modes);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 // Async-signal-safe: write() and tcsetattr() only.
 void RestoreTerminal() {
   if (!g_active) return;
   g_active = 0;
   WriteAll(g_outputFd, g_leave.data(), g_leaveSize);
-  tcsetattr(g_inputFd, TCSANOW, &g_original);
+  // Best effort: a terminal that takes its modes back no more (gone after a
+  // hang-up, say) leaves no one to tell, least of all in a signal handler.
+  static_cast<void>(SetModes(g_inputFd, TCSANOW, g_original));
 }
 
 void OnEndingSignal(int sig) {
@@ -93,7 +104,8 @@ void OnContinue(int sig) {
   if (g_suspended) {
     g_suspended = 0;
     g_active = 1;
-    tcsetattr(g_inputFd, TCSANOW, &g_raw);
+    // Best effort: nothing can be reported from a signal handler.
+    static_cast<void>(SetModes(g_inputFd, TCSANOW, g_raw));
     WriteAll(g_outputFd, g_enter.data(), g_enterSize);
     InstallSuspendHandler(nullptr);
     OnResize(sig);
@@ -194,7 +206,13 @@ std::unique_ptr<TerminalModes> TerminalModes::Start(int inputFd, int outputFd,
   InstallHandlers();
   g_raw = RawModes(original);
   g_active = 1;  // from here on, a signal finds something to restore
-  tcsetattr(inputFd, TCSAFLUSH, &g_raw);
+  // A terminal that keeps echoing and waits for Enter cannot be used: none then,
+  // left as it was (a refused change changes nothing).
+  if (SetModes(inputFd, TCSAFLUSH, g_raw) != 0) {
+    g_active = 0;
+    RemoveHandlers();
+    return nullptr;
+  }
   WriteAll(outputFd, enter.data(), enter.size());
   return modes;
 }

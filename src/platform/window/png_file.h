@@ -10,8 +10,8 @@
 namespace zub::platform {
 
 // Writes `picture` into the open file; false when libpng or the file failed.
-bool WritePng(FILE* file, const Picture& picture);
-bool WritePngFile(const std::string& path, const Picture& picture);
+[[nodiscard]] bool WritePng(FILE* file, const Picture& picture);
+[[nodiscard]] bool WritePngFile(const std::string& path, const Picture& picture);
 
 // Reads an 8-bit RGB or RGBA PNG file; nothing when it cannot be read.
 std::optional<Picture> ReadPngFile(const std::string& path);

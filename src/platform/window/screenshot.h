@@ -9,6 +9,6 @@
 namespace zub::platform {
 
 // Returns the name of the file written, or "" when none could be.
-std::string SaveScreenshot(const std::string& directory, const Picture& picture);
+[[nodiscard]] std::string SaveScreenshot(const std::string& directory, const Picture& picture);
 
 }  // namespace zub::platform

@@ -268,8 +268,12 @@ void WindowBackend::HandleKey(const SDL_Event& event, std::deque<std::string>& k
     return;
   }
   if (k.sym == SDLK_F12 && plain) {
-    if (!event.key.repeat && !picture_.pixels.empty()) {
-      SaveScreenshot(options_.screenshotDir, picture_);
+    // The window has no place of its own for the failure: the terminal it was
+    // started from, if any, hears of it.
+    if (!event.key.repeat && !picture_.pixels.empty() &&
+        SaveScreenshot(options_.screenshotDir, picture_).empty()) {
+      std::fprintf(stderr, "zub98dos: the picture could not be saved in %s\n",
+                   options_.screenshotDir.empty() ? "." : options_.screenshotDir.c_str());
     }
     return;
   }
