@@ -130,5 +130,21 @@ TEST(BufferedFile, BlocksTheFileRefusesStayReadable) {
   EXPECT_EQ(status, 0);
 }
 
+// A long run written straight to the file is refused the same way, and the
+// host's reason is kept for the error box.
+TEST(BufferedFile, ARunWrittenThroughThatTheFileRefusesSaysWhy) {
+  test::TempDir dir;
+  const std::string path = dir.file("cache.tmp");
+  const int status = test::RunWithFileSizeLimit(BufferedFile::kBlockSize, [&] {
+    auto f = BufferedFile::Open(path, true);
+    if (!f) return 1;
+    const std::string run(BufferedFile::kBlockSize * 2, 'r');
+    if (f->WriteThrough(0, run.data(), run.size())) return 2;
+    if (f->Flush()) return 3;
+    return f->WriteError().empty() ? 4 : 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace zub::platform

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "platform/files.h"
+#include "shell/restricted_child.h"
 #include "support/test_support.h"
 #include "updates/update_batch.h"
 #include "writer/module_writer.h"
@@ -92,6 +93,23 @@ TEST_F(UpdateInstallerTest, InstallsTheChosenDirectorysArchivesIntoTheFirstSearc
   EXPECT_EQ(c.ScreenHeight, -1);
   EXPECT_FALSE(c.ResourceFile.has_value());
   EXPECT_EQ(h.Text().find_first_not_of('\n'), std::string::npos);
+}
+
+// The batch file's lines wait in the stream until it is closed; a file the
+// close finds refused (here past a size limit the directory listing still
+// fits under) is named, and no part of it runs.
+TEST_F(UpdateInstallerTest, ABatchFileTheDiskRefusesIsNamedAndNotRun) {
+  disk.write("A/upd.zbu", writer::WriteRarArchive({{.name = "a.zbm", .data = ModuleBytes("a")}}));
+  const int status = test::RunWithFileSizeLimit(100, [&] {
+    ChooseDriveX();
+    ChooseDirectory(1);
+    Install();
+    if (Shown().find("Cannot write " + c.WorkDir + "~zub_zbu.bat") == std::string::npos) return 1;
+    if (Shown().find("Module updates installed") != std::string::npos) return 2;
+    if (fs::exists(home.path() / "zbm" / "a.zbm")) return 3;
+    return WorkFilesGone() ? 0 : 4;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {

@@ -137,7 +137,7 @@ void ModuleWriter::WriteTo(const std::string& path) const {
   std::string error;
   auto file = platform::File::Open(path, platform::OpenMode::WriteText, &error);
   if (!file) throw std::runtime_error("cannot create " + path + ": " + error);
-  if (!file->Write(bytes) || !file->Flush()) throw std::runtime_error("cannot write " + path);
+  if (!file->Write(bytes) || !file->Close()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace zub::writer

@@ -78,7 +78,8 @@ bool WriteDecryptedCopy(File& archive, const ArchiveContents& contents, const Ar
     copyIndex = contents.solid ? e.index : 0;
   }
   std::vector<uint8_t> end = {0, 0, 0x7B, 0x00, 0x40, 7, 0};
-  ok = ok && out->Write(WithCrc(end)) && out->Flush();
+  // Closed here: a close can still report a write that was lost.
+  ok = ok && out->Write(WithCrc(end)) && out->Close();
   return ok;
 }
 
