@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "screens/system_screen.h"
+#include "support/key_bytes.h"
 #include "writer/synthetic_database.h"
 
 namespace {
@@ -83,7 +84,7 @@ struct Start {
   void LoadAndShow() {
     database::LoadIndex(m, c, indexPath);
     screens::SystemScreen(m, c, 1);
-    backend.Key("\x1b");
+    backend.Key(test::KeyBytes(console::key::kEsc));
     console::ListBrowserArgs list{.NoToolbar = 1, .StatusColors = 1, .QuickSearch = 1,
                                   .Wait = -1, .FromIndex = 1, .First = 0, .Last = c.LastEntry,
                                   .BoxLeft = 1, .BoxTop = 2, .BoxWidth = 42,

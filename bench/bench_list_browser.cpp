@@ -31,6 +31,7 @@
 #include "database/index_loader.h"
 #include "platform/files.h"
 #include "platform/terminal/frame_writer.h"
+#include "support/key_bytes.h"
 #include "writer/synthetic_database.h"
 
 namespace {
@@ -146,8 +147,6 @@ console::ListBrowserArgs GameList(const console::Cycle& c, int selected, int top
           .RightClickKey = key::kF5};
 }
 
-std::string Extended(int code) { return std::string{'\0', static_cast<char>(-code)}; }
-
 // Runs the game list over `keys` (then Esc) once per iteration and reports the
 // figures per key.
 void RunKeys(benchmark::State& state, const std::vector<std::string>& keys, int selected, int top) {
@@ -165,7 +164,7 @@ void RunKeys(benchmark::State& state, const std::vector<std::string>& keys, int 
   long syscalls = 0;
   for (auto _ : state) {
     backend.script = keys;
-    backend.script.push_back("\x1B");
+    backend.script.push_back(test::KeyBytes(key::kEsc));
     backend.next = 0;
     backend.frames = 0;  // each run starts with a full drawing, not counted
     auto args = GameList(c, selected, top);
@@ -187,19 +186,19 @@ void RunKeys(benchmark::State& state, const std::vector<std::string>& keys, int 
 
 void BM_MoveByOne(benchmark::State& state) {
   std::vector<std::string> keys;
-  for (int i = 0; i < 1000; ++i) keys.push_back(Extended(i % 2 == 0 ? key::kDown : key::kUp));
+  for (int i = 0; i < 1000; ++i) keys.push_back(test::KeyBytes(i % 2 == 0 ? key::kDown : key::kUp));
   RunKeys(state, keys, 50000, 49990);
 }
 BENCHMARK(BM_MoveByOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollByOne(benchmark::State& state) {
-  std::vector<std::string> keys(1000, Extended(key::kDown));
+  std::vector<std::string> keys(1000, test::KeyBytes(key::kDown));
   RunKeys(state, keys, 50000 + kListRows - 1, 50000);
 }
 BENCHMARK(BM_ScrollByOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageDown(benchmark::State& state) {
-  std::vector<std::string> keys(1000, Extended(key::kPgDn));
+  std::vector<std::string> keys(1000, test::KeyBytes(key::kPgDn));
   RunKeys(state, keys, 0, 0);
 }
 BENCHMARK(BM_PageDown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

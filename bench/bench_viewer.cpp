@@ -25,6 +25,7 @@
 #include "modules/text_viewer_index.h"
 #include "modules/text_viewer_screen.h"
 #include "platform/files.h"
+#include "support/key_bytes.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ BENCHMARK(BM_Anchor_wc_l)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 
 void RunViewer(platform::Machine& m, console::Cycle& c, const std::string& path, int pageDowns) {
   m.keys.clear();
-  for (int i = 0; i < pageDowns; ++i) m.keys.push_back(std::string{'\0', 81});
-  m.keys.push_back("\x1B");
+  for (int i = 0; i < pageDowns; ++i) m.keys.push_back(test::KeyBytes(console::key::kPgDn));
+  m.keys.push_back(test::KeyBytes(console::key::kEsc));
   modules::ViewText(m, c, path, 1, "");
 }
 

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/screen_cells.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -41,7 +42,7 @@ TEST_F(LineEditorTest, TypingPastTheWidthScrollsAndHomeShowsTheStart) {
   Look();
   h.backend.Extended(-key::kEnd);
   Look();
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("", 5, 20, exitKey), "abcdefgh");
   EXPECT_EQ(exitKey, key::kEnter);
   ASSERT_EQ(shown.size(), 3u);
@@ -54,7 +55,7 @@ TEST_F(LineEditorTest, TypingPastTheWidthScrollsAndHomeShowsTheStart) {
 TEST_F(LineEditorTest, UnderscoresMarkOnlyMaxLengthPlaces) {
   int exitKey = 0;
   Look();
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   Edit("ab", 10, 4, exitKey);
   EXPECT_EQ(shown[0], "ab__        ");
   EXPECT_EQ(CellAttribute(m, 5, 10), 0x07);
@@ -62,29 +63,32 @@ TEST_F(LineEditorTest, UnderscoresMarkOnlyMaxLengthPlaces) {
 
 TEST_F(LineEditorTest, RightPastTheEndPadsWithBlanksUpToMaxLength) {
   int exitKey = 0;
-  h.backend.Extended(-key::kRight).Extended(-key::kRight).Keys("xy").Key("\r");
+  h.backend.Extended(-key::kRight)
+      .Extended(-key::kRight)
+      .Keys("xy")
+      .Key(test::KeyBytes(key::kEnter));
   // x lands at position 5 after two blanks; y at 6 is past maxLength.
   EXPECT_EQ(Edit("ab", 10, 5, exitKey), "ab  x");
   for (int i = 0; i < 6; ++i) h.backend.Extended(-key::kRight);
   h.backend.Key("q");
   Look();
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("ab", 10, 5, exitKey), "ab");
   EXPECT_EQ(CursorColumn(m), 15);  // stopped at position maxLength + 1
 }
 
 TEST_F(LineEditorTest, InsertAndOverwriteOnAFullText) {
   int exitKey = 0;
-  h.backend.Extended(-key::kHome).Keys("Z").Key("\r");
+  h.backend.Extended(-key::kHome).Keys("Z").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("abcd", 10, 4, exitKey), "abcd");  // insert refuses when full
   int insertMode = -1;
-  h.backend.Extended(-key::kIns).Extended(-key::kHome).Keys("ZY").Key("\r");
+  h.backend.Extended(-key::kIns).Extended(-key::kHome).Keys("ZY").Key(test::KeyBytes(key::kEnter));
   std::string text = "abcd";
   Locate(m, 5, 10);
   EXPECT_EQ(EditLine(m, c, text, 10, exitKey, 4, insertMode), "ZYcd");
   EXPECT_EQ(insertMode, 0);                // kept after the call
   EXPECT_EQ(m.screen.cursorFirstLine, 6);  // insert shape again on leaving
-  h.backend.Extended(-key::kHome).Extended(-key::kRight).Key("-").Key("\r");
+  h.backend.Extended(-key::kHome).Extended(-key::kRight).Key("-").Key(test::KeyBytes(key::kEnter));
   text = "abc";
   insertMode = -1;
   Locate(m, 5, 10);
@@ -95,16 +99,16 @@ TEST_F(LineEditorTest, OverwriteModeShowsTheTallerCursor) {
   int exitKey = 0;
   int lines = 0;
   c.ToolbarAction = [&](int&) { lines = m.screen.cursorFirstLine; };
-  h.backend.Extended(-key::kIns).Extended(-key::kF2).Key("\r");
+  h.backend.Extended(-key::kIns).Extended(-key::kF2).Key(test::KeyBytes(key::kEnter));
   Edit("", 5, 5, exitKey);
   EXPECT_EQ(lines, 4);
 }
 
 TEST_F(LineEditorTest, LongStartingTextIsCutButEscReturnsItWhole) {
   int exitKey = 0;
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("abcdefgh", 10, 5, exitKey), "abcde");
-  h.backend.Key("X").Key("\x1B");
+  h.backend.Key("X").Key(test::KeyBytes(key::kEsc));
   EXPECT_EQ(Edit("abcdefgh", 10, 5, exitKey), "abcdefgh");
   EXPECT_EQ(exitKey, key::kEsc);
 }
@@ -112,26 +116,25 @@ TEST_F(LineEditorTest, LongStartingTextIsCutButEscReturnsItWhole) {
 struct EditCase {
   const char* name;
   std::string start;
-  std::vector<std::string> keys;
+  std::vector<int> keys;
   std::string want;
 };
 
 TEST_F(LineEditorTest, EditingKeys) {
-  auto ext = [](int code) { return std::string{'\0', static_cast<char>(-code)}; };
   const std::vector<EditCase> cases = {
-      {"backspace at 1 does nothing", "abc", {ext(key::kHome), "\b"}, "abc"},
-      {"backspace", "abc", {"\b"}, "ab"},
-      {"backspace in the middle", "abc", {ext(key::kLeft), "\b"}, "ac"},
-      {"del after the end does nothing", "abc", {ext(key::kDel)}, "abc"},
-      {"del", "abc", {ext(key::kHome), ext(key::kDel)}, "bc"},
-      {"ctrl+backspace empties", "abc", {"\x7F", "z"}, "z"},
-      {"tab and caret", "a", {"\t", "^"}, "a"},
-      {"left at 1", "ab", {ext(key::kHome), ext(key::kLeft), "x"}, "xab"},
-      {"high characters", "", {"\x84", "\xE1"}, "\x84\xE1"},
+      {"backspace at 1 does nothing", "abc", {key::kHome, key::kBackspace}, "abc"},
+      {"backspace", "abc", {key::kBackspace}, "ab"},
+      {"backspace in the middle", "abc", {key::kLeft, key::kBackspace}, "ac"},
+      {"del after the end does nothing", "abc", {key::kDel}, "abc"},
+      {"del", "abc", {key::kHome, key::kDel}, "bc"},
+      {"ctrl+backspace empties", "abc", {key::kCtrlBackspace, 'z'}, "z"},
+      {"tab and caret", "a", {key::kTab, '^'}, "a"},
+      {"left at 1", "ab", {key::kHome, key::kLeft, 'x'}, "xab"},
+      {"high characters", "", {0x84, 0xE1}, "\x84\xE1"},
   };
   for (const auto& tc : cases) {
-    for (const auto& k : tc.keys) h.backend.Key(k);
-    h.backend.Key("\r");
+    for (int k : tc.keys) h.backend.Key(test::KeyBytes(k));
+    h.backend.Key(test::KeyBytes(key::kEnter));
     int exitKey = 0;
     EXPECT_EQ(Edit(tc.start, 8, 10, exitKey), tc.want) << tc.name;
   }
@@ -145,12 +148,12 @@ TEST_F(LineEditorTest, FunctionKeysRunTheToolbarAndEditingGoesOn) {
     code = -2;
   };
   int exitKey = 0;
-  h.backend.Extended(-key::kF1).Extended(-key::kF5).Key("k").Key("\r");
+  h.backend.Extended(-key::kF1).Extended(-key::kF5).Key("k").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "ok");
   EXPECT_EQ(codes, (std::vector<int>{1, 5}));
   EXPECT_EQ(test::Cells(h, 5, 10, 7), "ok____ ");  // drawn again
   c.ToolbarAction = nullptr;
-  h.backend.Extended(-key::kF1).Key("\r");
+  h.backend.Extended(-key::kF1).Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("x", 6, 6, exitKey), "x");  // no action installed: nothing happens
 }
 
@@ -160,7 +163,7 @@ TEST_F(LineEditorTest, TheScreenComesBackAfterAnActionAndARestartEndsEditing) {
   Locate(m, 5, 10);
   c.ToolbarAction = [&](int&) { ClearScreen(m); };
   int exitKey = 0;
-  h.backend.Extended(-key::kF2).Key("k").Key("\r");
+  h.backend.Extended(-key::kF2).Key("k").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "ok");
   EXPECT_EQ(test::Trimmed(h, 1), "under the field");  // what the action drew over is back
 
@@ -169,7 +172,7 @@ TEST_F(LineEditorTest, TheScreenComesBackAfterAnActionAndARestartEndsEditing) {
     c.ScreenHeight = -1;
     code = -2;
   };
-  h.backend.Extended(-key::kF2).Key("k").Key("\r");
+  h.backend.Extended(-key::kF2).Key("k").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "o");
   EXPECT_EQ(exitKey, key::kEsc);
   EXPECT_FALSE(h.backend.ScriptDone());  // "k" and Enter were never read
@@ -179,7 +182,7 @@ TEST_F(LineEditorTest, FieldAtTheRightEdgeStaysOnTheScreen) {
   Locate(m, 5, 75);
   int exitKey = 0, insertMode = -1;
   std::string text = "abcdefghij";
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EditLine(m, c, text, 20, exitKey, 30, insertMode);
   EXPECT_EQ(test::Cells(h, 5, 75, 6), "fghij_");  // the blank after it is cut off
   EXPECT_EQ(test::Trimmed(h, 6), "");             // nothing wrapped to the next row

@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "console/screen_cells.h"
 #include "platform/buffered_file.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -94,7 +95,7 @@ TEST_F(ListBrowserTest, NavigationKeys) {
     args.Selected = tc.selected;
     args.TopEntry = tc.top;
     for (int code : tc.keys) backend.Extended(-code);
-    backend.Key("\r");
+    backend.Key(test::KeyBytes(key::kEnter));
     ListBrowser(m, c, args);
     EXPECT_EQ(args.Result, tc.wantSelected) << tc.name;
     EXPECT_EQ(args.Selected, tc.wantSelected) << tc.name;
@@ -106,13 +107,13 @@ TEST_F(ListBrowserTest, EmptyListShowsBlankRowsAndEnterKeepsTheSelection) {
   for (int code : {0, key::kEnd, key::kPgDn, key::kDown, key::kUp}) {
     auto args = ItemList(0);
     if (code != 0) backend.Extended(-code);
-    backend.Key("\r");
+    backend.Key(test::KeyBytes(key::kEnter));
     ListBrowser(m, c, args);
     EXPECT_EQ(args.Result, 0) << code;
     for (int row = 3; row <= 7; ++row) EXPECT_EQ(ScreenCells(row, 2, 28), std::string(28, ' '));
   }
   auto args = ItemList(0);
-  backend.Key("\x1B");
+  backend.Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, -1);
 }
@@ -123,7 +124,7 @@ TEST_F(ListBrowserTest, RowsShowMarkerNumbersAndColours) {
   args.NumberWidth = 3;
   args.Selected = 1;
   args.Title = "Games";
-  backend.Key("\x1B");
+  backend.Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
   EXPECT_EQ(FrameCells(0, 2, 1, 30), "┌──────────┤ Games ├─────────┐");
   EXPECT_EQ(FrameCells(0, 3, 1, 30), "│   1: item 0                │");
@@ -137,7 +138,10 @@ TEST_F(ListBrowserTest, RowsShowMarkerNumbersAndColours) {
 TEST_F(ListBrowserTest, MovingByOneRedrawsOnlyTheTwoRowsConcerned) {
   auto args = ItemList(20);
   backend.markRow = 6;  // a row the moves below never concern
-  backend.Extended(-key::kDown).Extended(-key::kDown).Extended(-key::kUp).Key("\x1B");
+  backend.Extended(-key::kDown)
+      .Extended(-key::kDown)
+      .Extended(-key::kUp)
+      .Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
   ASSERT_EQ(backend.frames.size(), 4u);
   EXPECT_EQ(FrameCells(2, 6, 3, 1), "#");  // survived two partial redraws
@@ -149,7 +153,7 @@ TEST_F(ListBrowserTest, MovingByOneRedrawsOnlyTheTwoRowsConcerned) {
   scrolled.Selected = scrolled.TopEntry = 0;
   backend.frames.clear();
   for (int i = 0; i < 5; ++i) backend.Extended(-key::kDown);
-  backend.Key("\x1B");
+  backend.Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, scrolled);
   EXPECT_EQ(FrameCells(5, 6, 2, 7), " item 4");
 }
@@ -172,7 +176,7 @@ class QuickSearchTest : public ListBrowserTest {
 
 TEST_F(QuickSearchTest, TwoLettersThenNoMatch) {
   auto args = Sorted();
-  backend.Keys("bozx").Extended(-key::kDown).Key("\r");
+  backend.Keys("bozx").Extended(-key::kDown).Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
   // Frames: 0 before any key, then after b, o, z, x, Down.
   EXPECT_EQ(Prompt(1), "Quicksearch: b ───────────");
@@ -186,12 +190,12 @@ TEST_F(QuickSearchTest, TwoLettersThenNoMatch) {
 TEST_F(QuickSearchTest, CapitalsFindTheSameEntries) {
   for (const char* typed : {"BO", "bo", "bO"}) {
     auto args = Sorted();
-    backend.Keys(typed).Key("\r");
+    backend.Keys(typed).Key(test::KeyBytes(key::kEnter));
     ListBrowser(m, c, args);
     EXPECT_EQ(args.Result, 3) << typed;
   }
   auto args = Sorted();
-  backend.Keys("d").Key("\r");
+  backend.Keys("d").Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, 6);
   EXPECT_EQ(args.TopEntry, 3);  // kept in range
@@ -199,12 +203,12 @@ TEST_F(QuickSearchTest, CapitalsFindTheSameEntries) {
 
 TEST_F(QuickSearchTest, PromptInANarrowBox) {
   auto args = Sorted(20);
-  backend.Keys("bbbbbbbbbbbbbb").Key("\x1B");
+  backend.Keys("bbbbbbbbbbbbbb").Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
   EXPECT_EQ(FrameCells(13, 7, 3, 17), "Q: bbbbbbbbbbbbb ");  // 13 typed: still whole
   EXPECT_EQ(FrameCells(14, 7, 3, 17), "...bbbbbbbbbbbbb ");  // 14: the last 13 after "..."
   auto tiny = Sorted(6);
-  backend.Keys("ab").Key("\x1B");
+  backend.Keys("ab").Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, tiny);  // no room at all: "..." alone, nothing past the screen
 }
 
@@ -217,7 +221,7 @@ TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
   };
   auto args = ItemList(5);
   args.NoToolbar = false;
-  backend.Extended(-key::kF1).Extended(-key::kF10).Key("\r");
+  backend.Extended(-key::kF1).Extended(-key::kF10).Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
   EXPECT_EQ(calls, (std::vector<int>{1, 10}));
   EXPECT_EQ(args.Result, 0);
@@ -231,7 +235,7 @@ TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
 
   calls.clear();
   args.NoToolbar = true;
-  backend.Extended(-key::kF2).Key("\x1B");
+  backend.Extended(-key::kF2).Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
   EXPECT_TRUE(calls.empty());
 }
@@ -242,7 +246,7 @@ TEST_F(ListBrowserTest, HotKeyAndSavedScreen) {
   auto args = ItemList(5);
   args.Wait = 0;
   args.HotKey = 'x';
-  backend.Key("\r");
+  backend.Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
   EXPECT_EQ(ScreenCells(4, 1, 14), "under the list");  // restored
   backend.Key("x");
@@ -255,7 +259,7 @@ TEST_F(ListBrowserTest, TimedDisplayWaitsAndEndsWithoutReadingKeys) {
   auto args = ItemList(5);
   args.Wait = 3;
   args.Result = 42;
-  backend.Key("\r");
+  backend.Key(test::KeyBytes(key::kEnter));
   const double start = Timer(m);
   ListBrowser(m, c, args);
   EXPECT_GE(Timer(m) - start, 3.0);
@@ -293,7 +297,7 @@ TEST_F(ListBrowserTest, BoxLargerThanTheScreenStaysOnIt) {
   args.BoxLeft = 50;
   args.BoxWidth = 70;
   args.BoxTop = 5;
-  backend.Extended(-key::kEnd).Keys("it").Key("\r");
+  backend.Extended(-key::kEnd).Keys("it").Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, 99);
   EXPECT_EQ(ScreenCells(1, 1, 3), "top");
@@ -338,7 +342,7 @@ TEST_F(IndexListTest, GameListRowsComeFromTheIndex) {
                        .Selected = 3,
                        .BoxWidth = 42,
                        .BoxHeight = 8};
-  backend.Keys("u").Key("\r");
+  backend.Keys("u").Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, 2);
   EXPECT_EQ(FrameCells(0, 3, 1, 12), "│ Old game  ");

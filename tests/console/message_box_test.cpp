@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/screen_cells.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -111,7 +112,7 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
   // the field shows 44 of its 128 places from column 25 on.
   std::string whileEditing;
   c.ToolbarAction = [&](int&) { whileEditing = test::Cells(h, 13, 11, 60); };
-  h.backend.Keys("abc").Extended(-key::kF1).Key("\r");
+  h.backend.Keys("abc").Extended(-key::kF1).Key(test::KeyBytes(key::kEnter));
   const std::string before = h.Text();
   MessageBoxArgs args{
       .text = "\rSearch for: \x0E\x80\r", .width = 60, .mode = MessageBoxMode::Input};
@@ -122,7 +123,7 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
 }
 
 TEST_F(MessageBoxTest, EscInTheFieldEmptiesTheAnswer) {
-  h.backend.Keys("xy").Key("\x1B");
+  h.backend.Keys("xy").Key(test::KeyBytes(key::kEsc));
   MessageBoxArgs args{
       .text = "Name: \x0E\x08", .width = 30, .mode = MessageBoxMode::Input, .answer = "old"};
   MessageBox(m, c, args);
@@ -136,12 +137,13 @@ struct ConfirmCase {
 };
 
 TEST_F(MessageBoxTest, ConfirmTakesYesAndNoKeysAndIgnoresOthers) {
+  const std::string enter = test::KeyBytes(key::kEnter), esc = test::KeyBytes(key::kEsc);
   const std::vector<ConfirmCase> cases = {
       {{"y"}, 1, "y"},           {{"Y"}, 1, "Y"},
       {{"j"}, 1, "j"},           {{"J"}, 1, "J"},
-      {{"\r"}, 1, "\r"},         {{"n"}, 0, "n"},
-      {{"N"}, 0, "N"},           {{"\x1B"}, 0, "\x1B"},
-      {{"x", "q", "y"}, 1, "y"}, {{std::string("\0H", 2), "n"}, 0, "n"},
+      {{enter}, 1, enter},       {{"n"}, 0, "n"},
+      {{"N"}, 0, "N"},           {{esc}, 0, esc},
+      {{"x", "q", "y"}, 1, "y"}, {{test::KeyBytes(key::kUp), "n"}, 0, "n"},
   };
   for (const auto& tc : cases) {
     for (const auto& k : tc.keys) h.backend.Key(k);

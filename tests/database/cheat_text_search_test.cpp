@@ -223,7 +223,7 @@ TEST_F(CheatTextSearch, IndexIsTheSameHoweverTheBuildIsSharedOut) {
 }
 
 TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
-  db.hm.backend.Key("\x1b");
+  db.hm.backend.Key(test::KeyBytes(console::key::kEsc));
   EXPECT_EQ(Search("warp"), Names{});
   EXPECT_EQ(db.Line("Cheat text index not built"),
             "Cheat text index not built (Esc): no game is listed");

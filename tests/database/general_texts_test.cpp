@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/files.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -137,7 +138,7 @@ TEST_F(PatchListTest, FormatsTheMemberIntoTheViewFileAndShowsIt) {
 TEST_F(PatchListTest, EscStopsAtOnceAndPutsTheScreenBack) {
   WriteList({"Patches", "A|B|C|D", "E|F|G|H"});
   const std::string before = hm.Text();
-  hm.backend.Key("\x1B");
+  hm.backend.Key(test::KeyBytes(console::key::kEsc));
   ShowPatchList(hm.machine, c, "patchlst.zbm");
   EXPECT_EQ(ViewFile(), "Patches\r\n\r\n\r\n\r\n");
   EXPECT_EQ(hm.Text(), before);
@@ -149,7 +150,7 @@ TEST_F(PatchListTest, KeysBeforeEveryLineAreDroppedUntilEsc) {
   WriteList(lines);
   // Every line looks at the keyboard first: a key dropped there is not Esc.
   for (int k = 0; k < 237; ++k) hm.backend.Key("x");
-  hm.backend.Key("\x1B");
+  hm.backend.Key(test::KeyBytes(console::key::kEsc));
   ShowPatchList(hm.machine, c, "patchlst.zbm");
   // Stopped before the last line, with the box gone.
   EXPECT_EQ(hm.Text().find("Loading"), std::string::npos);

@@ -167,7 +167,7 @@ TEST_F(ShowCheatListTest, ListsOpensAndComesBack) {
              Cheat("E", "", "Saves", "2")});
   // Down to the hyperlink (the German cheat is not listed), Enter opens it, a
   // key closes its box and the list shows again on that row.
-  db.hm.backend.Extended(-key::kDown).Key("\r").Key("x");
+  db.hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key("x");
   const std::string screen = Show();
   EXPECT_NE(db.Line("┌").find("┤ Doom II ├"), std::string::npos) << screen;
   EXPECT_NE(db.Line("│ Cheat codes").find("│ All codes"), std::string::npos);
@@ -184,7 +184,7 @@ TEST_F(ShowCheatListTest, EscPutsBackTheScreenBelow) {
   WriteGame({Cheat("E", "", "Cheat codes")});
   console::Write(db.hm.machine, "the game list");
   const std::string before = db.hm.Text();
-  db.hm.backend.Key("\x1B");
+  db.hm.backend.Key(test::KeyBytes(key::kEsc));
   ShowCheatList(db.hm.machine, *db.cycle, 0, 3);
   EXPECT_EQ(db.hm.Text(), before);
 }
@@ -211,7 +211,7 @@ TEST_F(ShowCheatListTest, BoxFitsTheScreen) {
 
 TEST_F(ShowCheatListTest, EmptyListAndEmptyGameList) {
   WriteGame({Cheat("G", "Nur", "Only")});
-  db.hm.backend.Key("\r");  // Enter on the empty list chooses nothing
+  db.hm.backend.Key(test::KeyBytes(key::kEnter));  // Enter on the empty list chooses nothing
   Show();
   EXPECT_EQ(console::CellChar(db.hm.machine, 8, 1), 0xDA);
   EXPECT_EQ(platform::ScreenRowText(db.hm.machine.screen, 9), "│" + std::string(78, ' ') + "│");

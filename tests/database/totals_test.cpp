@@ -7,6 +7,7 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "platform/files.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -91,7 +92,7 @@ TEST_F(TotalsTest, LongNamesWrapAndUnsafeNamesAreNotLookedFor) {
 TEST_F(TotalsTest, EscDuringTheScanShowsNothing) {
   WriteIndex(std::vector<std::vector<CheatRow>>(40, {Cheat("data1.zbm", "1", "0", "E")}));
   const std::string before = hm.Text();
-  hm.backend.Key("\x1B");
+  hm.backend.Key(test::KeyBytes(console::key::kEsc));
   EXPECT_FALSE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
   EXPECT_FALSE(platform::FileLength(work.file("table.txt")).has_value());
   EXPECT_EQ(hm.Text(), before);  // the progress box is gone
@@ -123,7 +124,7 @@ TEST_F(TotalsTest, TheTableIsShownAndDeletedAfterwards) {
   EXPECT_THROW(ScanTotals(hm.machine, c, "index.zbm"), platform::NoMoreInput);
   EXPECT_NE(hm.Text().find(" data1.zbm    No     0        1        1 "), std::string::npos)
       << hm.Text();
-  hm.backend.Key("\x1B");
+  hm.backend.Key(test::KeyBytes(console::key::kEsc));
   ScanTotals(hm.machine, c, "index.zbm");
   EXPECT_FALSE(platform::FileLength(work.file("~zub_vw.tmp")).has_value());
 }

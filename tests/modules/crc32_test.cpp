@@ -8,6 +8,7 @@
 #include "platform/crc32_clmul.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub::modules {
@@ -86,7 +87,7 @@ TEST_F(FileCrcTest, ProgressBarShowsShareDoneBeforeEachBlock) {
 
 TEST_F(FileCrcTest, EscStopsWithZero) {
   std::string path = dir.write("f.bin", RandomBytes(4 * 16384, 3));
-  hm.backend.Key("\x1b");
+  hm.backend.Key(test::KeyBytes(console::key::kEsc));
   console::Locate(hm.machine, 3, 1);
   EXPECT_EQ(FileCrc32(hm.machine, path, 1, -1, 0xFFFFFFFF, 1), 0u);
   // Stopped after the first block: nothing was done before it.

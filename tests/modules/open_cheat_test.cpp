@@ -14,6 +14,7 @@
 #include "platform/buffered_file.h"
 #include "shell/restricted_child.h"
 #include "shown_frames.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
@@ -22,10 +23,9 @@ namespace zub::modules {
 namespace {
 
 namespace fs = std::filesystem;
+namespace key = console::key;
 using writer::ModuleWriter;
 using writer::RarMember;
-
-const std::string kEsc = "\x1B";
 
 class OpenCheatTest : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ class OpenCheatTest : public ::testing::Test {
   std::string ViewerText(const std::string& moduleFile, const std::string& dataName,
                          const std::string& language = "E", int entry = -1,
                          const std::string& title = "Tips", const std::string& type = "1") {
-    backend.Key(kEsc);
+    backend.Key(test::KeyBytes(key::kEsc));
     Open(moduleFile, dataName, type, language, entry, title);
     EXPECT_FALSE(fs::exists(Scratch())) << "the scratch file is deleted after viewing";
     return backend.Seen(Scratch());
@@ -121,7 +121,7 @@ TEST_F(OpenCheatTest, LanguageSectionsOfAStoredMember) {
   for (const Case& k : cases) {
     c.SLang = k.slang;
     c.Language = k.languageSetting;
-    backend.Key(kEsc);
+    backend.Key(test::KeyBytes(key::kEsc));
     const Outcome out = Open("game", "TIPS ", "1", k.language, -1);
     EXPECT_EQ(backend.Seen(Scratch()), k.expected) << k.language << "/" << k.languageSetting;
     EXPECT_EQ(out.language, k.languageAfter);
@@ -175,7 +175,7 @@ TEST_F(OpenCheatTest, EmptyDataNameShowsTheWholeFileUnchanged) {
 // and the empty file is found and stays (an empty module counts as missing).
 TEST_F(OpenCheatTest, AnEmptyWholeFileOpensTheViewerOnLineZero) {
   data.write("empty.txt", "");
-  backend.Key(kEsc);
+  backend.Key(test::KeyBytes(key::kEsc));
   Open("empty.txt", "", "5", "E", 0);
   const std::string last = backend.frames.empty() ? ScreenNow() : backend.frames.back();
   EXPECT_TRUE(backend.Showed("MVIEW - ZUB98-DOS")) << last;
@@ -195,7 +195,7 @@ TEST_F(OpenCheatTest, ATextWithNothingToShowOpensTheViewerOnLineZero) {
   ModuleWriter w;
   w.AddText("german", "~G\r\nnur deutsch\r\n");
   w.WriteTo(data.file("cheats.zbm"));
-  backend.Key(kEsc);
+  backend.Key(test::KeyBytes(key::kEsc));
   Open("cheats.zbm", "german", "1", "E", -1);
   const std::string last = backend.frames.empty() ? ScreenNow() : backend.frames.back();
   EXPECT_TRUE(backend.Showed("MVIEW - ZUB98-DOS")) << last;
@@ -314,7 +314,7 @@ std::string FolderModule() {
 TEST_F(OpenCheatTest, FolderIsListedAndExtractedIntoOutDir) {
   data.write("game.zbm", FolderModule());
   const std::string before = ScreenNow();
-  backend.Key("\r").Key("x");  // confirm, then leave the extractor's report
+  backend.Key(test::KeyBytes(key::kEnter)).Key("x");  // confirm, then leave the extractor's report
   Open("game", "doomsav", "2", "E", 0, "Saved games", "Before every boss");
   EXPECT_TRUE(backend.Showed("Doom II [Saved games]"));
   EXPECT_TRUE(backend.Showed("Target dir:  " + c.OutDir + "doomsav"));
@@ -331,7 +331,7 @@ TEST_F(OpenCheatTest, FolderIsListedAndExtractedIntoOutDir) {
 
   // Esc at the question extracts nothing.
   fs::remove_all(data.path() / "OUT");
-  backend.Key(kEsc);
+  backend.Key(test::KeyBytes(key::kEsc));
   Open("game", "doomsav", "3");
   EXPECT_FALSE(fs::exists(data.path() / "OUT"));
   EXPECT_TRUE(backend.ScriptDone());
@@ -341,7 +341,7 @@ TEST_F(OpenCheatTest, LongListingEndsWithTheCountOfTheRest) {
   std::vector<RarMember> files;
   for (int k = 0; k < 30; ++k) files.push_back({.name = "many\\f" + std::to_string(k) + ".dat", .data = "x"});
   data.write("game.zbm", ModuleWriter(writer::WriteRarArchive(files)).Build());
-  backend.Key(kEsc);
+  backend.Key(test::KeyBytes(key::kEsc));
   Open("game", "many", "2");
   // 25 rows leave room for 12 files and the line that counts the other 18.
   EXPECT_TRUE(backend.Showed(" f11.dat "));

@@ -15,6 +15,7 @@
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/entry_cipher.h"
 #include "shown_frames.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
@@ -106,7 +107,7 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
     const std::string unpacked = work.file(std::to_string(p.number));
     backend.Watch(unpacked);
     backend.frames.clear();
-    backend.Key("\x1B");
+    backend.Key(test::KeyBytes(console::key::kEsc));
     std::string module = p.module, name = p.name, language = "B";
     OpenCheat(machine, c, module, name, "1", "Tips", "", language, -1);
     EXPECT_FALSE(backend.Showed("No textfile found"));
@@ -133,7 +134,7 @@ TEST(SampleTexts, TextsOfEachCipherOpen) {
     c.IndexCache = std::move(*platform::BufferedFile::Open(work.file("index.tmp"), true));
     test::ScopedCwd cwd(data.path());
     backend.Watch(work.file("7"));
-    backend.Key("\x1B");
+    backend.Key(test::KeyBytes(console::key::kEsc));
     std::string module = "game", name = "tips", language = "B";
     OpenCheat(machine, c, module, name, "1", "Tips", "", language, -1);
     EXPECT_EQ(backend.Seen(work.file("7")), "Level 2: XYZZY\r\n");

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "shown_frames.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub::modules {
@@ -86,12 +87,14 @@ TEST_F(ScrollTextTest, PlusAndMinusChangeEveryStepAndOtherKeysEnd) {
     std::vector<std::string> keys;
     std::vector<double> delays;  // of each row shown
   };
+  const std::string enter = test::KeyBytes(console::key::kEnter);
+  const std::string esc = test::KeyBytes(console::key::kEsc);
   const Case cases[] = {
       {{"x"}, {0.03}},
       {{"-", "x"}, {0.03, 0.04}},
-      {{"-", "-", "\r"}, {0.03, 0.04, 0.05}},
-      {{"+", "+", "+", "+", "\x1B"}, {0.03, 0.02, 0.01, 0.0, 0.0}},  // never below 0
-      {{"", "+", "-", "q"}, {0.03, 0.03, 0.02, 0.03}},                // no key: no change
+      {{"-", "-", enter}, {0.03, 0.04, 0.05}},
+      {{"+", "+", "+", "+", esc}, {0.03, 0.02, 0.01, 0.0, 0.0}},  // never below 0
+      {{"", "+", "-", "q"}, {0.03, 0.03, 0.02, 0.03}},            // no key: no change
   };
   for (const Case& k : cases) {
     for (const std::string& key : k.keys) {

@@ -9,6 +9,7 @@
 #include "modules/text_viewer_export.h"
 #include "platform/files.h"
 #include "shell/restricted_child.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -93,7 +94,10 @@ class TextViewerOutputTest : public ::testing::Test {
   }
   // F5, a new target typed over the proposal, Enter.
   void ExportAs(const std::string& target) {
-    h.backend.Extended(-key::kF5).Key("\x7F").Keys(target).Key("\r");
+    h.backend.Extended(-key::kF5)
+        .Key(test::KeyBytes(key::kCtrlBackspace))
+        .Keys(target)
+        .Key(test::KeyBytes(key::kEnter));
   }
   std::vector<std::string> Exported() {
     std::vector<std::string> names;
@@ -106,7 +110,7 @@ class TextViewerOutputTest : public ::testing::Test {
 };
 
 TEST_F(TextViewerOutputTest, ExportCopiesUnderTheProposedName) {
-  h.backend.Extended(-key::kF5).Key("\r");
+  h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEnter));
   View();
   EXPECT_NE(h.Text().find("Text exported to textfile: " + c.OutDir + "notes.txt"),
             std::string::npos);
@@ -115,7 +119,7 @@ TEST_F(TextViewerOutputTest, ExportCopiesUnderTheProposedName) {
 
 TEST_F(TextViewerOutputTest, TypedNameWithoutDotGetsTxt) {
   ExportAs(c.OutDir + "tips");
-  h.backend.Key(" ").Key("\x1B");
+  h.backend.Key(" ").Key(test::KeyBytes(key::kEsc));
   View(true);
   EXPECT_EQ(dir.read("out/tips.TXT"), kText);
 }
@@ -140,11 +144,11 @@ TEST_F(TextViewerOutputTest, ExportAndPrintSpeakTheHostsCharacterSet) {
     test::ScopedEnv chosen("ZUB98_CHARSET", k.charset);
     test::ScopedEnv locale("LC_ALL", k.lcAll);
     std::filesystem::remove(out / "notes.txt");
-    h.backend.Extended(-key::kF5).Key("\r").Key(" ");
+    h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEnter)).Key(" ");
     const std::string printed = dir.file("printer.prn");
     std::filesystem::remove(printed);
     h.machine.printer.Configure(printed);
-    h.backend.Extended(-key::kF6).Key("\x1B");
+    h.backend.Extended(-key::kF6).Key(test::KeyBytes(key::kEsc));
     View(true);
     EXPECT_EQ(dir.read("out/notes.txt"), k.expected);
     EXPECT_EQ(dir.read("printer.prn").substr(0, k.expected.size()), k.expected);
@@ -159,7 +163,7 @@ TEST_F(TextViewerOutputTest, ExportThatCannotBeConvertedLeavesNoFile) {
   test::ScopedEnv chosen("ZUB98_CHARSET", "utf-8");
   path = platform::ToDosPath(dir.write("wide.txt", std::string(1000, '\x84') + "\r\n"));
   const int status = test::RunWithFileSizeLimit(1500, [&] {
-    h.backend.Extended(-key::kF5).Key("\r");
+    h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEnter));
     View();
     return h.Text().find("could not be written") != std::string::npos ? 0 : 1;
   });
@@ -172,7 +176,7 @@ TEST_F(TextViewerOutputTest, ExportTakesAHostPathToo) {
   ExportAs((out / "rooted.txt").string());
   h.backend.Key(" ").Extended(-key::kHome);  // Home: a second F5 right after one does nothing
   ExportAs("~/out/homed.txt");
-  h.backend.Key(" ").Key("\x1B");
+  h.backend.Key(" ").Key(test::KeyBytes(key::kEsc));
   View(true);
   EXPECT_EQ(dir.read("out/rooted.txt"), kText);
   EXPECT_EQ(dir.read("out/homed.txt"), kText);
@@ -180,10 +184,13 @@ TEST_F(TextViewerOutputTest, ExportTakesAHostPathToo) {
 
 TEST_F(TextViewerOutputTest, SecondF5InARowDoesNothingAndAThirdExportsAgain) {
   // The prompt of the first F5 is left with Esc.
-  h.backend.Extended(-key::kF5).Key("\x1B").Extended(-key::kF5);
+  h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEsc)).Extended(-key::kF5);
   View();
   EXPECT_EQ(h.Text().find("Export text to file"), std::string::npos);
-  h.backend.Extended(-key::kF5).Key("\x1B").Extended(-key::kF5).Extended(-key::kF5);
+  h.backend.Extended(-key::kF5)
+      .Key(test::KeyBytes(key::kEsc))
+      .Extended(-key::kF5)
+      .Extended(-key::kF5);
   View();
   EXPECT_NE(h.Text().find("Export text to file"), std::string::npos);
   EXPECT_TRUE(Exported().empty());
@@ -216,7 +223,7 @@ TEST_F(TextViewerOutputTest, ExportCopiesFromAndIntoDirectoriesWithCommandCharac
   out = dir.path() / "out dir &%p%";
   std::filesystem::create_directory(out);
   c.OutDir = platform::ToDosPath(out) + "\\";
-  h.backend.Extended(-key::kF5).Key("\r");
+  h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEnter));
   View();
   EXPECT_NE(h.Text().find("Text exported to textfile: "), std::string::npos);
   EXPECT_EQ(Exported(), std::vector<std::string>{"notes.txt"});
@@ -234,7 +241,7 @@ TEST_F(TextViewerOutputTest, FailedCopyIsReportedNotConfirmed) {
 TEST_F(TextViewerOutputTest, PrintSendsTheLinesAndTheClosingLines) {
   const std::string printed = dir.file("printer.prn");
   h.machine.printer.Configure(printed);
-  h.backend.Extended(-key::kF6).Key("\x1B");
+  h.backend.Extended(-key::kF6).Key(test::KeyBytes(key::kEsc));
   View(true);
   const std::string expected = kText + std::string(76, '\xC4') + "\r\n";
   const std::string got = dir.read("printer.prn");
@@ -249,7 +256,7 @@ TEST_F(TextViewerOutputTest, PrinterFromTheEnvironment) {
   test::ScopedEnv printer("ZUB98_PRINTER", printed);
   test::HeadlessMachine fresh;
   console::SetTextMode(fresh.machine, 25);
-  fresh.backend.Extended(-key::kF6).Key("\x1B");
+  fresh.backend.Extended(-key::kF6).Key(test::KeyBytes(key::kEsc));
   modules::ViewText(fresh.machine, c, path, 1, "");
   EXPECT_EQ(dir.read("env.prn").substr(0, kText.size()), kText);
 }
@@ -269,12 +276,12 @@ TEST_F(TextViewerOutputTest, PrinterNotSelectedShowsTheErrorBox) {
 
 TEST_F(TextViewerOutputTest, ErrorWhilePrintingRunsTheTrapAndStops) {
   h.machine.printer.Configure(dir.file("no/such/dir/printer.prn"));
-  h.backend.Extended(-key::kF6).Key("x").Key("\x1B");
+  h.backend.Extended(-key::kF6).Key("x").Key(test::KeyBytes(key::kEsc));
   View(true);
   EXPECT_EQ(c.PrintErrorFlag, 1);
   // The next job starts with the flag cleared.
   h.machine.printer.Configure(dir.file("printer.prn"));
-  h.backend.Extended(-key::kF6).Key("\x1B");
+  h.backend.Extended(-key::kF6).Key(test::KeyBytes(key::kEsc));
   View(true);
   EXPECT_EQ(c.PrintErrorFlag, 0);
   EXPECT_EQ(dir.read("printer.prn").substr(0, kText.size()), kText);

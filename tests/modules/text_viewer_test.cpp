@@ -7,6 +7,7 @@
 #include "console/mouse.h"
 #include "console/product_texts.h"
 #include "console/screen_cells.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -155,7 +156,7 @@ TEST_F(TextViewerTest, EmptyFileShowsLineZeroAndBlankRows) {
 }
 
 TEST_F(TextViewerTest, SearchHighlightsEveryMatchAndTheHitRow) {
-  h.backend.Extended(-key::kF4).Keys("FOO").Key("\r");
+  h.backend.Extended(-key::kF4).Keys("FOO").Key(test::KeyBytes(key::kEnter));
   View("foo in the top line\r\nnone\r\nsay fOo and foo\r\n" + Numbered(10));
   // The search starts after the top line: line 3 is the first hit.
   EXPECT_EQ(Row(4), "say fOo and foo");
@@ -167,14 +168,15 @@ TEST_F(TextViewerTest, SearchHighlightsEveryMatchAndTheHitRow) {
   EXPECT_EQ(Attr(2, 4), kTextAttr);
   EXPECT_EQ(Attr(3, 1), kTextAttr);
   // F3 goes round to the top line, found last.
-  h.backend.Extended(-key::kF4).Keys("FOO").Key("\r").Extended(-key::kF3);
+  h.backend.Extended(-key::kF4).Keys("FOO").Key(test::KeyBytes(key::kEnter)).Extended(-key::kF3);
   View("foo in the top line\r\nnone\r\nsay fOo and foo\r\n");
   EXPECT_EQ(Attr(2, 5), kHitRowAttr);
   EXPECT_EQ(Attr(4, 5), kMatchAttr);
 }
 
 TEST_F(TextViewerTest, SearchPutsTheHitInTheSeventhRowAndOverlapsMatches) {
-  h.backend.Extended(-key::kF3).Keys("aa").Key("\r");  // F3 without a text asks for one
+  // F3 without a text asks for one.
+  h.backend.Extended(-key::kF3).Keys("aa").Key(test::KeyBytes(key::kEnter));
   View(Numbered(20) + "xaaay\r\n" + Numbered(20));
   EXPECT_EQ(Row(8), "xaaay");
   EXPECT_EQ(Status(), "Line: 15 Col: 1");
@@ -182,7 +184,10 @@ TEST_F(TextViewerTest, SearchPutsTheHitInTheSeventhRowAndOverlapsMatches) {
   for (int column : {2, 3, 4}) EXPECT_EQ(Attr(8, column), kMatchAttr) << column;
   // A match partly left of the shown columns is marked where it shows. (A new
   // search indexes the file again, which goes back to column 1.)
-  h.backend.Extended(-key::kF4).Keys("abcdefg").Key("\r").Extended(-key::kRight);
+  h.backend.Extended(-key::kF4)
+      .Keys("abcdefg")
+      .Key(test::KeyBytes(key::kEnter))
+      .Extended(-key::kRight);
   View(Numbered(1) + "xxxabcdefg" + std::string(90, '.') + "\r\n");
   EXPECT_EQ(test::Cells(h, 3, 1, 6), "cdefg.");
   EXPECT_EQ(Attr(3, 1), kMatchAttr);
@@ -192,12 +197,16 @@ TEST_F(TextViewerTest, SearchPutsTheHitInTheSeventhRowAndOverlapsMatches) {
 
 TEST_F(TextViewerTest, SearchWithoutHitOrTextKeepsTheView) {
   Keys({key::kPgDn});
-  h.backend.Extended(-key::kF4).Keys("absent").Key("\r");
+  h.backend.Extended(-key::kF4).Keys("absent").Key(test::KeyBytes(key::kEnter));
   View(Numbered(40));
   EXPECT_EQ(Row(2), "line 23");
   EXPECT_EQ(Attr(2, 1), kTextAttr);
   // Esc in the prompt clears the search text: no highlight afterwards.
-  h.backend.Extended(-key::kF4).Keys("line").Key("\r").Extended(-key::kF4).Key("\x1B");
+  h.backend.Extended(-key::kF4)
+      .Keys("line")
+      .Key(test::KeyBytes(key::kEnter))
+      .Extended(-key::kF4)
+      .Key(test::KeyBytes(key::kEsc));
   View(Numbered(40));
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(Attr(row, 1), kTextAttr) << row;
 }
@@ -206,7 +215,7 @@ TEST_F(TextViewerTest, EscRestoresTheScreenBelow) {
   console::Locate(h.machine, 5, 3);
   console::Write(h.machine, "underneath");
   const std::string before = h.Text();
-  h.backend.Extended(-key::kDown).Key("\x1B");
+  h.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEsc));
   View(Numbered(30), true);
   EXPECT_EQ(h.Text(), before);
 }

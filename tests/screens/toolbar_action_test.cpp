@@ -12,6 +12,7 @@
 #include "console/screen_cells.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -114,10 +115,10 @@ TEST_F(ToolbarTest, HelpMenuEntriesFourToTwelveRunF2ToF10) {
     SCOPED_TRACE(k.what);
     configurationModes.clear();
     if (k.downs < 0) {
-      h.backend.Key("\x1B");
+      h.backend.Key(test::KeyBytes(key::kEsc));
     } else {
       Down(k.downs);
-      h.backend.Key("\r");
+      h.backend.Key(test::KeyBytes(key::kEnter));
     }
     EXPECT_EQ(Run(1), k.code);
     EXPECT_EQ(configurationModes, k.modes);
@@ -128,9 +129,9 @@ TEST_F(ToolbarTest, HelpMenuEntriesFourToTwelveRunF2ToF10) {
 TEST_F(ToolbarTest, HelpMenuEntryForF5RestartsAsF5Does) {
   LoadTexts();
   Down(7);
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   Down(1);
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Run(1), -2);
   EXPECT_EQ(c.Platform, "PSX");
   EXPECT_EQ(configurationModes, std::vector<int>{2});
@@ -139,7 +140,7 @@ TEST_F(ToolbarTest, HelpMenuEntryForF5RestartsAsF5Does) {
 TEST_F(ToolbarTest, HelpMenuEntryElevenShowsTheAboutBox) {
   LoadTexts();
   Down(11);
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   RunUntilWaiting(1);
   EXPECT_NE(h.Text().find("ZUB98DOS"), std::string::npos) << h.Text();
   EXPECT_NE(h.Text().find("About line"), std::string::npos);
@@ -194,11 +195,11 @@ TEST_F(ToolbarTest, PlatformAndViewAreSavedAndRestartOnlyWhenChanged) {
     c.ScreenHeight = 25;
     configurationModes.clear();
     if (k.downs == -1) {
-      h.backend.Key("\x1B");
+      h.backend.Key(test::KeyBytes(key::kEsc));
     } else {
       for (int n = 0; n < k.downs; ++n) h.backend.Extended(-key::kDown);
       for (int n = 0; n < -k.downs; ++n) h.backend.Extended(-key::kUp);
-      h.backend.Key("\r");
+      h.backend.Key(test::KeyBytes(key::kEnter));
     }
     const int code = Run(k.function);
     EXPECT_EQ(c.Platform, k.platform);
@@ -214,7 +215,7 @@ TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
   const std::string cache = work.write("index.tmp", std::string(72, 'x'));
   c.IndexCache = platform::BufferedFile::Open(cache);
   Down(3);
-  h.backend.Key("\r").Keys(" doom").Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter)).Keys(" doom").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Run(7), -2);
   EXPECT_EQ(c.ViewTyp, 3);
   EXPECT_EQ(c.ViewTypSearch, " doom");
@@ -225,10 +226,10 @@ TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
 
 TEST_F(ToolbarTest, ASearchOfBlanksOrEscChangesNothing) {
   const std::string cache = work.write("index.tmp", std::string(72, 'x'));
-  for (const std::string answer : {"   \r", "doom\x1B"}) {
+  const std::pair<std::string, int> answers[] = {{"   ", key::kEnter}, {"doom", key::kEsc}};
+  for (const auto& [typed, end] : answers) {
     Down(3);
-    h.backend.Key("\r");
-    for (char ch : answer) h.backend.Key(std::string(1, ch));
+    h.backend.Key(test::KeyBytes(key::kEnter)).Keys(typed).Key(test::KeyBytes(end));
     EXPECT_EQ(Run(7), 7);
     EXPECT_EQ(c.ViewTyp, 0);
     EXPECT_EQ(c.ViewTypSearch, "");
@@ -258,7 +259,9 @@ TEST_F(ToolbarTest, NewsMenuListsTheSectionsOfTheLanguage) {
 TEST_F(ToolbarTest, NewsItemOpensItsTextAndTheMenuComesBackOnIt) {
   WriteNews();
   Down(1);
-  h.backend.Key("\r").Key("\x1B").Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter))
+      .Key(test::KeyBytes(key::kEsc))
+      .Key(test::KeyBytes(key::kEnter));
   RunUntilWaiting(4);
   EXPECT_NE(h.Text().find("Our web page."), std::string::npos) << h.Text();
 }
@@ -267,7 +270,7 @@ TEST_F(ToolbarTest, ARestartAskedForInsideAMenuEndsIt) {
   WriteNews();
   h.backend.Extended(-key::kF5);
   Down(1);
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Run(4), -2);
   EXPECT_EQ(c.Platform, "PSX");
 }

@@ -15,6 +15,7 @@
 #include "console/screen_cells.h"
 #include "modules/module_file.h"
 #include "shell/ini_store.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -24,8 +25,6 @@ namespace {
 namespace key = console::key;
 
 using console::Cycle;
-
-const std::string kEsc = "\x1b";
 
 class ConfigurationScreenTest : public ::testing::Test {
  protected:
@@ -50,7 +49,7 @@ class ConfigurationScreenTest : public ::testing::Test {
 
   // Runs the screen over `keys` (one key each) followed by Esc.
   void Run(const std::string& keys) {
-    h.backend.Keys(keys).Key(kEsc);
+    h.backend.Keys(keys).Key(test::KeyBytes(key::kEsc));
     shell::ConfigurationScreen(m, c, 0);
     EXPECT_TRUE(h.backend.ScriptDone());
   }
@@ -186,16 +185,17 @@ TEST(NextPlatform, FollowsTheTableAndMovesAnUnknownPlatformToTheSecondRow) {
 }
 
 TEST_F(ConfigurationScreenTest, DirectoryFieldsTakeEnterAndKeepTheValueOnEsc) {
-  const std::string clear = "\x7F";  // Ctrl+Backspace empties the field
-  h.backend.Key("f").Keys(clear + "CHEATS").Key("\r");  // no restart for the output directory
-  h.backend.Key("g").Keys("X").Key(kEsc);                   // left with Esc: nothing changes
+  const std::string clear = test::KeyBytes(key::kCtrlBackspace);  // empties the field
+  // No restart for the output directory; left with Esc, a field changes nothing.
+  h.backend.Key("f").Keys(clear + "CHEATS").Key(test::KeyBytes(key::kEnter));
+  h.backend.Key("g").Keys("X").Key(test::KeyBytes(key::kEsc));
   Run("");
   EXPECT_EQ(c.OutDir, "CHEATS\\");
   EXPECT_EQ(c.SearchPaths[1], ".\\");  // the backslash every file search gives it
   EXPECT_FALSE(Restarted());
   EXPECT_EQ(Saved("OutDir"), "CHEATS\\");
 
-  h.backend.Key("h").Keys(clear + "D:\\ZBM").Key("\r");
+  h.backend.Key("h").Keys(clear + "D:\\ZBM").Key(test::KeyBytes(key::kEnter));
   Run("");
   EXPECT_EQ(c.SearchPaths[2], "D:\\ZBM");
   EXPECT_TRUE(Restarted());
@@ -312,7 +312,7 @@ TEST_F(ColorEditorTest, ListsTheSlotsWithExamplesInTheirColours) {
 }
 
 TEST_F(ColorEditorTest, ArrowsMoveTheMarksOfTheActiveRow) {
-  h.backend.Key("i").Keys("5").Key("\r");  // slot 5: 14 on 4
+  h.backend.Key("i").Keys("5").Key(test::KeyBytes(key::kEnter));  // slot 5: 14 on 4
   h.backend.Extended(-key::kRight).Extended(-key::kRight);
   h.backend.Extended(-key::kDown).Extended(-key::kLeft);
   RunOpen();
@@ -329,14 +329,18 @@ TEST_F(ColorEditorTest, ArrowsMoveTheMarksOfTheActiveRow) {
 }
 
 TEST_F(ColorEditorTest, ChangesStopAtTheEndsAndEnterOrEscKeepThem) {
-  h.backend.Key("i").Keys("5").Key("\r");
+  h.backend.Key("i").Keys("5").Key(test::KeyBytes(key::kEnter));
   for (int k = 0; k < 3; ++k) h.backend.Extended(-key::kRight);
   h.backend.Extended(-key::kUp);
   for (int k = 0; k < 9; ++k) h.backend.Extended(-key::kRight);
-  h.backend.Key(kEsc);
+  h.backend.Key(test::KeyBytes(key::kEsc));
   // slot 0: 7 on 1 -> 7 on 0
-  h.backend.Keys("0").Key("\r").Extended(-key::kDown).Extended(-key::kLeft).Key("\r");
-  h.backend.Key(kEsc);  // closes the editor
+  h.backend.Keys("0")
+      .Key(test::KeyBytes(key::kEnter))
+      .Extended(-key::kDown)
+      .Extended(-key::kLeft)
+      .Key(test::KeyBytes(key::kEnter));
+  h.backend.Key(test::KeyBytes(key::kEsc));  // closes the editor
   Run("");
   EXPECT_EQ(c.ColorTable[console::color::kTitleBar].fg, 15);
   EXPECT_EQ(c.ColorTable[console::color::kTitleBar].bg, 7);
@@ -357,8 +361,12 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
                                    {"  ", false}, {"ab", true},  {"0", true}};
   for (const Case& k : cases) {
     c.ColorTable = console::StartupColorTable();
-    h.backend.Key("i").Keys(k.typed).Key("\r");
-    if (k.opensSlot0) h.backend.Extended(-key::kRight).Key("\r").Keys("99").Key("\r");
+    h.backend.Key("i").Keys(k.typed).Key(test::KeyBytes(key::kEnter));
+    if (k.opensSlot0)
+      h.backend.Extended(-key::kRight)
+          .Key(test::KeyBytes(key::kEnter))
+          .Keys("99")
+          .Key(test::KeyBytes(key::kEnter));
     h.backend.Key("e");  // the configuration screen's mouse key
     Run("");
     EXPECT_EQ(c.ColorTable[console::color::kList].fg, k.opensSlot0 ? 8 : 7) << k.typed;
@@ -366,7 +374,7 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
     c.Mouse = 0;
   }
   // Esc in the number field closes it as well.
-  h.backend.Key("i").Keys("3").Key(kEsc).Key("e");
+  h.backend.Key("i").Keys("3").Key(test::KeyBytes(key::kEsc)).Key("e");
   Run("");
   EXPECT_EQ(c.Mouse, 1);
   EXPECT_EQ(c.ColorTable[console::color::kCheatListSelected].fg, 0);

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/index_record.h"
 #include "console/key_codes.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -62,7 +63,7 @@ class ProgramRun : public ::testing::Test {
 
 TEST_F(ProgramRun, StartsOnTheSortedGameListAndLeavesThroughTheExitScreen) {
   DismissWarnings();
-  h.backend.Key("\x1b");
+  h.backend.Key(test::KeyBytes(key::kEsc));
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(h.Row(1).rfind("Thank you for using ZUB98-DOS", 0), 0u);
   EXPECT_TRUE(std::filesystem::exists(WorkDir() + "/index.tmp"));  // the cache stays
@@ -85,9 +86,12 @@ TEST_F(ProgramRun, ARestartRunsTheStartUpAgainWithTheSavedSettings) {
   // Down to the second game, then the view selection (F7): "New only" saves the
   // view and restarts; the new cycle reads it back from the settings file.
   DismissWarnings();
-  h.backend.Extended(-key::kDown).Extended(-key::kF7).Extended(-key::kDown).Key("\r");
+  h.backend.Extended(-key::kDown)
+      .Extended(-key::kF7)
+      .Extended(-key::kDown)
+      .Key(test::KeyBytes(key::kEnter));
   DismissWarnings();
-  h.backend.Key("\x1b");
+  h.backend.Key(test::KeyBytes(key::kEsc));
   EXPECT_EQ(Run(), 0);
   EXPECT_NE(db.read("ZUB98DOS.INI").find("ViewTyp= 1"), std::string::npos);
   // The second cycle built its cache for view 1: the trailer (last record) says so.

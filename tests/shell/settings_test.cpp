@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "restricted_child.h"
 #include "shell/settings_values.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -45,7 +46,7 @@ struct SettingsFixture {
   std::string Run(const std::string& commandLine = "") {
     c.CommandLine = commandLine;
     // Keys for the warnings about data files this directory does not hold.
-    h.backend.Keys("\r\r\r");
+    for (int i = 0; i < 3; ++i) h.backend.Key(test::KeyBytes(console::key::kEnter));
     std::string name = "ZUB98DOS.INI";
     shell::ReadSettings(h.machine, c, name);
     return name;

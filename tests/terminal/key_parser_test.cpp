@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/key_bytes.h"
+
 namespace zub::platform {
 
 bool operator==(const MouseEvent& a, const MouseEvent& b) {
@@ -12,7 +14,8 @@ bool operator==(const MouseEvent& a, const MouseEvent& b) {
 
 namespace {
 
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+namespace key = console::key;
+using test::KeyBytes;
 
 struct Decoded {
   std::vector<std::string> keys;
@@ -35,61 +38,63 @@ struct KeyCase {
   std::vector<std::string> keys;
 };
 
+// Keys the program has no name for are given as minus their scan code.
 TEST(KeyParser, DecodesWhatTerminalsSend) {
   const std::vector<KeyCase> cases = {
       // Cursor keys: normal mode (xterm, Linux console, tmux) and application mode (SS3).
-      {"up", "\x1b[A", {Ext(72)}},
-      {"down", "\x1b[B", {Ext(80)}},
-      {"right", "\x1b[C", {Ext(77)}},
-      {"left", "\x1b[D", {Ext(75)}},
-      {"up, application mode", "\x1bOA", {Ext(72)}},
-      {"left, application mode", "\x1bOD", {Ext(75)}},
+      {"up", "\x1b[A", {KeyBytes(key::kUp)}},
+      {"down", "\x1b[B", {KeyBytes(key::kDown)}},
+      {"right", "\x1b[C", {KeyBytes(key::kRight)}},
+      {"left", "\x1b[D", {KeyBytes(key::kLeft)}},
+      {"up, application mode", "\x1bOA", {KeyBytes(key::kUp)}},
+      {"left, application mode", "\x1bOD", {KeyBytes(key::kLeft)}},
       // Home and End: xterm CSI/SS3 letters, Linux console and tmux "1~"/"4~", rxvt "7~"/"8~".
-      {"home xterm", "\x1b[H", {Ext(71)}},
-      {"end xterm", "\x1b[F", {Ext(79)}},
-      {"home SS3", "\x1bOH", {Ext(71)}},
-      {"end SS3", "\x1bOF", {Ext(79)}},
-      {"home tmux", "\x1b[1~", {Ext(71)}},
-      {"end tmux", "\x1b[4~", {Ext(79)}},
-      {"home rxvt", "\x1b[7~", {Ext(71)}},
-      {"end rxvt", "\x1b[8~", {Ext(79)}},
-      {"insert", "\x1b[2~", {Ext(82)}},
-      {"delete", "\x1b[3~", {Ext(83)}},
-      {"page up", "\x1b[5~", {Ext(73)}},
-      {"page down", "\x1b[6~", {Ext(81)}},
+      {"home xterm", "\x1b[H", {KeyBytes(key::kHome)}},
+      {"end xterm", "\x1b[F", {KeyBytes(key::kEnd)}},
+      {"home SS3", "\x1bOH", {KeyBytes(key::kHome)}},
+      {"end SS3", "\x1bOF", {KeyBytes(key::kEnd)}},
+      {"home tmux", "\x1b[1~", {KeyBytes(key::kHome)}},
+      {"end tmux", "\x1b[4~", {KeyBytes(key::kEnd)}},
+      {"home rxvt", "\x1b[7~", {KeyBytes(key::kHome)}},
+      {"end rxvt", "\x1b[8~", {KeyBytes(key::kEnd)}},
+      {"insert", "\x1b[2~", {KeyBytes(key::kIns)}},
+      {"delete", "\x1b[3~", {KeyBytes(key::kDel)}},
+      {"page up", "\x1b[5~", {KeyBytes(key::kPgUp)}},
+      {"page down", "\x1b[6~", {KeyBytes(key::kPgDn)}},
       // Function keys: xterm/tmux SS3 F1-F4, Linux console ESC [ [ A-E, VT220 numbers.
-      {"F1 xterm", "\x1bOP", {Ext(59)}},
-      {"F4 xterm", "\x1bOS", {Ext(62)}},
-      {"F1 linux", "\x1b[[A", {Ext(59)}},
-      {"F5 linux", "\x1b[[E", {Ext(63)}},
-      {"F1 vt220", "\x1b[11~", {Ext(59)}},
-      {"F5", "\x1b[15~", {Ext(63)}},
-      {"F6", "\x1b[17~", {Ext(64)}},
-      {"F9", "\x1b[20~", {Ext(67)}},
-      {"F10", "\x1b[21~", {Ext(68)}},
-      {"F12", "\x1b[24~", {Ext(134)}},
+      {"F1 xterm", "\x1bOP", {KeyBytes(key::kF1)}},
+      {"F4 xterm", "\x1bOS", {KeyBytes(key::kF4)}},
+      {"F1 linux", "\x1b[[A", {KeyBytes(key::kF1)}},
+      {"F5 linux", "\x1b[[E", {KeyBytes(key::kF5)}},
+      {"F1 vt220", "\x1b[11~", {KeyBytes(key::kF1)}},
+      {"F5", "\x1b[15~", {KeyBytes(key::kF5)}},
+      {"F6", "\x1b[17~", {KeyBytes(key::kF6)}},
+      {"F9", "\x1b[20~", {KeyBytes(key::kF9)}},
+      {"F10", "\x1b[21~", {KeyBytes(key::kF10)}},
+      {"F12", "\x1b[24~", {KeyBytes(-134)}},
       // Modifiers as xterm and tmux report them.
-      {"shift F1", "\x1b[1;2P", {Ext(84)}},
-      {"ctrl F5", "\x1b[15;5~", {Ext(98)}},
-      {"alt F10", "\x1b[21;3~", {Ext(113)}},
-      {"ctrl left", "\x1b[1;5D", {Ext(115)}},
-      {"ctrl page down", "\x1b[6;5~", {Ext(118)}},
-      {"shift up is up", "\x1b[1;2A", {Ext(72)}},
-      {"shift tab", "\x1b[Z", {Ext(15)}},
-      {"alt x", "\x1bx", {Ext(45)}},
-      {"alt 1", "\x1b" "1", {Ext(120)}},
+      {"shift F1", "\x1b[1;2P", {KeyBytes(-84)}},
+      {"ctrl F5", "\x1b[15;5~", {KeyBytes(-98)}},
+      {"alt F10", "\x1b[21;3~", {KeyBytes(-113)}},
+      {"ctrl left", "\x1b[1;5D", {KeyBytes(-115)}},
+      {"ctrl page down", "\x1b[6;5~", {KeyBytes(-118)}},
+      {"shift up is up", "\x1b[1;2A", {KeyBytes(key::kUp)}},
+      {"shift tab", "\x1b[Z", {KeyBytes(-15)}},
+      {"alt x", "\x1bx", {KeyBytes(-45)}},
+      {"alt 1", "\x1b" "1", {KeyBytes(-120)}},
       // Plain keys.
-      {"enter", "\r", {"\r"}},
-      {"keypad enter SS3", "\x1bOM", {"\r"}},
-      {"tab", "\t", {"\t"}},
-      {"backspace sends DEL", "\x7f", {"\x08"}},
-      {"ctrl+backspace sends ^H", "\x08", {"\x7f"}},
+      {"enter", "\r", {KeyBytes(key::kEnter)}},
+      {"keypad enter SS3", "\x1bOM", {KeyBytes(key::kEnter)}},
+      {"tab", "\t", {KeyBytes(key::kTab)}},
+      {"backspace sends DEL", "\x7f", {KeyBytes(key::kBackspace)}},
+      {"ctrl+backspace sends ^H", "\x08", {KeyBytes(key::kCtrlBackspace)}},
       {"ctrl+a", "\x01", {"\x01"}},
       {"letters", "aZ5", {"a", "Z", "5"}},
-      {"lone esc", "\x1b", {"\x1b"}},
-      {"esc esc", "\x1b\x1b", {"\x1b", "\x1b"}},
-      {"esc then unknown", "\x1b!", {"\x1b", "!"}},
-      {"keys in one read", "\x1b[Aq\x1bOP\r", {Ext(72), "q", Ext(59), "\r"}},
+      {"lone esc", "\x1b", {KeyBytes(key::kEsc)}},
+      {"esc esc", "\x1b\x1b", {KeyBytes(key::kEsc), KeyBytes(key::kEsc)}},
+      {"esc then unknown", "\x1b!", {KeyBytes(key::kEsc), "!"}},
+      {"keys in one read", "\x1b[Aq\x1bOP\r",
+       {KeyBytes(key::kUp), "q", KeyBytes(key::kF1), KeyBytes(key::kEnter)}},
       // UTF-8 letters typed on German and other keyboards, mapped to CP437.
       {"umlauts", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", {"\x84", "\x94", "\x81", "\xe1"}},
       {"capital umlauts", "\xc3\x84\xc3\x96\xc3\x9c", {"\x8e", "\x99", "\x9a"}},
@@ -109,8 +114,8 @@ TEST(KeyParser, DecodesWhatTerminalsSend) {
 
 TEST(KeyParser, BackspaceFollowsTheTerminalsEraseCharacter) {
   KeyParser::Options ctrlH{.backspaceSendsCtrlH = true};
-  EXPECT_EQ(Parse({"\x08"}, ctrlH).keys, std::vector<std::string>{"\x08"});
-  EXPECT_EQ(Parse({"\x7f"}, ctrlH).keys, std::vector<std::string>{"\x7f"});
+  EXPECT_EQ(Parse({"\x08"}, ctrlH).keys, std::vector<std::string>{KeyBytes(key::kBackspace)});
+  EXPECT_EQ(Parse({"\x7f"}, ctrlH).keys, std::vector<std::string>{KeyBytes(key::kCtrlBackspace)});
 }
 
 TEST(KeyParser, HoldsBackUnfinishedSequencesUntilTheyComplete) {
@@ -123,7 +128,7 @@ TEST(KeyParser, HoldsBackUnfinishedSequencesUntilTheyComplete) {
   EXPECT_TRUE(keys.empty());
   parser.Feed("5~\xc3", keys, mouse);
   ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0], Ext(63));
+  EXPECT_EQ(keys[0], KeyBytes(key::kF5));
   EXPECT_TRUE(parser.Waiting());  // half a UTF-8 letter
   parser.Feed("\xa4", keys, mouse);
   EXPECT_EQ(keys.back(), "\x84");
@@ -131,8 +136,8 @@ TEST(KeyParser, HoldsBackUnfinishedSequencesUntilTheyComplete) {
 }
 
 TEST(KeyParser, FlushTurnsAnUnfinishedSequenceIntoEscAndItsBytes) {
-  EXPECT_EQ(Parse({"\x1b[", ""}).keys, (std::vector<std::string>{"\x1b", "["}));
-  EXPECT_EQ(Parse({"\x1bO"}).keys, (std::vector<std::string>{"\x1b", "O"}));
+  EXPECT_EQ(Parse({"\x1b[", ""}).keys, (std::vector<std::string>{KeyBytes(key::kEsc), "["}));
+  EXPECT_EQ(Parse({"\x1bO"}).keys, (std::vector<std::string>{KeyBytes(key::kEsc), "O"}));
   EXPECT_EQ(Parse({"\xc3"}).keys, std::vector<std::string>{});
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub::platform {
@@ -144,7 +145,7 @@ TEST_F(TerminalBackendTest, KeysMouseAndALoneEsc) {
   ASSERT_TRUE(backend_);
   pty_.Type("\x1b[A\x1b[<0;3;4M");
   ASSERT_TRUE(PollUntilInput(1000));
-  EXPECT_EQ(keys_, (std::deque<std::string>{std::string("\0H", 2)}));
+  EXPECT_EQ(keys_, std::deque<std::string>{test::KeyBytes(console::key::kUp)});
   ASSERT_EQ(mouse_.size(), 1u);
   EXPECT_EQ(mouse_[0].buttons, 1);
   keys_.clear();
@@ -155,7 +156,7 @@ TEST_F(TerminalBackendTest, KeysMouseAndALoneEsc) {
   auto start = Clock::now();
   ASSERT_TRUE(PollUntilInput(1000));
   EXPECT_LT(MillisecondsSince(start), 500);
-  EXPECT_EQ(keys_, std::deque<std::string>{"\x1b"});
+  EXPECT_EQ(keys_, std::deque<std::string>{test::KeyBytes(console::key::kEsc)});
 }
 
 TEST_F(TerminalBackendTest, TooSmallAWindowShowsANoticeAndGrowingRedraws) {

@@ -8,6 +8,7 @@
 #include "console/key_codes.h"
 #include "platform/files.h"
 #include "shell/restricted_child.h"
+#include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "updates/update_batch.h"
 #include "writer/module_writer.h"
@@ -20,8 +21,6 @@ namespace key = console::key;
 
 namespace fs = std::filesystem;
 using console::Cycle;
-
-const std::string kEsc = "\x1b";
 
 std::string ModuleBytes(const std::string& text) {
   writer::ModuleWriter w;
@@ -54,12 +53,15 @@ class UpdateInstallerTest : public ::testing::Test {
 
   // From drive C, End and two steps up select X.
   void ChooseDriveX() {
-    h.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
+    h.backend.Extended(-key::kEnd)
+        .Extended(-key::kUp)
+        .Extended(-key::kUp)
+        .Key(test::KeyBytes(key::kEnter));
   }
   // Directory entry `n` of the sorted listing (0 is the drive root).
   void ChooseDirectory(int n) {
     for (int k = 0; k < n; ++k) h.backend.Extended(-key::kDown);
-    h.backend.Key("\r");
+    h.backend.Key(test::KeyBytes(key::kEnter));
   }
   void Install() {
     h.backend.Key(" ");  // the key that returns after the batch file ran
@@ -130,9 +132,12 @@ TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
     cycle.ScreenHeight = 25;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths = c.SearchPaths;
-    fresh.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
+    fresh.backend.Extended(-key::kEnd)
+        .Extended(-key::kUp)
+        .Extended(-key::kUp)
+        .Key(test::KeyBytes(key::kEnter));
     for (int n = 0; n < k.directory; ++n) fresh.backend.Extended(-key::kDown);
-    fresh.backend.Key("\r").Key(" ");
+    fresh.backend.Key(test::KeyBytes(key::kEnter)).Key(" ");
     updates::InstallUpdates(mm, cycle, outcome);
     const std::string shown = fresh.backend.TeletypeText();
     EXPECT_NE(shown.find(k.message), std::string::npos) << k.message << "\n" << shown;
@@ -166,8 +171,8 @@ TEST_F(UpdateInstallerTest, ArchiveEntriesCannotLeaveTheFirstSearchDirectory) {
 TEST_F(UpdateInstallerTest, EscInEitherListGoesBackAndLeavesNothingChanged) {
   disk.write("UPD/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
   ChooseDriveX();
-  h.backend.Key(kEsc);  // the directory list: back to the drives
-  h.backend.Key(kEsc);  // the drive list: nothing installed
+  h.backend.Key(test::KeyBytes(key::kEsc));  // the directory list: back to the drives
+  h.backend.Key(test::KeyBytes(key::kEsc));  // the drive list: nothing installed
   updates::InstallUpdates(m, c, outcome);
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(c.ScreenHeight, 25);
@@ -179,7 +184,7 @@ TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) 
   test::ScopedEnv unmapped("ZUB98_DRIVE_Q", std::nullopt);
   h.backend.Extended(-key::kEnd);
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
   EXPECT_NE(h.Text().find("Drive Q: is not mapped to a folder of this computer."), std::string::npos);
   EXPECT_NE(h.Text().find("Set ZUB98_DRIVE_Q to a folder"), std::string::npos);
@@ -191,7 +196,7 @@ TEST_F(UpdateInstallerTest, ADriveWithoutDirectoriesLeadsBackToTheDriveList) {
   test::ScopedEnv mapped("ZUB98_DRIVE_Q", empty.path().string());
   h.backend.Extended(-key::kEnd);
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
-  h.backend.Key("\r");
+  h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
   EXPECT_NE(h.Text().find("Select drive with updates"), std::string::npos);
   EXPECT_TRUE(WorkFilesGone());
@@ -206,8 +211,11 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
     other.write(name + "/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
     auto script = [](test::HeadlessMachine& hm) {
       console::SetTextMode(hm.machine, 25);
-      hm.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
-      hm.backend.Extended(-key::kDown).Key("\r");  // the bad directory
+      hm.backend.Extended(-key::kEnd)
+          .Extended(-key::kUp)
+          .Extended(-key::kUp)
+          .Key(test::KeyBytes(key::kEnter));
+      hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter));  // the bad directory
     };
     test::HeadlessMachine shown;
     script(shown);
@@ -217,8 +225,8 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
     test::HeadlessMachine run;
     script(run);
     run.backend.Key(" ");   // the message: back to the directory list
-    run.backend.Key(kEsc);  // to the drives
-    run.backend.Key(kEsc);
+    run.backend.Key(test::KeyBytes(key::kEsc));  // to the drives
+    run.backend.Key(test::KeyBytes(key::kEsc));
     updates::InstallUpdates(run.machine, c, outcome);
     EXPECT_TRUE(run.backend.ScriptDone()) << name;
     EXPECT_EQ(outcome, 0) << name;
@@ -264,8 +272,11 @@ TEST_F(UpdateInstallerTest, BlanksInTheDirectoryAndTheTargetWorkWithAndWithoutLo
     cycle.CommandLine = options;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths[1] = platform::ToDosPath(home.path() / "my zbm");
-    hm.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
-    hm.backend.Extended(-key::kDown).Key("\r").Key(" ");
+    hm.backend.Extended(-key::kEnd)
+        .Extended(-key::kUp)
+        .Extended(-key::kUp)
+        .Key(test::KeyBytes(key::kEnter));
+    hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key(" ");
     updates::InstallUpdates(hm.machine, cycle, outcome);
     EXPECT_EQ(outcome, 1) << options;
     EXPECT_EQ(home.read("my zbm/u.zbm"), "u") << options << "\n" << hm.backend.TeletypeText();
@@ -284,8 +295,11 @@ TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefuse
     cycle.ScreenHeight = 25;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths[1] = platform::ToDosPath(home.path()) + "\\" + name + "\\";
-    hm.backend.Extended(-key::kEnd).Extended(-key::kUp).Extended(-key::kUp).Key("\r");
-    hm.backend.Extended(-key::kDown).Key("\r").Key(" ");
+    hm.backend.Extended(-key::kEnd)
+        .Extended(-key::kUp)
+        .Extended(-key::kUp)
+        .Key(test::KeyBytes(key::kEnter));
+    hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key(" ");
     updates::InstallUpdates(hm.machine, cycle, outcome);
     EXPECT_TRUE(hm.backend.ScriptDone()) << name;
     EXPECT_EQ(outcome, 0) << name;

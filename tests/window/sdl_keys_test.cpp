@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/key_bytes.h"
+
 namespace zub::platform {
 namespace {
 
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+namespace key = console::key;
+using test::KeyBytes;
 
 struct PressCase {
   SDL_Keycode key;
@@ -13,26 +16,43 @@ struct PressCase {
   std::string dos;
 };
 
-// The same codes the terminal's key parser gives for these keys.
+// The same codes the terminal's key parser gives for these keys. Keys the
+// program has no name for are given as minus their scan code.
 TEST(SdlKeys, KeyPressesGiveTheDosCodesOfTheTerminalBackend) {
   const PressCase cases[] = {
-      {SDLK_RETURN, KMOD_NONE, "\r"},         {SDLK_KP_ENTER, KMOD_NONE, "\r"},
-      {SDLK_ESCAPE, KMOD_NONE, "\x1b"},       {SDLK_BACKSPACE, KMOD_NONE, "\b"},
-      {SDLK_BACKSPACE, KMOD_LCTRL, "\x7f"},   {SDLK_TAB, KMOD_NONE, "\t"},
-      {SDLK_TAB, KMOD_LSHIFT, Ext(15)},       {SDLK_UP, KMOD_NONE, Ext(72)},
-      {SDLK_DOWN, KMOD_NONE, Ext(80)},        {SDLK_LEFT, KMOD_LCTRL, Ext(115)},
-      {SDLK_RIGHT, KMOD_RCTRL, Ext(116)},     {SDLK_HOME, KMOD_NONE, Ext(71)},
-      {SDLK_END, KMOD_LCTRL, Ext(117)},       {SDLK_PAGEUP, KMOD_NONE, Ext(73)},
-      {SDLK_PAGEDOWN, KMOD_LALT, Ext(161)},   {SDLK_INSERT, KMOD_NONE, Ext(82)},
-      {SDLK_DELETE, KMOD_NONE, Ext(83)},      {SDLK_F1, KMOD_NONE, Ext(59)},
-      {SDLK_F10, KMOD_NONE, Ext(68)},         {SDLK_F1, KMOD_LSHIFT, Ext(84)},
-      {SDLK_F2, KMOD_LCTRL, Ext(95)},         {SDLK_F3, KMOD_LALT, Ext(106)},
-      {SDLK_F11, KMOD_NONE, Ext(133)},        {SDLK_F12, KMOD_LSHIFT, Ext(136)},
-      {SDLK_a, KMOD_LCTRL, "\x01"},           {SDLK_z, KMOD_RCTRL, "\x1a"},
-      {SDLK_q, KMOD_LALT, Ext(16)},           {SDLK_m, KMOD_LALT | KMOD_LSHIFT, Ext(50)},
-      {SDLK_1, KMOD_LALT, Ext(120)},          {SDLK_0, KMOD_LALT, Ext(129)},
-      {SDLK_KP_8, KMOD_NONE, Ext(72)},        {SDLK_KP_3, KMOD_NONE, Ext(81)},
-      {SDLK_KP_PERIOD, KMOD_NONE, Ext(83)},
+      {SDLK_RETURN, KMOD_NONE, KeyBytes(key::kEnter)},
+      {SDLK_KP_ENTER, KMOD_NONE, KeyBytes(key::kEnter)},
+      {SDLK_ESCAPE, KMOD_NONE, KeyBytes(key::kEsc)},
+      {SDLK_BACKSPACE, KMOD_NONE, KeyBytes(key::kBackspace)},
+      {SDLK_BACKSPACE, KMOD_LCTRL, KeyBytes(key::kCtrlBackspace)},
+      {SDLK_TAB, KMOD_NONE, KeyBytes(key::kTab)},
+      {SDLK_TAB, KMOD_LSHIFT, KeyBytes(-15)},
+      {SDLK_UP, KMOD_NONE, KeyBytes(key::kUp)},
+      {SDLK_DOWN, KMOD_NONE, KeyBytes(key::kDown)},
+      {SDLK_LEFT, KMOD_LCTRL, KeyBytes(-115)},
+      {SDLK_RIGHT, KMOD_RCTRL, KeyBytes(-116)},
+      {SDLK_HOME, KMOD_NONE, KeyBytes(key::kHome)},
+      {SDLK_END, KMOD_LCTRL, KeyBytes(-117)},
+      {SDLK_PAGEUP, KMOD_NONE, KeyBytes(key::kPgUp)},
+      {SDLK_PAGEDOWN, KMOD_LALT, KeyBytes(-161)},
+      {SDLK_INSERT, KMOD_NONE, KeyBytes(key::kIns)},
+      {SDLK_DELETE, KMOD_NONE, KeyBytes(key::kDel)},
+      {SDLK_F1, KMOD_NONE, KeyBytes(key::kF1)},
+      {SDLK_F10, KMOD_NONE, KeyBytes(key::kF10)},
+      {SDLK_F1, KMOD_LSHIFT, KeyBytes(-84)},
+      {SDLK_F2, KMOD_LCTRL, KeyBytes(-95)},
+      {SDLK_F3, KMOD_LALT, KeyBytes(-106)},
+      {SDLK_F11, KMOD_NONE, KeyBytes(-133)},
+      {SDLK_F12, KMOD_LSHIFT, KeyBytes(-136)},
+      {SDLK_a, KMOD_LCTRL, "\x01"},
+      {SDLK_z, KMOD_RCTRL, "\x1a"},
+      {SDLK_q, KMOD_LALT, KeyBytes(-16)},
+      {SDLK_m, KMOD_LALT | KMOD_LSHIFT, KeyBytes(-50)},
+      {SDLK_1, KMOD_LALT, KeyBytes(-120)},
+      {SDLK_0, KMOD_LALT, KeyBytes(-129)},
+      {SDLK_KP_8, KMOD_NONE, KeyBytes(key::kUp)},
+      {SDLK_KP_3, KMOD_NONE, KeyBytes(key::kPgDn)},
+      {SDLK_KP_PERIOD, KMOD_NONE, KeyBytes(key::kDel)},
       // Keys that type text give nothing themselves: the character comes as text.
       {SDLK_a, KMOD_NONE, ""},                {SDLK_a, KMOD_LSHIFT, ""},
       {SDLK_q, KMOD_RALT, ""},                {SDLK_KP_8, KMOD_NUM, ""},
