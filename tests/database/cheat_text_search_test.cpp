@@ -12,6 +12,7 @@
 #include "database_fixture.h"
 #include "modules/archive_password.h"
 #include "modules/cheat_words.h"
+#include "support/key_bytes.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
 

@@ -7,6 +7,7 @@
 #include "database/cheat_list.h"
 #include "database_fixture.h"
 #include "platform/headless_backend.h"
+#include "support/key_bytes.h"
 #include "writer/module_writer.h"
 
 namespace zub::database {
