@@ -362,11 +362,12 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
   for (const Case& k : cases) {
     c.ColorTable = console::StartupColorTable();
     h.backend.Key("i").Keys(k.typed).Key(test::KeyBytes(key::kEnter));
-    if (k.opensSlot0)
+    if (k.opensSlot0) {
       h.backend.Extended(-key::kRight)
           .Key(test::KeyBytes(key::kEnter))
           .Keys("99")
           .Key(test::KeyBytes(key::kEnter));
+    }
     h.backend.Key("e");  // the configuration screen's mouse key
     Run("");
     EXPECT_EQ(c.ColorTable[console::color::kList].fg, k.opensSlot0 ? 8 : 7) << k.typed;
