@@ -38,7 +38,6 @@ struct KeyCase {
   std::vector<std::string> keys;
 };
 
-// Keys the program has no name for are given as minus their scan code.
 TEST(KeyParser, DecodesWhatTerminalsSend) {
   const std::vector<KeyCase> cases = {
       // Cursor keys: normal mode (xterm, Linux console, tmux) and application mode (SS3).
@@ -71,17 +70,17 @@ TEST(KeyParser, DecodesWhatTerminalsSend) {
       {"F6", "\x1b[17~", {KeyBytes(key::kF6)}},
       {"F9", "\x1b[20~", {KeyBytes(key::kF9)}},
       {"F10", "\x1b[21~", {KeyBytes(key::kF10)}},
-      {"F12", "\x1b[24~", {KeyBytes(-134)}},
+      {"F12", "\x1b[24~", {KeyBytes(key::kF12)}},
       // Modifiers as xterm and tmux report them.
-      {"shift F1", "\x1b[1;2P", {KeyBytes(-84)}},
-      {"ctrl F5", "\x1b[15;5~", {KeyBytes(-98)}},
-      {"alt F10", "\x1b[21;3~", {KeyBytes(-113)}},
-      {"ctrl left", "\x1b[1;5D", {KeyBytes(-115)}},
-      {"ctrl page down", "\x1b[6;5~", {KeyBytes(-118)}},
+      {"shift F1", "\x1b[1;2P", {KeyBytes(key::kShiftF1)}},
+      {"ctrl F5", "\x1b[15;5~", {KeyBytes(key::kCtrlF5)}},
+      {"alt F10", "\x1b[21;3~", {KeyBytes(key::kAltF10)}},
+      {"ctrl left", "\x1b[1;5D", {KeyBytes(key::kCtrlLeft)}},
+      {"ctrl page down", "\x1b[6;5~", {KeyBytes(key::kCtrlPgDn)}},
       {"shift up is up", "\x1b[1;2A", {KeyBytes(key::kUp)}},
-      {"shift tab", "\x1b[Z", {KeyBytes(-15)}},
-      {"alt x", "\x1bx", {KeyBytes(-45)}},
-      {"alt 1", "\x1b" "1", {KeyBytes(-120)}},
+      {"shift tab", "\x1b[Z", {KeyBytes(key::kShiftTab)}},
+      {"alt x", "\x1bx", {KeyBytes(key::kAltX)}},
+      {"alt 1", "\x1b" "1", {KeyBytes(key::kAlt1)}},
       // Plain keys.
       {"enter", "\r", {KeyBytes(key::kEnter)}},
       {"keypad enter SS3", "\x1bOM", {KeyBytes(key::kEnter)}},
