@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -19,6 +24,7 @@ namespace {
 namespace rec = console::record;
 constexpr int kSpinnerColumn = 33;
 constexpr double kSecondsPerDay = 86400;
+constexpr unsigned kSortThreads = 8;  // at most, this one included
 
 using Name = std::array<uint8_t, rec::kNameLength>;
 
@@ -28,13 +34,22 @@ class Spinner {
   explicit Spinner(platform::Machine& m) : m_(m) {}
   void Spin() {
     if (++exchanges_ % 100 != 0) return;
-    static constexpr char kSpinner[] = {'|', '/', '-'};
-    console::Locate(m_, console::CursorRow(m_), kSpinnerColumn);
-    console::Write(m_, std::string(1, kSpinner[exchanges_ / 100 - 1]));
+    Show(exchanges_ / 100 - 1);
     if (exchanges_ == 300) exchanges_ = 0;
+  }
+  // Shows what the spinner shows after `total` exchanges made on other threads.
+  void Settle(int64_t total) {
+    exchanges_ = static_cast<int>(total % 300);
+    if (total >= 100) Show(static_cast<int>((total / 100 - 1) % 3));
   }
 
  private:
+  void Show(int step) {
+    static constexpr char kSpinner[] = {'|', '/', '-'};
+    console::Locate(m_, console::CursorRow(m_), kSpinnerColumn);
+    console::Write(m_, std::string(1, kSpinner[step]));
+  }
+
   platform::Machine& m_;
   int exchanges_ = 0;
 };
@@ -145,19 +160,9 @@ class MemorySorter {
   int64_t Count() const { return static_cast<int64_t>(refs_.size()); }
   int64_t First() const { return first_; }
 
-  void SetPivot(int64_t k) { pivot_ = refs_[Index(k)]; }
-  int CompareWithPivot(int64_t k) const {
-    const Ref& a = refs_[Index(k)];
-    if (a.high != pivot_.high) return a.high < pivot_.high ? -1 : 1;
-    if (a.low != pivot_.low) return a.low < pivot_.low ? -1 : 1;
-    // Names within the prefix are settled by it: no need to look at the copies.
-    if (!a.longer && !pivot_.longer) return 0;
-    return CompareTails(a.offset, pivot_.offset);
-  }
-  void Exchange(int64_t i, int64_t j) {
-    std::swap(refs_[Index(i)], refs_[Index(j)]);
-    spinner_.Spin();
-  }
+  Spinner& TheSpinner() { return spinner_; }
+
+  class Pass;
 
   // Writes the records back from the first record number on, in their new order.
   void WriteBack() {
@@ -289,6 +294,14 @@ class MemorySorter {
                 console::kIndexRecordSize - rec::kName - rec::kNameLength);
   }
 
+  int Compare(const Ref& a, const Ref& b) const {
+    if (a.high != b.high) return a.high < b.high ? -1 : 1;
+    if (a.low != b.low) return a.low < b.low ? -1 : 1;
+    // Names within the prefix are settled by it: no need to look at the copies.
+    if (!a.longer && !b.longer) return 0;
+    return CompareTails(a.offset, b.offset);
+  }
+
   // Past equal prefixes: the rest of the names, folded, as the 63-byte fields
   // would compare (the shorter one goes on in blanks).
   int CompareTails(uint32_t a, uint32_t b) const {
@@ -319,7 +332,28 @@ class MemorySorter {
   int64_t first_;
   CopyStore store_;
   std::vector<Ref> refs_;
+};
+
+// One thread's way through ranges of the held references: its own pivot and
+// count of exchanges, the spinner only on the thread that owns the console.
+// Passes over ranges that do not overlap may run at once.
+class MemorySorter::Pass {
+ public:
+  Pass(MemorySorter& s, Spinner* spinner) : s_(s), spinner_(spinner) {}
+  void SetPivot(int64_t k) { pivot_ = s_.refs_[s_.Index(k)]; }
+  int CompareWithPivot(int64_t k) const { return s_.Compare(s_.refs_[s_.Index(k)], pivot_); }
+  void Exchange(int64_t i, int64_t j) {
+    std::swap(s_.refs_[s_.Index(i)], s_.refs_[s_.Index(j)]);
+    ++exchanges_;
+    if (spinner_) spinner_->Spin();
+  }
+  int64_t Exchanges() const { return exchanges_; }
+
+ private:
+  MemorySorter& s_;
+  Spinner* spinner_;
   Ref pivot_{};
+  int64_t exchanges_ = 0;
 };
 
 // Ranges still to sort. Going on with the smaller part bounds the depth by the
@@ -343,6 +377,19 @@ class RangeStack {
 
 // The quicksort itself, over whatever holds the records: the file or the
 // compact copy in memory. Both give the same order for the same records.
+// One partition step: low to j and i to high are left to sort.
+template <typename Sorter>
+void Partition(Sorter& s, int64_t low, int64_t high, int64_t& i, int64_t& j) {
+  i = low;
+  j = high;
+  s.SetPivot((low + high) / 2);
+  do {
+    while (s.CompareWithPivot(i) < 0) ++i;
+    while (s.CompareWithPivot(j) > 0) --j;
+    if (i <= j) s.Exchange(i++, j--);
+  } while (i <= j);
+}
+
 template <typename Sorter>
 void SortRange(Sorter& s, int64_t first, int64_t last) {
   RangeStack stack;
@@ -350,13 +397,8 @@ void SortRange(Sorter& s, int64_t first, int64_t last) {
   do {
     auto [low, high] = stack.Pop();
     do {
-      int64_t i = low, j = high;
-      s.SetPivot((low + high) / 2);
-      do {
-        while (s.CompareWithPivot(i) < 0) ++i;
-        while (s.CompareWithPivot(j) > 0) --j;
-        if (i <= j) s.Exchange(i++, j--);
-      } while (i <= j);
+      int64_t i = 0, j = 0;
+      Partition(s, low, high, i, j);
       if (j - low < high - i) {
         if (i < high) stack.Push(i, high);
         high = j;
@@ -368,6 +410,105 @@ void SortRange(Sorter& s, int64_t first, int64_t last) {
   } while (!stack.Empty());
 }
 
+
+// The quicksort of the held references on several threads. A range is
+// partitioned exactly as SortRange would partition it; one part is handed to
+// whichever thread is free and the other gone on with, down to ranges below the
+// task size, which SortRange sorts. What a partition does depends only on the
+// range's contents, and ranges that do not overlap do not touch each other, so
+// the order is the one a single thread gives. Idle threads wait on a condition
+// variable.
+class ParallelSort {
+ public:
+  using Range = RangeStack::Range;
+  ParallelSort(MemorySorter& s, int64_t taskRecords) : s_(s), taskRecords_(taskRecords) {}
+
+  // Sorts first to last on this thread (which keeps the spinner) and `helpers`
+  // more; the exchanges made, for the spinner.
+  int64_t Run(int64_t first, int64_t last, unsigned helpers, Spinner& spinner) {
+    queue_[queued_++] = {first, last};
+    active_ = 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+      for (unsigned k = 0; k < helpers; ++k) threads.emplace_back([this] { Work(nullptr); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for sort the same way, only slower.
+    }
+    Work(&spinner);
+    for (std::thread& t : threads) t.join();
+    return exchanges_;
+  }
+
+ private:
+  void Work(Spinner* spinner) {
+    MemorySorter::Pass pass(s_, spinner);
+    for (;;) {
+      Range r{};
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return queued_ > 0 || active_ == 0; });
+        if (queued_ == 0) break;
+        r = queue_[--queued_];
+      }
+      Sort(pass, r.low, r.high);
+      std::lock_guard lock(mutex_);
+      if (--active_ == 0) ready_.notify_all();
+    }
+    exchanges_ += pass.Exchanges();
+  }
+
+  void Sort(MemorySorter::Pass& pass, int64_t low, int64_t high) {
+    while (high - low >= taskRecords_) {
+      int64_t i = 0, j = 0;
+      Partition(pass, low, high, i, j);
+      Range smaller{low, j}, larger{i, high};
+      if (j - low > high - i) std::swap(smaller, larger);
+      if (smaller.high - smaller.low < taskRecords_ || !Hand(smaller)) {
+        if (smaller.low < smaller.high) SortRange(pass, smaller.low, smaller.high);
+      }
+      low = larger.low;
+      high = larger.high;
+    }
+    if (low < high) SortRange(pass, low, high);
+  }
+
+  // Queues a range for the next free thread; false when the queue is full.
+  bool Hand(Range r) {
+    std::lock_guard lock(mutex_);
+    if (queued_ == queue_.size()) return false;
+    queue_[queued_++] = r;
+    ++active_;
+    ready_.notify_one();
+    return true;
+  }
+
+  MemorySorter& s_;
+  const int64_t taskRecords_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::array<Range, 256> queue_{};
+  size_t queued_ = 0;
+  int64_t active_ = 0;  // ranges queued or being sorted
+  std::atomic<int64_t> exchanges_ = 0;
+};
+
+// Sorts the held references first to last, on several threads when there are
+// at least parallelRecords of them.
+void SortHeld(MemorySorter& s, int64_t first, int64_t last, int64_t parallelRecords) {
+  const int64_t count = last - first + 1;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kSortThreads);
+  if (count < parallelRecords || threads == 1) {
+    MemorySorter::Pass pass(s, &s.TheSpinner());
+    SortRange(pass, first, last);
+    return;
+  }
+  // Several tasks a thread, so that the threads finish close together.
+  const int64_t taskRecords =
+      std::max<int64_t>(count / (threads * 8), std::min<int64_t>(parallelRecords, 1024));
+  ParallelSort sort(s, taskRecords);
+  s.TheSpinner().Settle(sort.Run(first, last, threads - 1, s.TheSpinner()));
+}
 }  // namespace
 
 struct HeldEntries::Sorter : MemorySorter {
@@ -405,7 +546,7 @@ void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held) {
   StartSort(m, c);
   MemorySorter& sorter = *held.sorter_;
   if (c.IndexCache && sorter.Count() > 0) {
-    SortRange(sorter, 0, sorter.Count() - 1);
+    SortHeld(sorter, 0, sorter.Count() - 1, kSortInParallelRecords);
     sorter.WriteBack();
     // A refusal is reported by the Flush that ends the cache build.
     static_cast<void>(c.IndexCache->Flush());
@@ -414,14 +555,14 @@ void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held) {
 }
 
 void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
-               int64_t memoryRecords) {
+               int64_t memoryRecords, int64_t parallelRecords) {
   const double start = console::Timer(m);
   StartSort(m, c);
   if (c.IndexCache && first >= 0 && first <= last) {
     if (int64_t{last} - first < memoryRecords) {
       MemorySorter sorter(m, c, first, int64_t{last} - first + 1);
       sorter.AddFromFile(first, last);
-      SortRange(sorter, first, last);
+      SortHeld(sorter, first, last, parallelRecords);
       sorter.WriteBack();
     } else {
       CacheSorter sorter(m, c);

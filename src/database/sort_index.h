@@ -18,6 +18,9 @@ namespace zub::database {
 // Ranges of up to this many records are sorted in memory (about 37 bytes a
 // record), larger ones where they lie in the file; the order is the same.
 inline constexpr int64_t kSortInMemoryRecords = 4'000'000;
+// Ranges sorted in memory from this many records on are sorted on several
+// threads, in the same order.
+inline constexpr int64_t kSortInParallelRecords = 20'000;
 
 // The entry records of a cache being built, held compactly for the sort as they
 // are copied, so that they are written to the cache once, in order, instead of
@@ -43,6 +46,7 @@ void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held);
 // Sorts records first to last. Names compare as 63-byte texts with A to Z folded
 // to lower case and every other code by its value. Record numbers are 32-bit.
 void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
-               int64_t memoryRecords = kSortInMemoryRecords);
+               int64_t memoryRecords = kSortInMemoryRecords,
+               int64_t parallelRecords = kSortInParallelRecords);
 
 }  // namespace zub::database

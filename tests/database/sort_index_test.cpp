@@ -112,20 +112,25 @@ TEST(SortIndex, InMemoryGivesTheSameFileAsInTheFile) {
     const auto records = RandomRecords(gen, count);
     const auto first = static_cast<int32_t>(gen() % count);
     const auto last = static_cast<int32_t>(first + gen() % (count - first));
-    std::string files[2], screens[2];
-    for (int way = 0; way < 2; ++way) {
+    // In the file; in memory on one thread; in memory on several, in small tasks.
+    std::string files[3], screens[3];
+    for (int way = 0; way < 3; ++way) {
       SortFixture f({});
       for (size_t k = 0; k < count; ++k)
         ASSERT_TRUE(f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72));
-      SortIndex(f.hm.machine, f.c, first, last, way == 0 ? 0 : kSortInMemoryRecords);
+      SortIndex(f.hm.machine, f.c, first, last, way == 0 ? 0 : kSortInMemoryRecords,
+                way == 1 ? kSortInMemoryRecords : 2);
       f.c.IndexCache->Close();
       files[way] = *platform::ReadWholeFile(f.dir.file("index.tmp"));
       screens[way] = f.hm.Text();
     }
     ASSERT_EQ(files[0].size(), count * 72);
-    ASSERT_EQ(files[0], files[1]) << "round " << round << ": " << first << " to " << last;
-    EXPECT_EQ(screens[0].substr(0, screens[0].find("Sort time:")),
-              screens[1].substr(0, screens[1].find("Sort time:")));
+    for (int way = 1; way < 3; ++way) {
+      ASSERT_EQ(files[0], files[way]) << "round " << round << " way " << way << ": " << first
+                                      << " to " << last;
+      EXPECT_EQ(screens[0].substr(0, screens[0].find("Sort time:")),
+                screens[way].substr(0, screens[way].find("Sort time:")));
+    }
   }
 }
 
