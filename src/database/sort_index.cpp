@@ -79,6 +79,8 @@ class CacheSorter {
     return 0;
   }
 
+  void Ahead(int64_t) {}
+
   void Exchange(int64_t i, int64_t j) {
     Read(i, first_);
     Read(j, second_);
@@ -102,6 +104,16 @@ class CacheSorter {
   Name pivot_{};
   console::IndexRecordBytes scan_{}, first_{}, second_{};
 };
+
+// Asks for the cache line at p. g++ drops __builtin_prefetch of an address it
+// loads through the copies' block table, so on x86 the instruction is given.
+inline void Prefetch(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
 
 // For each set of capitals (bit i for byte i), what folding added to eight bytes.
 constexpr std::array<uint64_t, 256> CapitalBytes() {
@@ -141,9 +153,10 @@ class CopyStore {
 };
 
 // The records of the range held compactly in memory, the padding blanks after
-// each name left off: the quicksort moves references that carry the first
-// sixteen name bytes folded, which settle nearly every comparison; the records
-// are then written once, in order.
+// each name left off: the quicksort moves small references that carry the
+// first eight name bytes folded, which settle most comparisons, and looks at
+// the rest of a name in its copy only when they tie; the records are then
+// written once, in order.
 class MemorySorter {
  public:
   static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
@@ -184,19 +197,18 @@ class MemorySorter {
 
  private:
   static constexpr int64_t kChunkRecords = 512;
-  static constexpr size_t kPrefix = 16;
+  static constexpr size_t kPrefix = 8;
   static constexpr size_t kAhead = 16;
-  static constexpr size_t kHead = 3;  // length and the capitals of the prefix
+  static constexpr size_t kHead = 2;  // length and the capitals of the prefix
 
-  // The first sixteen folded name bytes (blanks after the name) as two
-  // big-endian numbers, which order as the bytes do and settle nearly every
-  // comparison; packed to 20 bytes a record.
+  // The first eight folded name bytes (blanks after the name) as a big-endian
+  // number, which orders as the bytes do; packed to 12 bytes a record.
   struct __attribute__((packed, aligned(4))) Ref {
-    uint64_t high, low;
+    uint64_t prefix;
     uint32_t offset : 31;  // where the copy lies
     uint32_t longer : 1;   // the name goes on past the prefix
   };
-  static_assert(sizeof(Ref) == 20);
+  static_assert(sizeof(Ref) == 12);
 
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
 
@@ -249,9 +261,9 @@ class MemorySorter {
   static size_t TailLength(size_t length) { return length > kPrefix ? length - kPrefix : 0; }
   static size_t StoredSize(size_t length) { return kHead + TailLength(length) + kOther; }
 
-  // The reference holds the name's first sixteen bytes, folded; the copy holds
-  // its length, which of those sixteen were capitals, the rest of the name as
-  // it is and the other bytes of the record.
+  // The reference holds the name's first eight bytes, folded; the copy holds
+  // its length, which of those eight were capitals, the rest of the name as it
+  // is and the other bytes of the record.
  public:
   void Add(const uint8_t* r) {
     const size_t length = NameLength(r);
@@ -259,14 +271,11 @@ class MemorySorter {
     uint32_t offset = 0;
     uint8_t* copy = store_.Append(StoredSize(length), offset);
     // Past its length the name is blanks, which fold to themselves.
-    unsigned capitalsHigh = 0, capitalsLow = 0;
-    const uint64_t high = Fold(Load(name), capitalsHigh);
-    const uint64_t low = Fold(Load(name + 8), capitalsLow);
-    Ref ref{__builtin_bswap64(high), __builtin_bswap64(low), offset, length > kPrefix};
-    const unsigned capitals = capitalsHigh | capitalsLow << 8;
+    unsigned capitals = 0;
+    const uint64_t prefix = Fold(Load(name), capitals);
+    Ref ref{__builtin_bswap64(prefix), offset, length > kPrefix};
     copy[0] = static_cast<uint8_t>(length);
     copy[1] = static_cast<uint8_t>(capitals);
-    copy[2] = static_cast<uint8_t>(capitals >> 8);
     const size_t tail = TailLength(length);
     std::memcpy(copy + kHead, name + kPrefix, tail);
     std::memcpy(copy + kHead + tail, r, rec::kName);
@@ -279,15 +288,13 @@ class MemorySorter {
   void Restore(const Ref& ref, uint8_t* r) const {
     const uint8_t* p = store_.At(ref.offset);
     const size_t length = p[0];
-    const unsigned capitals = p[1] | p[2] << 8;
+    const unsigned capitals = p[1];
     const uint8_t* tail = p + kHead;
     const uint8_t* other = tail + TailLength(length);
     uint8_t* name = r + rec::kName;
     std::memset(name + kPrefix, ' ', rec::kNameLength - kPrefix);
-    const uint64_t high = Unfold(__builtin_bswap64(ref.high), capitals);
-    const uint64_t low = Unfold(__builtin_bswap64(ref.low), capitals >> 8);
-    std::memcpy(name, &high, 8);
-    std::memcpy(name + 8, &low, 8);
+    const uint64_t prefix = Unfold(__builtin_bswap64(ref.prefix), capitals);
+    std::memcpy(name, &prefix, 8);
     std::memcpy(name + kPrefix, tail, TailLength(length));
     std::memcpy(r, other, rec::kName);
     std::memcpy(name + rec::kNameLength, other + rec::kName,
@@ -295,8 +302,7 @@ class MemorySorter {
   }
 
   int Compare(const Ref& a, const Ref& b) const {
-    if (a.high != b.high) return a.high < b.high ? -1 : 1;
-    if (a.low != b.low) return a.low < b.low ? -1 : 1;
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
     // Names within the prefix are settled by it: no need to look at the copies.
     if (!a.longer && !b.longer) return 0;
     return CompareTails(a.offset, b.offset);
@@ -342,6 +348,12 @@ class MemorySorter::Pass {
   Pass(MemorySorter& s, Spinner* spinner) : s_(s), spinner_(spinner) {}
   void SetPivot(int64_t k) { pivot_ = s_.refs_[s_.Index(k)]; }
   int CompareWithPivot(int64_t k) const { return s_.Compare(s_.refs_[s_.Index(k)], pivot_); }
+  // A record whose prefix ties with the pivot's is compared in its copy: fetch
+  // that before its turn.
+  void Ahead(int64_t k) const {
+    const Ref& a = s_.refs_[s_.Index(k)];
+    if (a.prefix == pivot_.prefix) Prefetch(s_.store_.At(a.offset));
+  }
   void Exchange(int64_t i, int64_t j) {
     std::swap(s_.refs_[s_.Index(i)], s_.refs_[s_.Index(j)]);
     ++exchanges_;
@@ -377,6 +389,9 @@ class RangeStack {
 
 // The quicksort itself, over whatever holds the records: the file or the
 // compact copy in memory. Both give the same order for the same records.
+// How far ahead of the two scans of a partition a sorter is told what comes.
+constexpr int64_t kLookAhead = 32;
+
 // One partition step: low to j and i to high are left to sort.
 template <typename Sorter>
 void Partition(Sorter& s, int64_t low, int64_t high, int64_t& i, int64_t& j) {
@@ -384,8 +399,8 @@ void Partition(Sorter& s, int64_t low, int64_t high, int64_t& i, int64_t& j) {
   j = high;
   s.SetPivot((low + high) / 2);
   do {
-    while (s.CompareWithPivot(i) < 0) ++i;
-    while (s.CompareWithPivot(j) > 0) --j;
+    while ((i + kLookAhead <= high ? s.Ahead(i + kLookAhead) : void()), s.CompareWithPivot(i) < 0) ++i;
+    while ((j - kLookAhead >= low ? s.Ahead(j - kLookAhead) : void()), s.CompareWithPivot(j) > 0) --j;
     if (i <= j) s.Exchange(i++, j--);
   } while (i <= j);
 }
