@@ -352,7 +352,7 @@ class MemorySorter::Pass {
   // that before its turn.
   void Ahead(int64_t k) const {
     const Ref& a = s_.refs_[s_.Index(k)];
-    if (a.prefix == pivot_.prefix) Prefetch(s_.store_.At(a.offset));
+    if (a.prefix == pivot_.prefix && (a.longer || pivot_.longer)) Prefetch(s_.store_.At(a.offset));
   }
   void Exchange(int64_t i, int64_t j) {
     std::swap(s_.refs_[s_.Index(i)], s_.refs_[s_.Index(j)]);
@@ -387,8 +387,6 @@ class RangeStack {
   size_t used_ = 0;
 };
 
-// The quicksort itself, over whatever holds the records: the file or the
-// compact copy in memory. Both give the same order for the same records.
 // How far ahead of the two scans of a partition a sorter is told what comes.
 constexpr int64_t kLookAhead = 32;
 
@@ -398,13 +396,18 @@ void Partition(Sorter& s, int64_t low, int64_t high, int64_t& i, int64_t& j) {
   i = low;
   j = high;
   s.SetPivot((low + high) / 2);
+  auto ahead = [&](int64_t k) {
+    if (k >= low && k <= high) s.Ahead(k);
+  };
   do {
-    while ((i + kLookAhead <= high ? s.Ahead(i + kLookAhead) : void()), s.CompareWithPivot(i) < 0) ++i;
-    while ((j - kLookAhead >= low ? s.Ahead(j - kLookAhead) : void()), s.CompareWithPivot(j) > 0) --j;
+    while (ahead(i + kLookAhead), s.CompareWithPivot(i) < 0) ++i;
+    while (ahead(j - kLookAhead), s.CompareWithPivot(j) > 0) --j;
     if (i <= j) s.Exchange(i++, j--);
   } while (i <= j);
 }
 
+// The quicksort itself, over whatever holds the records: the file or the
+// compact copy in memory. Both give the same order for the same records.
 template <typename Sorter>
 void SortRange(Sorter& s, int64_t first, int64_t last) {
   RangeStack stack;
@@ -424,7 +427,6 @@ void SortRange(Sorter& s, int64_t first, int64_t last) {
     } while (low < high);
   } while (!stack.Empty());
 }
-
 
 // The quicksort of the held references on several threads. A range is
 // partitioned exactly as SortRange would partition it; one part is handed to
@@ -524,6 +526,7 @@ void SortHeld(MemorySorter& s, int64_t first, int64_t last, int64_t parallelReco
   ParallelSort sort(s, taskRecords);
   s.TheSpinner().Settle(sort.Run(first, last, threads - 1, s.TheSpinner()));
 }
+
 }  // namespace
 
 struct HeldEntries::Sorter : MemorySorter {

@@ -3,8 +3,9 @@
 // written back once in order; a larger one is sorted in place in the file,
 // records compared by reading them and exchanged by writing them back. The same
 // quicksort in both ways, so the order is the same: a quicksort with an explicit
-// stack of ranges that always goes on with the smaller part, a spinner while it
-// works, and the time it took.
+// stack of ranges that always goes on with the smaller part (in memory, large
+// ranges are split among threads, which gives the same order), a spinner while
+// it works, and the time it took.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace zub::database {
 
-// Ranges of up to this many records are sorted in memory (about 37 bytes a
+// Ranges of up to this many records are sorted in memory (about 33 bytes a
 // record), larger ones where they lie in the file; the order is the same.
 inline constexpr int64_t kSortInMemoryRecords = 4'000'000;
 // Ranges sorted in memory from this many records on are sorted on several
