@@ -105,8 +105,9 @@ class CacheSorter {
   console::IndexRecordBytes scan_{}, first_{}, second_{};
 };
 
-// Asks for the cache line at p. g++ drops __builtin_prefetch of an address it
-// loads through the copies' block table, so on x86 the instruction is given.
+// Asks for the cache line at p. g++ 12 leaves a __builtin_prefetch under the
+// condition in MemorySorter::Pass::Ahead out of the code, so on x86 the
+// instruction is given.
 inline void Prefetch(const void* p) {
 #if defined(__x86_64__) || defined(__i386__)
   asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
