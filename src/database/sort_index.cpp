@@ -116,16 +116,6 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
-// For each set of capitals (bit i for byte i), what folding added to eight bytes.
-constexpr std::array<uint64_t, 256> CapitalBytes() {
-  std::array<uint64_t, 256> t{};
-  for (unsigned bits = 0; bits < 256; ++bits)
-    for (unsigned i = 0; i < 8; ++i)
-      if (bits >> i & 1u) t[bits] |= uint64_t{0x20} << (8 * i);
-  return t;
-}
-constexpr std::array<uint64_t, 256> kCapitalBytes = CapitalBytes();
-
 // Bytes in blocks of 1 MiB that never move: filled in one pass, with no copy of
 // it all while it grows. An offset names the block in its upper bits.
 class CopyStore {
@@ -155,7 +145,7 @@ class CopyStore {
 
 // The records of the range held compactly in memory, the padding blanks after
 // each name left off: the quicksort moves small references that carry the
-// first eight name bytes folded, which settle most comparisons, and looks at
+// first eight name bytes, which folded settle most comparisons, and looks at
 // the rest of a name in its copy only when they tie; the records are then
 // written once, in order.
 class MemorySorter {
@@ -200,10 +190,10 @@ class MemorySorter {
   static constexpr int64_t kChunkRecords = 512;
   static constexpr size_t kPrefix = 8;
   static constexpr size_t kAhead = 16;
-  static constexpr size_t kHead = 2;  // length and the capitals of the prefix
+  static constexpr size_t kHead = 1;  // the name's length
 
-  // The first eight folded name bytes (blanks after the name) as a big-endian
-  // number, which orders as the bytes do; packed to 12 bytes a record.
+  // The first eight name bytes (blanks after the name) as a big-endian number,
+  // which folded orders as the folded bytes do; packed to 12 bytes a record.
   struct __attribute__((packed, aligned(4))) Ref {
     uint64_t prefix;
     uint32_t offset : 31;  // where the copy lies
@@ -226,25 +216,20 @@ class MemorySorter {
     }
   }
 
-  // Eight name bytes with A to Z folded to lower case, and which were capitals
-  // (bit i for byte i), eight at a time.
   static uint64_t Load(const uint8_t* p) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     return w;
   }
-  static uint64_t Fold(uint64_t w, unsigned& capitals) {
+  // Eight name bytes with A to Z folded to lower case, each byte on its own, so
+  // in either byte order.
+  static uint64_t Fold(uint64_t w) {
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
     const uint64_t seven = w & kLow7;
     const uint64_t atLeastA = seven + 0x3F3F3F3F3F3F3F3Full;  // 0x80 - 'A' a byte
     const uint64_t pastZ = seven + 0x2525252525252525ull;     // 0x80 - 'Z' - 1 a byte
     const uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;
-    capitals = static_cast<unsigned>(((upper >> 7) * 0x0102040810204080ull) >> 56);
     return w | upper >> 2;
-  }
-  // The eight bytes of a folded word as they were, capitals put back.
-  static uint64_t Unfold(uint64_t folded, unsigned capitals) {
-    return folded - kCapitalBytes[capitals & 0xFF];
   }
 
   // Without the blanks at its end, eight bytes at a time while they are all blanks.
@@ -262,21 +247,16 @@ class MemorySorter {
   static size_t TailLength(size_t length) { return length > kPrefix ? length - kPrefix : 0; }
   static size_t StoredSize(size_t length) { return kHead + TailLength(length) + kOther; }
 
-  // The reference holds the name's first eight bytes, folded; the copy holds
-  // its length, which of those eight were capitals, the rest of the name as it
-  // is and the other bytes of the record.
+  // The reference holds the name's first eight bytes; the copy holds its
+  // length, the rest of the name and the other bytes of the record.
  public:
   void Add(const uint8_t* r) {
     const size_t length = NameLength(r);
     const uint8_t* name = r + rec::kName;
     uint32_t offset = 0;
     uint8_t* copy = store_.Append(StoredSize(length), offset);
-    // Past its length the name is blanks, which fold to themselves.
-    unsigned capitals = 0;
-    const uint64_t prefix = Fold(Load(name), capitals);
-    Ref ref{__builtin_bswap64(prefix), offset, length > kPrefix};
+    Ref ref{__builtin_bswap64(Load(name)), offset, length > kPrefix};
     copy[0] = static_cast<uint8_t>(length);
-    copy[1] = static_cast<uint8_t>(capitals);
     const size_t tail = TailLength(length);
     std::memcpy(copy + kHead, name + kPrefix, tail);
     std::memcpy(copy + kHead + tail, r, rec::kName);
@@ -289,12 +269,11 @@ class MemorySorter {
   void Restore(const Ref& ref, uint8_t* r) const {
     const uint8_t* p = store_.At(ref.offset);
     const size_t length = p[0];
-    const unsigned capitals = p[1];
     const uint8_t* tail = p + kHead;
     const uint8_t* other = tail + TailLength(length);
     uint8_t* name = r + rec::kName;
     std::memset(name + kPrefix, ' ', rec::kNameLength - kPrefix);
-    const uint64_t prefix = Unfold(__builtin_bswap64(ref.prefix), capitals);
+    const uint64_t prefix = __builtin_bswap64(ref.prefix);
     std::memcpy(name, &prefix, 8);
     std::memcpy(name + kPrefix, tail, TailLength(length));
     std::memcpy(r, other, rec::kName);
@@ -302,8 +281,10 @@ class MemorySorter {
                 console::kIndexRecordSize - rec::kName - rec::kNameLength);
   }
 
-  int Compare(const Ref& a, const Ref& b) const {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+  // Two names by their folded prefixes (Key) and, when those tie, their tails.
+  static uint64_t Key(const Ref& ref) { return Fold(ref.prefix); }
+  int Compare(const Ref& a, uint64_t aKey, const Ref& b, uint64_t bKey) const {
+    if (aKey != bKey) return aKey < bKey ? -1 : 1;
     // Names within the prefix are settled by it: no need to look at the copies.
     if (!a.longer && !b.longer) return 0;
     return CompareTails(a.offset, b.offset);
@@ -317,10 +298,9 @@ class MemorySorter {
     const size_t la = TailLength(pa[0]), lb = TailLength(pb[0]);
     pa += kHead;
     pb += kHead;
-    unsigned unused = 0;
     for (size_t i = 0; i < std::max(la, lb); i += 8) {
-      const uint64_t x = Fold(TailWord(pa, la, i), unused);
-      const uint64_t y = Fold(TailWord(pb, lb, i), unused);
+      const uint64_t x = Fold(TailWord(pa, la, i));
+      const uint64_t y = Fold(TailWord(pb, lb, i));
       if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
     }
     return 0;
@@ -347,13 +327,19 @@ class MemorySorter {
 class MemorySorter::Pass {
  public:
   Pass(MemorySorter& s, Spinner* spinner) : s_(s), spinner_(spinner) {}
-  void SetPivot(int64_t k) { pivot_ = s_.refs_[s_.Index(k)]; }
-  int CompareWithPivot(int64_t k) const { return s_.Compare(s_.refs_[s_.Index(k)], pivot_); }
+  void SetPivot(int64_t k) {
+    pivot_ = s_.refs_[s_.Index(k)];
+    pivotKey_ = Key(pivot_);
+  }
+  int CompareWithPivot(int64_t k) const {
+    const Ref& a = s_.refs_[s_.Index(k)];
+    return s_.Compare(a, Key(a), pivot_, pivotKey_);
+  }
   // A record whose prefix ties with the pivot's is compared in its copy: fetch
   // that before its turn.
   void Ahead(int64_t k) const {
     const Ref& a = s_.refs_[s_.Index(k)];
-    if (a.prefix == pivot_.prefix && (a.longer || pivot_.longer)) Prefetch(s_.store_.At(a.offset));
+    if (Key(a) == pivotKey_ && (a.longer || pivot_.longer)) Prefetch(s_.store_.At(a.offset));
   }
   void Exchange(int64_t i, int64_t j) {
     std::swap(s_.refs_[s_.Index(i)], s_.refs_[s_.Index(j)]);
@@ -366,6 +352,7 @@ class MemorySorter::Pass {
   MemorySorter& s_;
   Spinner* spinner_;
   Ref pivot_{};
+  uint64_t pivotKey_ = 0;
   int64_t exchanges_ = 0;
 };
 
