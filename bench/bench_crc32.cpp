@@ -18,6 +18,7 @@
 
 #include "modules/crc32.h"
 #include "platform/crc32_table.h"
+#include "support/crc32_reference.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void Memory(benchmark::State& state, Update update) {
 }
 
 void BM_Crc32Bytewise(benchmark::State& state) {
-  Memory(state, [](const uint8_t* p, size_t n) { return zub::platform::Crc32UpdateBytewise(~0u, p, n); });
+  Memory(state, [](const uint8_t* p, size_t n) { return zub::test::Crc32UpdateBytewise(~0u, p, n); });
 }
 BENCHMARK(BM_Crc32Bytewise)->Unit(benchmark::kMillisecond);
 

@@ -1,28 +1,17 @@
 # zub_library(NAME DIR DEPS...): a static library of every .cpp directly in DIR.
-# A folder without sources yet becomes an interface library, so layers can be
-# linked before they hold code.
 function(zub_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
-    target_link_libraries(${name} PUBLIC ${ARGN})
-    target_compile_definitions(${name} PUBLIC
-      ZUB_ARCHIVE_PASSWORD_CODES=$<JOIN:${ZUB_ARCHIVE_PASSWORD_CODES},$<COMMA>>
-      ZUB_ARCHIVE_PASSWORD_MASK=${ZUB_ARCHIVE_PASSWORD_MASK})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
-    target_link_libraries(${name} INTERFACE ${ARGN})
-  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_compile_definitions(${name} PUBLIC
+    ZUB_ARCHIVE_PASSWORD_CODES=$<JOIN:${ZUB_ARCHIVE_PASSWORD_CODES},$<COMMA>>
+    ZUB_ARCHIVE_PASSWORD_MASK=${ZUB_ARCHIVE_PASSWORD_MASK})
 endfunction()
 
 # zub_test_folder(DIR DEPS...): one GoogleTest executable per folder of tests/.
 function(zub_test_folder dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
   set(target test_${dir})
   add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_support.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

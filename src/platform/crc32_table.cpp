@@ -35,12 +35,6 @@ uint32_t Load32(const uint8_t* p) {
 
 const std::array<uint32_t, 256>& CrcTable() { return kTables[0]; }
 
-uint32_t Crc32UpdateBytewise(uint32_t crc, const uint8_t* data, size_t n) {
-  const auto& table = kTables[0];
-  for (size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ table[(crc ^ data[i]) & 0xFFu];
-  return crc;
-}
-
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t n) {
   size_t folded = 0;
   crc = Crc32UpdateClmul(crc, data, n, &folded);
@@ -57,7 +51,8 @@ uint32_t Crc32UpdateSliced(uint32_t crc, const uint8_t* data, size_t n) {
     data += 8;
     n -= 8;
   }
-  return Crc32UpdateBytewise(crc, data, n);
+  for (size_t i = 0; i < n; ++i) crc = (crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFFu];
+  return crc;
 }
 
 uint32_t Crc32(std::string_view bytes) {

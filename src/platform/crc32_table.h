@@ -14,10 +14,7 @@ namespace zub::platform {
 // the bit shifted out was 1"; entry 1 is 0x77073096.
 const std::array<uint32_t, 256>& CrcTable();
 
-// The register after the bytes, one table lookup per byte.
-uint32_t Crc32UpdateBytewise(uint32_t crc, const uint8_t* data, size_t n);
-
-// The same result, eight bytes per step (slicing by 8).
+// The register after the bytes, eight bytes per step (slicing by 8).
 uint32_t Crc32UpdateSliced(uint32_t crc, const uint8_t* data, size_t n);
 
 // The same result, folded with carry-less multiplication where the processor has

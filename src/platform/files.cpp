@@ -388,15 +388,6 @@ bool File::ReadLine(std::string& line) {
   return true;
 }
 
-bool File::AtEnd() {
-  if (!handle_) return true;
-  Switch(LastOp::Read);
-  int c = getc_unlocked(handle_.get());
-  if (c == EOF) return true;
-  ungetc(c, handle_.get());
-  return false;
-}
-
 bool File::Write(std::string_view bytes) {
   if (!handle_) return false;
   Switch(LastOp::Write);

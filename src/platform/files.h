@@ -98,7 +98,6 @@ class File {
 
   // Reads the next line without its end; false at the end of the file.
   [[nodiscard]] bool ReadLine(std::string& line);
-  bool AtEnd();
 
   [[nodiscard]] bool Write(std::string_view bytes);
   [[nodiscard]] bool WriteLine(std::string_view line);

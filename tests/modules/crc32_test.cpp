@@ -8,6 +8,7 @@
 #include "platform/crc32_clmul.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
+#include "support/crc32_reference.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 
@@ -61,12 +62,12 @@ TEST(Crc32Update, EveryWayEqualsBytewiseAtRandomLengthsAndAlignments) {
     size_t offset = gen() % 16;
     size_t n = round < 300 ? round : gen() % (data.size() - offset);
     uint32_t initial = static_cast<uint32_t>(gen());
-    uint32_t expected = platform::Crc32UpdateBytewise(initial, bytes + offset, n);
+    uint32_t expected = test::Crc32UpdateBytewise(initial, bytes + offset, n);
     ASSERT_EQ(platform::Crc32UpdateSliced(initial, bytes + offset, n), expected) << offset << " " << n;
     ASSERT_EQ(platform::Crc32Update(initial, bytes + offset, n), expected) << offset << " " << n;
     size_t folded = 0;
     uint32_t head = platform::Crc32UpdateClmul(initial, bytes + offset, n, &folded);
-    ASSERT_EQ(platform::Crc32UpdateBytewise(head, bytes + offset + folded, n - folded), expected);
+    ASSERT_EQ(test::Crc32UpdateBytewise(head, bytes + offset + folded, n - folded), expected);
     if (platform::ClmulAvailable() && n >= 64) {
       ASSERT_EQ(folded, n & ~size_t{15});
     }

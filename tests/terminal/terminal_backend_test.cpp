@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "console/console.h"
 #include "support/key_bytes.h"
@@ -212,6 +217,73 @@ TEST_F(TerminalBackendTest, AHungUpTerminalEndsTheInput) {
   bool more = true;
   for (int i = 0; i < 10 && more; ++i) more = backend_->Poll(keys_, mouse_, 20);
   EXPECT_FALSE(more);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(TerminalInputLog, RecordsBytesKeysAndMouseReportsAppendedToAPrivateFile) {
+  test::TempDir dir;
+  const std::string path = dir.write("keys.log", "earlier run\n");
+  ::chmod(path.c_str(), 0600);
+  test::ScopedEnv term{"TERM", "xterm-256color"};
+  test::ScopedEnv log{"ZUB98_LOG", path};
+  Pty pty;
+  auto backend = CreateTerminalBackend(pty.slave(), pty.slave());
+  ASSERT_TRUE(backend);
+  pty.Type("\x1b[Ax\xc3\xa4\x1b[<0;3;4M");
+  std::deque<std::string> keys;
+  std::deque<MouseEvent> mouse;
+  for (int i = 0; i < 50 && (keys.size() < 3 || mouse.empty()); ++i) backend->Poll(keys, mouse, 20);
+  backend.reset();
+
+  const std::string text = FileText(path);
+  EXPECT_EQ(text.rfind("earlier run\n", 0), 0u) << text;
+  EXPECT_NE(text.find("read  1b 5b 41 78 c3 a4 1b 5b 3c 30 3b 33 3b 34 4d\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("key   00 48\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("key   'x'\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("key   84\n"), std::string::npos) << text;  // a typed letter, as CP437
+  EXPECT_NE(text.find("mouse dx 0 dy 0 buttons 1\n"), std::string::npos) << text;
+  // Each line starts with the milliseconds since the log was opened.
+  std::istringstream lines(text.substr(text.find('\n') + 1));
+  std::string line;
+  while (std::getline(lines, line)) {
+    double ms = -1;
+    EXPECT_EQ(std::sscanf(line.c_str(), "%lf", &ms), 1) << line;
+    EXPECT_GE(ms, 0) << line;
+  }
+}
+
+TEST(TerminalInputLog, IsNewAndPrivateAndNeverWrittenThroughALink) {
+  test::TempDir dir;
+  test::ScopedEnv term{"TERM", "xterm-256color"};
+  {
+    const std::string path = (dir.path() / "new.log").string();
+    test::ScopedEnv log{"ZUB98_LOG", path};
+    Pty pty;
+    ASSERT_TRUE(CreateTerminalBackend(pty.slave(), pty.slave()));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  // A link planted at the name is not followed: the program runs without a log.
+  const std::string target = dir.write("target", "");
+  const std::string link = (dir.path() / "link.log").string();
+  std::filesystem::create_symlink(target, link);
+  test::ScopedEnv log{"ZUB98_LOG", link};
+  Pty pty;
+  auto backend = CreateTerminalBackend(pty.slave(), pty.slave());
+  ASSERT_TRUE(backend);
+  pty.Type("q");
+  std::deque<std::string> keys;
+  std::deque<MouseEvent> mouse;
+  for (int i = 0; i < 50 && keys.empty(); ++i) backend->Poll(keys, mouse, 20);
+  EXPECT_EQ(keys, std::deque<std::string>{"q"});
+  EXPECT_EQ(FileText(target), "");
 }
 
 }  // namespace

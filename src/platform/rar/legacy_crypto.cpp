@@ -49,7 +49,7 @@ Rar15Cipher::Rar15Cipher(std::string_view password) {
   const auto& table = CrcTable();
   const auto* bytes = reinterpret_cast<const uint8_t*>(password.data());
   // The CRC register after the password, not inverted at the end.
-  uint32_t crc = Crc32UpdateBytewise(0xFFFFFFFFu, bytes, password.size());
+  uint32_t crc = Crc32Update(0xFFFFFFFFu, bytes, password.size());
   key_[0] = static_cast<uint16_t>(crc);
   key_[1] = static_cast<uint16_t>(crc >> 16);
   key_[2] = key_[3] = 0;

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/plain_backend.h"
 #include "platform/terminal/frame_writer.h"
+#include "platform/terminal/input_log.h"
 #include "platform/terminal/key_parser.h"
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_colors.h"
@@ -61,10 +63,12 @@ Sequences ModeSequences(const TerminalInfo& info, bool cursorShapes) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(int inputFd, int outputFd, std::unique_ptr<TerminalModes> modes,
-                  ColorDepth depth, bool cursorShapes, bool scrollRegion)
+                  ColorDepth depth, bool cursorShapes, bool scrollRegion,
+                  std::unique_ptr<InputLog> log)
       : input_(inputFd),
         output_(outputFd),
         modes_(std::move(modes)),
+        log_(std::move(log)),
         parser_({.backspaceSendsCtrlH = modes_->Original().c_cc[VERASE] == '\b'}),
         depth_(depth),
         cursorShapes_(cursorShapes),
@@ -107,6 +111,7 @@ class TerminalBackend : public Backend {
 
   int input_, output_;
   std::unique_ptr<TerminalModes> modes_;
+  std::unique_ptr<InputLog> log_;  // ZUB98_LOG; none unless asked for
   KeyParser parser_;
   ColorDepth depth_;
   bool cursorShapes_;
@@ -206,6 +211,7 @@ bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
     char buffer[4096];
     ssize_t n = read(input_, buffer, sizeof buffer);
     if (n > 0) {
+      if (log_) log_->Bytes(std::string_view(buffer, static_cast<size_t>(n)));
       FeedInput(std::string_view(buffer, static_cast<size_t>(n)), keys, mouse);
       // The rest of a sequence comes right behind its first bytes, so the wait
       // for it counts from the last byte read.
@@ -239,6 +245,10 @@ void TerminalBackend::FeedInput(std::string_view bytes, std::deque<std::string>&
 // of the terminal and never reaches this point.
 void TerminalBackend::Deliver(std::deque<std::string>& newKeys, std::deque<MouseEvent>& newMouse,
                               std::deque<std::string>& keys, std::deque<MouseEvent>& mouse) {
+  if (log_) {
+    log_->Keys(newKeys);
+    log_->Mouse(newMouse);
+  }
   if (noticeFor_ != 0) return;
   keys.insert(keys.end(), newKeys.begin(), newKeys.end());
   mouse.insert(mouse.end(), newMouse.begin(), newMouse.end());
@@ -250,9 +260,25 @@ std::unique_ptr<Backend> CreateTerminalBackend() {
   return CreateTerminalBackend(STDIN_FILENO, STDOUT_FILENO);
 }
 
+namespace {
+
+// The input log ZUB98_LOG names, opened before the terminal is taken so that a
+// log that cannot be opened is still reported readably.
+std::unique_ptr<InputLog> OpenInputLog() {
+  std::string path = EnvOrEmpty("ZUB98_LOG");
+  if (path.empty()) return nullptr;
+  std::string error;
+  auto log = InputLog::Open(path, &error);
+  if (!log) std::fprintf(stderr, "zub98dos: no input log %s: %s\n", path.c_str(), error.c_str());
+  return log;
+}
+
+}  // namespace
+
 std::unique_ptr<Backend> CreateTerminalBackend(int inputFd, int outputFd) {
   std::string term = EnvOrEmpty("TERM");
   if (term.empty() || term == "dumb") return nullptr;
+  auto log = OpenInputLog();
   TerminalInfo info = ReadTerminalInfo(outputFd);
   // The Linux console has no cursor shapes of this kind and would show the
   // sequence's letter.
@@ -262,7 +288,7 @@ std::unique_ptr<Backend> CreateTerminalBackend(int inputFd, int outputFd) {
   auto modes = TerminalModes::Start(inputFd, outputFd, sequences.enter, sequences.leave);
   if (!modes) return nullptr;
   return std::make_unique<TerminalBackend>(inputFd, outputFd, std::move(modes), depth,
-                                           cursorShapes, info.scrollRegion);
+                                           cursorShapes, info.scrollRegion, std::move(log));
 }
 
 }  // namespace zub::platform
