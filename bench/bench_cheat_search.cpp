@@ -73,8 +73,8 @@ struct Start {
   Start(int view, const std::string& words) {
     console::SetTextMode(m, 33);
     c.ScreenHeight = 33;
-    c.SearchPaths[1] = platform::ToDosPath(Database()) + "\\";
-    c.WorkDir = platform::ToDosPath(Database() + "/work") + "\\";
+    c.SearchPaths[1] = platform::ToDosPath(zub::platform::DriveMap(), Database()) + "\\";
+    c.WorkDir = platform::ToDosPath(zub::platform::DriveMap(), Database() + "/work") + "\\";
     c.Language = "B";
     c.ViewTyp = view;
     c.ViewTypSearch = words;
@@ -140,9 +140,9 @@ void BM_IndexBuild(benchmark::State& state) {
     const std::string encoded = database::text_index::EncodeIndex(*contents);
     encode += Seconds(e);
     auto w = Clock::now();
-    auto out = platform::File::Open(WorkFile("~zub_txi.tmp"), platform::OpenMode::NewScratch);
+    auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), platform::OpenMode::NewScratch);
     if (!out || !out->Write(encoded) || !out->Flush() ||
-        !platform::RenameFile(WorkFile("~zub_txi.tmp"), file))
+        !platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), file))
       state.SkipWithError("the index was not written");
     out.reset();
     write += Seconds(w);
@@ -197,7 +197,7 @@ void BM_SearchOnly(benchmark::State& state) {
   Start s(4, words);
   int found = -1;
   database::ScanUserModules(s.m, s.c, found);
-  auto index = database::text_index::IndexReader::Open(WorkFile("index.txi"));
+  auto index = database::text_index::IndexReader::Open(zub::platform::DriveMap(), WorkFile("index.txi"));
   if (!index) {
     state.SkipWithError("no index");
     return;

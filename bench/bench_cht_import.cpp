@@ -99,8 +99,8 @@ int FirstStart(const fs::path& db) {
   zub::platform::Machine m;
   zub::console::SetTextMode(m, 25);
   zub::console::Cycle c;
-  c.SearchPaths[1] = zub::platform::ToDosPath(db) + "\\";
-  c.WorkDir = zub::platform::ToDosPath(db / "work") + "\\";
+  c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
+  c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), db / "work") + "\\";
   c.Platform = "SNES";
   c.Language = "E";
   zub::database::LoadPlatformList(m, c);
@@ -144,7 +144,7 @@ void BM_OpenLastCheat(benchmark::State& state) {
   const int32_t first = zub::modules::LookupMember(m, c, module, index, records);
   const int32_t record = state.range(0) == 0 ? 0 : records - 1;
   zub::console::IndexRecordBytes r{};
-  auto file = zub::platform::File::Open(module, zub::platform::OpenMode::ReadBinary);
+  auto file = zub::platform::File::Open(zub::platform::DriveMap(), module, zub::platform::OpenMode::ReadBinary);
   if (!file || file->ReadAt(72LL * (first + record), r.data(), r.size()) != r.size()) {
     state.SkipWithError("the index record cannot be read");
     return;
@@ -163,7 +163,8 @@ void BM_OpenLastCheat(benchmark::State& state) {
       break;
     }
     fs::remove(work / std::to_string(number));
-    zub::platform::rar::RunExtractor({"e", module, std::to_string(number), "-o+", work.string(),
+    zub::platform::rar::RunExtractor(zub::platform::DriveMap(),
+                                     {"e", module, std::to_string(number), "-o+", work.string(),
                                       "-kb", "-pany"},
                                      [](std::string_view) {});
     bytes = fs::file_size(work / std::to_string(number));

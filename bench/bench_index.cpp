@@ -66,8 +66,8 @@ std::string Load(const std::string& dir, LoadResult* result = nullptr) {
   zub::console::SetTextMode(m, 25);
   zub::console::Cycle c;
   // The program's own paths are DOS paths: "/" would start a switch of "dir".
-  c.SearchPaths[1] = zub::platform::ToDosPath(dir) + "\\";
-  c.WorkDir = zub::platform::ToDosPath(dir + "/work") + "\\";
+  c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), dir) + "\\";
+  c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), dir + "/work") + "\\";
   c.Language = "B";
   zub::database::LoadIndex(m, c, zub::console::LocateFile(m, c, "index.zbm"));
   if (result) {

@@ -118,8 +118,8 @@ const std::string& DatabaseDir(int entries = kEntries) {
 
 void OpenIndex(platform::Machine& m, console::Cycle& c, int entries = kEntries) {
   const std::string& dir = DatabaseDir(entries);
-  c.SearchPaths[1] = platform::ToDosPath(dir) + "\\";
-  c.WorkDir = platform::ToDosPath(dir + "/work") + "\\";
+  c.SearchPaths[1] = platform::ToDosPath(zub::platform::DriveMap(), dir) + "\\";
+  c.WorkDir = platform::ToDosPath(zub::platform::DriveMap(), dir + "/work") + "\\";
   c.Language = std::string(1, 'B');  // (a plain "B" trips a false -Wrestrict of g++ 12 here)
   c.ScreenHeight = kRows;
   database::LoadIndex(m, c, console::LocateFile(m, c, "index.zbm"));

@@ -35,7 +35,7 @@ void BM_WriteTotals(benchmark::State& state) {
   zub::platform::Machine m;
   zub::console::SetTextMode(m, 25);
   zub::console::Cycle c;
-  c.SearchPaths[1] = zub::platform::ToDosPath(dir) + "\\";
+  c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), dir) + "\\";
   const std::string table = dir + "/work/table.txt";
   for (auto _ : state) {
     if (!zub::database::WriteTotals(m, c, "index.zbm", table)) state.SkipWithError("no table");

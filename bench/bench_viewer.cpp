@@ -62,7 +62,7 @@ struct Files {
     const fs::path p = dir / name;
     std::ofstream out(p, std::ios::binary);
     for (int i = 1; i <= lines; ++i) out << TextLine(i, width) << "\r\n";
-    return platform::ToDosPath(p);
+    return platform::ToDosPath(zub::platform::DriveMap(), p);
   }
   const std::string& Of(int which) const { return which == 0 ? longLines : shortLines; }
 };
@@ -76,7 +76,7 @@ void BM_Index(benchmark::State& state) {
   const std::string& path = TestFiles().Of(static_cast<int>(state.range(0)));
   const bool wrap = state.range(1) == 1;
   const std::string search = state.range(1) == 2 ? "no such text" : "";
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(zub::platform::DriveMap(), path, platform::OpenMode::ReadBinary);
   size_t lines = 0;
   int64_t indexed = 0;
   const long reads = ReadSyscalls();
@@ -95,7 +95,7 @@ BENCHMARK(BM_Index)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisec
 
 // The anchor: `wc -l` over the same file, wall time of the whole command.
 void BM_Anchor_wc_l(benchmark::State& state) {
-  const std::string host = platform::ToHostPath(TestFiles().Of(static_cast<int>(state.range(0))))->string();
+  const std::string host = platform::ToHostPath(zub::platform::DriveMap(), TestFiles().Of(static_cast<int>(state.range(0))))->string();
   const std::string command = "wc -l '" + host + "' >/dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");
@@ -129,7 +129,7 @@ void BM_PageDown(benchmark::State& state) {
   platform::Machine m;
   console::SetTextMode(m, 50);
   console::Cycle c;
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(zub::platform::DriveMap(), path, platform::OpenMode::ReadBinary);
   modules::ViewerState s;
   s.rows = kRows;
   s.wrap = state.range(1) == 1;

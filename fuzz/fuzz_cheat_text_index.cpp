@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (damaged) file[(damageAt * 7u) % file.size()] ^= static_cast<char>(1 + (choice >> 3));
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "index.txi", file);
 
-  auto index = ti::IndexReader::Open("index.txi");
+  auto index = ti::IndexReader::Open(place.drives.Drives(), "index.txi");
   if (!index) {
     if (!damaged) std::abort();  // an index as written must open
     return 0;

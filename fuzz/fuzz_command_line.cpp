@@ -112,10 +112,10 @@ void CheckCall(std::string_view line) {
   }
   const bool onlyOutput = call.name == "dir" || call.name == "sort" || call.name == "echo";
   const auto before = Tree();
-  cmd::RunCommandCall(call, [](std::string_view) {});
+  cmd::RunCommandCall(place.drives.Drives(), call, [](std::string_view) {});
   if (!onlyOutput) return;
   std::optional<fs::path> target;
-  if (!call.redirect.empty()) target = platform::ToHostPath(call.redirect);
+  if (!call.redirect.empty()) target = platform::ToHostPath(place.drives.Drives(), call.redirect);
   for (const auto& [path, size] : Tree()) {
     auto old = before.find(path);
     if (old != before.end() && old->second == size) continue;

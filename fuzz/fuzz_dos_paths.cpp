@@ -55,24 +55,16 @@ bool Within(const fs::path& inside, const fs::path& root) {
   return r == "/" || i == r || (i.rfind(r, 0) == 0 && i.size() > r.size() && i[r.size()] == '/');
 }
 
-std::optional<fs::path> DriveRoot(char letter) {
-  std::string var = std::string("ZUB98_DRIVE_") + letter;
-  const char* value = std::getenv(var.c_str());
-  if (value && *value) return fs::path(value);
-  if (letter == 'C') return fs::path("/");
-  return std::nullopt;
-}
-
 // The host root of the drive a DOS path is on, when it is an absolute host path
 // and the path cannot start from a current directory outside it.
-std::optional<fs::path> ExpectedRoot(std::string_view dos) {
+std::optional<fs::path> ExpectedRoot(const platform::DriveMap& drives, std::string_view dos) {
   bool hasDrive = dos.size() >= 2 && dos[1] == ':' && std::isalpha(static_cast<unsigned char>(dos[0]));
-  std::string current = platform::CurrentDosDirectory();
+  std::string current = platform::CurrentDosDirectory(drives);
   // The current drive holds the current directory; C: when no drive does.
   char currentDrive = current.size() >= 2 && current[1] == ':' ? current[0] : 'C';
   char drive = hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0])))
                         : currentDrive;
-  auto driveRoot = DriveRoot(drive);
+  const auto& driveRoot = drives.Root(drive);
   if (!driveRoot || driveRoot->string()[0] != '/') return std::nullopt;
   const fs::path& root = *driveRoot;
   bool fromCurrent = drive == currentDrive;
@@ -94,40 +86,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       paths.push_back(line);
     }
   }
+  platform::DriveMap drives = tree.drives.Drives();
   for (const std::string& map : maps) {
-    std::string var = std::string("ZUB98_DRIVE_") +
-                      static_cast<char>(std::toupper(static_cast<unsigned char>(map[0])));
-    setenv(var.c_str(), map.c_str() + 2, 1);
+    // An empty value is no map: C: is then the host root, other drives not ready.
+    if (map.size() > 2) {
+      drives.Map(map[0], map.substr(2));
+    } else if (std::toupper(static_cast<unsigned char>(map[0])) == 'C') {
+      drives.Map('C', "/");
+    } else {
+      drives.Unmap(map[0]);
+    }
   }
   for (std::string_view dos : paths) {
     std::string error;
-    auto host = platform::ToHostPath(dos, &error);
+    auto host = platform::ToHostPath(drives, dos, &error);
     if (!host) {
       if (error.empty()) std::abort();
       continue;
     }
-    auto root = ExpectedRoot(dos);
+    auto root = ExpectedRoot(drives, dos);
     if (root && !Within(*host, *root)) {
       std::fprintf(stderr, "%.*s maps to %s, outside %s\n", static_cast<int>(dos.size()),
                    dos.data(), host->c_str(), root->c_str());
       std::abort();
     }
     // The DOS form names the drive, or one whose root lies inside the drive's.
-    std::string back = platform::ToDosPath(*host);
-    if (root && !(back.size() >= 2 && back[1] == ':' && DriveRoot(back[0]) &&
-                  Within(*DriveRoot(back[0]), *root))) {
+    std::string back = platform::ToDosPath(drives, *host);
+    if (root && !(back.size() >= 2 && back[1] == ':' && drives.Root(back[0]) &&
+                  Within(*drives.Root(back[0]), *root))) {
       std::fprintf(stderr, "%s comes back as %s\n", host->c_str(), back.c_str());
       std::abort();
     }
-    platform::FileLength(dos);
-    platform::IsDirectory(dos);
+    platform::FileLength(drives, dos);
+    platform::IsDirectory(drives, dos);
   }
-  for (const std::string& map : maps) {
-    std::string var = std::string("ZUB98_DRIVE_") +
-                      static_cast<char>(std::toupper(static_cast<unsigned char>(map[0])));
-    unsetenv(var.c_str());
-  }
-  setenv("ZUB98_DRIVE_C", tree.drives.C().c_str(), 1);
-  setenv("ZUB98_DRIVE_D", tree.drives.D().c_str(), 1);
   return 0;
 }

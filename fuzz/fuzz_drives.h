@@ -1,22 +1,19 @@
 // A private scratch tree for the fuzz targets that let the program touch files:
 // drive C: and drive D: are folders inside it, the current directory is C:\CUR,
-// TEMP is C:\TEMP, every other drive is not ready. Whatever DOS path an input
-// names then stays inside the tree; a canary folder beside the drives (outside
-// every drive) must never change.
+// TEMP is C:\TEMP, every other drive is not ready (Drives() is that map).
+// Whatever DOS path an input names then stays inside the tree; a canary folder
+// beside the drives (outside every drive) must never change.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "fuzz_files.h"
-
-extern char** environ;
+#include "platform/drive_map.h"
 
 namespace zub::fuzz {
 
@@ -27,9 +24,8 @@ class ScratchDrives {
     std::filesystem::remove_all(base_);
     std::filesystem::create_directories(canary_);
     WriteFileOrAbort(canary_ / "keep.txt", "canary");
-    UnmapAllDrives();
-    setenv("ZUB98_DRIVE_C", c_.c_str(), 1);
-    setenv("ZUB98_DRIVE_D", d_.c_str(), 1);
+    drives_.Map('C', c_);
+    drives_.Map('D', d_);
     setenv("TEMP", (c_ / "temp").c_str(), 1);
     unsetenv("TMP");
     Reset();
@@ -48,6 +44,7 @@ class ScratchDrives {
     std::filesystem::current_path(c_ / "cur");
   }
 
+  const platform::DriveMap& Drives() const { return drives_; }
   const std::filesystem::path& C() const { return c_; }
   const std::filesystem::path& D() const { return d_; }
 
@@ -76,18 +73,8 @@ class ScratchDrives {
     std::abort();
   }
 
-  static void UnmapAllDrives() {
-    std::vector<std::string> names;
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "ZUB98_DRIVE_", 12) == 0) {
-        const char* eq = std::strchr(*e, '=');
-        names.emplace_back(*e, eq ? static_cast<size_t>(eq - *e) : std::strlen(*e));
-      }
-    }
-    for (const auto& n : names) unsetenv(n.c_str());
-  }
-
   std::filesystem::path base_, c_, d_, canary_;
+  platform::DriveMap drives_;
 };
 
 }  // namespace zub::fuzz

@@ -30,7 +30,7 @@ void CheckMenu(platform::Machine& m, console::Cycle& c, std::string_view languag
   std::string member = "menuindex";
   int32_t size = 0;
   int32_t position = modules::LookupMember(m, c, "news.zbm", member, size);
-  auto file = platform::File::Open("news.zbm", platform::OpenMode::ReadText);
+  auto file = platform::File::Open(m.drives, "news.zbm", platform::OpenMode::ReadText);
   if (!file || position <= 0) return;  // an empty module counts as missing (and is removed)
   int64_t end = database::TextMemberEnd(*file, position, size);
   if (end < position || end > std::max<int64_t>(file->Size(), position)) std::abort();
@@ -48,7 +48,7 @@ void CheckPatchList(platform::Machine& m, console::Cycle& c) {
   std::string member = "\xE1index";
   int32_t size = 0;
   int32_t position = modules::LookupMember(m, c, "news.zbm", member, size);
-  auto file = platform::File::Open("news.zbm", platform::OpenMode::ReadText);
+  auto file = platform::File::Open(m.drives, "news.zbm", platform::OpenMode::ReadText);
   if (!file || position <= 0) return;
   int64_t end = database::TextMemberEnd(*file, position, size);
   if (!file->Seek(position)) return;
@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "news.zbm", module);
   platform::Machine m;
+  m.drives = place.drives.Drives();
   console::Cycle c;
   CheckMenu(m, c, kLanguages[data[0] & 3]);
   CheckPatchList(m, c);

@@ -47,13 +47,13 @@ void SetUp(console::Cycle& c, uint8_t choice) {
   c.WorkDir = "C:\\TEMP\\";
   c.IssueTexts = {"Issue", "Short", "Date"};
   c.IndexCacheName = c.WorkDir + "index.tmp";
-  c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName, true);
+  c.IndexCache = platform::BufferedFile::Open(m.drives, c.IndexCacheName, true);
   if (!c.IndexCache) std::abort();
 }
 
 void CheckCopy(console::Cycle& c, platform::Machine& m, uint8_t choice, uint8_t where,
                int64_t moduleSize) {
-  auto module = platform::File::Open("C:\\CUR\\IN.ZBM", platform::OpenMode::ReadBinary);
+  auto module = platform::File::Open(m.drives, "C:\\CUR\\IN.ZBM", platform::OpenMode::ReadBinary);
   if (!module) std::abort();
   int statusOverride = (choice & 0x20) ? 100 + (choice >> 6) : 0;
   int64_t position = where % 80;
@@ -100,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = data[0], where = data[1];
   std::string_view rest = fuzz::Bytes(data + 2, size - 2);
   platform::Machine m;
+  m.drives = place.drives.Drives();
   console::Cycle c;
   SetUp(c, choice);
   if (choice & 0x10) {

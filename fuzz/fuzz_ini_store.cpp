@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string earlier = shell::IniRead(m, c, file, s.section, s.key, unset);
   shell::IniWrite(m, c, "ZUB98DOS.INI", s.section, s.key, s.value);
 
-  auto after = platform::ReadWholeFile(place.file.string());
+  auto after = platform::ReadWholeFile(m.drives, place.file.string());
   if (!after) std::abort();
   std::string keyLine = std::string(s.key) + "=" + s.value;
   std::string header = std::string("[") + s.section + "]";

@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "systems.zbm", module);
 
   platform::Machine m;
+
+  m.drives = place.drives.Drives();
   console::Cycle c;
   c.Platform = kPlatforms[(data[0] & 0x7F) % std::size(kPlatforms)];
   database::LoadPlatformList(m, c);

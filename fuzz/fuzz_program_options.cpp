@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   platform::Machine m;
+
+  m.drives = place.drives.Drives();
   console::Cycle c;
   c.CommandLine = commandLine;
   std::string settingsFile = c.SettingsFileName;

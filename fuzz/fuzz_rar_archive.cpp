@@ -44,6 +44,7 @@ struct Sandbox {
   fs::path cwd = out / "cwd";   // the current directory, kept empty
   fs::path copy = root / "copy.rar";  // the decrypted copy
   fs::path driveC = root / "c";  // drive C:, kept empty
+  DriveMap drives;
 
   Sandbox() {
     fs::remove_all(root);
@@ -53,8 +54,8 @@ struct Sandbox {
     // The sandbox is drive D:, the current one; C: is another drive inside it, so
     // a name that reaches any drive still lands in the sandbox. Other drives are
     // not ready.
-    setenv("ZUB98_DRIVE_D", root.c_str(), 1);
-    setenv("ZUB98_DRIVE_C", driveC.c_str(), 1);
+    drives.Map('D', root);
+    drives.Map('C', driveC);
     // No host tool: compressed entries fail at once.
     fs::create_directories(root / "no-tools");
     setenv("ZUB98_RAR_TOOLS", (root / "no-tools").c_str(), 1);
@@ -162,7 +163,8 @@ void CheckSandbox(const Sandbox& box, bool intoCurrent, const std::vector<fs::pa
 // The host path of a reported target. The report shows names in CP437, with
 // letters CP437 lacks transliterated; such a name is found through its entry,
 // whose UTF-8 name the host got.
-std::optional<fs::path> HostOfTarget(const std::string& target, const rar::ArchiveContents& contents) {
+std::optional<fs::path> HostOfTarget(const DriveMap& drives, const std::string& target,
+                                     const rar::ArchiveContents& contents) {
   for (const rar::ArchiveEntry& e : contents.entries) {
     if (e.hostName.empty() || Cp437ToUtf8(e.name) == e.hostName) continue;
     auto shown = rar::SafeRelativePath(e.name);
@@ -172,7 +174,7 @@ std::optional<fs::path> HostOfTarget(const std::string& target, const rar::Archi
       const std::string s = flat ? rar::BaseName(*shown) : *shown;
       const std::string h = flat ? rar::BaseName(*host) : *host;
       if (target.size() > s.size() && target.ends_with(s) && target[target.size() - s.size() - 1] == '\\') {
-        auto base = ToHostPath(target.substr(0, target.size() - s.size()));
+        auto base = ToHostPath(drives, target.substr(0, target.size() - s.size()));
         if (!base) return std::nullopt;
         std::string path = h;
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -180,13 +182,13 @@ std::optional<fs::path> HostOfTarget(const std::string& target, const rar::Archi
       }
     }
   }
-  return ToHostPath(target);
+  return ToHostPath(drives, target);
 }
 
 // A file the extractor reports as written lies in the destination; its host path.
 fs::path CheckInsideDestination(const std::string& target, const rar::ArchiveContents& contents,
                                 const Sandbox& box) {
-  auto host = HostOfTarget(target, contents);
+  auto host = HostOfTarget(box.drives, target, contents);
   std::string inside = box.dest.string() + "/";
   if (!host || host->lexically_normal().string().rfind(inside, 0) != 0) {
     std::fprintf(stderr, "extracted outside the destination: %s\n", target.c_str());
@@ -200,8 +202,8 @@ void CheckDecryptedCopy(File& archive, const rar::ArchiveContents& contents, con
   for (const rar::ArchiveEntry& e : contents.entries) {
     if (!e.IsEncrypted() || !e.HasSalt() || e.IsStored() || e.IsFolder()) continue;
     int copyIndex = -1;
-    if (rar::WriteDecryptedCopy(archive, contents, e, kPassword, "D:\\copy.rar", copyIndex)) {
-      auto copy = File::Open("D:\\copy.rar", OpenMode::ReadBinary);
+    if (rar::WriteDecryptedCopy(archive, contents, e, kPassword, box.copy, copyIndex)) {
+      auto copy = File::OpenHost(box.copy, OpenMode::ReadBinary);
       if (!copy) std::abort();
       rar::ArchiveContents again = rar::ReadArchive(*copy);
       if (!again.isRar || copyIndex < 0 ||
@@ -224,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 32) RepairHeaderCrcs(bytes);
   WriteBytes(box.archive, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 
-  auto archive = File::Open("D:\\in.rar", OpenMode::ReadBinary);
+  auto archive = File::Open(box.drives, "D:\\in.rar", OpenMode::ReadBinary);
   if (!archive) std::abort();
   rar::ArchiveContents contents = rar::ReadArchive(*archive);
   CheckWalk(contents, static_cast<int64_t>(size - 1));
@@ -235,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool intoCurrent = (data[0] & 64) != 0;
   fs::current_path(intoCurrent ? box.dest : box.cwd);
   std::vector<std::string> written;
-  rar::RunExtractor(ExtractorArgs(data[0]), [&](std::string_view line) {
+  rar::RunExtractor(box.drives, ExtractorArgs(data[0]), [&](std::string_view line) {
     if (show) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (line.starts_with("Extracting  ") && line.ends_with("  OK")) {
       written.emplace_back(line.substr(12, line.size() - 16));

@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::HeadlessBackend backend;
   Script(backend, keys);
   platform::Machine m(backend);
+  m.drives = place.drives.Drives();
   console::Cycle c;
   c.WorkDir = "C:\\TEMP\\";
   const std::string before = platform::ScreenText(m.screen);

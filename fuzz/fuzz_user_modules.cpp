@@ -74,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFileOrAbort(place.drives.D() / "user9.zbm", module);
 
   platform::Machine m;
+
+  m.drives = place.drives.Drives();
   console::Cycle c;
   c.Platform = kPlatforms[choice & 3];
   c.WorkDir = "C:\\TEMP\\";
@@ -85,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (c.PlatformCount > static_cast<int>(c.PlatformTable.size())) std::abort();
 
   if (choice & 4) {
-    c.IndexCache = platform::BufferedFile::Open("C:\\TEMP\\index.tmp", true);
+    c.IndexCache = platform::BufferedFile::Open(m.drives, "C:\\TEMP\\index.tmp", true);
     if (!c.IndexCache) std::abort();
     int entries = 0;
     std::vector<std::string> notes;
@@ -96,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (taken != counted + 1) std::abort();
     c.IndexCache.reset();
   }
-  if (platform::FileLength("C:\\TEMP\\~zub_usr.tmp")) std::abort();
+  if (platform::FileLength(m.drives, "C:\\TEMP\\~zub_usr.tmp")) std::abort();
   place.drives.CheckOutsideUntouched();
   return 0;
 }

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   if (!backend) backend = std::make_unique<platform::PlainBackend>();
 
   platform::Machine machine(*backend);
+  machine.drives = platform::DriveMap::FromEnvironment();
   int code = 0;
   try {
     code = shell::RunProgram(machine, platform::CommandLineText(arguments));

@@ -46,10 +46,11 @@ void AskToContinue(platform::Machine& m, Cycle& c, const std::string& name) {
 // A candidate whose test fails in any way (a path the host cannot hold, a drive
 // that is not ready) counts as absent, and the search goes on.
 // With emptyCounts an empty file is present too, and stays.
-bool CandidatePresent(const std::string& candidate, bool emptyCounts) {
+bool CandidatePresent(const platform::DriveMap& drives, const std::string& candidate,
+                      bool emptyCounts) {
   try {
-    if (emptyCounts) return platform::FileLength(candidate).has_value();
-    return FileExists(candidate);
+    if (emptyCounts) return platform::FileLength(drives, candidate).has_value();
+    return FileExists(drives, candidate);
   } catch (const std::exception&) {
     return false;
   }
@@ -57,7 +58,8 @@ bool CandidatePresent(const std::string& candidate, bool emptyCounts) {
 
 // The search of FindFile: name becomes the path found and notFound 0, or
 // notFound is 1 and name stays as it was.
-void Search(Cycle& c, std::string& name, int& notFound, bool emptyCounts) {
+void Search(const platform::DriveMap& drives, Cycle& c, std::string& name, int& notFound,
+            bool emptyCounts) {
   bool absolute = IsAbsoluteName(name);
   c.SearchPaths[0].clear();
   for (size_t entry = 0; entry < c.SearchPaths.size(); ++entry) {
@@ -65,7 +67,7 @@ void Search(Cycle& c, std::string& name, int& notFound, bool emptyCounts) {
     if (entry != 0) dir = WithBackslash(dir);
     if (absolute && entry != 0) continue;
     std::string candidate = dir + name;
-    if (CandidatePresent(candidate, emptyCounts)) {
+    if (CandidatePresent(drives, candidate, emptyCounts)) {
       name = candidate;
       notFound = 0;
       return;
@@ -79,15 +81,15 @@ void Search(Cycle& c, std::string& name, int& notFound, bool emptyCounts) {
 void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip) {
   if (skip == 1) return;
   bool ask = notFound == 1;
-  Search(c, name, notFound, false);
+  Search(m.drives, c, name, notFound, false);
   if (notFound == 0) return;
   if (ask) AskToContinue(m, c, name);
   name.clear();
 }
 
-std::string LocateText(Cycle& c, std::string name) {
+std::string LocateText(platform::Machine& m, Cycle& c, std::string name) {
   int notFound = 0;
-  Search(c, name, notFound, true);
+  Search(m.drives, c, name, notFound, true);
   return notFound == 0 ? name : std::string();
 }
 
@@ -105,20 +107,20 @@ bool IsBareFileName(std::string_view name) {
 // Asks the host for the length, so a missing file is never created by the test
 // and a test that cannot be made (no such drive, an unreadable directory) simply
 // says absent. A file of length zero counts as missing and is removed.
-bool FileExists(const std::string& name) {
+bool FileExists(const platform::DriveMap& drives, const std::string& name) {
   if (name.empty()) return false;
-  auto length = platform::FileLength(name);
+  auto length = platform::FileLength(drives, name);
   if (!length) return false;
   if (*length > 0) return true;
   // Best effort: an empty file that stays is taken as missing all the same.
-  static_cast<void>(platform::RemoveFile(name));
+  static_cast<void>(platform::RemoveFile(drives, name));
   return false;
 }
 
-void DeleteIfExists(const std::string& name) {
+void DeleteIfExists(const platform::DriveMap& drives, const std::string& name) {
   // Best effort: these are scratch and partial files, and one the directory
   // will not give up is left as it is.
-  if (FileExists(name)) static_cast<void>(platform::RemoveFile(name));
+  if (FileExists(drives, name)) static_cast<void>(platform::RemoveFile(drives, name));
 }
 
 std::string WithBackslash(const std::string& path) {

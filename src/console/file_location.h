@@ -21,7 +21,7 @@ std::string LocateFile(platform::Machine& m, Cycle& c, std::string name);
 
 // A quiet FindFile for a file shown whole as a text: an empty file is found too,
 // and left where it is (an empty text is still a text to show).
-std::string LocateText(Cycle& c, std::string name);
+std::string LocateText(platform::Machine& m, Cycle& c, std::string name);
 
 // True for a non-empty name without drive, directory separators, "." or "..":
 // behind a search directory it names a file in that directory and nowhere else.
@@ -30,8 +30,8 @@ bool IsBareFileName(std::string_view name);
 
 // True when `name` is not empty and names a file longer than zero bytes. An empty
 // file of that name is removed; the test never creates a file.
-bool FileExists(const std::string& name);
-void DeleteIfExists(const std::string& name);
+bool FileExists(const platform::DriveMap& drives, const std::string& name);
+void DeleteIfExists(const platform::DriveMap& drives, const std::string& name);
 
 // `path` with a trailing backslash; "" gives "\".
 std::string WithBackslash(const std::string& path);

@@ -65,7 +65,7 @@ int LongNamesAvailable(platform::Machine& m, const Cycle& c) {
   if (LowerAZ(c.CommandLine).find("-nolfn") != std::string::npos) return 0;
   int major = 0, minor = 0, mode = 0;
   if (DetectWindows(m, major, minor, mode) == 0) {
-    return platform::GetEnvironment("windir").empty() ? 0 : 1;
+    return platform::GetEnvironment(m.drives, "windir").empty() ? 0 : 1;
   }
   return major >= 4 ? 1 : 0;
 }

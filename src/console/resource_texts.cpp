@@ -37,11 +37,11 @@ int32_t Member(Cycle& c, const std::string& module, std::string member) {
   return c.LookupMember(module, member, size);
 }
 
-bool OpenScratchFile(Cycle& c) {
+bool OpenScratchFile(platform::Machine& m, Cycle& c) {
   if (c.ResourceFile && c.ResourceFile->IsOpen()) return true;
   // Rebuilt at every start, from a new file of the user's alone.
   c.ResourceFile =
-      platform::BufferedFile::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
+      platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
   return c.ResourceFile.has_value();
 }
 
@@ -91,10 +91,10 @@ void CollectTexts(const std::string& data, std::string& index, std::string& text
 
 // The member's bytes up to the end of the module file, or "" when the member is
 // missing or its header does not match.
-std::string ReadResourceMember(Cycle& c, const std::string& modulePath) {
+std::string ReadResourceMember(platform::Machine& m, Cycle& c, const std::string& modulePath) {
   const int32_t offset = Member(c, modulePath, "zub98dos.res");
   if (offset <= 0) return "";
-  auto module = platform::File::Open(modulePath, platform::OpenMode::ReadBinary);
+  auto module = platform::File::Open(m.drives, modulePath, platform::OpenMode::ReadBinary);
   if (!module || module->Size() <= offset) return "";
   std::string data(static_cast<size_t>(module->Size() - offset), '\0');
   data.resize(module->ReadAt(offset, data.data(), data.size()));
@@ -134,7 +134,7 @@ bool FindFont(platform::Machine& m, Cycle& c, FontSource& found) {
     }
   }
   for (const char* file : {"zub98dos.fnt", "fonts.org"}) {
-    if (FileExists(file)) {
+    if (FileExists(m.drives, file)) {
       found = {file, 0};
       return true;
     }
@@ -147,7 +147,7 @@ std::string ReadFont(platform::Machine& m, Cycle& c, const FontSource& source) {
   int notFound = 1;  // with the not-found prompt
   FindFile(m, c, path, notFound);
   if (path.empty()) return "";
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   if (!file) return "";
   std::string glyphs(kFontSize, '\0');
   glyphs.resize(file->ReadAt(source.offset, glyphs.data(), kFontSize));
@@ -185,7 +185,7 @@ void SetFontPalette(platform::Machine& m, const Cycle& c) {
 }  // namespace
 
 void LoadResourceTexts(platform::Machine& m, Cycle& c) {
-  if (!OpenScratchFile(c)) return;
+  if (!OpenScratchFile(m, c)) return;
   // One blank, then FFh up to and including the spare byte: every entry starts
   // with length -1.
   std::string index(static_cast<size_t>(kTextsStart), '\xFF');
@@ -204,7 +204,7 @@ void LoadResourceTexts(platform::Machine& m, Cycle& c) {
              "will be unavailable! Please install the data file as soon as possible.");
     return;
   }
-  const std::string data = ReadResourceMember(c, modulePath);
+  const std::string data = ReadResourceMember(m, c, modulePath);
   if (data.empty()) return;
   const int64_t base = std::max(c.ResourceFile->Size(), kTextsStart);
   std::string texts;

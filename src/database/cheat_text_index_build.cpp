@@ -216,11 +216,11 @@ struct TextModule {
   int64_t directoryStart = 0;
 };
 
-std::unique_ptr<TextModule> LoadTextModule(const std::string& path) {
+std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives, const std::string& path) {
   auto t = std::make_unique<TextModule>();
   t->path = path;
   if (path.empty()) return t;
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(drives, path, platform::OpenMode::ReadBinary);
   if (!file) return t;
   t->present = true;
   t->size = file->Size();
@@ -408,7 +408,7 @@ class Shared {
   // The module at `path`, loaded the first time; the caller holds `machine`.
   TextModule& ModuleAt(const std::string& path) {
     std::unique_ptr<TextModule>& module = byPath[path];
-    if (!module) module = LoadTextModule(path);
+    if (!module) module = LoadTextModule(m.drives, path);
     return *module;
   }
   // The module a cheat names (lower case, with its extension).
@@ -444,7 +444,7 @@ class ChunkReader {
     std::unique_ptr<OpenModule>& open = open_[&t];
     if (!open) {
       open = std::make_unique<OpenModule>();
-      open->file = platform::File::Open(t.path, platform::OpenMode::ReadBinary);
+      open->file = platform::File::Open(s_.m.drives, t.path, platform::OpenMode::ReadBinary);
       if (open->file) open->reader.emplace(*open->file);
     }
     return *open;
@@ -569,8 +569,8 @@ void ChunkReader::AddText(const console::CheatRow& f) {
   {
     std::lock_guard<std::mutex> lock(s_.machine);
     const std::string unpacked = modules::UnpackMember(s_.m, s_.c, t.path, place.size);
-    bytes = platform::ReadWholeFile(unpacked);
-    console::DeleteIfExists(unpacked);
+    bytes = platform::ReadWholeFile(s_.m.drives, unpacked);
+    console::DeleteIfExists(s_.m.drives, unpacked);
   }
   if (bytes) {
     AddLines(*bytes, true);
@@ -725,7 +725,7 @@ bool Builder::AddModule(const std::string& path, uint16_t number) {
   uint32_t last = NameTable::kNone;
   const MemberPlace* index = module.members.Find("index", last);
   if (!module.present || !index || index->position <= 0) return true;
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(s_.m.drives, path, platform::OpenMode::ReadBinary);
   if (!file) return true;
   // Each cheat list once, in file order; games that share one share its hits.
   std::vector<std::pair<int32_t, int>>& lists = lists_.emplace_back();

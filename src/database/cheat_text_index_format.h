@@ -89,7 +89,7 @@ class IndexReader {
  public:
   // Nothing when the file is missing, foreign, of another version, cut short,
   // grown or damaged in its header or meta part.
-  static std::optional<IndexReader> Open(const std::string& path);
+  static std::optional<IndexReader> Open(const platform::DriveMap& drives, const std::string& path);
 
   const std::vector<IndexedModule>& Modules() const { return modules_; }
   uint32_t CheatCount() const { return cheats_; }

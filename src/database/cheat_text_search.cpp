@@ -181,7 +181,7 @@ uint32_t WantedLanguages(const console::Cycle& c) {
 std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, console::Cycle& c,
                                             const std::string& path,
                                             const std::string& indexModulePath) {
-  auto index = ti::IndexReader::Open(path);
+  auto index = ti::IndexReader::Open(m.drives, path);
   if (!index) return std::nullopt;
   std::vector<std::string> textNames;
   for (const ti::IndexedModule& module : index->Modules())
@@ -206,18 +206,18 @@ std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
   }
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
-  if (auto out = platform::File::Open(building, platform::OpenMode::NewScratch)) {
+  if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
     stored = out->Write(ti::EncodeIndex(*contents)) && out->Close();
   }
   contents.reset();
-  stored = stored && platform::RenameFile(building, path);
+  stored = stored && platform::RenameFile(m.drives, building, path);
   if (!stored) {
     // Best effort: the next build makes its scratch file anew whatever is left.
-    static_cast<void>(platform::RemoveFile(building));
+    static_cast<void>(platform::RemoveFile(m.drives, building));
     notes.push_back("Cannot store the cheat text index " + path + ": no game is listed");
     return std::nullopt;
   }
-  auto index = ti::IndexReader::Open(path);
+  auto index = ti::IndexReader::Open(m.drives, path);
   if (!index) notes.push_back("Cannot read the cheat text index " + path + ": no game is listed");
   return index;
 }
@@ -234,7 +234,7 @@ std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, console
                                                    const std::string& indexModulePath,
                                                    const std::vector<std::string>& textModules) {
   std::vector<ti::IndexedModule> modules;
-  const auto size = platform::FileLength(indexModulePath);
+  const auto size = platform::FileLength(m.drives, indexModulePath);
   modules.push_back({ti::ModuleRole::Index, console::LowerAZ(c.IndexModuleName),
                      CacheSignature(c) + "|" + std::to_string(size ? *size : 0)});
   for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {

@@ -56,7 +56,7 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
   std::string member = "index";
   int32_t records = 0;
   int32_t first = modules::LookupMember(m, c, indexModulePath, member, records);
-  auto module = platform::File::Open(indexModulePath, platform::OpenMode::ReadBinary);
+  auto module = platform::File::Open(m.drives, indexModulePath, platform::OpenMode::ReadBinary);
   int entries = 0;
   Progress(m, kProgressColumn, "Loading USER.ZBM files");
   ScanUserModules(m, c, entries, &notes);
@@ -94,7 +94,7 @@ void ReportUnwrittenCache(platform::Machine& m, console::Cycle& c, const std::st
   const std::string reason = c.IndexCache->WriteError();
   console::WriteLine(m, "Cannot write the index cache " + file + ": " + reason);
   // Best effort: the next build empties the file first whatever is left.
-  static_cast<void>(platform::RemoveFile(file));
+  static_cast<void>(platform::RemoveFile(m.drives, file));
   console::ShowWriteError(m, c, "The game list cache", file, reason,
                           "The list is kept in memory; it is built again at the next start.");
 }
@@ -118,15 +118,15 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
   const std::string signature = CacheSignature(c);
   c.IndexCacheName = IndexCachePath(c);
   c.ModuleList[-1] = indexModulePath;
-  if (console::FileExists(c.IndexCacheName)) {
-    c.IndexCache = platform::BufferedFile::Open(c.IndexCacheName);
+  if (console::FileExists(m.drives, c.IndexCacheName)) {
+    c.IndexCache = platform::BufferedFile::Open(m.drives, c.IndexCacheName);
   }
   if (CacheIsUsable(m, c, signature)) return;
 
   // A cache that was not taken is rebuilt from an empty file of this program's
   // own, which then replaces the shared one; the open file stays in use.
   const std::string building = c.WorkDir + kCacheBuildName;
-  c.IndexCache = platform::BufferedFile::Open(building, true);
+  c.IndexCache = platform::BufferedFile::Open(m.drives, building, true);
   if (!c.IndexCache) {
     console::WriteLine(m, "Cannot create the index cache " + building);
     c.LastEntry = -1;
@@ -136,11 +136,11 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
     console::WriteLine(m, note);
   if (!c.IndexCache->Flush()) {
     ReportUnwrittenCache(m, c, building);
-  } else if (!platform::RenameFile(building, c.IndexCacheName)) {
+  } else if (!platform::RenameFile(m.drives, building, c.IndexCacheName)) {
     console::WriteLine(m, "Cannot store the index cache " + c.IndexCacheName +
                               ": it is built again at the next start");
     // Best effort: the next build empties the file first whatever is left.
-    static_cast<void>(platform::RemoveFile(building));
+    static_cast<void>(platform::RemoveFile(m.drives, building));
   }
 }
 

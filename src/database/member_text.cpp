@@ -13,7 +13,7 @@ std::optional<std::string> MemberFirstLine(platform::Machine& m, console::Cycle&
   std::string path = console::LocateFile(m, c, moduleFile);
   // Position 0 marks a missing member: no member starts at the file's first byte.
   if (path.empty() || offset <= 0) return std::nullopt;
-  auto file = platform::File::Open(path, platform::OpenMode::ReadText);
+  auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   std::string line;
   // A member with no line gives an empty one.
   if (file && file->Seek(offset)) static_cast<void>(file->ReadLine(line));

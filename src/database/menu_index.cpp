@@ -20,7 +20,7 @@ std::optional<std::vector<MenuItem>> ReadMenu(platform::Machine& m, console::Cyc
   const int32_t position = modules::LookupMember(m, c, moduleName, member, size);
   const std::string path = console::LocateFile(m, c, moduleName);
   if (path.empty() || position <= 0) return std::nullopt;
-  auto file = platform::File::Open(path, platform::OpenMode::ReadText);
+  auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   if (!file) return std::nullopt;
   const int64_t end = TextMemberEnd(*file, position, size);
   if (!file->Seek(position)) return std::nullopt;

@@ -44,7 +44,7 @@ bool FormatLines(platform::Machine& m, console::Cycle& c, platform::File& in, in
 // A list the work file did not take whole is not shown in part.
 void ShowUnwritten(platform::Machine& m, console::Cycle& c, const std::string& viewFile,
                    const std::string& reason) {
-  console::DeleteIfExists(viewFile);
+  console::DeleteIfExists(m.drives, viewFile);
   console::ShowWriteError(m, c, "The patch list", viewFile, reason, "It is not shown.");
 }
 
@@ -75,10 +75,10 @@ void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& m
   const int32_t position = modules::LookupMember(m, c, moduleName, member, size);
   const std::string path = console::LocateFile(m, c, moduleName);
   if (path.empty() || position <= 0) return;
-  auto in = platform::File::Open(path, platform::OpenMode::ReadText);
+  auto in = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   const std::string viewFile = c.WorkDir + "~zub_vw.tmp";
   std::string reason;
-  auto out = platform::File::Open(viewFile, platform::OpenMode::NewScratch, &reason);
+  auto out = platform::File::Open(m.drives, viewFile, platform::OpenMode::NewScratch, &reason);
   if (!in) return;
   if (!out) return ShowUnwritten(m, c, viewFile, reason);
   const int64_t end = TextMemberEnd(*in, position, size);

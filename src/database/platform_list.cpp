@@ -62,7 +62,7 @@ void LoadPlatformList(platform::Machine& m, console::Cycle& c) {
   bool matched = false;
   // Without a "Systems" member (position 0) the list is taken as empty rather than
   // reading the module's first bytes as records.
-  auto file = platform::File::Open(path, platform::OpenMode::ReadText);
+  auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   if (offset > 0 && file && file->Seek(offset)) matched = ReadRecords(m, c, *file);
   if (!matched && c.PlatformCount < kTableRows) {
     c.PlatformTable[static_cast<size_t>(c.PlatformCount++)] = {c.Platform, "", "", "genind.zbm"};

@@ -84,8 +84,8 @@ bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& mod
   std::string member = "index";
   int32_t count = 0;
   const int32_t first = modules::LookupMember(m, c, module, member, count);
-  auto records = platform::File::Open(path, platform::OpenMode::ReadBinary);
-  auto text = platform::File::Open(path, platform::OpenMode::ReadText);
+  auto records = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
+  auto text = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   if (first <= 0 || !records || !text) return true;
   console::IndexRecordBytes r{};
   console::CheatRow cheat;
@@ -158,9 +158,9 @@ std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
 // Writes the sorted module rows and the two sum rows, adding up the sums as the
 // module rows are written.
 // False, with the host's reason, when the file does not take the whole table.
-bool WriteTable(console::Cycle& c, const std::vector<TotalsRow>& rows, const std::string& file,
+bool WriteTable(platform::Machine& m, console::Cycle& c, const std::vector<TotalsRow>& rows, const std::string& file,
                 std::string& reason) {
-  auto out = platform::File::Open(file, platform::OpenMode::NewScratch, &reason);
+  auto out = platform::File::Open(m.drives, file, platform::OpenMode::NewScratch, &reason);
   if (!out) return false;
   std::vector<size_t> order(rows.size());
   std::iota(order.begin(), order.end(), size_t{0});
@@ -218,12 +218,12 @@ bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& ind
   std::string reason;
   if (written) {
     MarkInstalled(m, c, rows);
-    written = WriteTable(c, rows, viewFile, reason);
+    written = WriteTable(m, c, rows, viewFile, reason);
     refused = !written;
   }
   console::RestoreScreen(m, box.saveSlot);
   if (refused) {
-    console::DeleteIfExists(viewFile);
+    console::DeleteIfExists(m.drives, viewFile);
     console::ShowWriteError(m, c, "The totals", viewFile, reason.empty() ? "write error" : reason,
                             "They are not shown.");
   }
@@ -234,7 +234,7 @@ void ScanTotals(platform::Machine& m, console::Cycle& c, const std::string& inde
   const std::string viewFile = c.WorkDir + "~zub_vw.tmp";
   if (!WriteTotals(m, c, indexModuleName, viewFile)) return;
   modules::ViewText(m, c, viewFile, 1, "");
-  console::DeleteIfExists(viewFile);
+  console::DeleteIfExists(m.drives, viewFile);
 }
 
 }  // namespace zub::database

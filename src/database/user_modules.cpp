@@ -82,7 +82,7 @@ void CopyModuleEntries(platform::Machine& m, console::Cycle& c, const std::strin
   std::string member = "index";
   int32_t records = 0;
   int32_t first = modules::LookupMember(m, c, name, member, records);
-  auto file = platform::File::Open(console::LocateFile(m, c, name), platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(m.drives, console::LocateFile(m, c, name), platform::OpenMode::ReadBinary);
   if (first <= 0 || !file) {
     if (notes) notes->push_back("No index member in " + name + ": no entries taken from it");
     return;
@@ -98,13 +98,13 @@ void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
   const bool countMode = entryCount < 0;
   const std::string listPath = c.WorkDir + kListFile;
   // Made anew and empty for the listings below to append to.
-  static_cast<void>(platform::File::Open(listPath, platform::OpenMode::NewScratch));
+  static_cast<void>(platform::File::Open(m.drives, listPath, platform::OpenMode::NewScratch));
   ListCandidates(m, c, listPath);
 
   for (int k = 0; k < kMaxUserModules; ++k) c.ModuleList[k].clear();
   int accepted = 0;
   int leftOut = 0;
-  auto list = platform::File::Open(listPath, platform::OpenMode::ReadText);
+  auto list = platform::File::Open(m.drives, listPath, platform::OpenMode::ReadText);
   std::string line;
   while (list && list->ReadLine(line)) {
     std::string name = console::LowerAZ(Trimmed(line));
@@ -119,7 +119,7 @@ void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
     ++accepted;
   }
   list.reset();
-  console::DeleteIfExists(listPath);
+  console::DeleteIfExists(m.drives, listPath);
   if (countMode) entryCount = accepted - 1;
   if (notes && !countMode && leftOut > 0)
     notes->push_back("Only " + std::to_string(kMaxUserModules) + " user modules can be used: " +

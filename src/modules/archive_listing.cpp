@@ -66,7 +66,7 @@ std::vector<std::string> ListArchiveFolder(platform::Machine& m, console::Cycle&
   std::vector<std::string> lines;
   std::string path = console::LocateFile(m, c, moduleFile);
   if (path.empty()) return lines;
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   if (!file) return lines;
   const int64_t size = file->Size();
   uint8_t marker[7];

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_map.h"
+
 namespace zub::modules {
 
 // Longer words are compared by their first this many bytes.
@@ -80,6 +82,6 @@ std::vector<SearchTerm> ParseSearchTerms(std::string_view search);
 // The earliest place in the lines of a text file where one of `terms` occurs,
 // as the text's own spelling of it with the letters A to Z in lower case (what
 // the viewer searches for); "" when none occurs.
-std::string FirstSpellingInFile(const std::string& file, const std::vector<SearchTerm>& terms);
+std::string FirstSpellingInFile(const platform::DriveMap& drives, const std::string& file, const std::vector<SearchTerm>& terms);
 
 }  // namespace zub::modules

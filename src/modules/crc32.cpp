@@ -29,7 +29,7 @@ void DrawProgress(platform::Machine& m, int64_t done, int64_t count) {
 
 uint32_t FileCrc32(platform::Machine& m, std::string_view path, int64_t start, int64_t count,
                    uint32_t initial, int showProgress) {
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   if (!file) return 0;
   if (count == -1) count = file->Size() - start + 1;
   uint32_t crc = initial;

@@ -31,14 +31,14 @@ class ConsoleSink {
 
 int RunCommand(platform::Machine& m, console::Cycle&, const std::string& commandLine) {
   ConsoleSink sink(m);
-  int code = platform::command::RunCommandLine(commandLine, std::ref(sink));
+  int code = platform::command::RunCommandLine(m.drives, commandLine, std::ref(sink));
   console::Present(m);
   return code;
 }
 
 int RunCommand(platform::Machine& m, console::Cycle&, const CommandCall& call) {
   ConsoleSink sink(m);
-  int code = platform::command::RunCommandCall(call, std::ref(sink));
+  int code = platform::command::RunCommandCall(m.drives, call, std::ref(sink));
   console::Present(m);
   return code;
 }

@@ -114,7 +114,7 @@ int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string&
                      std::string& memberName, int32_t& size) {
   std::string path = console::LocateFile(m, c, moduleFile);
   if (path.empty()) return 0;
-  auto module = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto module = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   if (!module) return 0;
   memberName = console::LowerAZ(console::TrimBlanks(memberName));
   auto entry = FindMember(*module, memberName);
@@ -148,7 +148,7 @@ void ReadCheatList(platform::Machine& m, console::Cycle& c, const std::string& m
     path = console::LocateFile(m, c, moduleFile);
     if (path.empty()) return;
   }
-  auto module = platform::File::Open(path, platform::OpenMode::ReadText);
+  auto module = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   if (!module) return;
 
   const int wanted = std::min(count, kCheatRows);

@@ -32,21 +32,22 @@ constexpr char kRule = '\xC4';
 // the program included.
 class ScratchFiles {
  public:
-  ScratchFiles() = default;
+  explicit ScratchFiles(const platform::DriveMap& drives) : drives_(drives) {}
   ScratchFiles(const ScratchFiles&) = delete;
   ScratchFiles& operator=(const ScratchFiles&) = delete;
   ~ScratchFiles() {
-    for (const std::string& f : files_) console::DeleteIfExists(f);
+    for (const std::string& f : files_) console::DeleteIfExists(drives_, f);
     for (int slot : slots_) platform::cleanup::Forget(slot);
   }
   void Add(std::string file) {
-    if (auto host = platform::ToHostPath(file)) {
+    if (auto host = platform::ToHostPath(drives_, file)) {
       slots_.push_back(platform::cleanup::RemoveOnExit(*host));
     }
     files_.push_back(std::move(file));
   }
 
  private:
+  const platform::DriveMap& drives_;
   std::vector<std::string> files_;
   std::vector<int> slots_;
 };
@@ -81,7 +82,7 @@ std::optional<TextSource> FindText(platform::Machine& m, console::Cycle& c,
     return std::nullopt;
   }
   TextSource source{modulePath, p};
-  if (auto module = platform::File::Open(modulePath, platform::OpenMode::ReadBinary)) {
+  if (auto module = platform::File::Open(m.drives, modulePath, platform::OpenMode::ReadBinary)) {
     source.end = DirectoryStart(*module);
   }
   if (p == kPackedMember) {
@@ -90,9 +91,9 @@ std::optional<TextSource> FindText(platform::Machine& m, console::Cycle& c,
     made.Add(c.WorkDir + std::to_string(size));
     source = {UnpackMember(m, c, modulePath, size), 0, INT64_MAX};
   }
-  const auto length = platform::FileLength(source.file);
+  const auto length = platform::FileLength(m.drives, source.file);
   if (!length || static_cast<int64_t>(*length) <= source.offset || source.end <= source.offset) {
-    if (p == kPackedMember) console::DeleteIfExists(source.file);
+    if (p == kPackedMember) console::DeleteIfExists(m.drives, source.file);
     ShowNoText(m, c);
     return std::nullopt;
   }
@@ -143,12 +144,12 @@ void CopySections(const console::Cycle& c, platform::File& in, int64_t end, plat
 
 enum class Written { Done, NoText, Refused };
 
-Written WriteViewerText(console::Cycle& c, const TextSource& source, const std::string& scratch,
+Written WriteViewerText(platform::Machine& m, console::Cycle& c, const TextSource& source, const std::string& scratch,
                         int type, const std::string& title, std::string& language,
                         int entryNumber, std::string& reason) {
-  auto in = platform::File::Open(source.file, platform::OpenMode::ReadText);
+  auto in = platform::File::Open(m.drives, source.file, platform::OpenMode::ReadText);
   if (!in || !in->Seek(source.offset)) return Written::NoText;
-  auto out = platform::File::Open(scratch, platform::OpenMode::NewScratch, &reason);
+  auto out = platform::File::Open(m.drives, scratch, platform::OpenMode::NewScratch, &reason);
   if (!out) return Written::Refused;
   if (type == kScrollingCheat) {
     // A refused line leaves the stream's error mark, which the Close below reports.
@@ -168,11 +169,11 @@ Written WriteViewerText(console::Cycle& c, const TextSource& source, const std::
 // The whole module file as the text, unfiltered.
 bool CopyWholeFile(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
                    const std::string& scratch) {
-  console::DeleteIfExists(scratch);
+  console::DeleteIfExists(m.drives, scratch);
   RunCommand(m, c, CommandCall{.name = "copy",
                                .args = {PathArgument(modulePath), PathArgument(scratch)},
                                .redirect = "nul"});
-  return platform::FileLength(scratch).has_value();
+  return platform::FileLength(m.drives, scratch).has_value();
 }
 
 }  // namespace
@@ -181,7 +182,7 @@ void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& m
                    const std::string& moduleFile, std::string& dataName, int type,
                    const std::string& title, std::string& language, int entryNumber) {
   const std::string scratch = c.WorkDir + kScratchName;
-  ScratchFiles made;
+  ScratchFiles made(m.drives);
   made.Add(scratch);
   if (dataName.empty()) {
     if (!CopyWholeFile(m, c, modulePath, scratch)) return ShowNoText(m, c);
@@ -189,7 +190,7 @@ void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& m
     auto source = FindText(m, c, modulePath, moduleFile, dataName, entryNumber, made);
     if (!source) return;
     std::string reason;
-    switch (WriteViewerText(c, *source, scratch, type, title, language, entryNumber, reason)) {
+    switch (WriteViewerText(m, c, *source, scratch, type, title, language, entryNumber, reason)) {
       case Written::Done: break;
       case Written::NoText: return ShowNoText(m, c);
       case Written::Refused:
@@ -206,7 +207,7 @@ void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& m
     const std::string search =
         c.ViewerSearchWords.empty()
             ? ""
-            : FirstSpellingInFile(scratch, ParseSearchTerms(c.ViewerSearchWords));
+            : FirstSpellingInFile(m.drives, scratch, ParseSearchTerms(c.ViewerSearchWords));
     ViewText(m, c, scratch, 1, dataName, search);
   }
 }

@@ -16,7 +16,7 @@ std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::str
                          int32_t number) {
   const std::string target = c.WorkDir + std::to_string(number);
   // A file left by an earlier run must not pass for this extraction's result.
-  console::DeleteIfExists(target);
+  console::DeleteIfExists(m.drives, target);
   CommandCall call{.name = ExtractorName(m, c),
                    .args = {"e", PathArgument(modulePath), std::to_string(number), "-o+",
                             PathArgument(console::WithBackslash(c.WorkDir)), "-kb", "-p"},

@@ -97,7 +97,7 @@ void Scroll(platform::Machine& m, platform::File& in) {
 }  // namespace
 
 void ScrollText(platform::Machine& m, console::Cycle&, const std::string& file) {
-  auto in = platform::File::Open(file, platform::OpenMode::ReadText);
+  auto in = platform::File::Open(m.drives, file, platform::OpenMode::ReadText);
   if (!in) return;
   // Setting the 25-row mode clears every display page, the save slots among
   // them, so the screen is kept whole, with its height and font, and put back.

@@ -179,7 +179,7 @@ void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, 
                             .background = colors.bg,
                             .saveSlot = 0};
   console::DrawBox(m, save);
-  v.file = platform::File::Open(file, platform::OpenMode::ReadBinary);
+  v.file = platform::File::Open(m.drives, file, platform::OpenMode::ReadBinary);
   if (!console::TrimBlanks(searchText).empty()) v.s.search = console::LowerAZ(searchText);
   Rebuild(v);
   SearchAgain(v.s);

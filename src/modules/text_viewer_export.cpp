@@ -73,8 +73,8 @@ std::string ProposedExportName(const console::Cycle& c, const std::string& expor
   return console::WithBackslash(c.OutDir) + base + ".txt";
 }
 
-std::string ExportTarget(std::string_view answer) {
-  std::string target = platform::TypedNameAsDos(console::TrimBlanks(answer));
+std::string ExportTarget(const platform::DriveMap& drives, std::string_view answer) {
+  std::string target = platform::TypedNameAsDos(drives, console::TrimBlanks(answer));
   if (!target.empty() && target.find('.') == std::string::npos) target += ".TXT";
   return target;
 }
@@ -91,7 +91,7 @@ void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file
                 const std::string& exportName) {
   const std::string answer = AskTarget(m, c, ProposedExportName(c, exportName));
   if (c.ScreenHeight == -1) return;  // a restart was asked from the field
-  const std::string target = ExportTarget(answer);
+  const std::string target = ExportTarget(m.drives, answer);
   if (target.empty()) return;
   const bool quoted = console::LongNamesAvailable(m, c) == 1;
   if (!UsableInCopyCommand(target, quoted)) {
@@ -105,9 +105,9 @@ void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }
-  if (!platform::ConvertFileToHostText(target, c.WorkDir)) {
+  if (!platform::ConvertFileToHostText(m.drives, target, c.WorkDir)) {
     // A copy left in the DOS bytes would pass for the export that failed.
-    console::DeleteIfExists(target);
+    console::DeleteIfExists(m.drives, target);
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }

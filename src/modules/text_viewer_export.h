@@ -17,7 +17,7 @@ std::string ProposedExportName(const console::Cycle& c, const std::string& expor
 
 // The target an answer names: without leading and trailing blanks, ".TXT"
 // added when it holds no dot.
-std::string ExportTarget(std::string_view answer);
+std::string ExportTarget(const platform::DriveMap& drives, std::string_view answer);
 
 // Whether the target goes into the copy command line as one name and nothing
 // more: never a quote, "<", ">", "|" or a control character, and no "&" or

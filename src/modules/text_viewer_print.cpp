@@ -62,7 +62,7 @@ void PrintLine(platform::Machine& m, console::Cycle& c, std::string_view line) {
 void PrintText(platform::Machine& m, console::Cycle& c, const std::string& file,
                int64_t startPosition) {
   c.PrintErrorFlag = 0;
-  auto text = platform::File::Open(file, platform::OpenMode::ReadBinary);
+  auto text = platform::File::Open(m.drives, file, platform::OpenMode::ReadBinary);
   if (!text) return;
   if (PrinterErrorBits(console::PrinterStatus(m)) != 0) {
     ShowPrinterError(m, c);

@@ -143,9 +143,9 @@ Attempt CreateCopy(int from, const fs::path& path, int extraFlags, std::optional
 
 }  // namespace
 
-bool CopyFileReplacing(std::string_view source, std::string_view target) {
-  auto from = ToHostPath(source);
-  auto to = ToHostPath(target);
+bool CopyFileReplacing(const DriveMap& drives, std::string_view source, std::string_view target) {
+  auto from = ToHostPath(drives, source);
+  auto to = ToHostPath(drives, target);
   if (!from || !to) return false;
   std::optional<mode_t> mode;
   if (struct stat st {}; ::lstat(to->c_str(), &st) == 0) {
@@ -181,10 +181,10 @@ bool CopyFileReplacing(std::string_view source, std::string_view target) {
   return ok;
 }
 
-bool ReplaceFileContents(std::string_view target, std::string_view contents,
+bool ReplaceFileContents(const DriveMap& drives, std::string_view target, std::string_view contents,
                          std::string_view scratchName, std::string_view fallbackDirectory,
                          std::string* reason) {
-  auto host = ToHostPath(target, reason);
+  auto host = ToHostPath(drives, target, reason);
   if (!host) return false;
   std::error_code ec;
   // A settings file reached through a link keeps the link: the file it names is
@@ -204,7 +204,7 @@ bool ReplaceFileContents(std::string_view target, std::string_view contents,
 
   std::vector<fs::path> scratches{host->parent_path() / std::string(scratchName)};
   if (!fallbackDirectory.empty()) {
-    if (auto dir = ToHostPath(fallbackDirectory)) {
+    if (auto dir = ToHostPath(drives, fallbackDirectory)) {
       fs::path other = *dir / std::string(scratchName);
       if (other.lexically_normal() != scratches[0].lexically_normal()) scratches.push_back(other);
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform {
 
 // Gives the file `target` (a DOS path; created when missing) the bytes `contents`.
@@ -16,9 +18,10 @@ namespace zub::platform {
 // back as it was when that fails. The scratch file is gone afterwards.
 // True when the target holds `contents`; false leaves it as it was and gives the
 // host's reason in *reason.
-[[nodiscard]] bool ReplaceFileContents(std::string_view target, std::string_view contents,
-                         std::string_view scratchName, std::string_view fallbackDirectory,
-                         std::string* reason = nullptr);
+[[nodiscard]] bool ReplaceFileContents(const DriveMap& drives, std::string_view target,
+                                       std::string_view contents, std::string_view scratchName,
+                                       std::string_view fallbackDirectory,
+                                       std::string* reason = nullptr);
 
 // Copies the file `source` (DOS paths both) to `target` the same way: the copy is
 // made whole beside the target under a name of this process's own and renamed
@@ -27,6 +30,7 @@ namespace zub::platform {
 // regular file (a link, a directory, a device) is refused. When the directory
 // takes no new file but the target can be written, it is written in place and
 // removed again on failure.
-[[nodiscard]] bool CopyFileReplacing(std::string_view source, std::string_view target);
+[[nodiscard]] bool CopyFileReplacing(const DriveMap& drives, std::string_view source,
+                                     std::string_view target);
 
 }  // namespace zub::platform

@@ -38,18 +38,18 @@ bool WriteFully(int fd, int64_t offset, const uint8_t* buffer, size_t n) {
 
 }  // namespace
 
-std::optional<BufferedFile> BufferedFile::Open(std::string_view dosPath, bool empty) {
+std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath, bool empty) {
   if (empty) {
-    auto truncated = File::Open(dosPath, OpenMode::WriteText);
+    auto truncated = File::Open(drives, dosPath, OpenMode::WriteText);
     if (!truncated) return std::nullopt;
   }
-  auto f = File::Open(dosPath, OpenMode::Binary);
+  auto f = File::Open(drives, dosPath, OpenMode::Binary);
   if (!f) return std::nullopt;
   return BufferedFile(std::move(*f));
 }
 
-std::optional<BufferedFile> BufferedFile::Open(std::string_view dosPath, OpenMode mode) {
-  auto f = File::Open(dosPath, mode);
+std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath, OpenMode mode) {
+  auto f = File::Open(drives, dosPath, mode);
   if (!f) return std::nullopt;
   return BufferedFile(std::move(*f));
 }

@@ -29,10 +29,12 @@ class BufferedFile {
   static constexpr size_t kBlockCount = 8;
 
   // Opens for reading and writing, created when missing; `empty` truncates it first.
-  [[nodiscard]] static std::optional<BufferedFile> Open(std::string_view dosPath,
+  [[nodiscard]] static std::optional<BufferedFile> Open(const DriveMap& drives,
+                                                        std::string_view dosPath,
                                                         bool empty = false);
   // Opens in a mode that reads and writes (Binary or NewScratch).
-  [[nodiscard]] static std::optional<BufferedFile> Open(std::string_view dosPath, OpenMode mode);
+  [[nodiscard]] static std::optional<BufferedFile> Open(const DriveMap& drives,
+                                                        std::string_view dosPath, OpenMode mode);
 
   BufferedFile(BufferedFile&&) noexcept = default;
   BufferedFile& operator=(BufferedFile&&) noexcept;

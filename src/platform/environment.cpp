@@ -18,14 +18,14 @@ std::string Raw(const std::string& name) {
 
 }  // namespace
 
-std::string GetEnvironment(const std::string& name) {
+std::string GetEnvironment(const DriveMap& drives, const std::string& name) {
   std::string value = Raw(name);
   if (name == "TMP" && value.empty() && Raw("TEMP").empty()) {
     std::error_code ec;
     auto temp = std::filesystem::temp_directory_path(ec);
     value = ec ? std::string("/tmp") : temp.string();
   }
-  if ((name == "TEMP" || name == "TMP") && LooksLikeHostPath(value)) return ToDosPath(value);
+  if ((name == "TEMP" || name == "TMP") && LooksLikeHostPath(value)) return ToDosPath(drives, value);
   return Utf8ToCp437(value);
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform {
 
-std::string GetEnvironment(const std::string& name);
+std::string GetEnvironment(const DriveMap& drives, const std::string& name);
 
 // The command-line text: the arguments after the program name, joined by blanks.
 std::string CommandLineText(const std::vector<std::string>& arguments);

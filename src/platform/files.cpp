@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/drive_map.h"
 
 namespace fs = std::filesystem;
 
@@ -21,60 +22,37 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::optional<fs::path> DriveRoot(char letter) {
-  std::string var = std::string("ZUB98_DRIVE_") + letter;
-  if (const char* value = std::getenv(var.c_str()); value && *value) return fs::path(value);
-  if (letter == 'C') return fs::path("/");
-  return std::nullopt;
-}
-
-// A directory as compared with drive roots: normalised and without trailing
-// separators, so "/x/", "/x//" and "/x" are one root, as are "/" and "///".
-std::string RootText(const fs::path& directory) {
-  std::string text = directory.lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
 // The drive whose root holds the host's current directory (the deepest one), C:
 // when none does.
-char CurrentDrive() {
+char CurrentDrive(const DriveMap& drives) {
   std::error_code ec;
-  fs::path cwd = fs::current_path(ec);
-  char best = 'C';
-  size_t bestLength = 0;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    auto root = DriveRoot(letter);
-    if (!root) continue;
-    std::string r = RootText(*root);
-    std::string c = cwd.string();
-    bool inside = r == "/" || c == r || (c.rfind(r, 0) == 0 && c.size() > r.size() && c[r.size()] == '/');
-    if (inside && r.size() > bestLength) {
-      best = letter;
-      bestLength = r.size();
-    }
-  }
-  return best;
+  const char drive = drives.DriveHolding(fs::current_path(ec).string());
+  return drive != 0 ? drive : 'C';
+}
+
+// The directory a name was made, renamed or removed in no longer has the names
+// last read from it.
+void Changed(const DriveMap& drives, const fs::path& host) {
+  drives.Names().Forget(host.parent_path().string());
 }
 
 // The host path under construction while a DOS path is mapped, one component
 // at a time. Every step costs time in proportion to that component only: ".."
 // cuts the text back to a remembered length, a directory is read for a
-// case-blind match once per mapping, and once a component is missing (or the
+// case-blind match (through the map's folded names), and once a component is missing (or the
 // path is longer than the host takes) the rest is appended without asking the
 // host, since nothing below a missing name can exist.
 class HostPathBuilder {
  public:
   // `floor`: the drive's root, which ".." never goes above; `start`: where
   // relative names begin (the floor or a directory below it).
-  HostPathBuilder(const std::string& floor, const std::string& start) : text_(floor) {
+  HostPathBuilder(FolderNames& names, const std::string& floor, const std::string& start)
+      : names_(names), text_(floor) {
     if (text_.size() > 1 && text_.back() == '/') text_.pop_back();
     std::string_view rest(start);
-    const bool below = text_ == "/" || (rest.substr(0, text_.size()) == text_ &&
-                                        (rest.size() == text_.size() || rest[text_.size()] == '/'));
     // A current directory outside the drive's root (C: mapped elsewhere) can be
     // left upwards as far as the host's root.
-    if (below) {
+    if (PathIsInside(rest, text_)) {
       rest.remove_prefix(text_.size());
     } else {
       text_ = "/";
@@ -105,7 +83,7 @@ class HostPathBuilder {
       std::string exact = Joined(component);
       struct stat st {};
       if (::lstat(exact.c_str(), &st) != 0) {
-        if (auto found = NameIn(text_, component)) {
+        if (auto found = names_.Find(text_, component)) {
           name = std::move(*found);
         } else {
           missingFrom_ = marks_.size();
@@ -130,32 +108,7 @@ class HostPathBuilder {
     if (text_ != "/") text_ += '/';
     text_ += component;
   }
-  // The first name in the directory that equals component with A to Z folded,
-  // found in one pass over the entries without a copy of each.
-  static std::optional<std::string> NameIn(const std::string& directory,
-                                           const std::string& component) {
-    DIR* d = ::opendir(directory.c_str());
-    if (!d) return std::nullopt;
-    std::optional<std::string> found;
-    while (const dirent* e = ::readdir(d)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      if (EqualFolded(e->d_name, component)) {
-        found = e->d_name;
-        break;
-      }
-    }
-    ::closedir(d);
-    return found;
-  }
-  static bool EqualFolded(const char* name, const std::string& component) {
-    size_t i = 0;
-    for (; name[i] != '\0' && i < component.size(); ++i) {
-      if (FoldAscii(name[i]) != FoldAscii(component[i])) return false;
-    }
-    return name[i] == '\0' && i == component.size();
-  }
-  static char FoldAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
-
+  FolderNames& names_;
   std::string text_;
   std::vector<size_t> marks_;  // the length of text_ before each component
   size_t missingFrom_ = kNone;
@@ -163,7 +116,8 @@ class HostPathBuilder {
 
 }  // namespace
 
-std::optional<fs::path> ToHostPath(std::string_view dos, std::string* error) {
+std::optional<fs::path> ToHostPath(const DriveMap& drives, std::string_view dos,
+                                   std::string* error) {
   auto fail = [error](const char* why) -> std::optional<fs::path> {
     if (error) *error = why;
     return std::nullopt;
@@ -176,12 +130,13 @@ std::optional<fs::path> ToHostPath(std::string_view dos, std::string* error) {
     drive = static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0])));
     dos.remove_prefix(2);
   }
-  char current = CurrentDrive();
+  char current = CurrentDrive(drives);
   if (drive == 0) drive = current;
-  auto root = DriveRoot(drive);
+  const auto& root = drives.Root(drive);
   if (!root) return fail("drive not ready");
 
-  const std::string floor = RootText(fs::absolute(*root));
+  std::string floor = fs::absolute(*root).lexically_normal().string();
+  while (floor.size() > 1 && floor.back() == '/') floor.pop_back();
   bool absolute = !dos.empty() && IsSeparator(dos[0]);
   std::string start = floor;
   if (!absolute && drive == current) {
@@ -192,7 +147,7 @@ std::optional<fs::path> ToHostPath(std::string_view dos, std::string* error) {
   }
 
   // Never above the drive's root, as in DOS.
-  HostPathBuilder result(floor, start);
+  HostPathBuilder result(drives.Names(), floor, start);
   size_t i = 0;
   while (i <= dos.size()) {
     size_t j = i;
@@ -209,22 +164,12 @@ std::optional<fs::path> ToHostPath(std::string_view dos, std::string* error) {
   return result.Path();
 }
 
-std::string ToDosPath(const fs::path& hostPath) {
+std::string ToDosPath(const DriveMap& drives, const fs::path& hostPath) {
   std::error_code ec;
   fs::path absolute = fs::absolute(hostPath, ec).lexically_normal();
   std::string host = absolute.string();
-  char bestLetter = 0;
   std::string bestRoot;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    auto root = DriveRoot(letter);
-    if (!root) continue;
-    std::string r = RootText(*root);
-    bool inside = r == "/" || host == r || (host.rfind(r, 0) == 0 && host.size() > r.size() && host[r.size()] == '/');
-    if (inside && (bestLetter == 0 || r.size() > bestRoot.size())) {
-      bestLetter = letter;
-      bestRoot = r;
-    }
-  }
+  const char bestLetter = drives.DriveHolding(host, &bestRoot);
   if (bestLetter == 0) return Utf8ToCp437(host);
   std::string rest = bestRoot == "/" ? host.substr(1) : host.substr(bestRoot.size());
   if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
@@ -234,49 +179,56 @@ std::string ToDosPath(const fs::path& hostPath) {
   return std::string(1, bestLetter) + ":\\" + Utf8ToCp437(rest);
 }
 
-std::string CurrentDosDirectory() {
+std::string CurrentDosDirectory(const DriveMap& drives) {
   std::error_code ec;
-  return ToDosPath(fs::current_path(ec));
+  return ToDosPath(drives, fs::current_path(ec));
 }
 
-std::optional<uint64_t> FileLength(std::string_view dosPath) {
-  auto host = ToHostPath(dosPath);
+std::optional<uint64_t> FileLength(const DriveMap& drives, std::string_view dosPath) {
+  auto host = ToHostPath(drives, dosPath);
   if (!host) return std::nullopt;
   struct stat st {};
   if (::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<uint64_t>(st.st_size);
 }
 
-bool IsDirectory(std::string_view dosPath) {
-  auto host = ToHostPath(dosPath);
+bool IsDirectory(const DriveMap& drives, std::string_view dosPath) {
+  auto host = ToHostPath(drives, dosPath);
   std::error_code ec;
   return host && fs::is_directory(*host, ec);
 }
 
-bool RemoveFile(std::string_view dosPath) {
-  auto host = ToHostPath(dosPath);
-  return host && ::unlink(host->c_str()) == 0;
+bool RemoveFile(const DriveMap& drives, std::string_view dosPath) {
+  auto host = ToHostPath(drives, dosPath);
+  if (!host || ::unlink(host->c_str()) != 0) return false;
+  Changed(drives, *host);
+  return true;
 }
 
-bool PathExists(std::string_view dosPath) {
-  auto host = ToHostPath(dosPath);
+bool PathExists(const DriveMap& drives, std::string_view dosPath) {
+  auto host = ToHostPath(drives, dosPath);
   struct stat st {};
   return host && ::lstat(host->c_str(), &st) == 0;
 }
 
-bool RenameFile(std::string_view fromDos, std::string_view toDos) {
-  auto from = ToHostPath(fromDos), to = ToHostPath(toDos);
-  return from && to && ::rename(from->c_str(), to->c_str()) == 0;
+bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_view toDos) {
+  auto from = ToHostPath(drives, fromDos), to = ToHostPath(drives, toDos);
+  if (!from || !to || ::rename(from->c_str(), to->c_str()) != 0) return false;
+  Changed(drives, *from);
+  Changed(drives, *to);
+  return true;
 }
 
-bool MakeDirectory(std::string_view dosPath) {
-  auto host = ToHostPath(dosPath);
-  return host && ::mkdir(host->c_str(), 0777) == 0;
+bool MakeDirectory(const DriveMap& drives, std::string_view dosPath) {
+  auto host = ToHostPath(drives, dosPath);
+  if (!host || ::mkdir(host->c_str(), 0777) != 0) return false;
+  Changed(drives, *host);
+  return true;
 }
 
-std::vector<DirectoryEntry> ListDirectory(std::string_view dosDirectory) {
+std::vector<DirectoryEntry> ListDirectory(const DriveMap& drives, std::string_view dosDirectory) {
   std::vector<DirectoryEntry> entries;
-  auto host = ToHostPath(dosDirectory.empty() ? std::string_view(".") : dosDirectory);
+  auto host = ToHostPath(drives, dosDirectory.empty() ? std::string_view(".") : dosDirectory);
   if (!host) return entries;
   std::error_code ec;
   for (fs::directory_iterator it(*host, ec), end; !ec && it != end; it.increment(ec)) {
@@ -333,10 +285,13 @@ unsigned NewFilePermissions(const fs::path& hostPath) {
   return InsidePrivateDirectory(hostPath.string()) ? 0600 : 0666;
 }
 
-std::optional<File> File::Open(std::string_view dosPath, OpenMode mode, std::string* error) {
-  auto host = ToHostPath(dosPath, error);
+std::optional<File> File::Open(const DriveMap& drives, std::string_view dosPath, OpenMode mode,
+                               std::string* error) {
+  auto host = ToHostPath(drives, dosPath, error);
   if (!host) return std::nullopt;
-  return OpenHost(*host, mode, error);
+  auto file = OpenHost(*host, mode, error);
+  if (file && mode != OpenMode::ReadText && mode != OpenMode::ReadBinary) Changed(drives, *host);
+  return file;
 }
 
 std::optional<File> File::OpenHost(const fs::path& host, OpenMode mode, std::string* error) {
@@ -443,8 +398,8 @@ bool File::Close() {
 
 int File::Descriptor() const { return handle_ ? fileno(handle_.get()) : -1; }
 
-std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
-  auto file = File::Open(dosPath, OpenMode::ReadBinary);
+std::optional<std::string> ReadWholeFile(const DriveMap& drives, std::string_view dosPath) {
+  auto file = File::Open(drives, dosPath, OpenMode::ReadBinary);
   if (!file) return std::nullopt;
   std::string data(static_cast<size_t>(file->Size()), '\0');
   data.resize(file->ReadAt(0, data.data(), data.size()));

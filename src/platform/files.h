@@ -2,7 +2,7 @@
 // "\"), this maps them onto the host.
 //
 // - "\" and "/" both separate components; "." and ".." work as in DOS.
-// - A drive letter maps to a host directory: ZUB98_DRIVE_<letter> when set, and
+// - A drive letter maps to a host directory as the drive map says (drive_map.h):
 //   C: is the host root by default. An unmapped drive is not ready.
 // - A path without a drive is on the current drive; one without a leading
 //   separator is relative to the current directory (the host's).
@@ -22,38 +22,40 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform {
 
 // The host path of a DOS path, or nothing (with a reason in *error) when the drive
 // is not ready or the name cannot exist on the host.
-std::optional<std::filesystem::path> ToHostPath(std::string_view dosPath,
+std::optional<std::filesystem::path> ToHostPath(const DriveMap& drives, std::string_view dosPath,
                                                 std::string* error = nullptr);
 
 // The DOS form of a host path: "X:\..." when it lies on a mapped drive (C: the root
 // by default), with CP437 names.
-std::string ToDosPath(const std::filesystem::path& hostPath);
+std::string ToDosPath(const DriveMap& drives, const std::filesystem::path& hostPath);
 
 // The current directory in DOS form, such as "C:\WORK\GAMES" (no trailing
 // backslash except at a root).
-std::string CurrentDosDirectory();
+std::string CurrentDosDirectory(const DriveMap& drives);
 
 // The length of a regular file, or nothing when there is none (or it cannot be
 // tested).
-std::optional<uint64_t> FileLength(std::string_view dosPath);
-bool IsDirectory(std::string_view dosPath);
+std::optional<uint64_t> FileLength(const DriveMap& drives, std::string_view dosPath);
+bool IsDirectory(const DriveMap& drives, std::string_view dosPath);
 
 // True when the file was there and is gone.
-[[nodiscard]] bool RemoveFile(std::string_view dosPath);
+[[nodiscard]] bool RemoveFile(const DriveMap& drives, std::string_view dosPath);
 
 // True when anything has the name, a dangling symbolic link included.
-bool PathExists(std::string_view dosPath);
+bool PathExists(const DriveMap& drives, std::string_view dosPath);
 
 // Renames a file, replacing what has the new name (a link there is replaced,
 // not followed). False when it cannot be done.
-[[nodiscard]] bool RenameFile(std::string_view fromDos, std::string_view toDos);
+[[nodiscard]] bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_view toDos);
 
 // Creates one directory. False when it exists already or cannot be made.
-[[nodiscard]] bool MakeDirectory(std::string_view dosPath);
+[[nodiscard]] bool MakeDirectory(const DriveMap& drives, std::string_view dosPath);
 
 struct DirectoryEntry {
   std::string name;  // CP437
@@ -62,7 +64,7 @@ struct DirectoryEntry {
   uint64_t size = 0;
 };
 // The entries of a directory, in host order; empty when it cannot be read.
-std::vector<DirectoryEntry> ListDirectory(std::string_view dosDirectory);
+std::vector<DirectoryEntry> ListDirectory(const DriveMap& drives, std::string_view dosDirectory);
 
 enum class OpenMode {
   ReadText,    // lines, from the start
@@ -86,8 +88,8 @@ unsigned NewFilePermissions(const std::filesystem::path& hostPath);
 // at a lone LF or at a lone CR. Positions are 0-based byte offsets.
 class File {
  public:
-  [[nodiscard]] static std::optional<File> Open(std::string_view dosPath, OpenMode mode,
-                                                std::string* error = nullptr);
+  [[nodiscard]] static std::optional<File> Open(const DriveMap& drives, std::string_view dosPath,
+                                                OpenMode mode, std::string* error = nullptr);
   // The same for a host path, for names no DOS path can hold.
   [[nodiscard]] static std::optional<File> OpenHost(const std::filesystem::path& hostPath,
                                                     OpenMode mode, std::string* error = nullptr);
@@ -135,6 +137,6 @@ class File {
 };
 
 // Reads a whole file as bytes; nothing when it cannot be read.
-[[nodiscard]] std::optional<std::string> ReadWholeFile(std::string_view dosPath);
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const DriveMap& drives, std::string_view dosPath);
 
 }  // namespace zub::platform

@@ -56,15 +56,15 @@ std::string ToHostText(std::string_view cp437, HostCharset charset) {
   return out;
 }
 
-bool ConvertFileToHostText(std::string_view dosPath, std::string_view scratchDirectory) {
+bool ConvertFileToHostText(const DriveMap& drives, std::string_view dosPath, std::string_view scratchDirectory) {
   const HostCharset charset = ChosenHostCharset();
   if (charset == HostCharset::Cp437) return true;
-  auto text = ReadWholeFile(dosPath);
+  auto text = ReadWholeFile(drives, dosPath);
   if (!text) return false;
-  return ReplaceFileContents(dosPath, ToHostText(*text, charset), "~zub_chs.tmp", scratchDirectory);
+  return ReplaceFileContents(drives, dosPath, ToHostText(*text, charset), "~zub_chs.tmp", scratchDirectory);
 }
 
-std::string TypedNameAsDos(std::string_view typed) {
+std::string TypedNameAsDos(const DriveMap& drives, std::string_view typed) {
   std::filesystem::path host;
   if (typed.starts_with("~/")) {
     const std::string home = Variable("HOME");
@@ -75,7 +75,7 @@ std::string TypedNameAsDos(std::string_view typed) {
   } else {
     return std::string(typed);
   }
-  return ToDosPath(host);
+  return ToDosPath(drives, host);
 }
 
 }  // namespace zub::platform

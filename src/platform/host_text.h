@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform {
 
 enum class HostCharset { Cp437, Utf8 };
@@ -22,11 +24,12 @@ std::string ToHostText(std::string_view cp437, HostCharset charset);
 // converted; `scratchDirectory` takes the scratch copy when the file's own
 // directory cannot. False when it could not be rewritten.
 [[nodiscard]]
-bool ConvertFileToHostText(std::string_view dosPath, std::string_view scratchDirectory);
+bool ConvertFileToHostText(const DriveMap& drives, std::string_view dosPath,
+                           std::string_view scratchDirectory);
 
 // A file name as typed (CP437): "/dir/file" and "~/file" are host paths and come
 // back in their DOS form ("~" is the home directory); anything else is a DOS name
 // and comes back as it is.
-std::string TypedNameAsDos(std::string_view typed);
+std::string TypedNameAsDos(const DriveMap& drives, std::string_view typed);
 
 }  // namespace zub::platform

@@ -1,7 +1,7 @@
 // Machine: what lives for the whole run of the program, across every restart:
 // the virtual screen, the backend that shows it, pending input, the mouse
-// driver's state, the printer, and the console toolkit's run-long flags (save
-// slots in use, the mouse buttons held at the last poll).
+// driver's state, the printer, the drive map, and the console toolkit's
+// run-long flags (save slots in use, the mouse buttons held at the last poll).
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/drive_map.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
 
@@ -39,6 +40,9 @@ struct Machine {
   std::deque<MouseEvent> mouseEvents;
   MouseDriver mouse;
   Printer printer;
+  // The host directory of each DOS drive: C: the host root unless the program
+  // read another map at start.
+  DriveMap drives;
 
   // Console toolkit state kept for the whole run.
   std::array<bool, 7> slotInUse{};         // save slots on pages 2-6

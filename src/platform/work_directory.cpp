@@ -86,7 +86,7 @@ void RemoveStaleFolders(const fs::path& workDir) {
 }
 
 // Makes this run's folder exclusively and takes its lock.
-std::optional<std::string> MakeOwnFolder(const fs::path& workDir,
+std::optional<std::string> MakeOwnFolder(const DriveMap& drives, const fs::path& workDir,
                                          const std::vector<std::string>& scratchNames) {
   const std::string base = kOwnPrefix + std::to_string(::getpid());
   fs::path folder;
@@ -107,11 +107,11 @@ std::optional<std::string> MakeOwnFolder(const fs::path& workDir,
   g_own.workDir = workDir;
   g_own.host = folder;
   g_own.lockFd = fd;
-  g_own.dos = ToDosPath(folder) + "\\";
+  g_own.dos = ToDosPath(drives, folder) + "\\";
   g_own.slots.push_back(cleanup::RemoveOnExit(folder, true));
   g_own.slots.push_back(cleanup::RemoveOnExit(lock));
   for (const std::string& name : scratchNames) {
-    if (auto host = ToHostPath(g_own.dos + name))
+    if (auto host = ToHostPath(drives, g_own.dos + name))
       g_own.slots.push_back(cleanup::RemoveOnExit(*host));
   }
   return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<std::string> MakeOwnFolder(const fs::path& workDir,
 
 }  // namespace
 
-std::optional<std::string> DefaultWorkDirectory() {
+std::optional<std::string> DefaultWorkDirectory(const DriveMap& drives) {
   auto set = [](const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -134,10 +134,10 @@ std::optional<std::string> DefaultWorkDirectory() {
     if (ec) temp = "/tmp";
     dir = temp / ("~ZUB_DOS-" + std::to_string(::geteuid()) + ".TMP");
   }
-  return ToDosPath(dir) + "\\";
+  return ToDosPath(drives, dir) + "\\";
 }
 
-std::optional<std::string> OpenWorkDirectory(std::string_view workDir,
+std::optional<std::string> OpenWorkDirectory(const DriveMap& drives, std::string_view workDir,
                                              const std::vector<std::string>& scratchNames,
                                              std::string* problem) {
   auto fail = [problem](std::string why) -> std::optional<std::string> {
@@ -145,7 +145,7 @@ std::optional<std::string> OpenWorkDirectory(std::string_view workDir,
     return std::nullopt;
   };
   std::string error;
-  auto host = ToHostPath(workDir, &error);
+  auto host = ToHostPath(drives, workDir, &error);
   if (!host) return fail("cannot be made: " + error);
   *host = host->lexically_normal();
   if (host->has_filename() == false) *host = host->parent_path();
@@ -154,7 +154,7 @@ std::optional<std::string> OpenWorkDirectory(std::string_view workDir,
   if (g_own.lockFd >= 0 && g_own.workDir == *host) return g_own.dos;
   CloseWorkDirectory();
   RemoveStaleFolders(*host);
-  if (auto why = MakeOwnFolder(*host, scratchNames)) return fail(*why);
+  if (auto why = MakeOwnFolder(drives, *host, scratchNames)) return fail(*why);
   return g_own.dos;
 }
 

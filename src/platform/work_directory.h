@@ -14,13 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform {
 
 // The per-user work directory used when neither TEMP nor TMP is set, in DOS
 // form with a final backslash: "~ZUB_DOS.TMP" under XDG_RUNTIME_DIR when that is
 // set, else "~ZUB_DOS-<user id>.TMP" in the host's temporary directory. Nothing
 // when TEMP or TMP is set.
-std::optional<std::string> DefaultWorkDirectory();
+std::optional<std::string> DefaultWorkDirectory(const DriveMap& drives);
 
 // Makes the work directory `workDir` (a DOS path) when it is missing, checks
 // it, and makes (once per run) this program's own folder in it; `scratchNames`
@@ -28,7 +30,7 @@ std::optional<std::string> DefaultWorkDirectory();
 // a signal ends the program. Returns the folder's DOS path with a final
 // backslash, or nothing with what is wrong in *problem ("belongs to another
 // user", "cannot be made: Read-only file system", ...).
-std::optional<std::string> OpenWorkDirectory(std::string_view workDir,
+std::optional<std::string> OpenWorkDirectory(const DriveMap& drives, std::string_view workDir,
                                              const std::vector<std::string>& scratchNames,
                                              std::string* problem);
 

@@ -79,10 +79,10 @@ std::string AskSearchText(platform::Machine& m, console::Cycle& c, std::string t
 // The cache of the current view is dropped so that the next start builds it
 // again for the search. It is removed rather than emptied in place: another
 // running copy may be reading it.
-void EmptyIndexCache(console::Cycle& c) {
+void EmptyIndexCache(platform::Machine& m, console::Cycle& c) {
   c.IndexCache.reset();
   // Best effort: a cache left in place is tested at the next start like any other.
-  static_cast<void>(platform::RemoveFile(database::IndexCachePath(c)));
+  static_cast<void>(platform::RemoveFile(m.drives, database::IndexCachePath(c)));
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ void SelectView(platform::Machine& m, console::Cycle& c, int& code) {
     c.ViewTypSearch = answer;
     c.ViewTyp = chosen;
     SaveAndRestart(c, code);
-    EmptyIndexCache(c);
+    EmptyIndexCache(m, c);
   } else if (chosen >= 0 && chosen <= 2 && chosen != c.ViewTyp) {
     c.ViewTyp = chosen;
     SaveAndRestart(c, code);

@@ -116,10 +116,10 @@ bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value) {
 
 // Extracted files go to OutDir as soon as the screen is left, without a restart,
 // so it gets what start-up gives it: the directory made, a final backslash.
-void TakeOutDir(Cycle& c, std::string edited) {
+void TakeOutDir(platform::Machine& m, Cycle& c, std::string edited) {
   if (!edited.empty() && edited.back() == '\\') edited.pop_back();
   // Usually there already; a file written into one that cannot be made says so.
-  static_cast<void>(platform::MakeDirectory(edited));
+  static_cast<void>(platform::MakeDirectory(m.drives, edited));
   c.OutDir = console::WithBackslash(edited);
 }
 
@@ -147,7 +147,7 @@ bool ActOnKey(Machine& m, Cycle& c, int key, bool& restart) {
       break;
     case 'F': {
       std::string outDir = c.OutDir;
-      if (EditDirectory(m, c, 11, outDir)) TakeOutDir(c, outDir);
+      if (EditDirectory(m, c, 11, outDir)) TakeOutDir(m, c, outDir);
       break;
     }
     case 'G':

@@ -75,7 +75,7 @@ std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
   console::FindFile(m, c, file, notFound);
   if (const std::string* unsaved = UnsavedValue(m, section, key)) return *unsaved;
   if (file.empty()) return defaultValue;
-  auto bytes = platform::ReadWholeFile(file);
+  auto bytes = platform::ReadWholeFile(m.drives, file);
   if (!bytes) return defaultValue;
 
   std::string wantedSection = console::LowerAZ(console::TrimBlanks(section));
@@ -108,7 +108,7 @@ bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& fil
   bool readable = true;
   if (path.empty()) {
     path = file;
-  } else if (auto read = platform::ReadWholeFile(path)) {
+  } else if (auto read = platform::ReadWholeFile(m.drives, path)) {
     bytes = std::move(*read);
   } else {
     readable = false;  // left as it is rather than lost
@@ -117,7 +117,7 @@ bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& fil
 
   std::vector<IniLine> lines = SplitIniLines(bytes);
   for (const auto& [key, value] : values) SetValue(lines, section, key, value);
-  bool saved = readable && platform::ReplaceFileContents(path, JoinIniLines(lines), kScratchName,
+  bool saved = readable && platform::ReplaceFileContents(m.drives, path, JoinIniLines(lines), kScratchName,
                                                          c.WorkDir, reason);
   for (const auto& [key, value] : values) {
     if (saved) {
@@ -137,12 +137,12 @@ bool IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
 void RemoveIniScratch(platform::Machine& m, console::Cycle& c, const std::string& file) {
   std::string path = console::LocateFile(m, c, file);
   if (path.empty()) path = file;
-  if (auto host = platform::ToHostPath(path)) {
-    console::DeleteIfExists(platform::ToDosPath(host->parent_path() / kScratchName));
+  if (auto host = platform::ToHostPath(m.drives, path)) {
+    console::DeleteIfExists(m.drives, platform::ToDosPath(m.drives, host->parent_path() / kScratchName));
   }
   // Where earlier saves made it when the settings file's directory took none.
   for (const std::string& dir : {c.SharedWorkDir, c.WorkDir}) {
-    if (!dir.empty()) console::DeleteIfExists(dir + kScratchName);
+    if (!dir.empty()) console::DeleteIfExists(m.drives, dir + kScratchName);
   }
 }
 

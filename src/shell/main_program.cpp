@@ -155,7 +155,7 @@ void ExitScreen(Machine& m, Cycle& c) {
   }
   c.IndexCache.reset();
   c.ResourceFile.reset();
-  for (const char* name : kWorkFiles) console::DeleteIfExists(c.WorkDir + name);
+  for (const char* name : kWorkFiles) console::DeleteIfExists(m.drives, c.WorkDir + name);
 }
 
 // The program's own folder in the work directory goes however RunProgram is

@@ -48,10 +48,10 @@ bool AsksForHelp(const std::string& lowerLine) {
 // The program's own folder in the first non-empty of TEMP and TMP; without
 // either, a directory of the user's own (never one fixed name in a directory
 // every user may write).
-std::string ChooseWorkDir() {
-  if (auto own = platform::DefaultWorkDirectory()) return *own;
-  std::string temp = platform::GetEnvironment("TEMP");
-  if (temp.empty()) temp = platform::GetEnvironment("TMP");
+std::string ChooseWorkDir(const platform::DriveMap& drives) {
+  if (auto own = platform::DefaultWorkDirectory(drives)) return *own;
+  std::string temp = platform::GetEnvironment(drives, "TEMP");
+  if (temp.empty()) temp = platform::GetEnvironment(drives, "TMP");
   if (temp.empty()) temp = "C:\\";
   return console::WithBackslash(temp) + "~ZUB_DOS.TMP\\";
 }
@@ -71,10 +71,10 @@ std::string ChooseWorkDir() {
 
 // The shared work directory, checked, and this run's own folder in it.
 void OpenWorkDir(Machine& m, Cycle& c) {
-  c.SharedWorkDir = ChooseWorkDir();
+  c.SharedWorkDir = ChooseWorkDir(m.drives);
   std::string problem;
   auto own = platform::OpenWorkDirectory(
-      c.SharedWorkDir, std::vector<std::string>(std::begin(kWorkFiles), std::end(kWorkFiles)),
+      m.drives, c.SharedWorkDir, std::vector<std::string>(std::begin(kWorkFiles), std::end(kWorkFiles)),
       &problem);
   if (!own) RefuseWorkDir(m, c.SharedWorkDir, problem);
   c.WorkDir = *own;
@@ -152,7 +152,7 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
 // empty rather than growing with each start.
 void OpenResourceTexts(Machine& m, Cycle& c) {
   c.ResourceFile =
-      platform::BufferedFile::Open(c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
+      platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
   console::LoadResourceTexts(m, c);
 }
 
@@ -174,7 +174,7 @@ bool ApplyOptions(Cycle& c, const std::string& line) {
 void ClearIndexCache(Machine& m, Cycle& c) {
   const std::string& module = c.IndexModuleName;
   std::string cache = c.SharedWorkDir + module.substr(0, module.size() >= 3 ? module.size() - 3 : 0) + "tmp";
-  console::DeleteIfExists(console::LocateFile(m, c, cache));
+  console::DeleteIfExists(m.drives, console::LocateFile(m, c, cache));
 }
 
 }  // namespace
@@ -185,12 +185,12 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
 
   std::string line = console::LowerAZ(c.CommandLine);
   bool cdMode = Holds(line, "-cd");
-  if (cdMode || !console::FileExists(settingsFileName)) {
+  if (cdMode || !console::FileExists(m.drives, settingsFileName)) {
     if (cdMode || WriteProbe(m) == 1) settingsFileName = c.SharedWorkDir + settingsFileName;
   }
   RemoveIniScratch(m, c, settingsFileName);
   // Values a save could not write count as well when there is no file.
-  if (console::FileExists(settingsFileName) || !m.unsavedSettings.empty()) {
+  if (console::FileExists(m.drives, settingsFileName) || !m.unsavedSettings.empty()) {
     ReadKeys(m, c, settingsFileName);
   }
 
@@ -204,7 +204,7 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   if (ApplyOptions(c, line)) ClearIndexCache(m, c);
 
   // Usually there already; a file written into one that cannot be made says so.
-  static_cast<void>(platform::MakeDirectory(c.OutDir));
+  static_cast<void>(platform::MakeDirectory(m.drives, c.OutDir));
   c.OutDir = console::WithBackslash(c.OutDir);
 
   OpenResourceTexts(m, c);
@@ -214,13 +214,13 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
 
 // Opening a file for writing is the test DOS itself answers; only a refusal of
 // access says the directory cannot be written (a name the host rejects does not).
-int WriteProbe(Machine&) {
+int WriteProbe(Machine& m) {
   const std::string probe = "test\xFF.zub";
   errno = 0;
-  auto file = platform::File::Open(probe, platform::OpenMode::WriteText);
+  auto file = platform::File::Open(m.drives, probe, platform::OpenMode::WriteText);
   bool refused = !file && (errno == EACCES || errno == EROFS || errno == EPERM);
   if (file) static_cast<void>(file->Close());  // nothing was written to lose
-  console::DeleteIfExists(probe);
+  console::DeleteIfExists(m.drives, probe);
   return refused ? 1 : 0;
 }
 

@@ -98,13 +98,13 @@ std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& 
   console::RestoreScreen(m, box.saveSlot);
 
   std::vector<std::string> entries = {drive};
-  if (auto file = platform::File::Open(listing, platform::OpenMode::ReadText)) {
+  if (auto file = platform::File::Open(m.drives, listing, platform::OpenMode::ReadText)) {
     std::string line;
     while (entries.size() < kMaxDirectories && file->ReadLine(line)) {
       entries.push_back(console::EqualAZ(std::string_view(line).substr(0, 3), drive) ? line : "");
     }
   }
-  console::DeleteIfExists(listing);
+  console::DeleteIfExists(m.drives, listing);
   return entries;
 }
 
@@ -177,8 +177,8 @@ UpdateBatch MakeBatch(Machine& m, Cycle& c, const std::string& directory) {
           .installed = ResourceText(c, 67, "Module updates installed")};
 }
 
-bool WriteBatch(const std::string& path, const UpdateBatch& batch) {
-  auto file = platform::File::Open(path, platform::OpenMode::NewScratch);
+bool WriteBatch(platform::Machine& m, const std::string& path, const UpdateBatch& batch) {
+  auto file = platform::File::Open(m.drives, path, platform::OpenMode::NewScratch);
   if (!file) return false;
   bool ok = true;
   for (const std::string& line : UpdateBatchLines(batch)) ok = file->WriteLine(line) && ok;
@@ -197,12 +197,12 @@ std::string ShownName(std::string name) {
 // leaves in its archive, because it is not a module file.
 void ReportSkippedEntries(Machine& m, const std::string& directory) {
   std::vector<std::string> archives;
-  for (const platform::DirectoryEntry& e : platform::ListDirectory(directory)) {
+  for (const platform::DirectoryEntry& e : platform::ListDirectory(m.drives, directory)) {
     if (!e.isDirectory && platform::rar::MatchesMask("*.zbu", e.name)) archives.push_back(e.name);
   }
   std::sort(archives.begin(), archives.end());
   for (const std::string& archive : archives) {
-    auto file = platform::File::Open(directory + archive, platform::OpenMode::ReadBinary);
+    auto file = platform::File::Open(m.drives, directory + archive, platform::OpenMode::ReadBinary);
     if (!file) continue;
     for (const platform::rar::ArchiveEntry& entry : platform::rar::ReadArchive(*file).entries) {
       if (entry.IsFolder() || platform::rar::MatchesMask(kModuleMask, entry.name)) continue;
@@ -221,7 +221,7 @@ void RunBatch(Machine& m, Cycle& c, const UpdateBatch& batch) {
   console::SetColor(m, 7, 0);
   console::ClearScreen(m);
   const std::string path = c.WorkDir + kBatchFile;
-  if (WriteBatch(path, batch)) {
+  if (WriteBatch(m, path, batch)) {
     ReportSkippedEntries(m, batch.directory);
     modules::RunCommand(m, c, modules::CommandCall{.name = path});
   } else {
@@ -232,7 +232,7 @@ void RunBatch(Machine& m, Cycle& c, const UpdateBatch& batch) {
   console::Present(m);
   console::WaitForKey(m);
   console::RestoreScreen(m, whole.saveSlot);
-  console::DeleteIfExists(path);
+  console::DeleteIfExists(m.drives, path);
 }
 
 void MarkRestart(Machine& m, Cycle& c) {
@@ -253,7 +253,7 @@ void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
   for (;;) {
     const std::string drive = ChooseDrive(m, c, drives, selected, top);
     if (drive.empty()) return;
-    if (!platform::ToHostPath(drive)) {
+    if (!platform::ToHostPath(m.drives, drive)) {
       ShowUnmappedDrive(m, c, drive[0]);
       continue;
     }

@@ -12,8 +12,8 @@ namespace {
 
 TEST(RunCommand, PrintsAtTheCursorOneLinePerLineAndHidesRedirectedOutput) {
   test::TempDir dir;
-  test::ScopedEnv drive("ZUB98_DRIVE_D", dir.path().string());
   test::HeadlessMachine hm;
+  hm.machine.drives.Map('D', dir.path());
   console::Cycle cycle;
   console::SetTextMode(hm.machine, 25);
   console::Locate(hm.machine, 3, 5);

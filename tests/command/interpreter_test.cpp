@@ -18,20 +18,20 @@ namespace fs = std::filesystem;
 
 class InterpreterTest : public ::testing::Test {
  protected:
-  InterpreterTest() : drive_("ZUB98_DRIVE_D", dir.path().string()), cwd_(dir.path()) {}
+  InterpreterTest() : cwd_(dir.path()) { drives.Map('D', dir.path()); }
 
   int Run(const std::string& line) {
-    return RunCommandLine(line, [this](std::string_view text) { screen.append(text); });
+    return RunCommandLine(drives, line, [this](std::string_view text) { screen.append(text); });
   }
   int Run(const CommandCall& call) {
-    return RunCommandCall(call, [this](std::string_view text) { screen.append(text); });
+    return RunCommandCall(drives, call, [this](std::string_view text) { screen.append(text); });
   }
 
   test::TempDir dir;
+  DriveMap drives;
   std::string screen;
 
  private:
-  test::ScopedEnv drive_;
   test::ScopedCwd cwd_;
 };
 
@@ -244,7 +244,7 @@ TEST_F(InterpreterTest, BatchFileTakesEachErrorlevelBranch) {
 TEST_F(InterpreterTest, BatchEchoGotoAndEndlessLoops) {
   dir.write("b.bat", "echo one\r\ngoto skip\r\necho never\r\n:skip\r\n@echo two\r\ngoto missing\r\necho after\r\n");
   EXPECT_EQ(Run("D:\\b.bat"), 0);
-  std::string prompt = CurrentDosDirectory() + ">";
+  std::string prompt = CurrentDosDirectory(drives) + ">";
   EXPECT_EQ(screen, prompt + "echo one\r\none\r\n" + prompt + "goto skip\r\ntwo\r\n" + prompt +
                         "goto missing\r\nLabel not found\r\n");
   screen.clear();
@@ -263,7 +263,7 @@ TEST_F(InterpreterTest, BatchEchoGotoAndEndlessLoops) {
 TEST_F(InterpreterTest, NestedLoopingBatchFilesShareOneBound) {
   dir.write("self.bat", "@echo off\r\n:top\r\nself\r\ngoto top\r\n");
   const OutputSink toScreen = [this](std::string_view text) { screen.append(text); };
-  ShellState shell(toScreen);
+  ShellState shell(drives, toScreen);
   shell.batchLinesLeft = 2000;
   ExecuteLine("D:\\self", shell);
   EXPECT_EQ(shell.batchLinesLeft, 0u);

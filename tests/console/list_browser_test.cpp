@@ -318,7 +318,7 @@ class IndexListTest : public ListBrowserTest {
       r[record::kStatus] = static_cast<uint8_t>(status);
       bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
     }
-    c.IndexCache = platform::BufferedFile::Open(dir.write("index.tmp", bytes));
+    c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), dir.write("index.tmp", bytes));
     ASSERT_TRUE(c.IndexCache);
   }
 };

@@ -138,7 +138,7 @@ TEST_F(ResourceTextsTest, MissingModuleWarnsAndEveryTextIsItsDefault) {
   LoadResourceTexts(m, c);
   EXPECT_TRUE(h.backend.ScriptDone());  // the warning waited for the key
   EXPECT_EQ(Text(1, "E"), "default");
-  EXPECT_TRUE(platform::FileLength(c.WorkDir + "~zub_res.tmp"));
+  EXPECT_TRUE(platform::FileLength(test::HostDrives(), c.WorkDir + "~zub_res.tmp"));
 }
 
 TEST_F(ResourceTextsTest, WithoutTheScratchFileEveryTextIsItsDefault) {
@@ -183,7 +183,7 @@ TEST_F(ScreenFontTest, ModuleOnASearchPathGivesItsFont) {
   w.AddText("zub98dos.fnt", font);
   std::filesystem::create_directory(dir.path() / "data");
   w.WriteTo(dir.file("data/zub98dos.zbm"));
-  c.SearchPaths[2] = platform::ToDosPath(dir.path() / "data") + "\\";
+  c.SearchPaths[2] = platform::ToDosPath(test::HostDrives(), dir.path() / "data") + "\\";
   SetupScreenFont(m, c);
   EXPECT_EQ(c.ScreenHeight, 33);
 }

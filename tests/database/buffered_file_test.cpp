@@ -22,7 +22,7 @@ TEST(BufferedFile, RandomRecordAccessMatchesAPlainCopy) {
   std::string model(size, '\0');
   std::mt19937 random(3);
   {
-    auto f = BufferedFile::Open(path, true);
+    auto f = BufferedFile::Open(test::HostDrives(), path, true);
     ASSERT_TRUE(f);
     for (int step = 0; step < 20000; ++step) {
       size_t at = random() % (size - 72);
@@ -51,7 +51,7 @@ TEST(BufferedFile, ThroughAccessStaysInStepWithTheBlocks) {
   std::string model;
   std::mt19937 random(5);
   {
-    auto f = BufferedFile::Open(path, true);
+    auto f = BufferedFile::Open(test::HostDrives(), path, true);
     ASSERT_TRUE(f);
     for (int step = 0; step < 4000; ++step) {
       const bool through = random() % 2;
@@ -81,7 +81,7 @@ TEST(BufferedFile, ThroughAccessStaysInStepWithTheBlocks) {
 TEST(BufferedFile, EndOfFileGapAndEmptying) {
   test::TempDir dir;
   const std::string path = dir.write("cache.tmp", "abc");
-  auto f = BufferedFile::Open(path);
+  auto f = BufferedFile::Open(test::HostDrives(), path);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Size(), 3);
   char buffer[8] = {};
@@ -98,7 +98,7 @@ TEST(BufferedFile, EndOfFileGapAndEmptying) {
   EXPECT_EQ(bytes.substr(3, static_cast<size_t>(far) - 3), std::string(far - 3, '\0'));
   EXPECT_EQ(bytes.substr(static_cast<size_t>(far)), "xy");
 
-  auto emptied = BufferedFile::Open(path, true);
+  auto emptied = BufferedFile::Open(test::HostDrives(), path, true);
   ASSERT_TRUE(emptied);
   EXPECT_EQ(emptied->Size(), 0);
 }
@@ -110,7 +110,7 @@ TEST(BufferedFile, BlocksTheFileRefusesStayReadable) {
   const std::string path = dir.file("cache.tmp");
   const size_t blocks = BufferedFile::kBlockCount * 2;
   const int status = test::RunWithFileSizeLimit(BufferedFile::kBlockSize * 2, [&] {
-    auto f = BufferedFile::Open(path, true);
+    auto f = BufferedFile::Open(test::HostDrives(), path, true);
     if (!f) return 1;
     std::string block(BufferedFile::kBlockSize, '\0');
     for (size_t b = 0; b < blocks; ++b) {

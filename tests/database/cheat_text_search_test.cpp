@@ -192,7 +192,7 @@ TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
   std::fstream file(copy, std::ios::binary | std::ios::in | std::ios::out);
   auto search = [&](const std::string& words) {
     file.flush();
-    auto index = text_index::IndexReader::Open(copy);
+    auto index = text_index::IndexReader::Open(test::HostDrives(), copy);
     return index ? SearchCheatTexts(*db.cycle, *index, words) : std::nullopt;
   };
   for (const std::string words : {"warp", "\"level select\" nothing"}) {
@@ -274,12 +274,13 @@ TEST(CheatWords, SearchTermsAreWordsAndQuotedPhrases) {
 TEST(CheatWords, FirstSpellingInTheTextIsTheViewersSearch) {
   test::TempDir dir;
   const std::string file = dir.write("text.txt", "Heading\r\nDie FUSSE und der Fu\xE1\r\nlevel select\r\n");
-  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("fu\xE1")), "fu\xE1");
-  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("select level fusse")),
+  const platform::DriveMap drives;
+  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("fu\xE1")), "fu\xE1");
+  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("select level fusse")),
             "fusse");
-  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("\"level select\"")),
+  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("\"level select\"")),
             "level select");
-  EXPECT_EQ(modules::FirstSpellingInFile(file, modules::ParseSearchTerms("nowhere")), "");
+  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("nowhere")), "");
 }
 
 }  // namespace

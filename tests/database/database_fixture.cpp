@@ -63,7 +63,7 @@ std::string Database::Start(const std::string& indexModule) {
   c.ViewTypSearch = settings.ViewTypSearch;
   c.IndexModuleName = indexModule;
   c.SearchPaths[1] = settings.SearchPath1;
-  c.WorkDir = platform::ToDosPath(work.path()) + "\\";
+  c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
   console::ClearScreen(hm.machine);
   LoadIndex(hm.machine, c, console::LocateFile(hm.machine, c, indexModule));
   return hm.Text();

@@ -25,7 +25,7 @@ struct SortFixture {
   console::Cycle c;
 
   explicit SortFixture(const std::vector<std::string>& names) {
-    c.IndexCache = platform::BufferedFile::Open(dir.file("index.tmp"));
+    c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), dir.file("index.tmp"));
     console::IndexRecordBytes r{};
     for (size_t k = 0; k < names.size(); ++k) {
       r[0] = 1;
@@ -121,7 +121,7 @@ TEST(SortIndex, InMemoryGivesTheSameFileAsInTheFile) {
       SortIndex(f.hm.machine, f.c, first, last, way == 0 ? 0 : kSortInMemoryRecords,
                 way == 1 ? kSortInMemoryRecords : 2);
       f.c.IndexCache->Close();
-      files[way] = *platform::ReadWholeFile(f.dir.file("index.tmp"));
+      files[way] = *platform::ReadWholeFile(test::HostDrives(), f.dir.file("index.tmp"));
       screens[way] = f.hm.Text();
     }
     ASSERT_EQ(files[0].size(), count * 72);

@@ -30,7 +30,7 @@ class TotalsTest : public ::testing::Test {
   console::Cycle c;
 
   TotalsTest() {
-    c.WorkDir = platform::ToDosPath(work.path()) + "\\";
+    c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
     console::SetTextMode(hm.machine, 25);
   }
 
@@ -94,7 +94,7 @@ TEST_F(TotalsTest, EscDuringTheScanShowsNothing) {
   const std::string before = hm.Text();
   hm.backend.Key(test::KeyBytes(console::key::kEsc));
   EXPECT_FALSE(WriteTotals(hm.machine, c, "index.zbm", work.file("table.txt")));
-  EXPECT_FALSE(platform::FileLength(work.file("table.txt")).has_value());
+  EXPECT_FALSE(platform::FileLength(test::HostDrives(), work.file("table.txt")).has_value());
   EXPECT_EQ(hm.Text(), before);  // the progress box is gone
 }
 
@@ -126,7 +126,7 @@ TEST_F(TotalsTest, TheTableIsShownAndDeletedAfterwards) {
       << hm.Text();
   hm.backend.Key(test::KeyBytes(console::key::kEsc));
   ScanTotals(hm.machine, c, "index.zbm");
-  EXPECT_FALSE(platform::FileLength(work.file("~zub_vw.tmp")).has_value());
+  EXPECT_FALSE(platform::FileLength(test::HostDrives(), work.file("~zub_vw.tmp")).has_value());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 int CountUserModules(Database& db) {
   db.cycle = std::make_unique<console::Cycle>();
   db.cycle->Platform = db.settings.Platform;
-  db.cycle->WorkDir = platform::ToDosPath(db.work.path()) + "\\";
+  db.cycle->WorkDir = platform::ToDosPath(test::HostDrives(), db.work.path()) + "\\";
   db.cycle->SearchPaths[1] = db.settings.SearchPath1;
   db.cycle->PlatformTable[0] = {"PC", "", "", "index.zbm"};
   db.cycle->PlatformCount = 1;
@@ -59,7 +59,7 @@ TEST(ScanUserModules, CopyModeAppendsEntriesWithTheirModuleStatus) {
   db.WriteModule("user2.zbm", std::vector<Entry>{{"three"}});
   CountUserModules(db);
   console::Cycle& c = *db.cycle;
-  c.IndexCache = platform::BufferedFile::Open(db.work.file("index.tmp"), true);
+  c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), db.work.file("index.tmp"), true);
   int entries = 0;
   ScanUserModules(db.hm.machine, c, entries);
   ASSERT_EQ(entries, 3);
@@ -78,7 +78,7 @@ TEST(ScanUserModules, CopyModeAppendsEntriesWithTheirModuleStatus) {
 TEST(ScanUserModules, SameNameInTwoDirectoriesIsTakenOnceFromTheFirst) {
   Database db;
   test::TempDir other;
-  db.settings.SearchPath1 = platform::ToDosPath(other.path());
+  db.settings.SearchPath1 = platform::ToDosPath(test::HostDrives(), other.path());
   db.WriteIndex({{"game", 1}});
   // The same name in the search directory, with other entries.
   db.WriteModule("user1.zbm", std::vector<Entry>{{"there"}});

@@ -79,7 +79,7 @@ TEST_F(FileCrcTest, ProgressBarShowsShareDoneBeforeEachBlock) {
   console::Locate(hm.machine, 5, 1);
   console::Write(hm.machine, "Checking");
   EXPECT_EQ(FileCrc32(hm.machine, path, 1, -1, 0xFFFFFFFF, 1),
-            platform::Crc32(*platform::ReadWholeFile(path)));
+            platform::Crc32(*platform::ReadWholeFile(test::HostDrives(), path)));
   // The last pass is the empty one at 4 of 4 blocks: the bar is full.
   std::string row = platform::ScreenRowBytes(hm.machine.screen, 5);
   EXPECT_EQ(row.substr(0, 8), "Checking");

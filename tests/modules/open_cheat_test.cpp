@@ -30,10 +30,10 @@ using writer::RarMember;
 class OpenCheatTest : public ::testing::Test {
  protected:
   OpenCheatTest() : cwd_(data.path()) {
-    c.WorkDir = platform::ToDosPath(work.path()) + "\\";
-    c.OutDir = platform::ToDosPath(data.path() / "OUT") + "\\";
+    c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
+    c.OutDir = platform::ToDosPath(test::HostDrives(), data.path() / "OUT") + "\\";
     // The game list's cache, holding one game.
-    auto cache = platform::BufferedFile::Open(work.file("index.tmp"), true);
+    auto cache = platform::BufferedFile::Open(test::HostDrives(), work.file("index.tmp"), true);
     const auto record = writer::MakeEntryRecord({.name = "Doom II"});
     EXPECT_TRUE(cache->WriteAt(0, record.data(), record.size()));
     c.IndexCache = std::move(*cache);
@@ -387,7 +387,7 @@ TEST_F(OpenCheatTest, HostileModuleNamesAreRefused) {
   test::TempDir outside;
   outside.write("secret.txt", "not for the viewer\r\n");
   const std::string outsideName = outside.path().filename().string();
-  const std::string absolute = platform::ToDosPath(outside.path() / "secret.txt");
+  const std::string absolute = platform::ToDosPath(test::HostDrives(), outside.path() / "secret.txt");
   const std::vector<std::string> escaping = {
       "..\\" + outsideName + "\\secret.txt", "../" + outsideName + "/secret.txt",
       absolute, absolute.substr(2), "C:" + absolute.substr(2), "sub\\game.zbm", "..", "."};

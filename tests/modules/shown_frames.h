@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/headless_backend.h"
+#include "support/test_support.h"
 
 namespace zub::test {
 
@@ -21,7 +22,7 @@ class ShownFramesBackend : public platform::HeadlessBackend {
     HeadlessBackend::Present(screen);
     frames.push_back(platform::ScreenText(screen));
     for (auto& [path, content] : seen_) {
-      if (auto bytes = platform::ReadWholeFile(path)) content = *bytes;
+      if (auto bytes = platform::ReadWholeFile(test::HostDrives(), path)) content = *bytes;
     }
   }
 

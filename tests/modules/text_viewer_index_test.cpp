@@ -16,7 +16,7 @@ using modules::LineIndex;
 LineIndex IndexOf(const test::TempDir& dir, const std::string& text, bool wrap,
                   const std::string& search = "", int64_t startPosition = 1) {
   const std::string path = dir.write("text.txt", text);
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(test::HostDrives(), path, platform::OpenMode::ReadBinary);
   EXPECT_TRUE(file);
   return BuildLineIndex(*file, startPosition, wrap, search, {});
 }

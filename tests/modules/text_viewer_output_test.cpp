@@ -31,7 +31,7 @@ TEST(TextViewerExportName, DotlessTargetsGetTxt) {
       {"   ", ""},
       {"", ""},
   };
-  for (const Case& k : cases) EXPECT_EQ(modules::ExportTarget(k.answer), k.target) << k.answer;
+  for (const Case& k : cases) EXPECT_EQ(modules::ExportTarget(test::HostDrives(), k.answer), k.target) << k.answer;
 }
 
 TEST(TextViewerExportName, ProposalStaysAFileInTheOutputDirectory) {
@@ -79,8 +79,8 @@ class TextViewerOutputTest : public ::testing::Test {
     out = dir.path() / "out";
     std::filesystem::create_directory(out);
     // DOS paths, as the program has them: a leading "/" would be a switch of copy.
-    c.OutDir = platform::ToDosPath(out) + "\\";
-    path = platform::ToDosPath(dir.write("view.txt", kText));
+    c.OutDir = platform::ToDosPath(test::HostDrives(), out) + "\\";
+    path = platform::ToDosPath(test::HostDrives(), dir.write("view.txt", kText));
   }
   // Views the text with the keys scripted so far; without a closing Esc the
   // script runs out, leaving the screen as it was then.
@@ -161,7 +161,7 @@ TEST_F(TextViewerOutputTest, ExportAndPrintSpeakTheHostsCharacterSet) {
 // for the export.
 TEST_F(TextViewerOutputTest, ExportThatCannotBeConvertedLeavesNoFile) {
   test::ScopedEnv chosen("ZUB98_CHARSET", "utf-8");
-  path = platform::ToDosPath(dir.write("wide.txt", std::string(1000, '\x84') + "\r\n"));
+  path = platform::ToDosPath(test::HostDrives(), dir.write("wide.txt", std::string(1000, '\x84') + "\r\n"));
   const int status = test::RunWithFileSizeLimit(1500, [&] {
     h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEnter));
     View();
@@ -219,10 +219,10 @@ TEST_F(TextViewerOutputTest, TargetCannotRedirectOrChainTheCopy) {
 // The viewed file lies in the work directory, whose name comes from TEMP: a
 // quote, a pipe, a redirection, "&", "%" and blanks there are parts of paths.
 TEST_F(TextViewerOutputTest, ExportCopiesFromAndIntoDirectoriesWithCommandCharacters) {
-  path = platform::ToDosPath(dir.write("w \"|>x&y %z%/~zub_vw.tmp", kText));
+  path = platform::ToDosPath(test::HostDrives(), dir.write("w \"|>x&y %z%/~zub_vw.tmp", kText));
   out = dir.path() / "out dir &%p%";
   std::filesystem::create_directory(out);
-  c.OutDir = platform::ToDosPath(out) + "\\";
+  c.OutDir = platform::ToDosPath(test::HostDrives(), out) + "\\";
   h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEnter));
   View();
   EXPECT_NE(h.Text().find("Text exported to textfile: "), std::string::npos);

@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include "support/test_support.h"
 
@@ -15,7 +18,8 @@ TEST(DosPaths, MapCaseSeparatorsDotsAndDrives) {
   test::TempDir dir;
   dir.write("Games/Index.ZBM", "x");
   test::ScopedCwd cwd(dir.path() / "Games");
-  test::ScopedEnv drive("ZUB98_DRIVE_D", dir.path().string());
+  DriveMap drives;
+  drives.Map('D', dir.path());
   const fs::path expected = dir.path() / "Games" / "Index.ZBM";
   struct Case {
     const char* dos;
@@ -26,11 +30,11 @@ TEST(DosPaths, MapCaseSeparatorsDotsAndDrives) {
                         Case{"D:\\GAMES\\INDEX.ZBM", expected}, Case{"d:/games/index.zbm", expected},
                         Case{"D:\\..\\..\\games\\index.zbm", expected},
                         Case{"new.txt", dir.path() / "Games" / "new.txt"}}) {
-    auto host = ToHostPath(c.dos);
+    auto host = ToHostPath(drives, c.dos);
     ASSERT_TRUE(host) << c.dos;
     EXPECT_EQ(host->lexically_normal(), c.host.lexically_normal()) << c.dos;
   }
-  EXPECT_EQ(ToDosPath(expected), "D:\\Games\\Index.ZBM");
+  EXPECT_EQ(ToDosPath(drives, expected), "D:\\Games\\Index.ZBM");
 }
 
 // ".." never leads above a drive's root, and a host path in it takes the drive,
@@ -39,60 +43,66 @@ TEST(DosPaths, DriveRootsWithTrailingSeparators) {
   test::TempDir dir;
   dir.write("drive/in.txt", "x");
   for (const std::string root : {"drive", "drive/", "drive//", "./drive/."}) {
-    test::ScopedEnv drive("ZUB98_DRIVE_E", (dir.path() / root).string());
+    DriveMap drives;
+    drives.Map('E', dir.path() / root);
     for (const char* dos : {"E:\\..\\..\\in.txt", "E:\\sub\\..\\..\\..\\in.txt", "E:..\\in.txt"}) {
-      auto host = ToHostPath(dos);
+      auto host = ToHostPath(drives, dos);
       ASSERT_TRUE(host) << root << " " << dos;
       EXPECT_EQ(host->lexically_normal(), (dir.path() / "drive" / "in.txt").lexically_normal())
           << root << " " << dos;
     }
-    EXPECT_EQ(ToDosPath(dir.path() / "drive" / "in.txt"), "E:\\in.txt") << root;
+    EXPECT_EQ(ToDosPath(drives, dir.path() / "drive" / "in.txt"), "E:\\in.txt") << root;
   }
 }
 
 TEST(DosPaths, UnmappedDriveIsNotReadyAndBadNamesFail) {
-  test::ScopedEnv unset("ZUB98_DRIVE_Q", std::nullopt);
+  DriveMap drives;
+  drives.Map('Q', "/");
+  drives.Unmap('Q');
   std::string error;
-  EXPECT_FALSE(ToHostPath("Q:\\X", &error));
+  EXPECT_FALSE(ToHostPath(drives, "Q:\\X", &error));
   EXPECT_EQ(error, "drive not ready");
-  EXPECT_FALSE(ToHostPath(std::string("a\0b", 3)));
-  EXPECT_FALSE(File::Open("Q:\\X", OpenMode::ReadText));
+  EXPECT_FALSE(ToHostPath(drives, std::string("a\0b", 3)));
+  EXPECT_FALSE(File::Open(drives, "Q:\\X", OpenMode::ReadText));
 }
 
 TEST(DosPaths, Cp437NamesBecomeUtf8OnTheHost) {
+  const DriveMap drives;
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
-  auto f = File::Open("test\xFF.zub", OpenMode::WriteText);
+  auto f = File::Open(drives, "test\xFF.zub", OpenMode::WriteText);
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->Close());
   EXPECT_TRUE(fs::exists(dir.path() / "test\u00A0.zub"));
-  EXPECT_TRUE(RemoveFile("test\xFF.zub"));
+  EXPECT_TRUE(RemoveFile(drives, "test\xFF.zub"));
 }
 
 TEST(Files, TextLinesAndBytes) {
+  const DriveMap drives;
   test::TempDir dir;
   dir.write("t.txt", "one\r\ntwo\nthree\rfour");
-  auto f = File::Open(dir.file("t.txt"), OpenMode::ReadText);
+  auto f = File::Open(drives, dir.file("t.txt"), OpenMode::ReadText);
   ASSERT_TRUE(f);
   std::vector<std::string> lines;
   for (std::string line; f->ReadLine(line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
 
-  auto b = File::Open(dir.file("b.bin"), OpenMode::Binary);
+  auto b = File::Open(drives, dir.file("b.bin"), OpenMode::Binary);
   ASSERT_TRUE(b);
   EXPECT_TRUE(b->WriteAt(4, "xy", 2));
   char buf[8] = {};
   EXPECT_EQ(b->ReadAt(0, buf, 8), 6u);
   EXPECT_EQ(std::string(buf + 4, 2), "xy");
   EXPECT_EQ(b->Size(), 6);
-  EXPECT_FALSE(File::Open(dir.path().string(), OpenMode::ReadText));  // a directory
-  EXPECT_FALSE(File::Open(dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
+  EXPECT_FALSE(File::Open(drives, dir.path().string(), OpenMode::ReadText));  // a directory
+  EXPECT_FALSE(File::Open(drives, dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
 }
 
 
 // Writing never goes through a link at the name, whichever mode makes the file;
 // a new scratch file takes the name's place instead.
 TEST(Files, WritingNeverFollowsALinkAtTheName) {
+  const DriveMap drives;
   test::TempDir dir;
   const std::string victim = dir.write("victim.txt", "precious");
   for (OpenMode mode : {OpenMode::WriteText, OpenMode::AppendText, OpenMode::Binary}) {
@@ -100,7 +110,7 @@ TEST(Files, WritingNeverFollowsALinkAtTheName) {
     fs::create_symlink(dir.path() / "gone", dir.path() / "dangling");
     for (const char* name : {"link", "dangling"}) {
       std::string error;
-      EXPECT_FALSE(File::Open(dir.file(name), mode, &error)) << name;
+      EXPECT_FALSE(File::Open(drives, dir.file(name), mode, &error)) << name;
       EXPECT_EQ(error, "is a symbolic link") << name;
     }
     fs::remove(dir.path() / "link");
@@ -109,7 +119,7 @@ TEST(Files, WritingNeverFollowsALinkAtTheName) {
   EXPECT_FALSE(fs::exists(dir.path() / "gone"));
 
   fs::create_symlink(victim, dir.path() / "scratch");
-  auto scratch = File::Open(dir.file("scratch"), OpenMode::NewScratch);
+  auto scratch = File::Open(drives, dir.file("scratch"), OpenMode::NewScratch);
   ASSERT_TRUE(scratch);
   EXPECT_TRUE(scratch->Write("mine") && scratch->Flush());
   EXPECT_FALSE(fs::is_symlink(dir.path() / "scratch"));
@@ -117,12 +127,13 @@ TEST(Files, WritingNeverFollowsALinkAtTheName) {
   EXPECT_EQ(dir.read("victim.txt"), "precious");
   // Reading follows links: a module file may be one.
   fs::create_symlink(victim, dir.path() / "module.zbm");
-  EXPECT_EQ(ReadWholeFile(dir.file("module.zbm")), "precious");
+  EXPECT_EQ(ReadWholeFile(drives, dir.file("module.zbm")), "precious");
 }
 
 // Files made inside the private directory are the user's alone, whoever makes
 // them; elsewhere the user's umask decides.
 TEST(Files, FilesInThePrivateDirectoryAreMadeForTheUserAlone) {
+  const DriveMap drives;
   test::TempDir dir;
   fs::create_directory(dir.path() / "work");
   SetPrivateDirectory(dir.path() / "work");
@@ -130,8 +141,8 @@ TEST(Files, FilesInThePrivateDirectoryAreMadeForTheUserAlone) {
   const auto userAlone = fs::perms::owner_read | fs::perms::owner_write;
   for (OpenMode mode :
        {OpenMode::WriteText, OpenMode::AppendText, OpenMode::Binary, OpenMode::NewScratch}) {
-    ASSERT_TRUE(File::Open(dir.file("work/a"), mode));
-    ASSERT_TRUE(File::Open(dir.file("out"), mode));
+    ASSERT_TRUE(File::Open(drives, dir.file("work/a"), mode));
+    ASSERT_TRUE(File::Open(drives, dir.file("out"), mode));
     EXPECT_EQ(fs::status(dir.path() / "work" / "a").permissions(), userAlone);
     EXPECT_EQ(fs::status(dir.path() / "out").permissions() & fs::perms::others_read,
               fs::perms::others_read);
@@ -146,6 +157,7 @@ TEST(Files, FilesInThePrivateDirectoryAreMadeForTheUserAlone) {
 // regard to case maps as a short one does (its speed is measured in the
 // benchmarks).
 TEST(DosPaths, LongPathsMapComponentByComponent) {
+  const DriveMap drives;
   test::TempDir dir;
   dir.write("Games/Index.ZBM", "x");
   test::ScopedCwd cwd(dir.path());
@@ -155,11 +167,75 @@ TEST(DosPaths, LongPathsMapComponentByComponent) {
     missing += "a\\";
     around += "GAMES\\..\\";
   }
-  EXPECT_EQ(ToHostPath(ups + "games\\index.zbm"), fs::path("/games/index.zbm"));
-  EXPECT_EQ(ToHostPath(around + "games\\index.zbm"), dir.path() / "Games" / "Index.ZBM");
-  auto deep = ToHostPath(missing + "..\\..\\x");
+  EXPECT_EQ(ToHostPath(drives, ups + "games\\index.zbm"), fs::path("/games/index.zbm"));
+  EXPECT_EQ(ToHostPath(drives, around + "games\\index.zbm"), dir.path() / "Games" / "Index.ZBM");
+  auto deep = ToHostPath(drives, missing + "..\\..\\x");
   ASSERT_TRUE(deep);
   EXPECT_EQ(deep->string().size(), dir.path().string().size() + 2 * 4998 + 2);
+}
+
+// The directory's modification time set to `seconds` ago, or put back to what
+// it was, so a test can act as a file system with coarse times, where a change
+// need not show in the directory's time.
+timespec Modified(const fs::path& dir) {
+  struct stat st {};
+  EXPECT_EQ(::stat(dir.c_str(), &st), 0);
+  return st.st_mtim;
+}
+void SetModified(const fs::path& dir, timespec when) {
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+}
+
+// Names found without regard to case come from the map's record of each
+// directory; what the program itself makes, renames or removes shows at once
+// even when the directory's time does not change.
+TEST(FolderNames, TheProgramsOwnChangesShowAtOnce) {
+  test::TempDir dir;
+  dir.write("Old.txt", "x");
+  test::ScopedCwd cwd(dir.path());
+  const DriveMap drives;
+  const timespec old{std::time(nullptr) - 3600, 0};
+  // Each change leaves the directory's time as it was, so only the file layer's
+  // own record of the change can make it show.
+  auto quietly = [&](bool done) {
+    SetModified(dir.path(), old);
+    return done;
+  };
+  quietly(true);
+  EXPECT_EQ(ToHostPath(drives, "OLD.TXT"), dir.path() / "Old.txt");
+  ASSERT_TRUE(quietly(File::Open(drives, "Made.txt", OpenMode::WriteText).has_value()));
+  EXPECT_EQ(ToHostPath(drives, "MADE.TXT"), dir.path() / "Made.txt");
+  ASSERT_TRUE(quietly(MakeDirectory(drives, "Folder")));
+  EXPECT_TRUE(IsDirectory(drives, "FOLDER"));
+  ASSERT_TRUE(quietly(RenameFile(drives, "OLD.TXT", "Renamed.txt")));
+  EXPECT_EQ(ToHostPath(drives, "RENAMED.TXT"), dir.path() / "Renamed.txt");
+  EXPECT_FALSE(PathExists(drives, "OLD.TXT"));
+  ASSERT_TRUE(quietly(RemoveFile(drives, "MADE.TXT")));
+  EXPECT_FALSE(PathExists(drives, "MADE.TXT"));
+  EXPECT_EQ(ToHostPath(drives, "MADE.TXT"), dir.path() / "MADE.TXT");  // as given, to be made
+}
+
+// Changes made by others are seen too: by the directory's time, and in a
+// directory changed just before it was read, where a coarse time could hide a
+// later change, by reading it again.
+TEST(FolderNames, ChangesBehindItsBackAreSeen) {
+  test::TempDir dir;
+  dir.write("Gone.txt", "x");
+  test::ScopedCwd cwd(dir.path());
+  const DriveMap drives;
+  SetModified(dir.path(), {std::time(nullptr) - 3600, 0});
+  EXPECT_TRUE(PathExists(drives, "GONE.TXT"));
+  EXPECT_FALSE(PathExists(drives, "BEHIND.TXT"));
+  dir.write("Behind.txt", "x");
+  fs::remove(dir.path() / "Gone.txt");
+  EXPECT_EQ(ToHostPath(drives, "BEHIND.TXT"), dir.path() / "Behind.txt");
+  EXPECT_FALSE(PathExists(drives, "GONE.TXT"));
+
+  const timespec recent = Modified(dir.path());
+  dir.write("Quiet.txt", "x");
+  SetModified(dir.path(), recent);
+  EXPECT_EQ(ToHostPath(drives, "QUIET.TXT"), dir.path() / "Quiet.txt");
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ TEST(WorkDirectory, OwnFolderIsMadeAndStaleOnesOfEndedCopiesGo) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   std::string problem;
-  auto own = OpenWorkDirectory(ToDosPath(work) + "\\", {"~zub_vw.tmp"}, &problem);
+  auto own = OpenWorkDirectory(test::HostDrives(), ToDosPath(test::HostDrives(), work) + "\\", {"~zub_vw.tmp"}, &problem);
   ASSERT_TRUE(own) << problem;
-  EXPECT_EQ(*own, ToDosPath(work / ("~ZUB_" + std::to_string(::getpid()) + ".TMP")) + "\\");
-  EXPECT_EQ(OpenWorkDirectory(ToDosPath(work), {}, &problem), own);  // once per run
-  EXPECT_EQ(fs::status(*ToHostPath(*own)).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(*own, ToDosPath(test::HostDrives(), work / ("~ZUB_" + std::to_string(::getpid()) + ".TMP")) + "\\");
+  EXPECT_EQ(OpenWorkDirectory(test::HostDrives(), ToDosPath(test::HostDrives(), work), {}, &problem), own);  // once per run
+  EXPECT_EQ(fs::status(*ToHostPath(test::HostDrives(), *own)).permissions(), fs::perms::owner_all);
   for (const char* gone : {"~ZUB_11.TMP", "~ZUB_999999999.TMP"})
     EXPECT_FALSE(fs::exists(work / gone)) << gone;
   for (const char* kept : {"~ZUB_12.TMP", "~ZUB_1.TMP", "~ZUB_13.TMP", "index.tmp"}) {
@@ -45,17 +45,17 @@ TEST(WorkDirectory, OwnFolderIsMadeAndStaleOnesOfEndedCopiesGo) {
   ::close(held);
 
   // A file made under a scratch name goes with the folder, even on a signal.
-  auto scratch = File::Open(*own + "~zub_vw.tmp", OpenMode::NewScratch);
+  auto scratch = File::Open(test::HostDrives(), *own + "~zub_vw.tmp", OpenMode::NewScratch);
   ASSERT_TRUE(scratch);
-  EXPECT_EQ(fs::status(*ToHostPath(*own + "~zub_vw.tmp")).permissions(),
+  EXPECT_EQ(fs::status(*ToHostPath(test::HostDrives(), *own + "~zub_vw.tmp")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_TRUE(scratch->Close());
   cleanup::RunNow();
-  EXPECT_FALSE(fs::exists(*ToHostPath(*own)));
+  EXPECT_FALSE(fs::exists(*ToHostPath(test::HostDrives(), *own)));
 
-  fs::create_directories(*ToHostPath(*own));
+  fs::create_directories(*ToHostPath(test::HostDrives(), *own));
   CloseWorkDirectory();
-  EXPECT_FALSE(fs::exists(*ToHostPath(*own)));
+  EXPECT_FALSE(fs::exists(*ToHostPath(test::HostDrives(), *own)));
   EXPECT_TRUE(fs::exists(work / "index.tmp"));
 }
 

@@ -28,8 +28,9 @@ TEST(DriveLetterNames, NothingLandsOnAnotherDrive) {
   test::TempDir dir;
   fs::create_directories(dir.path() / "c");
   fs::create_directories(dir.path() / "d" / "out");
-  test::ScopedEnv driveC("ZUB98_DRIVE_C", dir.file("c"));
-  test::ScopedEnv driveD("ZUB98_DRIVE_D", dir.file("d"));
+  DriveMap drives;
+  drives.Map('C', dir.path() / "c");
+  drives.Map('D', dir.path() / "d");
   // Host paths lie on drive D now: the archive is named from the current directory.
   dir.write(
       "d/a.rar", writer::WriteRarArchive({{.name = ".\\C:\\root.txt", .data = "x"},
@@ -39,7 +40,7 @@ TEST(DriveLetterNames, NothingLandsOnAnotherDrive) {
   for (const char* command : {"x", "e"}) {
     SCOPED_TRACE(command);
     std::string output;
-    int code = RunExtractor({command, "-o+", "..\\a.rar"},
+    int code = RunExtractor(drives, {command, "-o+", "..\\a.rar"},
                             [&](std::string_view line) { (output += line) += '\n'; });
     EXPECT_EQ(code, kExitFatal) << output;
     EXPECT_TRUE(fs::is_empty(dir.path() / "c")) << output;

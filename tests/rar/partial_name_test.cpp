@@ -19,7 +19,7 @@ TEST(PartialFileName, NeverTakesAnExistingFile) {
                                         {.name = "b", .data = "b"}}));
   dir.write("out/b.zub-part", "the user's");
   std::string output;
-  int code = RunExtractor({"x", archive, dir.file("out") + "/"},
+  int code = RunExtractor(test::HostDrives(), {"x", archive, dir.file("out") + "/"},
                           [&](std::string_view line) { (output += line) += '\n'; });
   EXPECT_EQ(code, kExitExtracted) << output;
   EXPECT_EQ(dir.read("out/a.zub-part"), "kept");

@@ -37,7 +37,7 @@ class ToolbarTest : public ::testing::Test {
   ToolbarTest() {
     console::SetTextMode(m, 25);
     c.ScreenHeight = 25;
-    c.WorkDir = platform::ToDosPath(work.path()) + "\\";
+    c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
     c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
       return modules::LookupMember(m, c, module, member, size);
     };
@@ -213,7 +213,7 @@ TEST_F(ToolbarTest, PlatformAndViewAreSavedAndRestartOnlyWhenChanged) {
 
 TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
   const std::string cache = work.write("index.tmp", std::string(72, 'x'));
-  c.IndexCache = platform::BufferedFile::Open(cache);
+  c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), cache);
   Down(3);
   h.backend.Key(test::KeyBytes(key::kEnter)).Keys(" doom").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Run(7), -2);
@@ -221,7 +221,7 @@ TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
   EXPECT_EQ(c.ViewTypSearch, " doom");
   EXPECT_EQ(configurationModes, std::vector<int>{2});
   EXPECT_FALSE(c.IndexCache.has_value());
-  EXPECT_FALSE(platform::FileLength(cache));  // removed, not emptied under a reader
+  EXPECT_FALSE(platform::FileLength(test::HostDrives(), cache));  // removed, not emptied under a reader
 }
 
 TEST_F(ToolbarTest, ASearchOfBlanksOrEscChangesNothing) {
@@ -234,7 +234,7 @@ TEST_F(ToolbarTest, ASearchOfBlanksOrEscChangesNothing) {
     EXPECT_EQ(c.ViewTyp, 0);
     EXPECT_EQ(c.ViewTypSearch, "");
     EXPECT_TRUE(configurationModes.empty());
-    EXPECT_EQ(platform::FileLength(cache), 72u);
+    EXPECT_EQ(platform::FileLength(test::HostDrives(), cache), 72u);
   }
 }
 

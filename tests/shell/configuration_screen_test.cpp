@@ -284,8 +284,8 @@ TEST_F(ConfigurationScreenTest, KilledAnyTimeDuringTheSaveTheFileIsOldOrNew) {
 }
 
 TEST_F(ConfigurationScreenTest, SavingModeWritesAndRestartsWithoutShowingAnything) {
-  c.ResourceFile = platform::BufferedFile::Open(dir.file("~zub_res.tmp"));
-  c.IndexCache = platform::BufferedFile::Open(dir.file("index.tmp"));
+  c.ResourceFile = platform::BufferedFile::Open(test::HostDrives(), dir.file("~zub_res.tmp"));
+  c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), dir.file("index.tmp"));
   c.ScreenHeight = 43;
   shell::ConfigurationScreen(m, c, 2);  // an empty key script: any wait would throw
   EXPECT_TRUE(Restarted());

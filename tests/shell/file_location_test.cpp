@@ -72,7 +72,9 @@ TEST(FindFile, SearchOrderAndFoundPath) {
       EXPECT_EQ(notFound, 0);
     } else {
       ASSERT_EQ(notFound, 0);
-      EXPECT_TRUE(fs::equivalent(*platform::ToHostPath(found), t.dir.path() / k.expected)) << found;
+      EXPECT_TRUE(fs::equivalent(*platform::ToHostPath(t.h.machine.drives, found),
+                                 t.dir.path() / k.expected))
+          << found;
     }
     EXPECT_EQ(t.h.Text().find("hasn't been found"), std::string::npos);
   }
@@ -157,28 +159,30 @@ TEST(FindFile, PromptShowsTheNameAndYesGoesOn) {
 
 TEST(FileExists, ZeroLengthCountsAsMissingAndIsRemoved) {
   test::TempDir dir;
+  const platform::DriveMap drives;
   std::string empty = dir.write("empty.zbm", "");
   std::string full = dir.write("full.zbm", "x");
   fs::create_directory(dir.path() / "sub");
-  EXPECT_FALSE(FileExists(empty));
+  EXPECT_FALSE(FileExists(drives, empty));
   EXPECT_FALSE(fs::exists(empty));
-  EXPECT_TRUE(FileExists(full));
-  EXPECT_FALSE(FileExists(""));
-  EXPECT_FALSE(FileExists(dir.file("sub")));
+  EXPECT_TRUE(FileExists(drives, full));
+  EXPECT_FALSE(FileExists(drives, ""));
+  EXPECT_FALSE(FileExists(drives, dir.file("sub")));
   // A missing file, also on a drive that is not ready, is absent and not created.
-  EXPECT_FALSE(FileExists(dir.file("missing.zbm")));
+  EXPECT_FALSE(FileExists(drives, dir.file("missing.zbm")));
   EXPECT_FALSE(fs::exists(dir.path() / "missing.zbm"));
-  test::ScopedEnv noDrive("ZUB98_DRIVE_Q", std::nullopt);
-  EXPECT_FALSE(FileExists("Q:\\ZUB98DOS.INI"));
+  ASSERT_FALSE(drives.Root('Q'));
+  EXPECT_FALSE(FileExists(drives, "Q:\\ZUB98DOS.INI"));
 }
 
 TEST(FileExists, DeleteIfExistsRemovesOnlyFiles) {
   test::TempDir dir;
+  const platform::DriveMap drives;
   std::string full = dir.write("full.zbm", "x");
   fs::create_directory(dir.path() / "sub");
-  console::DeleteIfExists(full);
-  console::DeleteIfExists(dir.file("sub"));
-  console::DeleteIfExists(dir.file("missing"));
+  console::DeleteIfExists(drives, full);
+  console::DeleteIfExists(drives, dir.file("sub"));
+  console::DeleteIfExists(drives, dir.file("missing"));
   EXPECT_FALSE(fs::exists(full));
   EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
 }

@@ -37,7 +37,7 @@ struct SettingsFixture {
     cwd.emplace(dir.path() / "cur");
   }
   fs::path Work() const { return dir.path() / "temp" / "~ZUB_DOS.TMP"; }
-  std::string WorkDos() const { return platform::ToDosPath(dir.path() / "temp") + "\\~ZUB_DOS.TMP\\"; }
+  std::string WorkDos() const { return platform::ToDosPath(test::HostDrives(), dir.path() / "temp") + "\\~ZUB_DOS.TMP\\"; }
   void PutIni(const std::string& keys) { dir.write("cur/ZUB98DOS.INI", "[Settings]\r\n" + keys); }
   void PutWorkIni(const std::string& keys) {
     fs::create_directories(Work());
@@ -85,11 +85,11 @@ TEST(ReadSettings, WorkDirFromTempOrTmp) {
     test::ScopedEnv tmp("TMP", full(k.tmp));
     fs::create_directories(f.dir.path() / k.expected);
     f.Run();
-    const std::string shared = platform::ToDosPath(f.dir.path() / k.expected) + "\\~ZUB_DOS.TMP\\";
+    const std::string shared = platform::ToDosPath(test::HostDrives(), f.dir.path() / k.expected) + "\\~ZUB_DOS.TMP\\";
     EXPECT_EQ(f.c.SharedWorkDir, shared);
     // Scratch files go to a folder of this run's own inside it.
     EXPECT_EQ(f.c.WorkDir.rfind(shared + "~ZUB_", 0), 0u) << f.c.WorkDir;
-    EXPECT_TRUE(platform::IsDirectory(f.c.WorkDir));
+    EXPECT_TRUE(platform::IsDirectory(test::HostDrives(), f.c.WorkDir));
     EXPECT_EQ(fs::status(f.dir.path() / k.expected / "~ZUB_DOS.TMP").permissions(),
               fs::perms::owner_all);
   }
@@ -196,7 +196,7 @@ TEST(ReadSettings, WorkDirWithoutTempIsPerUser) {
     const fs::path expected = runtimeDir ? f.dir.path() / "run" / "~ZUB_DOS.TMP"
                                          : f.dir.path() / "host" /
                                                ("~ZUB_DOS-" + std::to_string(::geteuid()) + ".TMP");
-    EXPECT_EQ(f.c.SharedWorkDir, platform::ToDosPath(expected) + "\\") << runtimeDir;
+    EXPECT_EQ(f.c.SharedWorkDir, platform::ToDosPath(test::HostDrives(), expected) + "\\") << runtimeDir;
     EXPECT_EQ(fs::status(expected).permissions(), fs::perms::owner_all);
   }
 }
@@ -215,7 +215,7 @@ TEST(ReadSettings, DefaultsWithoutASettingsFile) {
   EXPECT_EQ(Colors(f.c.ColorTable), Colors(console::StartupColorTable()));
   EXPECT_TRUE(fs::is_directory(f.dir.path() / "cur" / "ZUB_OUT"));
   EXPECT_TRUE(f.c.ResourceFile.has_value());
-  EXPECT_TRUE(platform::FileLength(f.c.WorkDir + "~zub_res.tmp"));
+  EXPECT_TRUE(platform::FileLength(test::HostDrives(), f.c.WorkDir + "~zub_res.tmp"));
 }
 
 TEST(ReadSettings, KeysAsRead) {

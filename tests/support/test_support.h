@@ -51,6 +51,10 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// The drive map of a host where only C: is mapped, to the root, so that a
+// test's host paths name themselves.
+inline platform::DriveMap HostDrives() { return platform::DriveMap(); }
+
 // A machine on a headless backend with a 25-row screen.
 struct HeadlessMachine {
   platform::HeadlessBackend backend;

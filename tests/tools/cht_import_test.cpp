@@ -62,7 +62,7 @@ class ModuleReader {
     int32_t count = 0;
     const int32_t first = modules::LookupMember(hm_.machine, cycle_, module, member, count);
     std::vector<ImportedEntry> entries;
-    auto file = platform::File::Open(module, platform::OpenMode::ReadBinary);
+    auto file = platform::File::Open(test::HostDrives(), module, platform::OpenMode::ReadBinary);
     if (first <= 0 || !file) return entries;
     for (int k = 0; k < count; ++k) {
       console::IndexRecordBytes r{};
@@ -88,7 +88,8 @@ class ModuleReader {
     if (modules::LookupMember(hm_.machine, cycle_, module, member, number) != -2) return "<none>";
     const fs::path target = work_ / std::to_string(number);
     fs::remove(target);
-    platform::rar::RunExtractor({"e", module, std::to_string(number), "-o+", work_.string(), "-kb",
+    platform::rar::RunExtractor(hm_.machine.drives,
+                                {"e", module, std::to_string(number), "-o+", work_.string(), "-kb",
                                  "-pany"},
                                 [](std::string_view) {});
     std::ifstream in(target, std::ios::binary);

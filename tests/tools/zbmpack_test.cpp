@@ -98,7 +98,8 @@ class ZbmpackTree : public ::testing::Test {
     fs::path work = dir->path() / "work";
     fs::create_directories(work);
     fs::remove(work / std::to_string(number));
-    *code = platform::rar::RunExtractor({"e", Module(module), std::to_string(number), "-o+",
+    *code = platform::rar::RunExtractor(test::HostDrives(),
+                                        {"e", Module(module), std::to_string(number), "-o+",
                                          work.string(), "-kb", "-p" + password},
                                         [](std::string_view) {});
     return fs::exists(work / std::to_string(number)) ? dir->read("work/" + std::to_string(number))
@@ -125,7 +126,7 @@ TEST_F(ZbmpackTree, IndexModuleReadsBackThroughTheProgramsLookups) {
   int32_t first = Lookup("index.zbm", "index", count);
   ASSERT_GT(first, 0);
   ASSERT_EQ(count, 2);
-  auto file = platform::File::Open(Module("index.zbm"), platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(test::HostDrives(), Module("index.zbm"), platform::OpenMode::ReadBinary);
   ASSERT_TRUE(file);
   struct Entry {
     const char* name;
@@ -181,7 +182,7 @@ TEST_F(ZbmpackTree, TextCheatsArePackedUnderThePasswordAndStoredOnesAreInPlace) 
   int32_t size = 0;
   int32_t at = Lookup("index.zbm", "plain-note", size);
   ASSERT_GT(at, 0);
-  auto bytes = platform::ReadWholeFile(Module("index.zbm"));
+  auto bytes = platform::ReadWholeFile(test::HostDrives(), Module("index.zbm"));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->substr(static_cast<size_t>(at), static_cast<size_t>(size)), "Gespeichert.\r\n");
 }
@@ -228,7 +229,7 @@ TEST(ZbmpackCipher, EachCipherIsReadByTheRealEngineAndOurExtractor) {
               std::string::npos) << listed.output;
     fs::create_directories(dir.path() / "work");
     int code = platform::rar::RunExtractor(
-        {"e", module, "1", dir.file("work"), "-p" + modules::ArchivePassword()}, [](std::string_view) {});
+        test::HostDrives(), {"e", module, "1", dir.file("work"), "-p" + modules::ArchivePassword()}, [](std::string_view) {});
     EXPECT_EQ(code, platform::rar::kExitExtracted);
     EXPECT_EQ(dir.read("work/1"), "~E\r\nType IDDQD.\r\n~G\r\nIDDQD eintippen.\r\n===\r\n");
     if (engine.empty()) continue;

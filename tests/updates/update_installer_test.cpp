@@ -34,7 +34,6 @@ class UpdateInstallerTest : public ::testing::Test {
  protected:
   test::TempDir disk;
   test::TempDir home;
-  test::ScopedEnv drive{"ZUB98_DRIVE_X", disk.path().string()};
   test::ScopedCwd cwd{home.path()};
   test::HeadlessMachine h;
   platform::Machine& m = h.machine;
@@ -42,13 +41,14 @@ class UpdateInstallerTest : public ::testing::Test {
   int outcome = -5;
 
   void SetUp() override {
+    m.drives.Map('X', disk.path());
     console::SetTextMode(m, 25);
     c.ScreenHeight = 25;
     fs::create_directories(home.path() / "work");
     fs::create_directories(home.path() / "zbm");
     // As the program holds them: DOS paths, ending in a backslash.
-    c.WorkDir = platform::ToDosPath(home.path() / "work") + "\\";
-    c.SearchPaths[1] = platform::ToDosPath(home.path() / "zbm") + "\\";
+    c.WorkDir = platform::ToDosPath(m.drives, home.path() / "work") + "\\";
+    c.SearchPaths[1] = platform::ToDosPath(m.drives, home.path() / "zbm") + "\\";
   }
 
   // From drive C, End and two steps up select X.
@@ -81,7 +81,7 @@ TEST_F(UpdateInstallerTest, InstallsTheChosenDirectorysArchivesIntoTheFirstSearc
   disk.write("UPDATES/upd1.zbu", writer::WriteRarArchive({{.name = "new.zbm", .data = module}}));
   disk.write("UPDATES/SUB/deeper.zbu",
              writer::WriteRarArchive({{.name = "deeper.zbm", .data = module}}));
-  c.ResourceFile = platform::BufferedFile::Open(home.file("work/~zub_res.tmp"));
+  c.ResourceFile = platform::BufferedFile::Open(m.drives, home.file("work/~zub_res.tmp"));
   ChooseDriveX();
   ChooseDirectory(2);  // X:\, X:\EMPTY, X:\UPDATES, X:\UPDATES\SUB
   Install();
@@ -127,6 +127,7 @@ TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
   for (const Case& k : cases) {
     test::HeadlessMachine fresh;
     platform::Machine& mm = fresh.machine;
+    mm.drives = m.drives;
     console::SetTextMode(mm, 25);
     Cycle cycle;
     cycle.ScreenHeight = 25;
@@ -181,7 +182,7 @@ TEST_F(UpdateInstallerTest, EscInEitherListGoesBackAndLeavesNothingChanged) {
 }
 
 TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) {
-  test::ScopedEnv unmapped("ZUB98_DRIVE_Q", std::nullopt);
+  ASSERT_FALSE(m.drives.Root('Q'));
   h.backend.Extended(-key::kEnd);
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
   h.backend.Key(test::KeyBytes(key::kEnter));
@@ -193,7 +194,7 @@ TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) 
 
 TEST_F(UpdateInstallerTest, ADriveWithoutDirectoriesLeadsBackToTheDriveList) {
   test::TempDir empty;
-  test::ScopedEnv mapped("ZUB98_DRIVE_Q", empty.path().string());
+  m.drives.Map('Q', empty.path());
   h.backend.Extended(-key::kEnd);
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
   h.backend.Key(test::KeyBytes(key::kEnter));
@@ -207,9 +208,9 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
   // expand a variable in the batch file.
   for (const std::string name : {"A\"B>C", "UP&DATES", "P|Q", "X%PATH%", "R<S"}) {
     test::TempDir other;
-    test::ScopedEnv remap("ZUB98_DRIVE_X", other.path().string());
     other.write(name + "/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
-    auto script = [](test::HeadlessMachine& hm) {
+    auto script = [&other](test::HeadlessMachine& hm) {
+      hm.machine.drives.Map('X', other.path());
       console::SetTextMode(hm.machine, 25);
       hm.backend.Extended(-key::kEnd)
           .Extended(-key::kUp)
@@ -262,16 +263,16 @@ TEST_F(UpdateInstallerTest, TakesOnlyModuleFilesAndNamesEveryOtherEntry) {
 TEST_F(UpdateInstallerTest, BlanksInTheDirectoryAndTheTargetWorkWithAndWithoutLongNames) {
   for (const char* options : {"", "-nolfn"}) {
     test::TempDir other;
-    test::ScopedEnv remap("ZUB98_DRIVE_X", other.path().string());
     other.write("MY UPDATES/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
     fs::create_directories(home.path() / "my zbm");
     test::HeadlessMachine hm;
+    hm.machine.drives.Map('X', other.path());
     console::SetTextMode(hm.machine, 25);
     Cycle cycle;
     cycle.ScreenHeight = 25;
     cycle.CommandLine = options;
     cycle.WorkDir = c.WorkDir;
-    cycle.SearchPaths[1] = platform::ToDosPath(home.path() / "my zbm");
+    cycle.SearchPaths[1] = platform::ToDosPath(m.drives, home.path() / "my zbm");
     hm.backend.Extended(-key::kEnd)
         .Extended(-key::kUp)
         .Extended(-key::kUp)
@@ -290,11 +291,12 @@ TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefuse
   disk.write("UPD/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
   for (const char* name : {"zbm\" >x", "a&b", "p|q", "100%"}) {
     test::HeadlessMachine hm;
+    hm.machine.drives = m.drives;
     console::SetTextMode(hm.machine, 25);
     Cycle cycle;
     cycle.ScreenHeight = 25;
     cycle.WorkDir = c.WorkDir;
-    cycle.SearchPaths[1] = platform::ToDosPath(home.path()) + "\\" + name + "\\";
+    cycle.SearchPaths[1] = platform::ToDosPath(m.drives, home.path()) + "\\" + name + "\\";
     hm.backend.Extended(-key::kEnd)
         .Extended(-key::kUp)
         .Extended(-key::kUp)

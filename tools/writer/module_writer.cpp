@@ -135,7 +135,8 @@ std::string ModuleWriter::Build() const {
 void ModuleWriter::WriteTo(const std::string& path) const {
   std::string bytes = Build();
   std::string error;
-  auto file = platform::File::Open(path, platform::OpenMode::WriteText, &error);
+  // A host path: C: is the host root, so it names itself (letter case aside).
+  auto file = platform::File::Open(platform::DriveMap(), path, platform::OpenMode::WriteText, &error);
   if (!file) throw std::runtime_error("cannot create " + path + ": " + error);
   if (!file->Write(bytes) || !file->Close()) throw std::runtime_error("cannot write " + path);
 }

@@ -57,7 +57,8 @@ int Run(const std::vector<std::string>& args) {
   }
   const std::string& path = args[0];
   std::string error;
-  auto module = zub::platform::File::Open(path, zub::platform::OpenMode::ReadBinary, &error);
+  auto module = zub::platform::File::Open(zub::platform::DriveMap(), path,
+                                          zub::platform::OpenMode::ReadBinary, &error);
   if (!module) {
     std::cerr << "zbmdump: cannot open " << path << ": " << error << "\n";
     return 1;

@@ -62,7 +62,7 @@ std::vector<writer::SourcePlatform> GivenPlatforms(const std::string& path) {
   if (writer::AsciiLower(fs::path(path).extension().string()) == ".txt") {
     return writer::ReadPlatformList(path);
   }
-  auto file = platform::File::Open(path, platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(platform::DriveMap(), path, platform::OpenMode::ReadBinary);
   auto member = file ? modules::FindMember(*file, "systems") : std::nullopt;
   if (!member || member->position < 1 || !file->Seek(member->position)) {
     throw writer::SourceError(path, 0, "not a platform list (no member \"Systems\")");

@@ -55,7 +55,7 @@ std::string EchoedLine(const std::string& line) {
 }  // namespace
 
 CommandResult RunBatch(const std::string& path, ShellState& shell) {
-  auto file = File::Open(path, OpenMode::ReadText);
+  auto file = File::Open(shell.drives, path, OpenMode::ReadText);
   if (!file) {
     shell.screen("Batch file missing\r\n");
     return {1};
@@ -81,7 +81,7 @@ CommandResult RunBatch(const std::string& path, ShellState& shell) {
     if (text.empty() || text[0] == ':') continue;
     bool hidden = text[0] == '@';
     if (hidden) text.erase(0, 1);
-    if (shell.echo && !hidden) shell.screen(CurrentDosDirectory() + ">" + EchoedLine(text) + "\r\n");
+    if (shell.echo && !hidden) shell.screen(CurrentDosDirectory(shell.drives) + ">" + EchoedLine(text) + "\r\n");
     CommandResult r = ExecuteLine(text, shell);
     if (r.external) shell.errorLevel = r.code;
     if (shell.gotoLabel) {

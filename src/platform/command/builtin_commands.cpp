@@ -27,8 +27,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  auto ha = ToHostPath(a), hb = ToHostPath(b);
+bool SameFile(const DriveMap& drives, const std::string& a, const std::string& b) {
+  auto ha = ToHostPath(drives, a), hb = ToHostPath(drives, b);
   std::error_code ec;
   return ha && hb && std::filesystem::equivalent(*ha, *hb, ec);
 }
@@ -39,7 +39,7 @@ CommandResult RunSort(const std::vector<std::string>& args, const std::string& i
                       const Writer& out, ShellState& shell) {
   std::string text = input;
   if (!args.empty()) {
-    auto file = ReadWholeFile(args[0]);
+    auto file = ReadWholeFile(shell.drives, args[0]);
     if (!file) {
       shell.screen("The system cannot find the file specified.\r\n");
       return {1};
@@ -66,21 +66,21 @@ CommandResult RunCopy(const std::vector<std::string>& args, const Writer& out, S
   }
   const std::string& source = names[0];
   std::string target = names[1];
-  if (rar::HasWildcards(source) || !FileLength(source)) {
+  if (rar::HasWildcards(source) || !FileLength(shell.drives, source)) {
     shell.screen("File not found - " + source + "\r\n");
     WriteLine(out, "        0 file(s) copied.");
     return {1};
   }
-  if (IsDirectory(target) || target.back() == '\\' || target.back() == ':') {
+  if (IsDirectory(shell.drives, target) || target.back() == '\\' || target.back() == ':') {
     target += (target.back() == '\\' || target.back() == ':' ? "" : "\\") + rar::BaseName(source);
   }
-  if (SameFile(source, target)) {
+  if (SameFile(shell.drives, source, target)) {
     shell.screen("The file cannot be copied onto itself.\r\n");
     WriteLine(out, "        0 file(s) copied.");
     return {1};
   }
   // A copy that fails half-way leaves the old target, or none.
-  if (!CopyFileReplacing(source, target)) {
+  if (!CopyFileReplacing(shell.drives, source, target)) {
     shell.screen("Cannot copy to " + target + "\r\n");
     WriteLine(out, "        0 file(s) copied.");
     return {1};
@@ -99,7 +99,7 @@ CommandResult RunMakeDirectory(const std::vector<std::string>& args, ShellState&
          path[path.size() - 2] != ':') {
     path.pop_back();
   }
-  if (IsDirectory(path) || FileLength(path)) {
+  if (IsDirectory(shell.drives, path) || FileLength(shell.drives, path)) {
     shell.screen("A subdirectory or file " + args[0] + " already exists.\r\n");
     return {1};
   }
@@ -107,8 +107,8 @@ CommandResult RunMakeDirectory(const std::vector<std::string>& args, ShellState&
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
     std::string prefix = path.substr(0, i);
-    if (prefix.empty() || prefix.back() == ':' || IsDirectory(prefix)) continue;
-    if (!MakeDirectory(prefix)) {
+    if (prefix.empty() || prefix.back() == ':' || IsDirectory(shell.drives, prefix)) continue;
+    if (!MakeDirectory(shell.drives, prefix)) {
       shell.screen("Unable to create directory " + args[0] + "\r\n");
       return {1};
     }

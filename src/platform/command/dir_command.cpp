@@ -33,13 +33,13 @@ bool ParseSwitch(std::string sw, DirOptions& o) {
 }
 
 // The absolute DOS form of a path: drive, "\" and components, "." and ".." done.
-std::string AbsoluteDos(const std::string& path) {
+std::string AbsoluteDos(const DriveMap& drives, const std::string& path) {
   std::string drive, rest = path;
   if (rest.size() >= 2 && rest[1] == ':') {
     drive = rest.substr(0, 2);
     rest = rest.substr(2);
   }
-  std::string current = CurrentDosDirectory();
+  std::string current = CurrentDosDirectory(drives);
   if (drive.empty() || LowerAscii(drive) == LowerAscii(current.substr(0, 2))) {
     if (drive.empty()) drive = current.substr(0, 2);
     if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) rest = current.substr(2) + "\\" + rest;
@@ -101,18 +101,18 @@ CommandResult RunDir(const std::vector<std::string>& args, const Writer& out, Sh
   }
   std::string folder = o.path.empty() ? std::string(".") : o.path;
   std::string mask = "*.*";
-  if (!IsDirectory(folder)) {
+  if (!IsDirectory(shell.drives, folder)) {
     size_t cut = folder.find_last_of("\\/:");
     mask = cut == std::string::npos ? folder : folder.substr(cut + 1);
     folder = cut == std::string::npos ? "." : folder.substr(0, cut + 1);
     if (folder.size() == 2 && folder[1] == ':') folder += '.';
   }
-  auto host = ToHostPath(folder);
-  if (!host || !IsDirectory(folder)) {
+  auto host = ToHostPath(shell.drives, folder);
+  if (!host || !IsDirectory(shell.drives, folder)) {
     shell.screen(std::string(host ? "File Not Found" : "The device is not ready.") + "\r\n");
     return {1};
   }
-  std::string dosFolder = AbsoluteDos(folder);
+  std::string dosFolder = AbsoluteDos(shell.drives, folder);
 
   size_t shown = 0;
   auto visit = [&](const std::string& dos, const std::vector<WalkEntry>& entries) {

@@ -54,12 +54,12 @@ bool IsExtractor(const std::string& name) {
 
 // The batch file a command name stands for: itself when it ends in ".bat", else
 // the name with ".bat" when that exists.
-std::optional<std::string> BatchFile(const std::string& name) {
+std::optional<std::string> BatchFile(const DriveMap& drives, const std::string& name) {
   std::string lower = LowerAscii(name);
   if (lower.size() > 4 && lower.substr(lower.size() - 4) == ".bat") {
-    return FileLength(name) ? std::optional(name) : std::nullopt;
+    return FileLength(drives, name) ? std::optional(name) : std::nullopt;
   }
-  if (lower.find('.') == std::string::npos && FileLength(name + ".bat")) return name + ".bat";
+  if (lower.find('.') == std::string::npos && FileLength(drives, name + ".bat")) return name + ".bat";
   return std::nullopt;
 }
 
@@ -78,10 +78,11 @@ CommandResult ExecuteWords(const CommandWords& words, const std::string& input, 
     return {0};
   }
   if (IsExtractor(name)) {
-    int code = rar::RunExtractor(words.args, [&](std::string_view line) { WriteLine(out, line); });
+    int code = rar::RunExtractor(shell.drives, words.args,
+                                 [&](std::string_view line) { WriteLine(out, line); });
     return {code, true};
   }
-  if (auto batch = BatchFile(words.name)) return RunBatch(*batch, shell);
+  if (auto batch = BatchFile(shell.drives, words.name)) return RunBatch(*batch, shell);
   shell.screen("Bad command or file name\r\n");
   return {1};
 }
@@ -100,7 +101,7 @@ std::optional<Writer> OutputWriter(const std::optional<Redirection>& output,
                                    std::optional<File>& file, ShellState& shell) {
   if (!output) return shell.screen;
   if (IsNul(output->target)) return Writer([](std::string_view) {});
-  file = File::Open(output->target, output->append ? OpenMode::AppendText : OpenMode::WriteText);
+  file = File::Open(shell.drives, output->target, output->append ? OpenMode::AppendText : OpenMode::WriteText);
   if (!file) {
     shell.screen("Cannot write to " + output->target + "\r\n");
     return std::nullopt;
@@ -143,13 +144,13 @@ CommandResult ExecuteLine(const std::string& line, ShellState& shell) {
   return result;
 }
 
-int RunCommandLine(const std::string& line, const OutputSink& screen) {
-  ShellState shell(screen);
+int RunCommandLine(const DriveMap& drives, const std::string& line, const OutputSink& screen) {
+  ShellState shell(drives, screen);
   return ExecuteLine(line, shell).code;
 }
 
-int RunCommandCall(const CommandCall& call, const OutputSink& screen) {
-  ShellState shell(screen);
+int RunCommandCall(const DriveMap& drives, const CommandCall& call, const OutputSink& screen) {
+  ShellState shell(drives, screen);
   std::optional<Redirection> output;
   if (!call.redirect.empty()) output = Redirection{call.redirect, call.append};
   std::optional<File> file;

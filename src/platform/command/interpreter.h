@@ -25,12 +25,12 @@ struct CommandCall {
 
 // Runs the call and returns its exit code; the screen takes what RunCommandLine
 // shows.
-int RunCommandCall(const CommandCall& call, const OutputSink& screen);
+int RunCommandCall(const DriveMap& drives, const CommandCall& call, const OutputSink& screen);
 
 // Runs one command line and returns its exit code (for a batch file, the
 // ERRORLEVEL it ends with). Output that is not redirected, and every error
 // message, goes to `screen` as CP437 text with CR LF line ends.
-int RunCommandLine(const std::string& line, const OutputSink& screen);
+int RunCommandLine(const DriveMap& drives, const std::string& line, const OutputSink& screen);
 
 // One line within a running interpreter (batch files use it for their lines).
 CommandResult ExecuteLine(const std::string& line, ShellState& shell);

@@ -9,13 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform::command {
 
 // Unredirected output and every error message, CP437 text with CR LF line ends.
 using OutputSink = std::function<void(std::string_view)>;
 
 struct ShellState {
-  explicit ShellState(const OutputSink& s) : screen(s) {}
+  ShellState(const DriveMap& d, const OutputSink& s) : drives(d), screen(s) {}
+  const DriveMap& drives;
   const OutputSink& screen;
   int errorLevel = 0;
   bool echo = true;

@@ -64,7 +64,7 @@ bool CopyData(File& archive, const ArchiveEntry& e, const std::string& password,
 bool WriteDecryptedCopy(File& archive, const ArchiveContents& contents, const ArchiveEntry& entry,
                         const std::string& password, const std::filesystem::path& target,
                         int& copyIndex) {
-  auto out = File::Open(target.string(), OpenMode::WriteText);
+  auto out = File::OpenHost(target, OpenMode::WriteText);
   if (!out) return false;
   std::vector<uint8_t> main = {0, 0, 0x73, static_cast<uint8_t>(contents.solid ? 0x08 : 0), 0, 13, 0,
                                0, 0, 0, 0, 0, 0};

@@ -51,10 +51,10 @@ constexpr size_t kHostNameMax = 255;
 // Where an entry goes on the host. A name DOS can hold goes through the DOS
 // mapping of the destination (which finds existing folders without regard to
 // case); another is the destination's host path with the UTF-8 components.
-std::optional<fs::path> HostTarget(const std::string& destination, const std::string& dosRelative,
-                                   const std::string& utf8Relative) {
-  if (Cp437ToUtf8(dosRelative) == utf8Relative) return ToHostPath(JoinDos(destination, dosRelative));
-  auto base = ToHostPath(destination.empty() ? std::string(".") : destination);
+std::optional<fs::path> HostTarget(const DriveMap& drives, const std::string& destination,
+                                   const std::string& dosRelative, const std::string& utf8Relative) {
+  if (Cp437ToUtf8(dosRelative) == utf8Relative) return ToHostPath(drives, JoinDos(destination, dosRelative));
+  auto base = ToHostPath(drives, destination.empty() ? std::string(".") : destination);
   if (!base) return std::nullopt;
   size_t start = 0;
   while (start <= utf8Relative.size()) {
@@ -70,13 +70,13 @@ std::optional<fs::path> HostTarget(const std::string& destination, const std::st
 
 // The archives the name stands for: itself, or the files its wildcards match in
 // its folder, in name order.
-std::vector<std::string> ArchiveNames(const std::string& pattern) {
+std::vector<std::string> ArchiveNames(const DriveMap& drives, const std::string& pattern) {
   size_t cut = pattern.find_last_of("\\/:");
   std::string folder = cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
   std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
   if (!HasWildcards(mask)) return {pattern};
   std::vector<std::string> names;
-  for (const DirectoryEntry& e : ListDirectory(folder.empty() ? std::string(".") : folder)) {
+  for (const DirectoryEntry& e : ListDirectory(drives, folder.empty() ? std::string(".") : folder)) {
     if (!e.isDirectory && MatchesMask(mask, e.name)) names.push_back(folder + e.name);
   }
   std::sort(names.begin(), names.end());
@@ -96,13 +96,14 @@ const char* UnsupportedKind(Unsupported kind) {
 
 class ArchiveExtraction {
  public:
-  ArchiveExtraction(const ExtractorOptions& o, const ExtractorPrint& print, Tally& tally)
-      : o_(o), print_(print), tally_(tally) {}
+  ArchiveExtraction(const DriveMap& drives, const ExtractorOptions& o, const ExtractorPrint& print,
+                    Tally& tally)
+      : drives_(drives), o_(o), print_(print), tally_(tally) {}
 
   void Run(const std::string& archiveName) {
     print_("");
     print_("Extracting from " + archiveName);
-    auto file = File::Open(archiveName, OpenMode::ReadBinary);
+    auto file = File::Open(drives_, archiveName, OpenMode::ReadBinary);
     if (!file) return Fatal("Cannot open " + archiveName);
     contents_ = ReadArchive(*file);
     const ArchiveContents& contents = contents_;
@@ -113,7 +114,7 @@ class ArchiveExtraction {
     if (contents.entries.empty() && !contents.reachedEnd && contents.stoppedAt != "end of file") {
       return Fatal("Bad archive header in " + archiveName + ": " + contents.stoppedAt);
     }
-    archiveHost_ = ToHostPath(archiveName).value_or(fs::path());
+    archiveHost_ = ToHostPath(drives_, archiveName).value_or(fs::path());
     for (const ArchiveEntry& entry : contents.entries) {
       if (Selected(entry)) Extract(*file, entry);
     }
@@ -147,7 +148,7 @@ class ArchiveExtraction {
     if (entry.IsLink()) return Report("Skipping  ", entry.name, "(a symbolic link: not extracted)");
     const bool flat = o_.command != 'x';
     const std::string shown = JoinDos(o_.destination, flat ? BaseName(*relative) : *relative);
-    auto target = HostTarget(o_.destination, flat ? BaseName(*relative) : *relative,
+    auto target = HostTarget(drives_, o_.destination, flat ? BaseName(*relative) : *relative,
                              flat ? BaseName(*hostRelative) : *hostRelative);
     if (!target) {
       Report("Refused   ", shown, "(a name that cannot be written on this host)");
@@ -244,6 +245,7 @@ class ArchiveExtraction {
     return WriteUnpackedEntry(*unpacked, entry, target, o_.keepBroken);
   }
 
+  const DriveMap& drives_;
   const ExtractorOptions& o_;
   const ExtractorPrint& print_;
   Tally& tally_;
@@ -254,20 +256,20 @@ class ArchiveExtraction {
 
 }  // namespace
 
-int RunExtractor(const std::vector<std::string>& args, const ExtractorPrint& print) {
+int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args, const ExtractorPrint& print) {
   std::string error;
-  auto options = ParseExtractorArguments(args, error);
+  auto options = ParseExtractorArguments(drives, args, error);
   if (!options) {
     print(error);
     return kExitUsage;
   }
   Tally tally;
-  std::vector<std::string> archives = ArchiveNames(options->archive);
+  std::vector<std::string> archives = ArchiveNames(drives, options->archive);
   if (archives.empty()) {
     print("No archives match " + options->archive);
     return kExitNothing;
   }
-  for (const std::string& archive : archives) ArchiveExtraction(*options, print, tally).Run(archive);
+  for (const std::string& archive : archives) ArchiveExtraction(drives, *options, print, tally).Run(archive);
   print("");
   if (tally.errors > 0) {
     print("Total errors: " + std::to_string(tally.errors));

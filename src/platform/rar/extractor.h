@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform::rar {
 
 constexpr int kExitExtracted = 0;
@@ -27,6 +29,6 @@ using ExtractorPrint = std::function<void(std::string_view)>;
 
 // args are the words after the program name: "e" or "x", switches, the archive,
 // names, the destination.
-int RunExtractor(const std::vector<std::string>& args, const ExtractorPrint& print);
+int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args, const ExtractorPrint& print);
 
 }  // namespace zub::platform::rar

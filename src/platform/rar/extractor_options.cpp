@@ -25,13 +25,13 @@ bool ApplySwitch(const std::string& sw, ExtractorOptions& o) {
   return lower == "-y" || lower == "-inul" || lower == "--";
 }
 
-bool LooksLikeDestination(const std::string& name) {
-  return name.empty() || name.back() == '\\' || name.back() == '/' || IsDirectory(name);
+bool LooksLikeDestination(const DriveMap& drives, const std::string& name) {
+  return name.empty() || name.back() == '\\' || name.back() == '/' || IsDirectory(drives, name);
 }
 
 }  // namespace
 
-std::optional<ExtractorOptions> ParseExtractorArguments(const std::vector<std::string>& args,
+std::optional<ExtractorOptions> ParseExtractorArguments(const DriveMap& drives, const std::vector<std::string>& args,
                                                         std::string& error) {
   ExtractorOptions o;
   std::vector<std::string> names;
@@ -61,7 +61,7 @@ std::optional<ExtractorOptions> ParseExtractorArguments(const std::vector<std::s
     error = "Usage: unrar e|x [switches] archive [names...] [destination\\]";
     return std::nullopt;
   }
-  if (!names.empty() && LooksLikeDestination(names.back())) {
+  if (!names.empty() && LooksLikeDestination(drives, names.back())) {
     o.destination = names.back();
     names.pop_back();
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive_map.h"
+
 namespace zub::platform::rar {
 
 struct ExtractorOptions {
@@ -22,7 +24,7 @@ struct ExtractorOptions {
 // Nothing, with a message that never repeats the password, on a bad line.
 // The last name is the destination when it ends with "\" or "/", is empty, or
 // names an existing directory.
-std::optional<ExtractorOptions> ParseExtractorArguments(const std::vector<std::string>& args,
+std::optional<ExtractorOptions> ParseExtractorArguments(const DriveMap& drives, const std::vector<std::string>& args,
                                                         std::string& error);
 
 }  // namespace zub::platform::rar
