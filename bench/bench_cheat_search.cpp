@@ -140,7 +140,8 @@ void BM_IndexBuild(benchmark::State& state) {
     const std::string encoded = database::text_index::EncodeIndex(*contents);
     encode += Seconds(e);
     auto w = Clock::now();
-    auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), platform::OpenMode::NewScratch);
+    auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"),
+                                    platform::OpenMode::NewScratch);
     if (!out || !out->Write(encoded) || !out->Flush() ||
         !platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), file))
       state.SkipWithError("the index was not written");
@@ -197,7 +198,8 @@ void BM_SearchOnly(benchmark::State& state) {
   Start s(4, words);
   int found = -1;
   database::ScanUserModules(s.m, s.c, found);
-  auto index = database::text_index::IndexReader::Open(zub::platform::DriveMap(), WorkFile("index.txi"));
+  auto index =
+      database::text_index::IndexReader::Open(zub::platform::DriveMap(), WorkFile("index.txi"));
   if (!index) {
     state.SkipWithError("no index");
     return;

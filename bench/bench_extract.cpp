@@ -64,7 +64,8 @@ void Extract(benchmark::State& state, const std::string& archive, const std::str
   std::vector<std::string> args = {"e", archive, f.out, "-o+"};
   if (!password.empty()) args.push_back("-p" + password);
   for (auto _ : state) {
-    int code = zub::platform::rar::RunExtractor(zub::platform::DriveMap(), args, [](std::string_view) {});
+    int code =
+        zub::platform::rar::RunExtractor(zub::platform::DriveMap(), args, [](std::string_view) {});
     if (code != 0) state.SkipWithError("extraction failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));

@@ -5,14 +5,13 @@
 // in a folder of many modules stored in lower case.
 // Run: bench_path_mapping [benchmark flags]
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -26,7 +25,8 @@ std::string Repeated(const std::string& part, int64_t times) {
 
 void MapPath(benchmark::State& state, const std::string& part) {
   const std::string path = Repeated(part, state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(zub::platform::ToHostPath(zub::platform::DriveMap(), path));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zub::platform::ToHostPath(zub::platform::DriveMap(), path));
   state.SetComplexityN(state.range(0));
 }
 
@@ -40,7 +40,8 @@ BENCHMARK(BM_CaseBlindAndBack)->RangeMultiplier(4)->Range(1250, 20000)->Complexi
 
 // A folder of `files` modules named "game0000.zbm" and on, made once per size.
 std::string ModuleFolder(int64_t files) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
       ("zub_bench_case_" + std::to_string(getpid()) + "_" + std::to_string(files));
   if (!std::filesystem::exists(folder)) {
     std::filesystem::create_directories(folder);
@@ -64,7 +65,8 @@ void BM_CapitalNamesInAFolderOfModules(benchmark::State& state) {
     names.push_back(folder + name);
   }
   for (auto _ : state) {
-    for (const std::string& name : names) benchmark::DoNotOptimize(zub::platform::ToHostPath(zub::platform::DriveMap(), name));
+    for (const std::string& name : names)
+      benchmark::DoNotOptimize(zub::platform::ToHostPath(zub::platform::DriveMap(), name));
   }
   state.SetItemsProcessed(state.iterations() * files);
   std::filesystem::remove_all(folder);

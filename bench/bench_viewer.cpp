@@ -95,7 +95,9 @@ BENCHMARK(BM_Index)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisec
 
 // The anchor: `wc -l` over the same file, wall time of the whole command.
 void BM_Anchor_wc_l(benchmark::State& state) {
-  const std::string host = platform::ToHostPath(zub::platform::DriveMap(), TestFiles().Of(static_cast<int>(state.range(0))))->string();
+  const std::string host = platform::ToHostPath(zub::platform::DriveMap(),
+                                                TestFiles().Of(static_cast<int>(state.range(0))))
+                               ->string();
   const std::string command = "wc -l '" + host + "' >/dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("wc failed");

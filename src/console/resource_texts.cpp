@@ -40,8 +40,8 @@ int32_t Member(Cycle& c, const std::string& module, std::string member) {
 bool OpenScratchFile(platform::Machine& m, Cycle& c) {
   if (c.ResourceFile && c.ResourceFile->IsOpen()) return true;
   // Rebuilt at every start, from a new file of the user's alone.
-  c.ResourceFile =
-      platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
+  c.ResourceFile = platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp",
+                                                platform::OpenMode::NewScratch);
   return c.ResourceFile.has_value();
 }
 

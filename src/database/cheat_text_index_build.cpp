@@ -216,7 +216,8 @@ struct TextModule {
   int64_t directoryStart = 0;
 };
 
-std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives, const std::string& path) {
+std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
+                                           const std::string& path) {
   auto t = std::make_unique<TextModule>();
   t->path = path;
   if (path.empty()) return t;

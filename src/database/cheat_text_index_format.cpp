@@ -154,7 +154,8 @@ std::string EncodeIndex(const IndexContents& contents) {
   return out;
 }
 
-std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives, const std::string& path) {
+std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,
+                                             const std::string& path) {
   auto file = platform::File::Open(drives, path, platform::OpenMode::ReadBinary);
   if (!file) return std::nullopt;
   std::string header(kHeaderSize, '\0');

@@ -158,8 +158,8 @@ std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
 // Writes the sorted module rows and the two sum rows, adding up the sums as the
 // module rows are written.
 // False, with the host's reason, when the file does not take the whole table.
-bool WriteTable(platform::Machine& m, console::Cycle& c, const std::vector<TotalsRow>& rows, const std::string& file,
-                std::string& reason) {
+bool WriteTable(platform::Machine& m, console::Cycle& c, const std::vector<TotalsRow>& rows,
+                const std::string& file, std::string& reason) {
   auto out = platform::File::Open(m.drives, file, platform::OpenMode::NewScratch, &reason);
   if (!out) return false;
   std::vector<size_t> order(rows.size());

@@ -82,7 +82,8 @@ void CopyModuleEntries(platform::Machine& m, console::Cycle& c, const std::strin
   std::string member = "index";
   int32_t records = 0;
   int32_t first = modules::LookupMember(m, c, name, member, records);
-  auto file = platform::File::Open(m.drives, console::LocateFile(m, c, name), platform::OpenMode::ReadBinary);
+  auto file = platform::File::Open(m.drives, console::LocateFile(m, c, name),
+                                   platform::OpenMode::ReadBinary);
   if (first <= 0 || !file) {
     if (notes) notes->push_back("No index member in " + name + ": no entries taken from it");
     return;

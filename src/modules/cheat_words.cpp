@@ -77,7 +77,8 @@ std::vector<SearchTerm> ParseSearchTerms(std::string_view search) {
   return terms;
 }
 
-std::string FirstSpellingInFile(const platform::DriveMap& drives, const std::string& file, const std::vector<SearchTerm>& terms) {
+std::string FirstSpellingInFile(const platform::DriveMap& drives, const std::string& file,
+                                const std::vector<SearchTerm>& terms) {
   auto in = platform::File::Open(drives, file, platform::OpenMode::ReadText);
   if (!in || terms.empty()) return "";
   struct Word {

@@ -5,8 +5,8 @@
 // the words of a phrase given in double quotes.
 #pragma once
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -82,6 +82,7 @@ std::vector<SearchTerm> ParseSearchTerms(std::string_view search);
 // The earliest place in the lines of a text file where one of `terms` occurs,
 // as the text's own spelling of it with the letters A to Z in lower case (what
 // the viewer searches for); "" when none occurs.
-std::string FirstSpellingInFile(const platform::DriveMap& drives, const std::string& file, const std::vector<SearchTerm>& terms);
+std::string FirstSpellingInFile(const platform::DriveMap& drives, const std::string& file,
+                                const std::vector<SearchTerm>& terms);
 
 }  // namespace zub::modules

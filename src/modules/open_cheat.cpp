@@ -150,7 +150,9 @@ void OpenCheat(platform::Machine& m, console::Cycle& c, std::string& moduleFile,
   const bool wholeFileText =
       dataName.empty() && (kind == kTextCheat || kind == kNoteCheat || kind == kScrollingCheat);
   std::string path;
-  if (plain) path = wholeFileText ? console::LocateText(m, c, moduleFile) : console::LocateFile(m, c, moduleFile);
+  if (plain)
+    path = wholeFileText ? console::LocateText(m, c, moduleFile)
+                         : console::LocateFile(m, c, moduleFile);
   if (kind != kHyperlinkCheat && path.empty()) return ShowModuleNotFound(m, c, moduleFile);
   switch (kind) {
     case kBinaryCheat:

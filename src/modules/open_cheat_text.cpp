@@ -144,9 +144,9 @@ void CopySections(const console::Cycle& c, platform::File& in, int64_t end, plat
 
 enum class Written { Done, NoText, Refused };
 
-Written WriteViewerText(platform::Machine& m, console::Cycle& c, const TextSource& source, const std::string& scratch,
-                        int type, const std::string& title, std::string& language,
-                        int entryNumber, std::string& reason) {
+Written WriteViewerText(platform::Machine& m, console::Cycle& c, const TextSource& source,
+                        const std::string& scratch, int type, const std::string& title,
+                        std::string& language, int entryNumber, std::string& reason) {
   auto in = platform::File::Open(m.drives, source.file, platform::OpenMode::ReadText);
   if (!in || !in->Seek(source.offset)) return Written::NoText;
   auto out = platform::File::Open(m.drives, scratch, platform::OpenMode::NewScratch, &reason);

@@ -38,7 +38,8 @@ bool WriteFully(int fd, int64_t offset, const uint8_t* buffer, size_t n) {
 
 }  // namespace
 
-std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath, bool empty) {
+std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath,
+                                               bool empty) {
   if (empty) {
     auto truncated = File::Open(drives, dosPath, OpenMode::WriteText);
     if (!truncated) return std::nullopt;
@@ -48,7 +49,8 @@ std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::stri
   return BufferedFile(std::move(*f));
 }
 
-std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath, OpenMode mode) {
+std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath,
+                                               OpenMode mode) {
   auto f = File::Open(drives, dosPath, mode);
   if (!f) return std::nullopt;
   return BufferedFile(std::move(*f));

@@ -25,7 +25,8 @@ std::string RootText(const fs::path& directory) {
 
 bool PathIsInside(std::string_view path, std::string_view root) {
   if (root == "/") return true;
-  return path.substr(0, root.size()) == root && (path.size() == root.size() || path[root.size()] == '/');
+  return path.substr(0, root.size()) == root &&
+         (path.size() == root.size() || path[root.size()] == '/');
 }
 
 DriveMap::DriveMap() { Map('C', "/"); }

@@ -25,7 +25,8 @@ std::string GetEnvironment(const DriveMap& drives, const std::string& name) {
     auto temp = std::filesystem::temp_directory_path(ec);
     value = ec ? std::string("/tmp") : temp.string();
   }
-  if ((name == "TEMP" || name == "TMP") && LooksLikeHostPath(value)) return ToDosPath(drives, value);
+  if ((name == "TEMP" || name == "TMP") && LooksLikeHostPath(value))
+    return ToDosPath(drives, value);
   return Utf8ToCp437(value);
 }
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>

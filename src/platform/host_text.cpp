@@ -56,12 +56,14 @@ std::string ToHostText(std::string_view cp437, HostCharset charset) {
   return out;
 }
 
-bool ConvertFileToHostText(const DriveMap& drives, std::string_view dosPath, std::string_view scratchDirectory) {
+bool ConvertFileToHostText(const DriveMap& drives, std::string_view dosPath,
+                           std::string_view scratchDirectory) {
   const HostCharset charset = ChosenHostCharset();
   if (charset == HostCharset::Cp437) return true;
   auto text = ReadWholeFile(drives, dosPath);
   if (!text) return false;
-  return ReplaceFileContents(drives, dosPath, ToHostText(*text, charset), "~zub_chs.tmp", scratchDirectory);
+  return ReplaceFileContents(drives, dosPath, ToHostText(*text, charset), "~zub_chs.tmp",
+                             scratchDirectory);
 }
 
 std::string TypedNameAsDos(const DriveMap& drives, std::string_view typed) {

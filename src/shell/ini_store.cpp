@@ -117,8 +117,8 @@ bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& fil
 
   std::vector<IniLine> lines = SplitIniLines(bytes);
   for (const auto& [key, value] : values) SetValue(lines, section, key, value);
-  bool saved = readable && platform::ReplaceFileContents(m.drives, path, JoinIniLines(lines), kScratchName,
-                                                         c.WorkDir, reason);
+  bool saved = readable && platform::ReplaceFileContents(m.drives, path, JoinIniLines(lines),
+                                                         kScratchName, c.WorkDir, reason);
   for (const auto& [key, value] : values) {
     if (saved) {
       m.unsavedSettings.erase(UnsavedName(section, key));
@@ -138,7 +138,8 @@ void RemoveIniScratch(platform::Machine& m, console::Cycle& c, const std::string
   std::string path = console::LocateFile(m, c, file);
   if (path.empty()) path = file;
   if (auto host = platform::ToHostPath(m.drives, path)) {
-    console::DeleteIfExists(m.drives, platform::ToDosPath(m.drives, host->parent_path() / kScratchName));
+    console::DeleteIfExists(m.drives,
+                            platform::ToDosPath(m.drives, host->parent_path() / kScratchName));
   }
   // Where earlier saves made it when the settings file's directory took none.
   for (const std::string& dir : {c.SharedWorkDir, c.WorkDir}) {

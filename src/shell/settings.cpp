@@ -74,8 +74,8 @@ void OpenWorkDir(Machine& m, Cycle& c) {
   c.SharedWorkDir = ChooseWorkDir(m.drives);
   std::string problem;
   auto own = platform::OpenWorkDirectory(
-      m.drives, c.SharedWorkDir, std::vector<std::string>(std::begin(kWorkFiles), std::end(kWorkFiles)),
-      &problem);
+      m.drives, c.SharedWorkDir,
+      std::vector<std::string>(std::begin(kWorkFiles), std::end(kWorkFiles)), &problem);
   if (!own) RefuseWorkDir(m, c.SharedWorkDir, problem);
   c.WorkDir = *own;
 }
@@ -151,8 +151,8 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
 // The resource texts are rebuilt at every start, so the scratch file starts
 // empty rather than growing with each start.
 void OpenResourceTexts(Machine& m, Cycle& c) {
-  c.ResourceFile =
-      platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp", platform::OpenMode::NewScratch);
+  c.ResourceFile = platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp",
+                                                platform::OpenMode::NewScratch);
   console::LoadResourceTexts(m, c);
 }
 

@@ -275,11 +275,14 @@ TEST(CheatWords, FirstSpellingInTheTextIsTheViewersSearch) {
   test::TempDir dir;
   const std::string file = dir.write("text.txt", "Heading\r\nDie FUSSE und der Fu\xE1\r\nlevel select\r\n");
   const platform::DriveMap drives;
-  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("fu\xE1")), "fu\xE1");
-  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("select level fusse")),
-            "fusse");
-  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("\"level select\"")),
-            "level select");
+  EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("fu\xE1")),
+            "fu\xE1");
+  EXPECT_EQ(
+      modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("select level fusse")),
+      "fusse");
+  EXPECT_EQ(
+      modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("\"level select\"")),
+      "level select");
   EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("nowhere")), "");
 }
 

@@ -41,7 +41,8 @@ std::vector<MenuItem> ReadMenu(const std::vector<std::string>& lines, const std:
   const auto size = static_cast<int32_t>(w.NextOffset() - position);
   w.AddLines("other", {"~M", "Not in the menu|other"});
   w.WriteTo(dir.file("news.zbm"));
-  auto file = platform::File::Open(test::HostDrives(), dir.file("news.zbm"), platform::OpenMode::ReadText);
+  auto file =
+      platform::File::Open(test::HostDrives(), dir.file("news.zbm"), platform::OpenMode::ReadText);
   const int64_t end = TextMemberEnd(*file, position, size);
   EXPECT_TRUE(file->Seek(position));
   auto items = ReadMenuItems(*file, end, language);
@@ -81,7 +82,8 @@ TEST(TextMemberEnd, SizeFieldInsideTheDataElseTheDirectory) {
   const int32_t position = w.AddLines("menuindex", {"a|b"});
   const int64_t directory = w.Build().size() - 64;  // magic and closing entry after the data
   w.WriteTo(dir.file("m.zbm"));
-  auto file = platform::File::Open(test::HostDrives(), dir.file("m.zbm"), platform::OpenMode::ReadBinary);
+  auto file =
+      platform::File::Open(test::HostDrives(), dir.file("m.zbm"), platform::OpenMode::ReadBinary);
   EXPECT_EQ(TextMemberEnd(*file, position, 5), position + 5);
   EXPECT_EQ(TextMemberEnd(*file, position, 0), directory - 32);
   EXPECT_EQ(TextMemberEnd(*file, position, 1 << 30), directory - 32);
@@ -169,7 +171,8 @@ TEST(ShowPatchList, AMissingModuleOrListShowsNothing) {
   c.WorkDir = platform::ToDosPath(test::HostDrives(), data.path()) + "\\";
   for (const char* module : {"patchlst.zbm", "nolist.zbm"}) {
     ShowPatchList(hm.machine, c, module);
-    EXPECT_FALSE(platform::FileLength(test::HostDrives(), data.file("~zub_vw.tmp")).has_value()) << module;
+    EXPECT_FALSE(platform::FileLength(test::HostDrives(), data.file("~zub_vw.tmp")).has_value())
+        << module;
   }
 }
 

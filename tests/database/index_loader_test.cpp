@@ -127,7 +127,8 @@ TEST(LoadIndex, RebuiltCacheReplacesTheOldOneWithoutTouchingItsReaders) {
   db.WriteIndex(kThreeGames);
   db.Start();
   const std::string old = db.CacheBytes();
-  auto reader = platform::File::Open(test::HostDrives(), db.CachePath(), platform::OpenMode::ReadBinary);
+  auto reader =
+      platform::File::Open(test::HostDrives(), db.CachePath(), platform::OpenMode::ReadBinary);
   ASSERT_TRUE(reader);
   db.settings.ViewTyp = 1;
   db.WriteIndex({{"Zork", 1}, {"alpha", 0}, {"Mario", 3}});

@@ -387,7 +387,8 @@ TEST_F(OpenCheatTest, HostileModuleNamesAreRefused) {
   test::TempDir outside;
   outside.write("secret.txt", "not for the viewer\r\n");
   const std::string outsideName = outside.path().filename().string();
-  const std::string absolute = platform::ToDosPath(test::HostDrives(), outside.path() / "secret.txt");
+  const std::string absolute =
+      platform::ToDosPath(test::HostDrives(), outside.path() / "secret.txt");
   const std::vector<std::string> escaping = {
       "..\\" + outsideName + "\\secret.txt", "../" + outsideName + "/secret.txt",
       absolute, absolute.substr(2), "C:" + absolute.substr(2), "sub\\game.zbm", "..", "."};

@@ -58,7 +58,8 @@ std::vector<PackedMember> PackedMembers(const fs::path& dir) {
   std::vector<PackedMember> members;
   for (const auto& e : fs::directory_iterator(dir)) {
     if (e.path().extension() != ".zbm") continue;
-    auto file = platform::File::Open(test::HostDrives(), e.path().string(), platform::OpenMode::ReadBinary);
+    auto file =
+        platform::File::Open(test::HostDrives(), e.path().string(), platform::OpenMode::ReadBinary);
     bool afterMagic = false;
     VisitDirectory(*file, [&](const DirectoryEntry& d) {
       if (afterMagic && d.position == -2) members.push_back({e.path().stem().string(), d.name, d.size});
@@ -80,7 +81,8 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
   // The archive parts are as genuine modules of the sample's time: RAR 2.0 encryption.
   int encrypted = 0;
   for (const auto& e : fs::directory_iterator(data.path())) {
-    auto file = platform::File::Open(test::HostDrives(), e.path().string(), platform::OpenMode::ReadBinary);
+    auto file =
+        platform::File::Open(test::HostDrives(), e.path().string(), platform::OpenMode::ReadBinary);
     for (const platform::rar::ArchiveEntry& entry : platform::rar::ReadArchive(*file).entries) {
       if (!entry.IsEncrypted()) continue;
       ++encrypted;
@@ -94,7 +96,8 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
   console::Cycle c;
   c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
   c.OutDir = platform::ToDosPath(test::HostDrives(), data.path() / "OUT") + "\\";
-  c.IndexCache = std::move(*platform::BufferedFile::Open(test::HostDrives(), work.file("index.tmp"), true));
+  c.IndexCache =
+      std::move(*platform::BufferedFile::Open(test::HostDrives(), work.file("index.tmp"), true));
   test::ScopedCwd cwd(data.path());
 
   std::map<std::string, int> expected = PackedSourceTexts();
@@ -131,7 +134,8 @@ TEST(SampleTexts, TextsOfEachCipherOpen) {
     platform::Machine machine{backend};
     console::Cycle c;
     c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
-    c.IndexCache = std::move(*platform::BufferedFile::Open(test::HostDrives(), work.file("index.tmp"), true));
+    c.IndexCache =
+        std::move(*platform::BufferedFile::Open(test::HostDrives(), work.file("index.tmp"), true));
     test::ScopedCwd cwd(data.path());
     backend.Watch(work.file("7"));
     backend.Key(test::KeyBytes(console::key::kEsc));

@@ -31,7 +31,8 @@ TEST(TextViewerExportName, DotlessTargetsGetTxt) {
       {"   ", ""},
       {"", ""},
   };
-  for (const Case& k : cases) EXPECT_EQ(modules::ExportTarget(test::HostDrives(), k.answer), k.target) << k.answer;
+  for (const Case& k : cases)
+    EXPECT_EQ(modules::ExportTarget(test::HostDrives(), k.answer), k.target) << k.answer;
 }
 
 TEST(TextViewerExportName, ProposalStaysAFileInTheOutputDirectory) {
@@ -161,7 +162,8 @@ TEST_F(TextViewerOutputTest, ExportAndPrintSpeakTheHostsCharacterSet) {
 // for the export.
 TEST_F(TextViewerOutputTest, ExportThatCannotBeConvertedLeavesNoFile) {
   test::ScopedEnv chosen("ZUB98_CHARSET", "utf-8");
-  path = platform::ToDosPath(test::HostDrives(), dir.write("wide.txt", std::string(1000, '\x84') + "\r\n"));
+  path = platform::ToDosPath(test::HostDrives(),
+                             dir.write("wide.txt", std::string(1000, '\x84') + "\r\n"));
   const int status = test::RunWithFileSizeLimit(1500, [&] {
     h.backend.Extended(-key::kF5).Key(test::KeyBytes(key::kEnter));
     View();

@@ -95,7 +95,8 @@ TEST(Files, TextLinesAndBytes) {
   EXPECT_EQ(std::string(buf + 4, 2), "xy");
   EXPECT_EQ(b->Size(), 6);
   EXPECT_FALSE(File::Open(drives, dir.path().string(), OpenMode::ReadText));  // a directory
-  EXPECT_FALSE(File::Open(drives, dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
+  EXPECT_FALSE(
+      File::Open(drives, dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
 }
 
 

@@ -31,10 +31,15 @@ TEST(WorkDirectory, OwnFolderIsMadeAndStaleOnesOfEndedCopiesGo) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   std::string problem;
-  auto own = OpenWorkDirectory(test::HostDrives(), ToDosPath(test::HostDrives(), work) + "\\", {"~zub_vw.tmp"}, &problem);
+  auto own = OpenWorkDirectory(test::HostDrives(), ToDosPath(test::HostDrives(), work) + "\\",
+                               {"~zub_vw.tmp"}, &problem);
   ASSERT_TRUE(own) << problem;
-  EXPECT_EQ(*own, ToDosPath(test::HostDrives(), work / ("~ZUB_" + std::to_string(::getpid()) + ".TMP")) + "\\");
-  EXPECT_EQ(OpenWorkDirectory(test::HostDrives(), ToDosPath(test::HostDrives(), work), {}, &problem), own);  // once per run
+  EXPECT_EQ(
+      *own,
+      ToDosPath(test::HostDrives(), work / ("~ZUB_" + std::to_string(::getpid()) + ".TMP")) + "\\");
+  EXPECT_EQ(
+      OpenWorkDirectory(test::HostDrives(), ToDosPath(test::HostDrives(), work), {}, &problem),
+      own);  // once per run
   EXPECT_EQ(fs::status(*ToHostPath(test::HostDrives(), *own)).permissions(), fs::perms::owner_all);
   for (const char* gone : {"~ZUB_11.TMP", "~ZUB_999999999.TMP"})
     EXPECT_FALSE(fs::exists(work / gone)) << gone;

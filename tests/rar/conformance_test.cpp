@@ -186,7 +186,8 @@ TEST(RarConformance, SuiteArchivesMatchTheRealEngine) {
       test::ScopedCwd cwd(box);
       std::vector<std::string> args = {"x", "-o+", Suite(k.archive), dest.string() + "/"};
       if (*k.password) args.push_back(std::string("-p") + k.password);
-      code = RunExtractor(test::HostDrives(), args, [&](std::string_view line) { (report += line) += '\n'; });
+      code = RunExtractor(test::HostDrives(), args,
+                          [&](std::string_view line) { (report += line) += '\n'; });
     }
     SCOPED_TRACE(report);
     EXPECT_EQ(code, k.code);

@@ -73,10 +73,15 @@ TEST(EncryptedCompressed, Rar20CipherOnRar20Compression) {
   fs::create_directory(dir.file("out"));
   std::string output;
   auto print = [&](std::string_view line) { (output += line) += '\n'; };
-  EXPECT_EQ(RunExtractor(test::HostDrives(), {"e", archive, dir.file("out"), "-p" + kPassword}, print), kExitExtracted) << output;
+  EXPECT_EQ(
+      RunExtractor(test::HostDrives(), {"e", archive, dir.file("out"), "-p" + kPassword}, print),
+      kExitExtracted)
+      << output;
   EXPECT_EQ(Md5(dir.file("out/clam.exe")), "aa15bcf478d165efd2065190eb473bcb");
   fs::remove(dir.file("out/clam.exe"));
-  EXPECT_EQ(RunExtractor(test::HostDrives(), {"e", archive, dir.file("out"), "-pwrong"}, print), kExitCrc) << output;
+  EXPECT_EQ(RunExtractor(test::HostDrives(), {"e", archive, dir.file("out"), "-pwrong"}, print),
+            kExitCrc)
+      << output;
   EXPECT_FALSE(fs::exists(dir.file("out/clam.exe")));
 }
 
@@ -94,11 +99,13 @@ TEST(EncryptedCompressed, ExtractedThroughADecryptedPrivateCopy) {
   fs::create_directory(dir.file("out"));
   std::string output;
   auto print = [&](std::string_view line) { (output += line) += '\n'; };
-  int code = RunExtractor(test::HostDrives(), {"e", archive, "testfile.jpg", dir.file("out"), "-p" + kPassword}, print);
+  int code = RunExtractor(test::HostDrives(),
+                          {"e", archive, "testfile.jpg", dir.file("out"), "-p" + kPassword}, print);
   EXPECT_EQ(code, kExitExtracted) << output;
   EXPECT_EQ(Md5(dir.file("out/testfile.jpg")), "a6bbf07c34efeb128bbb93deb95bfc2c");
 
-  code = RunExtractor(test::HostDrives(), {"e", archive, "testfile.png", dir.file("out"), "-pnot-the-password"}, print);
+  code = RunExtractor(test::HostDrives(),
+                      {"e", archive, "testfile.png", dir.file("out"), "-pnot-the-password"}, print);
   EXPECT_GE(code, 2) << output;
   EXPECT_FALSE(fs::exists(dir.file("out/testfile.png")));
   EXPECT_EQ(output.find("not-the-password"), std::string::npos);

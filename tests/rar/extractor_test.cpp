@@ -28,7 +28,8 @@ struct Outcome {
 
 Outcome Extract(const std::vector<std::string>& args) {
   Outcome r{0, {}};
-  r.code = RunExtractor(test::HostDrives(), args, [&](std::string_view line) { (r.output += line) += '\n'; });
+  r.code = RunExtractor(test::HostDrives(), args,
+                        [&](std::string_view line) { (r.output += line) += '\n'; });
   return r;
 }
 

@@ -158,8 +158,9 @@ TEST(RarWriter, SameInputGivesSameBytesAndFieldsAreAsWritten) {
 TEST(RarWriter, EncryptedEntriesShareOneSaltOfTheWholeContent) {
   test::TempDir dir;
   auto saltsOf = [&](const std::vector<RarMember>& members) {
-    auto file = platform::File::Open(test::HostDrives(), dir.write("a.rar", WriteRarArchive(members, "pw")),
-                                     platform::OpenMode::ReadBinary);
+    auto file =
+        platform::File::Open(test::HostDrives(), dir.write("a.rar", WriteRarArchive(members, "pw")),
+                             platform::OpenMode::ReadBinary);
     std::vector<platform::rar::Salt> salts;
     for (const auto& e : platform::rar::ReadArchive(*file).entries) {
       if (e.IsEncrypted()) salts.push_back(e.salt);

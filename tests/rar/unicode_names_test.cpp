@@ -74,13 +74,16 @@ TEST(UnicodeNames, HostGetsUtf8AndANameItCannotTakeIsReported) {
   // "dé\é€.txt": four single bytes, then "€" in full and ".txt" copied from the plain form.
   std::string archive =
       dir.write("u.rar", WithUnicodeName("d?\\e?.txt\0\x00\x00" "d\xE9\\\xE9\xB0\xAC\x20\x02"s));
-  EXPECT_EQ(RunExtractor(test::HostDrives(), {"x", archive, dir.file("out") + "/"}, print), kExitExtracted) << output;
+  EXPECT_EQ(RunExtractor(test::HostDrives(), {"x", archive, dir.file("out") + "/"}, print),
+            kExitExtracted)
+      << output;
   EXPECT_EQ(dir.read("out/dé/é€.txt"), "text");
   EXPECT_NE(output.find("d\x82\\\x82" "EUR.txt  OK"), std::string::npos) << output;
 
   output.clear();
   archive = dir.write("bad.rar", WithUnicodeName("x\0\x00\x80\x00\xD8"s));
-  EXPECT_EQ(RunExtractor(test::HostDrives(), {"x", archive, dir.file("bad") + "/"}, print), kExitFatal);
+  EXPECT_EQ(RunExtractor(test::HostDrives(), {"x", archive, dir.file("bad") + "/"}, print),
+            kExitFatal);
   EXPECT_NE(output.find("Refused     x  (a name that cannot be written on this host)"), std::string::npos)
       << output;
   EXPECT_FALSE(fs::exists(dir.file("bad")));

@@ -221,7 +221,8 @@ TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
   EXPECT_EQ(c.ViewTypSearch, " doom");
   EXPECT_EQ(configurationModes, std::vector<int>{2});
   EXPECT_FALSE(c.IndexCache.has_value());
-  EXPECT_FALSE(platform::FileLength(test::HostDrives(), cache));  // removed, not emptied under a reader
+  EXPECT_FALSE(
+      platform::FileLength(test::HostDrives(), cache));  // removed, not emptied under a reader
 }
 
 TEST_F(ToolbarTest, ASearchOfBlanksOrEscChangesNothing) {

@@ -37,7 +37,9 @@ struct SettingsFixture {
     cwd.emplace(dir.path() / "cur");
   }
   fs::path Work() const { return dir.path() / "temp" / "~ZUB_DOS.TMP"; }
-  std::string WorkDos() const { return platform::ToDosPath(test::HostDrives(), dir.path() / "temp") + "\\~ZUB_DOS.TMP\\"; }
+  std::string WorkDos() const {
+    return platform::ToDosPath(test::HostDrives(), dir.path() / "temp") + "\\~ZUB_DOS.TMP\\";
+  }
   void PutIni(const std::string& keys) { dir.write("cur/ZUB98DOS.INI", "[Settings]\r\n" + keys); }
   void PutWorkIni(const std::string& keys) {
     fs::create_directories(Work());
@@ -85,7 +87,8 @@ TEST(ReadSettings, WorkDirFromTempOrTmp) {
     test::ScopedEnv tmp("TMP", full(k.tmp));
     fs::create_directories(f.dir.path() / k.expected);
     f.Run();
-    const std::string shared = platform::ToDosPath(test::HostDrives(), f.dir.path() / k.expected) + "\\~ZUB_DOS.TMP\\";
+    const std::string shared =
+        platform::ToDosPath(test::HostDrives(), f.dir.path() / k.expected) + "\\~ZUB_DOS.TMP\\";
     EXPECT_EQ(f.c.SharedWorkDir, shared);
     // Scratch files go to a folder of this run's own inside it.
     EXPECT_EQ(f.c.WorkDir.rfind(shared + "~ZUB_", 0), 0u) << f.c.WorkDir;
@@ -196,7 +199,8 @@ TEST(ReadSettings, WorkDirWithoutTempIsPerUser) {
     const fs::path expected = runtimeDir ? f.dir.path() / "run" / "~ZUB_DOS.TMP"
                                          : f.dir.path() / "host" /
                                                ("~ZUB_DOS-" + std::to_string(::geteuid()) + ".TMP");
-    EXPECT_EQ(f.c.SharedWorkDir, platform::ToDosPath(test::HostDrives(), expected) + "\\") << runtimeDir;
+    EXPECT_EQ(f.c.SharedWorkDir, platform::ToDosPath(test::HostDrives(), expected) + "\\")
+        << runtimeDir;
     EXPECT_EQ(fs::status(expected).permissions(), fs::perms::owner_all);
   }
 }

@@ -88,10 +88,10 @@ class ModuleReader {
     if (modules::LookupMember(hm_.machine, cycle_, module, member, number) != -2) return "<none>";
     const fs::path target = work_ / std::to_string(number);
     fs::remove(target);
-    platform::rar::RunExtractor(hm_.machine.drives,
-                                {"e", module, std::to_string(number), "-o+", work_.string(), "-kb",
-                                 "-pany"},
-                                [](std::string_view) {});
+    platform::rar::RunExtractor(
+        hm_.machine.drives,
+        {"e", module, std::to_string(number), "-o+", work_.string(), "-kb", "-pany"},
+        [](std::string_view) {});
     std::ifstream in(target, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -98,10 +98,10 @@ class ZbmpackTree : public ::testing::Test {
     fs::path work = dir->path() / "work";
     fs::create_directories(work);
     fs::remove(work / std::to_string(number));
-    *code = platform::rar::RunExtractor(test::HostDrives(),
-                                        {"e", Module(module), std::to_string(number), "-o+",
-                                         work.string(), "-kb", "-p" + password},
-                                        [](std::string_view) {});
+    *code = platform::rar::RunExtractor(
+        test::HostDrives(),
+        {"e", Module(module), std::to_string(number), "-o+", work.string(), "-kb", "-p" + password},
+        [](std::string_view) {});
     return fs::exists(work / std::to_string(number)) ? dir->read("work/" + std::to_string(number))
                                                       : "";
   }
@@ -126,7 +126,8 @@ TEST_F(ZbmpackTree, IndexModuleReadsBackThroughTheProgramsLookups) {
   int32_t first = Lookup("index.zbm", "index", count);
   ASSERT_GT(first, 0);
   ASSERT_EQ(count, 2);
-  auto file = platform::File::Open(test::HostDrives(), Module("index.zbm"), platform::OpenMode::ReadBinary);
+  auto file =
+      platform::File::Open(test::HostDrives(), Module("index.zbm"), platform::OpenMode::ReadBinary);
   ASSERT_TRUE(file);
   struct Entry {
     const char* name;
@@ -229,7 +230,8 @@ TEST(ZbmpackCipher, EachCipherIsReadByTheRealEngineAndOurExtractor) {
               std::string::npos) << listed.output;
     fs::create_directories(dir.path() / "work");
     int code = platform::rar::RunExtractor(
-        test::HostDrives(), {"e", module, "1", dir.file("work"), "-p" + modules::ArchivePassword()}, [](std::string_view) {});
+        test::HostDrives(), {"e", module, "1", dir.file("work"), "-p" + modules::ArchivePassword()},
+        [](std::string_view) {});
     EXPECT_EQ(code, platform::rar::kExitExtracted);
     EXPECT_EQ(dir.read("work/1"), "~E\r\nType IDDQD.\r\n~G\r\nIDDQD eintippen.\r\n===\r\n");
     if (engine.empty()) continue;

@@ -136,7 +136,8 @@ void ModuleWriter::WriteTo(const std::string& path) const {
   std::string bytes = Build();
   std::string error;
   // A host path: C: is the host root, so it names itself (letter case aside).
-  auto file = platform::File::Open(platform::DriveMap(), path, platform::OpenMode::WriteText, &error);
+  auto file =
+      platform::File::Open(platform::DriveMap(), path, platform::OpenMode::WriteText, &error);
   if (!file) throw std::runtime_error("cannot create " + path + ": " + error);
   if (!file->Write(bytes) || !file->Close()) throw std::runtime_error("cannot write " + path);
 }

@@ -69,7 +69,8 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
   std::string report;
   std::string password = modules::ArchivePassword();
   const int code = platform::rar::RunExtractor(
-      platform::DriveMap(), {"e", modulePath, name, "-o+", scratch.path() + "/", "-kb", "-p" + password},
+      platform::DriveMap(),
+      {"e", modulePath, name, "-o+", scratch.path() + "/", "-kb", "-p" + password},
       [&report](std::string_view line) { (report += line) += '\n'; });
   std::fill(password.begin(), password.end(), '\0');
   std::ifstream in(fs::path(scratch.path()) / name, std::ios::binary);

@@ -81,7 +81,8 @@ CommandResult RunBatch(const std::string& path, ShellState& shell) {
     if (text.empty() || text[0] == ':') continue;
     bool hidden = text[0] == '@';
     if (hidden) text.erase(0, 1);
-    if (shell.echo && !hidden) shell.screen(CurrentDosDirectory(shell.drives) + ">" + EchoedLine(text) + "\r\n");
+    if (shell.echo && !hidden)
+      shell.screen(CurrentDosDirectory(shell.drives) + ">" + EchoedLine(text) + "\r\n");
     CommandResult r = ExecuteLine(text, shell);
     if (r.external) shell.errorLevel = r.code;
     if (shell.gotoLabel) {

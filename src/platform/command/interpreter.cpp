@@ -59,7 +59,8 @@ std::optional<std::string> BatchFile(const DriveMap& drives, const std::string& 
   if (lower.size() > 4 && lower.substr(lower.size() - 4) == ".bat") {
     return FileLength(drives, name) ? std::optional(name) : std::nullopt;
   }
-  if (lower.find('.') == std::string::npos && FileLength(drives, name + ".bat")) return name + ".bat";
+  if (lower.find('.') == std::string::npos && FileLength(drives, name + ".bat"))
+    return name + ".bat";
   return std::nullopt;
 }
 
@@ -101,7 +102,8 @@ std::optional<Writer> OutputWriter(const std::optional<Redirection>& output,
                                    std::optional<File>& file, ShellState& shell) {
   if (!output) return shell.screen;
   if (IsNul(output->target)) return Writer([](std::string_view) {});
-  file = File::Open(shell.drives, output->target, output->append ? OpenMode::AppendText : OpenMode::WriteText);
+  file = File::Open(shell.drives, output->target,
+                    output->append ? OpenMode::AppendText : OpenMode::WriteText);
   if (!file) {
     shell.screen("Cannot write to " + output->target + "\r\n");
     return std::nullopt;

@@ -52,8 +52,10 @@ constexpr size_t kHostNameMax = 255;
 // mapping of the destination (which finds existing folders without regard to
 // case); another is the destination's host path with the UTF-8 components.
 std::optional<fs::path> HostTarget(const DriveMap& drives, const std::string& destination,
-                                   const std::string& dosRelative, const std::string& utf8Relative) {
-  if (Cp437ToUtf8(dosRelative) == utf8Relative) return ToHostPath(drives, JoinDos(destination, dosRelative));
+                                   const std::string& dosRelative,
+                                   const std::string& utf8Relative) {
+  if (Cp437ToUtf8(dosRelative) == utf8Relative)
+    return ToHostPath(drives, JoinDos(destination, dosRelative));
   auto base = ToHostPath(drives, destination.empty() ? std::string(".") : destination);
   if (!base) return std::nullopt;
   size_t start = 0;
@@ -76,7 +78,8 @@ std::vector<std::string> ArchiveNames(const DriveMap& drives, const std::string&
   std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
   if (!HasWildcards(mask)) return {pattern};
   std::vector<std::string> names;
-  for (const DirectoryEntry& e : ListDirectory(drives, folder.empty() ? std::string(".") : folder)) {
+  for (const DirectoryEntry& e :
+       ListDirectory(drives, folder.empty() ? std::string(".") : folder)) {
     if (!e.isDirectory && MatchesMask(mask, e.name)) names.push_back(folder + e.name);
   }
   std::sort(names.begin(), names.end());
@@ -256,7 +259,8 @@ class ArchiveExtraction {
 
 }  // namespace
 
-int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args, const ExtractorPrint& print) {
+int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args,
+                 const ExtractorPrint& print) {
   std::string error;
   auto options = ParseExtractorArguments(drives, args, error);
   if (!options) {
@@ -269,7 +273,8 @@ int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args, c
     print("No archives match " + options->archive);
     return kExitNothing;
   }
-  for (const std::string& archive : archives) ArchiveExtraction(drives, *options, print, tally).Run(archive);
+  for (const std::string& archive : archives)
+    ArchiveExtraction(drives, *options, print, tally).Run(archive);
   print("");
   if (tally.errors > 0) {
     print("Total errors: " + std::to_string(tally.errors));

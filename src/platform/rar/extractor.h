@@ -29,6 +29,7 @@ using ExtractorPrint = std::function<void(std::string_view)>;
 
 // args are the words after the program name: "e" or "x", switches, the archive,
 // names, the destination.
-int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args, const ExtractorPrint& print);
+int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args,
+                 const ExtractorPrint& print);
 
 }  // namespace zub::platform::rar

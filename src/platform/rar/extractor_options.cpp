@@ -31,7 +31,8 @@ bool LooksLikeDestination(const DriveMap& drives, const std::string& name) {
 
 }  // namespace
 
-std::optional<ExtractorOptions> ParseExtractorArguments(const DriveMap& drives, const std::vector<std::string>& args,
+std::optional<ExtractorOptions> ParseExtractorArguments(const DriveMap& drives,
+                                                        const std::vector<std::string>& args,
                                                         std::string& error) {
   ExtractorOptions o;
   std::vector<std::string> names;

@@ -24,7 +24,8 @@ struct ExtractorOptions {
 // Nothing, with a message that never repeats the password, on a bad line.
 // The last name is the destination when it ends with "\" or "/", is empty, or
 // names an existing directory.
-std::optional<ExtractorOptions> ParseExtractorArguments(const DriveMap& drives, const std::vector<std::string>& args,
+std::optional<ExtractorOptions> ParseExtractorArguments(const DriveMap& drives,
+                                                        const std::vector<std::string>& args,
                                                         std::string& error);
 
 }  // namespace zub::platform::rar
