@@ -92,7 +92,7 @@ std::map<fs::path, int64_t> Tree() {
 
 const char* const kCallNames[] = {"dir", "sort", "echo", "copy", "md", "unrar"};
 
-void CheckCall(std::string_view line) {
+void CheckCall(const platform::DriveMap& drives, std::string_view line) {
   if (line.empty()) return;
   const auto choice = static_cast<uint8_t>(line[0]);
   cmd::CommandCall call;
@@ -112,10 +112,10 @@ void CheckCall(std::string_view line) {
   }
   const bool onlyOutput = call.name == "dir" || call.name == "sort" || call.name == "echo";
   const auto before = Tree();
-  cmd::RunCommandCall(place.drives.Drives(), call, [](std::string_view) {});
+  cmd::RunCommandCall(drives, call, [](std::string_view) {});
   if (!onlyOutput) return;
   std::optional<fs::path> target;
-  if (!call.redirect.empty()) target = platform::ToHostPath(place.drives.Drives(), call.redirect);
+  if (!call.redirect.empty()) target = platform::ToHostPath(drives, call.redirect);
   for (const auto& [path, size] : Tree()) {
     auto old = before.find(path);
     if (old != before.end() && old->second == size) continue;
@@ -141,10 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   size_t shown = 0;
   cmd::OutputSink screen = [&](std::string_view out) { shown += out.size(); };
-  cmd::ShellState shell(screen);
+  cmd::ShellState shell(place.drives.Drives(), screen);
   shell.batchLinesLeft = 2000;  // a looping batch file ends in a fraction of a second
   cmd::ExecuteLine(first, shell);
-  CheckCall(second);
+  CheckCall(place.drives.Drives(), second);
   cmd::ExecuteLine("run", shell);
   place.drives.CheckOutsideUntouched();
   return 0;

@@ -40,14 +40,14 @@ struct Place {
 const char* const kLanguages[] = {"E", "G", "B", "E"};
 constexpr int64_t kRecord = console::kIndexRecordSize;
 
-void SetUp(console::Cycle& c, uint8_t choice) {
+void SetUp(const platform::DriveMap& drives, console::Cycle& c, uint8_t choice) {
   c.Language = kLanguages[choice & 3];
   c.ViewTyp = (choice >> 2) & 3;
   c.ViewTypSearch = "ga";
   c.WorkDir = "C:\\TEMP\\";
   c.IssueTexts = {"Issue", "Short", "Date"};
   c.IndexCacheName = c.WorkDir + "index.tmp";
-  c.IndexCache = platform::BufferedFile::Open(m.drives, c.IndexCacheName, true);
+  c.IndexCache = platform::BufferedFile::Open(drives, c.IndexCacheName, true);
   if (!c.IndexCache) std::abort();
 }
 
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine m;
   m.drives = place.drives.Drives();
   console::Cycle c;
-  SetUp(c, choice);
+  SetUp(m.drives, c, choice);
   if (choice & 0x10) {
     CheckValidation(c, m, rest);
   } else {

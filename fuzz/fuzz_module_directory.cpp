@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cheats > 101) std::abort();
   }
 
-  auto module = platform::File::Open(m.drives, ModulePath(), platform::OpenMode::ReadBinary);
+  auto module = platform::File::Open(machine.drives, ModulePath(), platform::OpenMode::ReadBinary);
   if (!module) return 0;
   int64_t entries = 0;
   modules::VisitDirectory(*module, [&](const modules::DirectoryEntry& e) {
