@@ -226,6 +226,22 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
+// What a backend on the terminal delivers once `bytes` are typed into it: at
+// least `keyCount` keys and `mouseCount` mouse changes, or what came within a second.
+struct Delivered {
+  std::deque<std::string> keys;
+  std::deque<MouseEvent> mouse;
+};
+Delivered TypeAndPoll(Pty& pty, Backend& backend, std::string_view bytes, size_t keyCount,
+                      size_t mouseCount) {
+  pty.Type(bytes);
+  Delivered d;
+  for (int i = 0; i < 50 && (d.keys.size() < keyCount || d.mouse.size() < mouseCount); ++i) {
+    backend.Poll(d.keys, d.mouse, 20);
+  }
+  return d;
+}
+
 TEST(TerminalInputLog, RecordsBytesKeysAndMouseReportsAppendedToAPrivateFile) {
   test::TempDir dir;
   const std::string path = dir.write("keys.log", "earlier run\n");
@@ -235,15 +251,13 @@ TEST(TerminalInputLog, RecordsBytesKeysAndMouseReportsAppendedToAPrivateFile) {
   Pty pty;
   auto backend = CreateTerminalBackend(pty.slave(), pty.slave());
   ASSERT_TRUE(backend);
-  pty.Type("\x1b[Ax\xc3\xa4\x1b[<0;3;4M");
-  std::deque<std::string> keys;
-  std::deque<MouseEvent> mouse;
-  for (int i = 0; i < 50 && (keys.size() < 3 || mouse.empty()); ++i) backend->Poll(keys, mouse, 20);
+  TypeAndPoll(pty, *backend, "\x1b[Ax\xc3\xa4\x1b[<0;3;4M", 3, 1);
   backend.reset();
 
   const std::string text = FileText(path);
   EXPECT_EQ(text.rfind("earlier run\n", 0), 0u) << text;
-  EXPECT_NE(text.find("read  1b 5b 41 78 c3 a4 1b 5b 3c 30 3b 33 3b 34 4d\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("read  1b 5b 41 78 c3 a4 1b 5b 3c 30 3b 33 3b 34 4d\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("key   00 48\n"), std::string::npos) << text;
   EXPECT_NE(text.find("key   'x'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("key   84\n"), std::string::npos) << text;  // a typed letter, as CP437
@@ -278,11 +292,7 @@ TEST(TerminalInputLog, IsNewAndPrivateAndNeverWrittenThroughALink) {
   Pty pty;
   auto backend = CreateTerminalBackend(pty.slave(), pty.slave());
   ASSERT_TRUE(backend);
-  pty.Type("q");
-  std::deque<std::string> keys;
-  std::deque<MouseEvent> mouse;
-  for (int i = 0; i < 50 && keys.empty(); ++i) backend->Poll(keys, mouse, 20);
-  EXPECT_EQ(keys, std::deque<std::string>{"q"});
+  EXPECT_EQ(TypeAndPoll(pty, *backend, "q", 1, 0).keys, std::deque<std::string>{"q"});
   EXPECT_EQ(FileText(target), "");
 }
 
