@@ -38,10 +38,11 @@ void Changed(const DriveMap& drives, const fs::path& host) {
 
 // The host path under construction while a DOS path is mapped, one component
 // at a time. Every step costs time in proportion to that component only: ".."
-// cuts the text back to a remembered length, a directory is read for a
-// case-blind match (through the map's folded names), and once a component is missing (or the
-// path is longer than the host takes) the rest is appended without asking the
-// host, since nothing below a missing name can exist.
+// cuts the text back to a remembered length, a case-blind match comes from the
+// drive map's record of the directory's names (read again only when the
+// directory changed), and once a component is missing (or the path is longer
+// than the host takes) the rest is appended without asking the host, since
+// nothing below a missing name can exist.
 class HostPathBuilder {
  public:
   // `floor`: the drive's root, which ".." never goes above; `start`: where
