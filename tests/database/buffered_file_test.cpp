@@ -136,7 +136,7 @@ TEST(BufferedFile, ARunWrittenThroughThatTheFileRefusesSaysWhy) {
   test::TempDir dir;
   const std::string path = dir.file("cache.tmp");
   const int status = test::RunWithFileSizeLimit(BufferedFile::kBlockSize, [&] {
-    auto f = BufferedFile::Open(path, true);
+    auto f = BufferedFile::Open(test::HostDrives(), path, true);
     if (!f) return 1;
     const std::string run(BufferedFile::kBlockSize * 2, 'r');
     if (f->WriteThrough(0, run.data(), run.size())) return 2;
