@@ -144,7 +144,8 @@ void BM_OpenLastCheat(benchmark::State& state) {
   const int32_t first = zub::modules::LookupMember(m, c, module, index, records);
   const int32_t record = state.range(0) == 0 ? 0 : records - 1;
   zub::console::IndexRecordBytes r{};
-  auto file = zub::platform::File::Open(zub::platform::DriveMap(), module, zub::platform::OpenMode::ReadBinary);
+  auto file = zub::platform::File::Open(zub::platform::DriveMap(), module,
+                                        zub::platform::OpenMode::ReadBinary);
   if (!file || file->ReadAt(72LL * (first + record), r.data(), r.size()) != r.size()) {
     state.SkipWithError("the index record cannot be read");
     return;
@@ -163,10 +164,10 @@ void BM_OpenLastCheat(benchmark::State& state) {
       break;
     }
     fs::remove(work / std::to_string(number));
-    zub::platform::rar::RunExtractor(zub::platform::DriveMap(),
-                                     {"e", module, std::to_string(number), "-o+", work.string(),
-                                      "-kb", "-pany"},
-                                     [](std::string_view) {});
+    zub::platform::rar::RunExtractor(
+        zub::platform::DriveMap(),
+        {"e", module, std::to_string(number), "-o+", work.string(), "-kb", "-pany"},
+        [](std::string_view) {});
     bytes = fs::file_size(work / std::to_string(number));
   }
   state.counters["text_bytes"] = static_cast<double>(bytes);

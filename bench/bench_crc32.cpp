@@ -60,7 +60,8 @@ void Memory(benchmark::State& state, Update update) {
 }
 
 void BM_Crc32Bytewise(benchmark::State& state) {
-  Memory(state, [](const uint8_t* p, size_t n) { return zub::test::Crc32UpdateBytewise(~0u, p, n); });
+  Memory(state,
+         [](const uint8_t* p, size_t n) { return zub::test::Crc32UpdateBytewise(~0u, p, n); });
 }
 BENCHMARK(BM_Crc32Bytewise)->Unit(benchmark::kMillisecond);
 

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text = rest.substr(std::min(cut + 1, rest.size()));
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "VIEW.TXT", text);
 
-  auto file = platform::File::Open(place.drives.Drives(), "VIEW.TXT", platform::OpenMode::ReadBinary);
+  auto file =
+      platform::File::Open(place.drives.Drives(), "VIEW.TXT", platform::OpenMode::ReadBinary);
   if (!file) std::abort();
   int progressCalls = 0;
   auto index = modules::BuildLineIndex(*file, start, wrap, search, [&](int) { ++progressCalls; });

@@ -52,7 +52,8 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath);
 
 // Renames a file, replacing what has the new name (a link there is replaced,
 // not followed). False when it cannot be done.
-[[nodiscard]] bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_view toDos);
+[[nodiscard]] bool RenameFile(const DriveMap& drives, std::string_view fromDos,
+                              std::string_view toDos);
 
 // Creates one directory. False when it exists already or cannot be made.
 [[nodiscard]] bool MakeDirectory(const DriveMap& drives, std::string_view dosPath);
@@ -137,6 +138,7 @@ class File {
 };
 
 // Reads a whole file as bytes; nothing when it cannot be read.
-[[nodiscard]] std::optional<std::string> ReadWholeFile(const DriveMap& drives, std::string_view dosPath);
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const DriveMap& drives,
+                                                       std::string_view dosPath);
 
 }  // namespace zub::platform

@@ -62,9 +62,8 @@ Sequences ModeSequences(const TerminalInfo& info, bool cursorShapes) {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend(int inputFd, int outputFd, std::unique_ptr<TerminalModes> modes,
-                  ColorDepth depth, bool cursorShapes, bool scrollRegion,
-                  std::unique_ptr<InputLog> log)
+  TerminalBackend(int inputFd, int outputFd, std::unique_ptr<TerminalModes> modes, ColorDepth depth,
+                  bool cursorShapes, bool scrollRegion, std::unique_ptr<InputLog> log)
       : input_(inputFd),
         output_(outputFd),
         modes_(std::move(modes)),
@@ -287,8 +286,8 @@ std::unique_ptr<Backend> CreateTerminalBackend(int inputFd, int outputFd) {
   Sequences sequences = ModeSequences(info, cursorShapes);
   auto modes = TerminalModes::Start(inputFd, outputFd, sequences.enter, sequences.leave);
   if (!modes) return nullptr;
-  return std::make_unique<TerminalBackend>(inputFd, outputFd, std::move(modes), depth,
-                                           cursorShapes, info.scrollRegion, std::move(log));
+  return std::make_unique<TerminalBackend>(inputFd, outputFd, std::move(modes), depth, cursorShapes,
+                                           info.scrollRegion, std::move(log));
 }
 
 }  // namespace zub::platform
