@@ -179,30 +179,137 @@ class NameTable {
   std::vector<uint32_t> slots_;
 };
 
-// The members of a module by name, in lower case; the first of a name counts,
-// as a lookup of the directory finds it.
+// Runs work(0) to work(n - 1) on n threads, the calling one among them.
+template <typename Work>
+void OnThreads(unsigned n, Work&& work) {
+  std::vector<std::thread> pool;
+  for (unsigned k = 1; k < n; ++k) pool.emplace_back([&work, k] { work(k); });
+  work(0);
+  for (std::thread& t : pool) t.join();
+}
+
+// Sorts values that are mostly in order already: the few that come after a
+// bigger one are taken out, sorted and merged back.
+void SortMostlySorted(std::vector<int64_t>& values) {
+  if (std::is_sorted(values.begin(), values.end())) return;
+  std::vector<int64_t> late;
+  size_t kept = 0;
+  for (const int64_t v : values) {
+    if (kept > 0 && v < values[kept - 1]) late.push_back(v);
+    else values[kept++] = v;
+  }
+  values.resize(kept);
+  std::sort(late.begin(), late.end());
+  std::vector<int64_t> merged(values.size() + late.size());
+  std::merge(values.begin(), values.end(), late.begin(), late.end(), merged.begin());
+  values = std::move(merged);
+}
+
+// The members of a module by name, in lower case, found in the directory's own
+// bytes (names folded in place). The first of a name counts, as a lookup of the
+// directory finds it; a marked name ("\xE1x") also counts as "x". A big
+// directory is read and its table made on several threads: each thread folds a
+// run of entries, then keeps the names whose hashes fall in its share of the
+// table, in directory order.
 class MemberTable {
  public:
-  void Add(std::string_view name, MemberPlace place) {
-    if (names_.Add(name) == places_.size()) places_.push_back(place);
+  // `entries` directory entries of 32 bytes from `bytes`; names count from entry `from` on.
+  void Build(std::vector<uint8_t> bytes, size_t from, unsigned threads) {
+    bytes_ = std::move(bytes);
+    count_ = bytes_.size() / modules::kDirectoryEntrySize;
+    from_ = std::min(from, count_);
+    first_.assign(count_, 0);
+    threads = std::max(1u, threads);
+    std::vector<uint32_t> hashes(count_);
+    OnThreads(threads, [&](unsigned t) {
+      for (size_t k = count_ * t / threads; k < count_ * (t + 1) / threads; ++k) {
+        uint8_t* name = Entry(k) + 1;
+        const size_t length = std::min<size_t>(Entry(k)[0], modules::kMemberNameWidth);
+        for (size_t i = 0; i < length; ++i) name[i] = console::FoldAZ(name[i]);
+        hashes[k] = Hash(Name(k));
+      }
+    });
+    parts_.assign(threads, {});
+    const size_t perPart = (count_ - from_) / threads + 1;
+    OnThreads(threads, [&](unsigned t) {
+      std::vector<uint64_t>& slots = parts_[t];
+      size_t size = 64;
+      while (size < perPart * 2 + perPart / 4) size *= 2;
+      slots.assign(size, 0);
+      for (size_t k = from_; k < count_; ++k) {
+        const std::string_view name = Name(k);
+        if (name.empty()) continue;
+        if (name[0] == modules::kMarkedNamePrefix) {
+          const std::string_view bare = name.substr(1);
+          const uint32_t hash = Hash(bare);
+          if (hash % threads == t) Insert(slots, bare, hash, k << 1 | 1);
+        }
+        if (hashes[k] % threads == t && Insert(slots, name, hashes[k], k << 1)) first_[k] = 1;
+      }
+    });
   }
-  void Reserve(size_t n) {
-    names_.Reserve(n);
-    places_.reserve(n);
-  }
-  // Cheats mostly name the members in directory order, so the one after the
+
+  // Cheats mostly name the members in directory order, so the entry after the
   // last found (`last`, the reader's own) is tried first.
-  const MemberPlace* Find(std::string_view name, uint32_t& last) const {
-    uint32_t k = last + 1;
-    if (k >= names_.Size() || names_.Name(k) != name) k = names_.Find(name);
-    if (k == NameTable::kNone) return nullptr;
+  std::optional<MemberPlace> Find(std::string_view name, size_t& last) const {
+    size_t k = last + 1;
+    if (k >= count_ || !first_[k] || Name(k) != name) {
+      const uint32_t hash = Hash(name);
+      const std::vector<uint64_t>& slots = parts_[hash % parts_.size()];
+      const size_t mask = slots.size() - 1;
+      for (size_t at = (hash ^ hash >> 15) & mask;; at = (at + 1) & mask) {
+        const uint64_t slot = slots[at];
+        if (slot == 0) return std::nullopt;
+        if (static_cast<uint32_t>(slot >> 32) == hash && KeyOf(slot) == name) {
+          k = (static_cast<uint32_t>(slot) - 1) >> 1;
+          break;
+        }
+      }
+    }
     last = k;
-    return &places_[k];
+    const uint8_t* e = Entry(k);
+    return MemberPlace{LoadInt32(e + 24), LoadInt32(e + 28)};
+  }
+
+  int32_t Position(size_t k) const { return LoadInt32(Entry(k) + 24); }
+  std::string_view Name(size_t k) const {
+    const uint8_t* e = Entry(k);
+    return {reinterpret_cast<const char*>(e + 1), std::min<size_t>(e[0], modules::kMemberNameWidth)};
+  }
+  static int32_t LoadInt32(const uint8_t* p) {
+    return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
   }
 
  private:
-  NameTable names_;
-  std::vector<MemberPlace> places_;
+  static uint32_t Hash(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (char ch : name) h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
+    return h;
+  }
+  // The name a slot stands for: its entry's, without the mark when the low bit says so.
+  std::string_view KeyOf(uint64_t slot) const {
+    const auto value = static_cast<uint32_t>(slot) - 1;
+    return Name(value >> 1).substr(value & 1);
+  }
+  // Adds the key unless it is there already; true when added.
+  bool Insert(std::vector<uint64_t>& slots, std::string_view key, uint32_t hash, size_t value) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = (hash ^ hash >> 15) & mask;; at = (at + 1) & mask) {
+      const uint64_t slot = slots[at];
+      if (slot == 0) {
+        slots[at] = uint64_t{hash} << 32 | (value + 1);
+        return true;
+      }
+      if (static_cast<uint32_t>(slot >> 32) == hash && KeyOf(slot) == key) return false;
+    }
+  }
+  uint8_t* Entry(size_t k) { return bytes_.data() + k * modules::kDirectoryEntrySize; }
+  const uint8_t* Entry(size_t k) const { return bytes_.data() + k * modules::kDirectoryEntrySize; }
+
+  std::vector<uint8_t> bytes_;  // the directory
+  size_t count_ = 0, from_ = 0;
+  std::vector<uint8_t> first_;  // per entry: whether it is the first of its name
+  std::vector<std::vector<uint64_t>> parts_;  // hash << 32 | (entry << 1 | marked) + 1
 };
 
 // A module that cheats take their texts from: its members by name and where
@@ -216,8 +323,10 @@ struct TextModule {
   int64_t directoryStart = 0;
 };
 
+constexpr size_t kEntriesPerThread = 32768;
+
 std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
-                                           const std::string& path) {
+                                           const std::string& path, unsigned threads) {
   auto t = std::make_unique<TextModule>();
   t->path = path;
   if (path.empty()) return t;
@@ -226,30 +335,36 @@ std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
   t->present = true;
   t->size = file->Size();
   t->directoryStart = t->size;
-  bool first = true, magicSeen = false;
+  bool any = false;
   modules::VisitDirectory(*file, [&](const modules::DirectoryEntry& e) {
-    if (first) {
-      t->directoryStart = e.offset;
-      // Every entry may name a member, and a marked one twice.
-      const auto entries = static_cast<size_t>((t->size - e.offset) / modules::kDirectoryEntrySize);
-      t->members.Reserve(entries + entries / 8);
-      t->starts.reserve(entries);
-    }
-    first = false;
-    std::string name = console::LowerAZ(e.name);
-    const int64_t start = name == "index" ? int64_t{e.position} * console::kIndexRecordSize
-                                          : int64_t{e.position};
-    if (start > 0) t->starts.push_back(start);
-    if (magicSeen && !name.empty()) {
-      // A lookup of "x" also finds "\xE1x": whichever comes first counts.
-      if (name[0] == modules::kMarkedNamePrefix)
-        t->members.Add(std::string_view(name).substr(1), {e.position, e.size});
-      t->members.Add(name, {e.position, e.size});
-    }
-    magicSeen = magicSeen || modules::IsModuleMagic(e.name);
-    return false;
+    t->directoryStart = e.offset;
+    any = true;
+    return true;
   });
-  if (!std::is_sorted(t->starts.begin(), t->starts.end())) std::sort(t->starts.begin(), t->starts.end());
+  if (!any) return t;
+  // Every complete entry from the directory's start to the end of the file.
+  constexpr auto kEntry = static_cast<int64_t>(modules::kDirectoryEntrySize);
+  std::vector<uint8_t> bytes(static_cast<size_t>((t->size - t->directoryStart) / kEntry * kEntry));
+  bytes.resize(file->ReadAt(t->directoryStart, bytes.data(), bytes.size()) / kEntry * kEntry);
+  const size_t count = bytes.size() / kEntry;
+  size_t magic = count;
+  for (size_t k = 0; k < count && magic == count; ++k) {
+    const uint8_t* e = bytes.data() + k * kEntry;
+    const std::string_view name(reinterpret_cast<const char*>(e + 1),
+                                std::min<size_t>(e[0], modules::kMemberNameWidth));
+    if (modules::IsModuleMagic(name)) magic = k;
+  }
+  threads = static_cast<unsigned>(std::clamp<size_t>(count / kEntriesPerThread, 1, threads));
+  t->members.Build(std::move(bytes), magic + 1, threads);
+  t->starts.reserve(count);
+  for (size_t k = 0; k < count; ++k) {
+    const std::string_view name = t->members.Name(k);
+    const int32_t position = t->members.Position(k);
+    const int64_t start = name == "index" ? int64_t{position} * console::kIndexRecordSize
+                                          : int64_t{position};
+    if (start > 0) t->starts.push_back(start);
+  }
+  SortMostlySorted(t->starts);
   return t;
 }
 
@@ -258,7 +373,7 @@ std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
 struct OpenModule {
   std::optional<platform::File> file;
   std::optional<WindowReader> reader;
-  uint32_t lastMember = NameTable::kNone;
+  size_t lastMember = SIZE_MAX;
   size_t nextStart = 0;
 };
 
@@ -299,8 +414,8 @@ void PutVarint(std::string& out, uint64_t value) {
 
 // The words of a chunk, numbered in the order they were first added. Every word
 // of every text is looked up, by the hash its reader works out as it folds the
-// characters; slots keep the hash beside the number, so a lookup compares bytes
-// only when the hashes agree.
+// characters; a slot holds the word itself beside its number and part of its
+// hash, so a lookup reads one slot and compares bytes only when the hashes agree.
 class WordTable {
  public:
   static constexpr uint64_t kHashStart = 1469598103934665603ull;
@@ -313,39 +428,43 @@ class WordTable {
     if (names_.size() * 2 >= slots_.size()) Grow();
     const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t k = Slot(hash);; k = (k + 1) & (slots_.size() - 1)) {
-      const uint64_t slot = slots_[k];
-      if (slot == 0) {
+      Entry& slot = slots_[k];
+      if (slot.id == 0) {
         names_.emplace_back(word);
-        padded_.emplace_back();
-        std::memcpy(padded_.back().data(), padded, modules::kMaxWordBytes);
         hashes_.push_back(hash);
-        slots_[k] = uint64_t{tag} << 32 | names_.size();
-        return static_cast<uint32_t>(names_.size() - 1);
+        std::memcpy(slot.word, padded, modules::kMaxWordBytes);
+        slot.tag = tag;
+        slot.id = static_cast<uint32_t>(names_.size());
+        return slot.id - 1;
       }
-      if (static_cast<uint32_t>(slot >> 32) == tag) {
-        const auto id = static_cast<uint32_t>(slot) - 1;
-        if (std::memcmp(padded_[id].data(), padded, modules::kMaxWordBytes) == 0) return id;
-      }
+      if (slot.tag == tag && std::memcmp(slot.word, padded, modules::kMaxWordBytes) == 0)
+        return slot.id - 1;
     }
   }
   uint32_t Size() const { return static_cast<uint32_t>(names_.size()); }
   const std::string& Name(uint32_t id) const { return names_[id]; }
 
  private:
+  struct alignas(32) Entry {
+    char word[modules::kMaxWordBytes];
+    uint32_t tag;
+    uint32_t id;  // number + 1; 0 for a free slot
+  };
   size_t Slot(uint64_t hash) const { return static_cast<size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1); }
   void Grow() {
-    slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
-    for (uint32_t id = 0; id < names_.size(); ++id) {
-      size_t k = Slot(hashes_[id]);
-      while (slots_[k] != 0) k = (k + 1) & (slots_.size() - 1);
-      slots_[k] = (hashes_[id] >> 32) << 32 | (id + 1);
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
+    for (const Entry& e : old) {
+      if (e.id == 0) continue;
+      size_t k = Slot(hashes_[e.id - 1]);
+      while (slots_[k].id != 0) k = (k + 1) & (slots_.size() - 1);
+      slots_[k] = e;
     }
   }
 
   std::vector<std::string> names_;
-  std::vector<std::array<char, modules::kMaxWordBytes>> padded_;
   std::vector<uint64_t> hashes_;
-  std::vector<uint64_t> slots_;  // hash's upper half << 32 | number + 1; 0 for none
+  std::vector<Entry> slots_;
 };
 
 // A run of cheat lists of one module, read as one piece of work.
@@ -366,7 +485,7 @@ struct ChunkWords {
     char* Room(size_t n) {
       if (capacity_ - size_ < n) {
         capacity_ = std::max(capacity_ * 2, size_ + n);
-        auto grown = std::make_unique<char[]>(capacity_);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
         if (size_) std::memcpy(grown.get(), data_.get(), size_);
         data_ = std::move(grown);
       }
@@ -384,7 +503,6 @@ struct ChunkWords {
     Bytes bytes;
     uint32_t first = 0, last = 0;
     bool any = false;
-    std::vector<uint32_t> places;  // of the cheat being read: place << 2 | languages
   };
   std::vector<ti::IndexedCheat> cheats;
   WordTable words;
@@ -395,8 +513,9 @@ struct ChunkWords {
 // uses it) and the modules loaded so far.
 class Shared {
  public:
-  Shared(platform::Machine& machineIn, console::Cycle& cycleIn)
-      : m(machineIn), c(cycleIn), longNames(console::LongNamesAvailable(m, c) == 1) {
+  Shared(platform::Machine& machineIn, console::Cycle& cycleIn, unsigned threadsIn)
+      : m(machineIn), c(cycleIn), threads(threadsIn),
+        longNames(console::LongNamesAvailable(m, c) == 1) {
     // The eight substitutions of TranslateText as one table, applied in one
     // pass; words are folded from the translated characters straight away.
     for (int ch = 0; ch < 256; ++ch) {
@@ -409,7 +528,7 @@ class Shared {
   // The module at `path`, loaded the first time; the caller holds `machine`.
   TextModule& ModuleAt(const std::string& path) {
     std::unique_ptr<TextModule>& module = byPath[path];
-    if (!module) module = LoadTextModule(m.drives, path);
+    if (!module) module = LoadTextModule(m.drives, path, threads);
     return *module;
   }
   // The module a cheat names (lower case, with its extension).
@@ -424,6 +543,7 @@ class Shared {
   platform::Machine& m;
   console::Cycle& c;
   std::mutex machine;  // guards m, c and the two maps below
+  unsigned threads = 1;  // for loading a big module
   bool longNames = false;  // blanks may stand in module names
   std::array<char, 256> translated{};
   std::array<modules::FoldedChar, 256> folded{};
@@ -452,6 +572,7 @@ class ChunkReader {
   }
   void AddCheat(const console::CheatRow& f, uint16_t module, int number, int32_t position);
   void AddText(const console::CheatRow& f);
+  const TextModule* NamedModule(const std::string& field, OpenModule*& open);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
   // Calls token(word, hash) for each folded word of `text`, as VisitWords cuts them.
@@ -477,18 +598,18 @@ class ChunkReader {
       }
       if (length == 0) continue;
       token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
-      std::memset(word, 0, sizeof word);
+      std::memset(word, 0, std::min(length, modules::kMaxWordBytes + 1));
       length = 0;
       hash = WordTable::kHashStart;
     }
     if (length) token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
   }
+  // The places of the cheat being read are kept in the order they come and
+  // sorted by word when the cheat ends.
   void Token(std::string_view word, const char* padded, uint64_t hash, uint32_t languages) {
     const uint32_t id = out_->words.Add(word, padded, hash);
     if (id == out_->lists.size()) out_->lists.emplace_back();
-    std::vector<uint32_t>& places = out_->lists[id].places;
-    if (places.empty()) touched_.push_back(id);
-    places.push_back((place_++ << 2) | languages);
+    places_.push_back(uint64_t{id} << 32 | (place_++ << 2) | languages);
   }
   void FlushCheat(uint32_t cheat);
   void Translate(std::string& text) const {
@@ -499,7 +620,12 @@ class ChunkReader {
   ChunkWords* out_ = nullptr;
   std::unordered_map<const TextModule*, std::unique_ptr<OpenModule>> open_;
   std::unordered_map<std::string, TextModule*> textModules_;  // this reader's lookups
-  std::vector<uint32_t> touched_;  // the words of the cheat being read
+  // The last module field looked up, and what it gave.
+  bool named_ = false;
+  std::string namedField_;
+  const TextModule* namedModule_ = nullptr;
+  OpenModule* namedOpen_ = nullptr;
+  std::vector<uint64_t> places_;  // of the cheat being read: word << 32 | place << 2 | languages
   uint32_t place_ = 0;
   std::string spare_;  // a text that does not fit in a window
 };
@@ -536,13 +662,23 @@ void ChunkReader::AddLines(std::string_view text, bool sections) {
   ++place_;
 }
 
-void ChunkReader::AddText(const console::CheatRow& f) {
-  std::string moduleName = f[0];
-  if (moduleName.empty()) return;
+// The module a cheat's first field names, opened by this reader; nothing when
+// it names none that can be read. Cheats mostly name the module of the one before.
+const TextModule* ChunkReader::NamedModule(const std::string& field, OpenModule*& open) {
+  if (named_ && field == namedField_) {
+    open = namedOpen_;
+    return namedModule_;
+  }
+  named_ = true;
+  namedField_ = field;
+  namedModule_ = nullptr;
+  namedOpen_ = open = nullptr;
+  std::string moduleName = field;
+  if (moduleName.empty()) return nullptr;
   if (moduleName.find('.') == std::string::npos) moduleName += ".ZBM";
   // A name that could lead out of the search directories, or that no DOS file
   // has, is looked for nowhere, as the cheat opener does.
-  if (!modules::open_cheat::IsPlainModuleName(moduleName, s_.longNames)) return;
+  if (!modules::open_cheat::IsPlainModuleName(moduleName, s_.longNames)) return nullptr;
   std::string key = console::LowerAZ(moduleName);
   auto found = textModules_.find(key);
   if (found == textModules_.end()) {
@@ -550,9 +686,19 @@ void ChunkReader::AddText(const console::CheatRow& f) {
     found = textModules_.emplace(std::move(key), named).first;
   }
   const TextModule& t = *found->second;
-  if (!t.present) return;
-  OpenModule& open = Open(t);
-  if (!open.file) return;
+  if (!t.present) return nullptr;
+  OpenModule& opened = Open(t);
+  if (!opened.file) return nullptr;
+  namedOpen_ = open = &opened;
+  return namedModule_ = &t;
+}
+
+void ChunkReader::AddText(const console::CheatRow& f) {
+  OpenModule* opened = nullptr;
+  const TextModule* named = NamedModule(f[0], opened);
+  if (!named) return;
+  const TextModule& t = *named;
+  OpenModule& open = *opened;
   const std::string dataName = console::LowerAZ(console::TrimBlanks(f[1]));
   if (dataName.empty()) {
     // The whole module file is the text, unfiltered.
@@ -561,7 +707,7 @@ void ChunkReader::AddText(const console::CheatRow& f) {
     AddLines(bytes, false);
     return;
   }
-  const MemberPlace* member = t.members.Find(dataName, open.lastMember);
+  const std::optional<MemberPlace> member = t.members.Find(dataName, open.lastMember);
   if (!member) return;
   const MemberPlace place = *member;
   if (place.position >= 1) return AddLines(StoredText(t, open, place, spare_), true);
@@ -609,24 +755,28 @@ inline char* PutVarintAt(char* out, uint64_t value) {
 }
 
 void ChunkReader::FlushCheat(uint32_t cheat) {
-  for (uint32_t word : touched_) {
+  // Places grow within a cheat, so the sort leaves each word's places in order.
+  std::sort(places_.begin(), places_.end());
+  for (size_t from = 0, to; from < places_.size(); from = to) {
+    const auto word = static_cast<uint32_t>(places_[from] >> 32);
+    for (to = from + 1; to < places_.size() && (places_[to] >> 32) == word;) ++to;
     ChunkWords::List& list = out_->lists[word];
-    char* at = list.bytes.Room(10 * (list.places.size() + 2));
+    char* at = list.bytes.Room(10 * (to - from + 2));
     if (list.any) at = PutVarintAt(at, cheat - list.last);
     else list.first = cheat;
     list.any = true;
     list.last = cheat;
-    at = PutVarintAt(at, list.places.size());
+    at = PutVarintAt(at, to - from);
     uint32_t previous = 0;
-    for (uint32_t value : list.places) {
+    for (size_t k = from; k < to; ++k) {
+      const auto value = static_cast<uint32_t>(places_[k]);
       const uint32_t place = value >> 2;
       at = PutVarintAt(at, (uint64_t{place - previous} << 2) | (value & 3));
       previous = place;
     }
     list.bytes.EndAt(at);
-    list.places.clear();
   }
-  touched_.clear();
+  places_.clear();
   place_ = 0;
 }
 
@@ -657,7 +807,7 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
 class Builder {
  public:
   Builder(platform::Machine& m, console::Cycle& c, const CheatTextIndexBuild& how)
-      : s_(m, c), how_(how) {}
+      : s_(m, c, ThreadsFor(how)), how_(how) {}
 
   void CountRecords(const std::string& path);
   // Gathers the cheat lists of one module; false when Esc stopped the build.
@@ -669,10 +819,11 @@ class Builder {
  private:
   bool Progress();
   void ShowBar(int filled);
-  unsigned Threads() const {
-    return how_.threads > 0 ? static_cast<unsigned>(how_.threads)
-                            : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  static unsigned ThreadsFor(const CheatTextIndexBuild& how) {
+    return how.threads > 0 ? static_cast<unsigned>(how.threads)
+                           : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   }
+  unsigned Threads() const { return ThreadsFor(how_); }
   bool EscPressed() {
     std::lock_guard<std::mutex> lock(s_.machine);
     return console::KeyCode(console::ReadKeyNoWait(s_.m)) == console::key::kEsc;
@@ -715,16 +866,16 @@ bool Builder::Progress() {
 
 void Builder::CountRecords(const std::string& path) {
   if (path.empty()) return;
-  uint32_t last = NameTable::kNone;
-  const MemberPlace* index = s_.ModuleAt(path).members.Find("index", last);
+  size_t last = SIZE_MAX;
+  const std::optional<MemberPlace> index = s_.ModuleAt(path).members.Find("index", last);
   if (index && index->position > 0) total_ += std::max(index->size, 0);
 }
 
 bool Builder::AddModule(const std::string& path, uint16_t number) {
   if (path.empty()) return true;
   const TextModule& module = s_.ModuleAt(path);
-  uint32_t last = NameTable::kNone;
-  const MemberPlace* index = module.members.Find("index", last);
+  size_t last = SIZE_MAX;
+  const std::optional<MemberPlace> index = module.members.Find("index", last);
   if (!module.present || !index || index->position <= 0) return true;
   auto file = platform::File::Open(s_.m.drives, path, platform::OpenMode::ReadBinary);
   if (!file) return true;
