@@ -2,7 +2,8 @@
 // three text cheats each (300,000 texts) and five user modules:
 // - BM_CacheRebuild: the game list's cache rebuilt (view 0), the yardstick;
 // - BM_IndexBuild: the index of the cheat texts built and written, with its
-//   ratio to the cache rebuild measured in the same run (x_cache_rebuild);
+//   ratio to the cache rebuild measured in the same run (x_cache_rebuild) and
+//   the processor time of all its threads (cpu_ms);
 // - BM_SearchToFirstFrame: a search of two words with the index in place, from
 //   the start of loading (search, filtered cache, sort) to the first frame of the
 //   new game list, for a rare pair and for a common pair of words;
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,9 +124,17 @@ void BM_CacheRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// As the program stores a new index: built, written under a scratch name,
+// given back, renamed into place.
 void BM_IndexBuild(benchmark::State& state) {
   const double cache = CacheRebuildSeconds();
-  double total = 0, read = 0, encode = 0, write = 0;
+  double total = 0, read = 0, write = 0, release = 0, cpu = 0;
   size_t bytes = 0;
   for (auto _ : state) {
     Start s(4, kRarePair);
@@ -132,33 +142,36 @@ void BM_IndexBuild(benchmark::State& state) {
     int found = -1;
     database::ScanUserModules(s.m, s.c, found);
     const std::string file = WorkFile(database::CheatIndexFileName(s.c.IndexModuleName));
+    const double cpuStart = CpuSeconds();
     auto t = Clock::now();
     auto contents = database::BuildCheatTextIndex(s.m, s.c, s.indexPath);
     if (!contents) state.SkipWithError("the build stopped");
     read += Seconds(t);
-    auto e = Clock::now();
-    const std::string encoded = database::text_index::EncodeIndex(*contents);
-    encode += Seconds(e);
     auto w = Clock::now();
     auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"),
                                     platform::OpenMode::NewScratch);
-    if (!out || !out->Write(encoded) || !out->Flush() ||
-        !platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), file))
+    if (!out || !database::text_index::WriteIndex(*out, *contents) || !out->Close())
       state.SkipWithError("the index was not written");
-    out.reset();
     write += Seconds(w);
-    total += Seconds(t);
-    bytes = encoded.size();
     state.counters["cheats"] = static_cast<double>(contents->cheats.size());
     state.counters["words"] = static_cast<double>(contents->words.size());
+    auto f = Clock::now();
+    contents.reset();
+    release += Seconds(f);
+    if (!platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), file))
+      state.SkipWithError("not renamed");
+    total += Seconds(t);
+    cpu += CpuSeconds() - cpuStart;
+    bytes = static_cast<size_t>(fs::file_size(file));
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["read_ms"] = read / n * 1000;  // modules read, words gathered
-  state.counters["encode_ms"] = encode / n * 1000;
   state.counters["write_ms"] = write / n * 1000;
+  state.counters["free_ms"] = release / n * 1000;
+  state.counters["cpu_ms"] = cpu / n * 1000;  // on all threads
   state.counters["cache_rebuild_ms"] = cache * 1000;
   state.counters["index_mb"] = static_cast<double>(bytes) / 1e6;
-  state.counters["x_cache_rebuild"] = total / static_cast<double>(state.iterations()) / cache;
+  state.counters["x_cache_rebuild"] = total / n / cache;
 }
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

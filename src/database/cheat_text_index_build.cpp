@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -479,34 +480,61 @@ struct Chunk {
 // without the first cheat's step, which the merge writes once it knows the
 // chunk's first cheat number and the word's last cheat before it.
 struct ChunkWords {
-  // Bytes written through a pointer into room made beforehand.
-  class Bytes {
+  // Bytes in pieces taken from one pool of large blocks: a word's bytes grow by
+  // pieces of twice the size of the last, never copied, and the whole chunk's
+  // bytes are given back at once.
+  struct Piece {
+    Piece* next;
+    uint32_t size, capacity;
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+  };
+  class Pool {
    public:
-    char* Room(size_t n) {
-      if (capacity_ - size_ < n) {
-        capacity_ = std::max(capacity_ * 2, size_ + n);
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
-        if (size_) std::memcpy(grown.get(), data_.get(), size_);
-        data_ = std::move(grown);
+    Piece* New(size_t capacity) {
+      const size_t bytes = (sizeof(Piece) + capacity + alignof(Piece) - 1) & ~(alignof(Piece) - 1);
+      if (left_ < bytes) {
+        const size_t block = std::max(kBlockBytes, bytes);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+        free_ = blocks_.back().get();
+        left_ = block;
       }
-      return data_.get() + size_;
+      auto* piece = new (free_) Piece{nullptr, 0, static_cast<uint32_t>(capacity)};
+      free_ += bytes;
+      left_ -= bytes;
+      return piece;
     }
-    void EndAt(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
-    const char* data() const { return data_.get(); }
-    size_t size() const { return size_; }
 
    private:
-    std::unique_ptr<char[]> data_;
-    size_t size_ = 0, capacity_ = 0;
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    size_t left_ = 0;
   };
   struct List {
-    Bytes bytes;
+    Piece* head = nullptr;
+    Piece* tail = nullptr;
     uint32_t first = 0, last = 0;
-    bool any = false;
+    size_t size = 0;
+    // Room for n bytes after the last written.
+    char* Room(Pool& pool, size_t n) {
+      if (!tail || tail->capacity - tail->size < n) {
+        Piece* piece = pool.New(std::max<size_t>(tail ? 2 * size_t{tail->capacity} : 32, n));
+        (tail ? tail->next : head) = piece;
+        tail = piece;
+      }
+      return tail->data() + tail->size;
+    }
+    void EndAt(const char* end) {
+      const auto n = static_cast<uint32_t>(end - (tail->data() + tail->size));
+      tail->size += n;
+      size += n;
+    }
   };
   std::vector<ti::IndexedCheat> cheats;
   WordTable words;
   std::vector<List> lists;
+  Pool pool;
 };
 
 // What every reader shares: the settings, the machine (one reader at a time
@@ -761,10 +789,9 @@ void ChunkReader::FlushCheat(uint32_t cheat) {
     const auto word = static_cast<uint32_t>(places_[from] >> 32);
     for (to = from + 1; to < places_.size() && (places_[to] >> 32) == word;) ++to;
     ChunkWords::List& list = out_->lists[word];
-    char* at = list.bytes.Room(10 * (to - from + 2));
-    if (list.any) at = PutVarintAt(at, cheat - list.last);
+    char* at = list.Room(out_->pool, 10 * (to - from + 2));
+    if (list.head != list.tail || list.tail->size > 0) at = PutVarintAt(at, cheat - list.last);
     else list.first = cheat;
-    list.any = true;
     list.last = cheat;
     at = PutVarintAt(at, to - from);
     uint32_t previous = 0;
@@ -774,7 +801,7 @@ void ChunkReader::FlushCheat(uint32_t cheat) {
       at = PutVarintAt(at, (uint64_t{place - previous} << 2) | (value & 3));
       previous = place;
     }
-    list.bytes.EndAt(at);
+    list.EndAt(at);
   }
   places_.clear();
   place_ = 0;
@@ -817,7 +844,8 @@ class Builder {
   ti::IndexContents Finish(const std::string& indexModulePath);
 
  private:
-  bool Progress();
+  // `records` more entries gathered; false when Esc was pressed.
+  bool Progress(int64_t records);
   void ShowBar(int filled);
   static unsigned ThreadsFor(const CheatTextIndexBuild& how) {
     return how.threads > 0 ? static_cast<unsigned>(how.threads)
@@ -856,9 +884,9 @@ void Builder::ShowBar(int filled) {
                            std::string(static_cast<size_t>(kBarWidth - filled), '\xB0'));
 }
 
-bool Builder::Progress() {
-  ++done_;
-  if (done_ % 256 == 1 && EscPressed()) return false;
+bool Builder::Progress(int64_t records) {
+  done_ += records;
+  if (EscPressed()) return false;
   constexpr int kGathered = kBarWidth / 10;
   ShowBar(total_ > 0 ? static_cast<int>(done_ * kGathered / total_) : kGathered);
   return true;
@@ -879,9 +907,9 @@ bool Builder::AddModule(const std::string& path, uint16_t number) {
   if (!module.present || !index || index->position <= 0) return true;
   auto file = platform::File::Open(s_.m.drives, path, platform::OpenMode::ReadBinary);
   if (!file) return true;
-  // Each cheat list once, in file order; games that share one share its hits.
+  // Each cheat list once, in file order; games that share one share its hits
+  // (the count of the first of them counts).
   std::vector<std::pair<int32_t, int>>& lists = lists_.emplace_back();
-  std::unordered_set<int32_t> seen;
   constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
   std::vector<uint8_t> chunk;
   int64_t at = int64_t{index->position} * console::kIndexRecordSize;
@@ -889,19 +917,25 @@ bool Builder::AddModule(const std::string& path, uint16_t number) {
     const int64_t want = std::min(left, kRecordsPerRead);
     chunk.resize(static_cast<size_t>(want) * kSize);
     const size_t got = file->ReadAt(at, chunk.data(), chunk.size()) / kSize;
+    if (!Progress(static_cast<int64_t>(got))) return false;
     for (size_t k = 0; k < got; ++k) {
-      if (!Progress()) return false;
       console::IndexRecordBytes r;
       std::memcpy(r.data(), chunk.data() + k * kSize, kSize);
       const int32_t position = console::RecordInt32(r, rec::kPosition);
-      if (r[rec::kInUse] == 0 || position < 2 || !seen.insert(position).second) continue;
+      if (r[rec::kInUse] == 0 || position < 2) continue;
       lists.emplace_back(position, console::RecordInt16(r, rec::kCount));
     }
     if (static_cast<int64_t>(got) < want) break;
     at += want * console::kIndexRecordSize;
     left -= want;
   }
-  std::sort(lists.begin(), lists.end());
+  // Mostly in order already; a stable sort keeps the first of a position first.
+  const auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(lists.begin(), lists.end(), byPosition))
+    std::stable_sort(lists.begin(), lists.end(), byPosition);
+  lists.erase(std::unique(lists.begin(), lists.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              lists.end());
   const size_t per = std::max<size_t>(how_.listsPerChunk, 1);
   for (size_t from = 0; from < lists.size(); from += per) {
     const size_t to = std::min(lists.size(), from + per);
@@ -976,45 +1010,51 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   // continued with its first cheat's step from the word's last cheat before.
   NameTable words;
   std::vector<size_t> sizes;
-  std::vector<std::vector<uint32_t>> localIds(results_.size());  // by chunk, the chunk's words
+  std::vector<uint32_t> counts;  // per word: how many chunks hold it
+  std::vector<std::vector<uint32_t>> ids(results_.size());  // by chunk: its words' numbers
   for (size_t n = 0; n < results_.size(); ++n) {
     const ChunkWords& chunk = results_[n];
     out.cheats.insert(out.cheats.end(), chunk.cheats.begin(), chunk.cheats.end());
+    ids[n].resize(chunk.words.Size());
     for (uint32_t k = 0; k < chunk.words.Size(); ++k) {
-      const uint32_t id = words.Add(chunk.words.Name(k));
-      if (id == sizes.size()) sizes.push_back(0);
-      sizes[id] += chunk.lists[k].bytes.size() + 5;
+      const uint32_t id = ids[n][k] = words.Add(chunk.words.Name(k));
+      if (id == sizes.size()) {
+        sizes.push_back(0);
+        counts.push_back(0);
+      }
+      sizes[id] += chunk.lists[k].size + 5;
+      ++counts[id];
     }
   }
-  for (size_t n = 0; n < results_.size(); ++n) {
-    localIds[n].assign(words.Size(), NameTable::kNone);
-    for (uint32_t k = 0; k < results_[n].words.Size(); ++k)
-      localIds[n][words.Find(results_[n].words.Name(k))] = k;
-  }
+  // Per word, the chunks that hold it and its number in each, in chunk order.
+  std::vector<size_t> begins(words.Size() + 1, 0);
+  for (size_t id = 0; id < counts.size(); ++id) begins[id + 1] = begins[id] + counts[id];
+  std::vector<std::pair<uint32_t, uint32_t>> holders(begins.back());
+  std::vector<size_t> filled(begins.begin(), begins.end() - 1);
+  for (size_t n = 0; n < results_.size(); ++n)
+    for (uint32_t k = 0; k < ids[n].size(); ++k)
+      holders[filled[ids[n][k]]++] = {static_cast<uint32_t>(n), k};
+  std::vector<uint32_t> bases(results_.size() + 1, 0);
+  for (size_t n = 0; n < results_.size(); ++n)
+    bases[n + 1] = bases[n] + static_cast<uint32_t>(results_[n].cheats.size());
   std::vector<std::string> postings(words.Size());
   // Each word is joined on its own, so the words are shared out among threads.
   std::atomic<size_t> next{0};
-  auto join = [&] {
+  OnThreads(Threads(), [&](unsigned) {
     for (size_t id; (id = next++) < postings.size();) {
       std::string& bytes = postings[id];
       bytes.reserve(sizes[id]);
-      uint32_t base = 0, last = 0;
-      for (size_t n = 0; n < results_.size(); ++n) {
-        const uint32_t k = localIds[n][id];
-        if (k != NameTable::kNone && results_[n].lists[k].any) {
-          const ChunkWords::List& list = results_[n].lists[k];
-          PutVarint(bytes, base + list.first - last);
-          bytes.append(list.bytes.data(), list.bytes.size());
-          last = base + list.last;
-        }
-        base += static_cast<uint32_t>(results_[n].cheats.size());
+      uint32_t last = 0;
+      for (size_t h = begins[id]; h < begins[id + 1]; ++h) {
+        const auto [n, k] = holders[h];
+        const ChunkWords::List& list = results_[n].lists[k];
+        if (list.size == 0) continue;
+        PutVarint(bytes, bases[n] + list.first - last);
+        for (const ChunkWords::Piece* p = list.head; p; p = p->next) bytes.append(p->data(), p->size);
+        last = bases[n] + list.last;
       }
     }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned k = 1; k < Threads(); ++k) pool.emplace_back(join);
-  join();
-  for (std::thread& t : pool) t.join();
+  });
   results_.clear();
   std::vector<uint32_t> order(words.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;

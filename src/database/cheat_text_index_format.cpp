@@ -74,17 +74,24 @@ std::optional<uint64_t> ReadVarint(std::string_view bytes, size_t& at) {
   return std::nullopt;
 }
 
-std::string EncodeIndex(const IndexContents& contents) {
+namespace {
+
+// Everything before the postings: the header, the meta part, the cheat table
+// and the word table.
+std::string EncodeIndexFront(const IndexContents& contents) {
   const auto& cheats = contents.cheats;
   const auto& words = contents.words;
-  std::string cheatTable;
-  for (const IndexedCheat& c : cheats) {
-    Put(cheatTable, c.module, 2);
-    Put(cheatTable, c.number, 1);
-    Put(cheatTable, c.languages, 1);
-    Put(cheatTable, static_cast<uint32_t>(c.listPosition), 4);
+  std::string cheatTable(cheats.size() * kCheatRecordSize, '\0');
+  for (size_t k = 0; k < cheats.size(); ++k) {
+    const IndexedCheat& c = cheats[k];
+    char* at = cheatTable.data() + k * kCheatRecordSize;
+    at[0] = static_cast<char>(c.module & 0xFF);
+    at[1] = static_cast<char>(c.module >> 8);
+    at[2] = static_cast<char>(c.number);
+    at[3] = static_cast<char>(c.languages);
+    const auto position = static_cast<uint32_t>(c.listPosition);
+    for (int b = 0; b < 4; ++b) at[4 + b] = static_cast<char>((position >> (8 * b)) & 0xFF);
   }
-  // The postings are copied once, straight into the file's bytes at its end.
   std::string wordTable;
   wordTable.reserve(words.size() * kWordRecordSize);
   // The words' CRCs, shared out among a few threads (most bytes are postings).
@@ -147,11 +154,27 @@ std::string EncodeIndex(const IndexContents& contents) {
   out += meta;
   const uint32_t crc = MetaCrc(out);
   for (int k = 0; k < 4; ++k) out[28 + k] = static_cast<char>((crc >> (8 * k)) & 0xFF);
-  out.reserve(size);
+  out.reserve(postingsOffset);
   out += cheatTable;
   out += wordTable;
-  for (const auto& word : words) out += word.second;
   return out;
+}
+
+}  // namespace
+
+std::string EncodeIndex(const IndexContents& contents) {
+  std::string out = EncodeIndexFront(contents);
+  size_t size = out.size();
+  for (const auto& word : contents.words) size += word.second.size();
+  out.reserve(size);
+  for (const auto& word : contents.words) out += word.second;
+  return out;
+}
+
+bool WriteIndex(platform::File& file, const IndexContents& contents) {
+  bool ok = file.Write(EncodeIndexFront(contents));
+  for (size_t k = 0; k < contents.words.size() && ok; ++k) ok = file.Write(contents.words[k].second);
+  return ok;
 }
 
 std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,

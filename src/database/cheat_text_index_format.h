@@ -72,6 +72,9 @@ struct IndexContents {
 
 // The whole file.
 std::string EncodeIndex(const IndexContents& contents);
+// The same bytes written to `file` as they are made, the postings as they are;
+// false when a write failed (the caller closes the file to know it is written).
+bool WriteIndex(platform::File& file, const IndexContents& contents);
 
 inline void AppendVarint(std::string& out, uint64_t value) {
   while (value >= 0x80) {

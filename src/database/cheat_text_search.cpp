@@ -207,7 +207,7 @@ std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
-    stored = out->Write(ti::EncodeIndex(*contents)) && out->Close();
+    stored = ti::WriteIndex(*out, *contents) && out->Close();
   }
   contents.reset();
   stored = stored && platform::RenameFile(m.drives, building, path);
