@@ -511,24 +511,35 @@ struct ChunkWords {
     char* free_ = nullptr;
     size_t left_ = 0;
   };
+  // A word's postings in the chunk.
   struct List {
     Piece* head = nullptr;
     Piece* tail = nullptr;
+    uint32_t used = 0, capacity = 0;  // of the last piece
     uint32_t first = 0, last = 0;
-    size_t size = 0;
     // Room for n bytes after the last written.
     char* Room(Pool& pool, size_t n) {
-      if (!tail || tail->capacity - tail->size < n) {
-        Piece* piece = pool.New(std::max<size_t>(tail ? 2 * size_t{tail->capacity} : 32, n));
+      if (capacity - used < n) {
+        if (tail) tail->size = used;
+        Piece* piece = pool.New(std::max<size_t>(tail ? 2 * size_t{capacity} : 32, n));
         (tail ? tail->next : head) = piece;
         tail = piece;
+        used = 0;
+        capacity = piece->capacity;
       }
-      return tail->data() + tail->size;
+      return tail->data() + used;
     }
-    void EndAt(const char* end) {
-      const auto n = static_cast<uint32_t>(end - (tail->data() + tail->size));
-      tail->size += n;
-      size += n;
+    void EndAt(const char* end) { used = static_cast<uint32_t>(end - tail->data()); }
+    bool Empty() const { return head == nullptr; }
+    // The bytes of every piece, the last one's as far as written.
+    template <typename Visit>
+    void Pieces(Visit&& visit) const {
+      for (const Piece* p = head; p; p = p->next) visit(p->data(), p == tail ? used : p->size);
+    }
+    size_t Size() const {
+      size_t n = 0;
+      Pieces([&n](const char*, size_t size) { n += size; });
+      return n;
     }
   };
   std::vector<ti::IndexedCheat> cheats;
@@ -632,14 +643,26 @@ class ChunkReader {
     }
     if (length) token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
   }
-  // The places of the cheat being read are kept in the order they come and
-  // sorted by word when the cheat ends.
+  // The places of the cheat being read are chained by word, in the order they come.
   void Token(std::string_view word, const char* padded, uint64_t hash, uint32_t languages) {
     const uint32_t id = out_->words.Add(word, padded, hash);
-    if (id == out_->lists.size()) out_->lists.emplace_back();
-    places_.push_back(uint64_t{id} << 32 | (place_++ << 2) | languages);
+    if (id == out_->lists.size()) {
+      out_->lists.emplace_back();
+      chains_.push_back({kNoChain, 0});
+    }
+    Chain& chain = chains_[id];
+    const auto at = static_cast<uint32_t>(places_.size());
+    places_.push_back({(place_++ << 2) | languages, kNoChain});
+    if (chain.first == kNoChain) {
+      chain.first = at;
+      touched_.push_back(id);
+    } else {
+      places_[chain.last].next = at;
+    }
+    chain.last = at;
   }
   void FlushCheat(uint32_t cheat);
+  static bool IsWordField(size_t k) { return k == 2 || k == 3 || k == 7 || k == 8; }
   void Translate(std::string& text) const {
     for (char& ch : text) ch = s_.translated[static_cast<uint8_t>(ch)];
   }
@@ -653,7 +676,17 @@ class ChunkReader {
   std::string namedField_;
   const TextModule* namedModule_ = nullptr;
   OpenModule* namedOpen_ = nullptr;
-  std::vector<uint64_t> places_;  // of the cheat being read: word << 32 | place << 2 | languages
+  struct Place {
+    uint32_t value;  // place << 2 | languages
+    uint32_t next;   // the word's next place in the cheat
+  };
+  static constexpr uint32_t kNoChain = UINT32_MAX;
+  struct Chain {
+    uint32_t first, last;  // in places_
+  };
+  std::vector<Place> places_;     // of the cheat being read
+  std::vector<uint32_t> touched_;  // its words, each once
+  std::vector<Chain> chains_;      // per word of the chunk: its places in the cheat
   uint32_t place_ = 0;
   std::string spare_;  // a text that does not fit in a window
 };
@@ -783,51 +816,57 @@ inline char* PutVarintAt(char* out, uint64_t value) {
 }
 
 void ChunkReader::FlushCheat(uint32_t cheat) {
-  // Places grow within a cheat, so the sort leaves each word's places in order.
-  std::sort(places_.begin(), places_.end());
-  for (size_t from = 0, to; from < places_.size(); from = to) {
-    const auto word = static_cast<uint32_t>(places_[from] >> 32);
-    for (to = from + 1; to < places_.size() && (places_[to] >> 32) == word;) ++to;
+  for (const uint32_t word : touched_) {
     ChunkWords::List& list = out_->lists[word];
-    char* at = list.Room(out_->pool, 10 * (to - from + 2));
-    if (list.head != list.tail || list.tail->size > 0) at = PutVarintAt(at, cheat - list.last);
+    Chain& chain = chains_[word];
+    size_t count = 0;
+    for (uint32_t k = chain.first; k != kNoChain; k = places_[k].next) ++count;
+    const bool any = !list.Empty();
+    char* at = list.Room(out_->pool, 10 * (count + 2));
+    if (any) at = PutVarintAt(at, cheat - list.last);
     else list.first = cheat;
     list.last = cheat;
-    at = PutVarintAt(at, to - from);
+    at = PutVarintAt(at, count);
     uint32_t previous = 0;
-    for (size_t k = from; k < to; ++k) {
-      const auto value = static_cast<uint32_t>(places_[k]);
+    for (uint32_t k = chain.first; k != kNoChain; k = places_[k].next) {
+      const uint32_t value = places_[k].value;
       const uint32_t place = value >> 2;
       at = PutVarintAt(at, (uint64_t{place - previous} << 2) | (value & 3));
       previous = place;
     }
     list.EndAt(at);
+    chain.first = kNoChain;
   }
+  touched_.clear();
   places_.clear();
   place_ = 0;
 }
 
 void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
   out_ = &out;
+  chains_.clear();
   OpenModule& open = Open(*chunk.source);
   if (!open.file) return;
   WindowReader reader(*open.file);  // the cheat lists; texts are read through their own window
   console::CheatRow fields;
+  int64_t listsRead = 0;
   for (const auto* list = chunk.begin; list != chunk.end && !s_.stop; ++list) {
     const auto [position, count] = *list;
     int64_t line = position - 2;
     const int groups = std::clamp(count, 1, kMaxGroups);
     for (int g = 0; g < groups; ++g) {
       bool complete = true;
-      for (std::string& field : fields) {
-        complete = complete && reader.Line(line, field);
-        Translate(field);
+      for (size_t k = 0; k < fields.size(); ++k) {
+        complete = complete && reader.Line(line, fields[k]);
+        // The titles and descriptions are translated as their words are folded.
+        if (!IsWordField(k)) Translate(fields[k]);
       }
       if (!complete) break;
       AddCheat(fields, chunk.module, g, position);
     }
-    ++s_.listsDone;
+    if (++listsRead % 64 == 0) s_.listsDone += 64;
   }
+  s_.listsDone += listsRead % 64;
   out_ = nullptr;
 }
 
@@ -1009,7 +1048,6 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   // The chunks joined in order: cheats numbered on, each word's postings
   // continued with its first cheat's step from the word's last cheat before.
   NameTable words;
-  std::vector<size_t> sizes;
   std::vector<uint32_t> counts;  // per word: how many chunks hold it
   std::vector<std::vector<uint32_t>> ids(results_.size());  // by chunk: its words' numbers
   for (size_t n = 0; n < results_.size(); ++n) {
@@ -1018,11 +1056,7 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
     ids[n].resize(chunk.words.Size());
     for (uint32_t k = 0; k < chunk.words.Size(); ++k) {
       const uint32_t id = ids[n][k] = words.Add(chunk.words.Name(k));
-      if (id == sizes.size()) {
-        sizes.push_back(0);
-        counts.push_back(0);
-      }
-      sizes[id] += chunk.lists[k].size + 5;
+      if (id == counts.size()) counts.push_back(0);
       ++counts[id];
     }
   }
@@ -1043,14 +1077,17 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   OnThreads(Threads(), [&](unsigned) {
     for (size_t id; (id = next++) < postings.size();) {
       std::string& bytes = postings[id];
-      bytes.reserve(sizes[id]);
+      size_t total = 0;
+      for (size_t h = begins[id]; h < begins[id + 1]; ++h)
+        total += results_[holders[h].first].lists[holders[h].second].Size() + 5;
+      bytes.reserve(total);
       uint32_t last = 0;
       for (size_t h = begins[id]; h < begins[id + 1]; ++h) {
         const auto [n, k] = holders[h];
         const ChunkWords::List& list = results_[n].lists[k];
-        if (list.size == 0) continue;
+        if (list.Empty()) continue;
         PutVarint(bytes, bases[n] + list.first - last);
-        for (const ChunkWords::Piece* p = list.head; p; p = p->next) bytes.append(p->data(), p->size);
+        list.Pieces([&bytes](const char* data, size_t size) { bytes.append(data, size); });
         last = bases[n] + list.last;
       }
     }
