@@ -48,14 +48,27 @@ std::optional<text_index::IndexContents> BuildCheatTextIndex(
 std::optional<std::vector<console::CheatHit>> SearchCheatTexts(
     const console::Cycle& c, text_index::IndexReader& index, const std::string& search);
 
-// Makes view 4's hits for this cycle (c.CheatTextHits): fills ModuleList, opens
-// the index or builds it anew when it is missing, out of date or damaged, and
-// searches. Notes for the loading screen go to `notes`.
+// Makes view 4's hits for this cycle (c.CheatTextHits) for the user modules of
+// ModuleList, which the caller has found: opens the index or builds it anew when
+// it is missing, out of date or damaged, and searches. Notes for the loading
+// screen go to `notes`.
 void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes);
 
 // Whether the entry of that status and cheat list position has a hit.
 bool EntryHasCheatTextHit(const console::Cycle& c, int status, int32_t position);
+
+// The same for entries asked for mostly in list order, as a module's index is
+// copied: each lookup starts where the one before ended.
+class CheatTextHitFinder {
+ public:
+  explicit CheatTextHitFinder(const std::vector<console::CheatHit>& hits) : hits_(&hits) {}
+  bool Has(int status, int32_t position);
+
+ private:
+  const std::vector<console::CheatHit>* hits_;
+  size_t next_ = 0;
+};
 
 // The places in the entry's cheat list of the cheats with a hit.
 std::vector<int> CheatTextHitsOf(const console::Cycle& c, int status, int32_t position);

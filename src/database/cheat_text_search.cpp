@@ -1,5 +1,6 @@
 // Searching the index of the cheats' words, and view 4's hits for the cycle.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -111,10 +112,21 @@ std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t
   const uint8_t* end = p + bytes.size();
   uint64_t cheat = 0, count = 0;
   bool first = true;
+  // Every place is in one language at least, so with both wanted the places
+  // are only skipped: a run of one-byte places eight bytes at a time.
+  const bool any = languages == (ti::kEnglish | ti::kGerman);
   while (p < end) {
     if (!NextCheat(p, end, cheatCount, first, cheat, count)) return std::nullopt;
     bool held = false;
-    for (uint64_t k = 0; k < count; ++k) {
+    uint64_t k = 0;
+    if (any) {
+      held = count > 0;
+      for (uint64_t word; k + 8 <= count; k += 8, p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull) break;
+      }
+    }
+    for (; k < count; ++k) {
       if (p >= end) return std::nullopt;
       held = held || (*p & languages) != 0;
       for (int n = 1; *p++ & 0x80; ++n)
@@ -322,8 +334,6 @@ std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cy
 void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes) {
   c.CheatTextHits.clear();
-  int found = -1;
-  ScanUserModules(m, c, found);
   const std::string path =
       (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) + CheatIndexFileName(c.IndexModuleName);
   console::Write(m, "Cheat text index:   ");
@@ -349,38 +359,40 @@ bool HitBefore(const console::CheatHit& h, int module, int32_t position) {
   return h.module < module || (h.module == module && h.position < position);
 }
 
-// The first hit of `module` at `position` or after, in the hits' order. The
-// entries are mostly asked for in list order, so the search starts where the
-// last one ended and steps on a few hits before it falls back to halving; the
-// place it starts from is only a guess and is checked, so any order of
-// questions gets the same answers.
-std::vector<console::CheatHit>::const_iterator FirstHitFrom(const console::Cycle& c, int module,
-                                                             int32_t position) {
-  thread_local size_t lastFound = 0;
-  const auto& hits = c.CheatTextHits;
-  size_t k = std::min(lastFound, hits.size());
-  if (k == 0 || HitBefore(hits[k - 1], module, position)) {
-    for (int steps = 0; steps < 4 && k < hits.size() && HitBefore(hits[k], module, position); ++steps)
-      ++k;
-    if (k == hits.size() || !HitBefore(hits[k], module, position)) {
-      lastFound = k;
-      return hits.begin() + static_cast<std::ptrdiff_t>(k);
-    }
-  }
-  auto it = std::lower_bound(hits.begin(), hits.end(), 0,
-                             [module, position](const console::CheatHit& h, int) {
-                               return HitBefore(h, module, position);
-                             });
-  lastFound = static_cast<size_t>(it - hits.begin());
-  return it;
-}
+int HitModule(int status) { return status >= 100 ? status - 100 : -1; }
 
 }  // namespace
 
 bool EntryHasCheatTextHit(const console::Cycle& c, int status, int32_t position) {
-  const int module = status >= 100 ? status - 100 : -1;
-  auto it = FirstHitFrom(c, module, position);
+  const int module = HitModule(status);
+  auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), 0,
+                             [module, position](const console::CheatHit& h, int) {
+                               return HitBefore(h, module, position);
+                             });
   return it != c.CheatTextHits.end() && it->module == module && it->position == position;
+}
+
+// The lookup starts where the last one ended and steps on a few hits before it
+// falls back to halving; the place it starts from is only a guess and is
+// checked, so any order of questions gets the same answers.
+bool CheatTextHitFinder::Has(int status, int32_t position) {
+  const int module = HitModule(status);
+  const auto& hits = *hits_;
+  size_t k = std::min(next_, hits.size());
+  bool found = false;
+  if (k == 0 || HitBefore(hits[k - 1], module, position)) {
+    for (int steps = 0; steps < 4 && k < hits.size() && HitBefore(hits[k], module, position); ++steps)
+      ++k;
+    found = k == hits.size() || !HitBefore(hits[k], module, position);
+  }
+  if (!found)
+    k = static_cast<size_t>(std::lower_bound(hits.begin(), hits.end(), 0,
+                                             [module, position](const console::CheatHit& h, int) {
+                                               return HitBefore(h, module, position);
+                                             }) -
+                            hits.begin());
+  next_ = k;
+  return k < hits.size() && hits[k].module == module && hits[k].position == position;
 }
 
 std::vector<int> CheatTextHitsOf(const console::Cycle& c, int status, int32_t position) {

@@ -70,7 +70,8 @@ CodeMap TranslationMap(const console::Cycle& c) {
 }
 
 // Filters the record in the buffer; true when it goes to the cache.
-bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverride) {
+bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverride,
+                  CheatTextHitFinder& hits) {
   auto& r = c.RecordBuffer;
   // The search through the cheats keeps few of many records: one without a hit
   // (and without the "!" that passes every view) is left before its name is
@@ -78,7 +79,7 @@ bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverr
   if (c.ViewTyp == 4) {
     const int status = statusOverride > 0 ? statusOverride : r[rec::kStatus];
     if (translation[r[rec::kName]] != '!' &&
-        !EntryHasCheatTextHit(c, status, console::RecordInt32(r, rec::kPosition)))
+        !hits.Has(status, console::RecordInt32(r, rec::kPosition)))
       return false;
   }
   if (!translation.identity) {
@@ -109,6 +110,7 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
   constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
   std::vector<uint8_t> chunk, kept;
   const CodeMap translation = TranslationMap(c);
+  CheatTextHitFinder hits(c.CheatTextHits);
   int64_t left = std::max<int64_t>(recordCount, 0);
   while (left > 0) {
     int64_t want = std::min(left, kChunkRecords);
@@ -121,7 +123,7 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
       if (entryCount % 119 == 0) PrintCount(m, entryCount);
       std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
       position += console::kIndexRecordSize;
-      if (!FilterRecord(c, translation, statusOverride)) continue;
+      if (!FilterRecord(c, translation, statusOverride, hits)) continue;
       if (held) {
         held->Add(c.RecordBuffer.data());
         ++entryCount;

@@ -51,6 +51,8 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
                                     const std::string& indexModulePath,
                                     const std::string& signature) {
   std::vector<std::string> notes;
+  // The user modules are found once: the search in cheat texts needs them first.
+  const int usersLeftOut = FindUserModules(m, c);
   if (c.ViewTyp == 4) PrepareCheatTextSearch(m, c, indexModulePath, notes);
   console::Write(m, "Creating new cache: ");
   std::string member = "index";
@@ -59,7 +61,7 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
   auto module = platform::File::Open(m.drives, indexModulePath, platform::OpenMode::ReadBinary);
   int entries = 0;
   Progress(m, kProgressColumn, "Loading USER.ZBM files");
-  ScanUserModules(m, c, entries, &notes);
+  CopyUserModuleEntries(m, c, usersLeftOut, entries, &notes);
   // Position 0 marks a missing member: the index then holds no entries.
   if (first <= 0 || !module) {
     notes.push_back("No index member in " + indexModulePath + ": no entries taken from it");

@@ -94,9 +94,7 @@ void CopyModuleEntries(platform::Machine& m, console::Cycle& c, const std::strin
 
 }  // namespace
 
-void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
-                     std::vector<std::string>* notes) {
-  const bool countMode = entryCount < 0;
+int FindUserModules(platform::Machine& m, console::Cycle& c) {
   const std::string listPath = c.WorkDir + kListFile;
   // Made anew and empty for the listings below to append to.
   static_cast<void>(platform::File::Open(m.drives, listPath, platform::OpenMode::NewScratch));
@@ -115,16 +113,28 @@ void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
       ++leftOut;
       continue;
     }
-    c.ModuleList[accepted] = name;
-    if (!countMode) CopyModuleEntries(m, c, name, accepted, entryCount, notes);
-    ++accepted;
+    c.ModuleList[accepted++] = name;
   }
   list.reset();
   console::DeleteIfExists(m.drives, listPath);
-  if (countMode) entryCount = accepted - 1;
-  if (notes && !countMode && leftOut > 0)
+  return leftOut;
+}
+
+void CopyUserModuleEntries(platform::Machine& m, console::Cycle& c, int leftOut, int& entryCount,
+                           std::vector<std::string>* notes) {
+  for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k)
+    CopyModuleEntries(m, c, c.ModuleList[k], k, entryCount, notes);
+  if (notes && leftOut > 0)
     notes->push_back("Only " + std::to_string(kMaxUserModules) + " user modules can be used: " +
                      std::to_string(leftOut) + " left out");
+}
+
+void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
+                     std::vector<std::string>* notes) {
+  const int leftOut = FindUserModules(m, c);
+  if (entryCount >= 0) return CopyUserModuleEntries(m, c, leftOut, entryCount, notes);
+  entryCount = -1;
+  while (entryCount + 1 < kMaxUserModules && !c.ModuleList[entryCount + 1].empty()) ++entryCount;
 }
 
 }  // namespace zub::database

@@ -24,4 +24,12 @@ constexpr int kMaxUserModules = 101;
 void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
                      std::vector<std::string>* notes = nullptr);
 
+// The two halves of the copy mode, for a caller that needs ModuleList before
+// the entries are copied: FindUserModules fills ModuleList (and PlatformTable)
+// and gives the number of candidates left out; CopyUserModuleEntries appends
+// the entries of ModuleList's modules as the copy mode does.
+int FindUserModules(platform::Machine& m, console::Cycle& c);
+void CopyUserModuleEntries(platform::Machine& m, console::Cycle& c, int leftOut, int& entryCount,
+                           std::vector<std::string>* notes);
+
 }  // namespace zub::database

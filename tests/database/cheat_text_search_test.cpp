@@ -132,6 +132,25 @@ TEST_F(CheatTextSearch, ListsTheGamesWhoseCheatsHoldEveryWord) {
   }
 }
 
+// A text is the member a lookup of the directory finds: the first of its name,
+// a marked "\xE1news" standing for "news", whatever order the cheats name them in.
+TEST_F(CheatTextSearch, CheatsTakeTheMemberTheDirectoryLookupFinds) {
+  ModuleWriter w;
+  const int32_t list = w.AddCheatList({{"user1.zbm", "dup", "", "One", "1", "0", "E", "", ""},
+                                       {"user1.zbm", "news", "", "Two", "1", "0", "E", "", ""},
+                                       {"user1.zbm", "later", "", "Three", "1", "0", "E", "", ""}});
+  w.AddText("later", "kilo\r\n");
+  w.AddText("\xE1news", "marked lima\r\n");
+  w.AddText("news", "plain mike\r\n");
+  w.AddText("dup", "first november\r\n");
+  w.AddText("dup", "second oscar\r\n");
+  w.AddIndex("index", {MakeEntryRecord({.name = "Echo", .cheatListPosition = list, .cheats = 3})});
+  w.WriteTo(db.data.file("user1.zbm"));
+  const std::vector<std::pair<std::string, Names>> cases = {
+      {"lima", {"Echo"}}, {"mike", {}}, {"november", {"Echo"}}, {"oscar", {}}, {"kilo", {"Echo"}}};
+  for (const auto& [words, games] : cases) EXPECT_EQ(Search(words), games) << words;
+}
+
 TEST_F(CheatTextSearch, IndexIsMadeOnceAndUsedWhileTheModulesAreUnchanged) {
   EXPECT_EQ(Search("ultra"), Names{"Echo"});
   std::string bar;
