@@ -214,7 +214,8 @@ void SortMostlySorted(std::vector<int64_t>& values) {
 // table, in directory order.
 class MemberTable {
  public:
-  // `entries` directory entries of 32 bytes from `bytes`; names count from entry `from` on.
+  // The directory's entries, 32 bytes each; names count from entry `from` on
+  // (the one after the module magic).
   void Build(std::vector<uint8_t> bytes, size_t from, unsigned threads) {
     bytes_ = std::move(bytes);
     count_ = bytes_.size() / modules::kDirectoryEntrySize;
@@ -231,28 +232,36 @@ class MemberTable {
       }
     });
     parts_.assign(threads, {});
-    const size_t perPart = (count_ - from_) / threads + 1;
     OnThreads(threads, [&](unsigned t) {
+      // The names of this share, a marked one twice, in directory order.
+      auto visit = [&](auto&& key) {
+        for (size_t k = from_; k < count_; ++k) {
+          const std::string_view name = Name(k);
+          if (name.empty()) continue;
+          if (name[0] == modules::kMarkedNamePrefix) {
+            const std::string_view bare = name.substr(1);
+            const uint32_t hash = Hash(bare);
+            if (hash % threads == t) key(bare, hash, k << 1 | 1);
+          }
+          if (hashes[k] % threads == t) key(name, hashes[k], k << 1);
+        }
+      };
+      size_t keys = 0;
+      visit([&keys](std::string_view, uint32_t, size_t) { ++keys; });
       std::vector<uint64_t>& slots = parts_[t];
       size_t size = 64;
-      while (size < perPart * 2 + perPart / 4) size *= 2;
+      while (size < keys * 2 + 2) size *= 2;
       slots.assign(size, 0);
-      for (size_t k = from_; k < count_; ++k) {
-        const std::string_view name = Name(k);
-        if (name.empty()) continue;
-        if (name[0] == modules::kMarkedNamePrefix) {
-          const std::string_view bare = name.substr(1);
-          const uint32_t hash = Hash(bare);
-          if (hash % threads == t) Insert(slots, bare, hash, k << 1 | 1);
-        }
-        if (hashes[k] % threads == t && Insert(slots, name, hashes[k], k << 1)) first_[k] = 1;
-      }
+      visit([&](std::string_view key, uint32_t hash, size_t value) {
+        if (Insert(slots, key, hash, value) && (value & 1) == 0) first_[value >> 1] = 1;
+      });
     });
   }
 
   // Cheats mostly name the members in directory order, so the entry after the
   // last found (`last`, the reader's own) is tried first.
   std::optional<MemberPlace> Find(std::string_view name, size_t& last) const {
+    if (parts_.empty()) return std::nullopt;
     size_t k = last + 1;
     if (k >= count_ || !first_[k] || Name(k) != name) {
       const uint32_t hash = Hash(name);

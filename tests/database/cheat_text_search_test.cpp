@@ -149,6 +149,11 @@ TEST_F(CheatTextSearch, CheatsTakeTheMemberTheDirectoryLookupFinds) {
   const std::vector<std::pair<std::string, Names>> cases = {
       {"lima", {"Echo"}}, {"mike", {}}, {"november", {"Echo"}}, {"oscar", {}}, {"kilo", {"Echo"}}};
   for (const auto& [words, games] : cases) EXPECT_EQ(Search(words), games) << words;
+
+  // A user module without a directory has no members and no entries.
+  db.data.write("user1.zbm", "not a module");
+  EXPECT_EQ(Search("kilo"), Names{});
+  EXPECT_EQ(Search("warp"), Names{"Delta"});
 }
 
 TEST_F(CheatTextSearch, IndexIsMadeOnceAndUsedWhileTheModulesAreUnchanged) {
