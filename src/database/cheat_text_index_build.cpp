@@ -526,6 +526,7 @@ struct ChunkWords {
     Piece* tail = nullptr;
     uint32_t used = 0, capacity = 0;  // of the last piece
     uint32_t first = 0, last = 0;
+    bool firstSingle = false;  // the first cheat holds the word once
     // Room for n bytes after the last written.
     char* Room(Pool& pool, size_t n) {
       if (capacity - used < n) {
@@ -832,10 +833,16 @@ void ChunkReader::FlushCheat(uint32_t cheat) {
     for (uint32_t k = chain.first; k != kNoChain; k = places_[k].next) ++count;
     const bool any = !list.Empty();
     char* at = list.Room(out_->pool, 10 * (count + 2));
-    if (any) at = PutVarintAt(at, cheat - list.last);
-    else list.first = cheat;
+    // A single place is told by the step's low bit instead of a count.
+    const uint64_t single = count == 1 ? 1 : 0;
+    if (any) {
+      at = PutVarintAt(at, uint64_t{cheat - list.last} << 1 | single);
+    } else {
+      list.first = cheat;
+      list.firstSingle = single != 0;
+    }
     list.last = cheat;
-    at = PutVarintAt(at, count);
+    if (!single) at = PutVarintAt(at, count);
     uint32_t previous = 0;
     for (uint32_t k = chain.first; k != kNoChain; k = places_[k].next) {
       const uint32_t value = places_[k].value;
@@ -1095,7 +1102,7 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
         const auto [n, k] = holders[h];
         const ChunkWords::List& list = results_[n].lists[k];
         if (list.Empty()) continue;
-        PutVarint(bytes, bases[n] + list.first - last);
+        PutVarint(bytes, uint64_t{bases[n] + list.first - last} << 1 | (list.firstSingle ? 1 : 0));
         list.Pieces([&bytes](const char* data, size_t size) { bytes.append(data, size); });
         last = bases[n] + list.last;
       }

@@ -6,7 +6,7 @@
 // CRC-32 before it is used: a damaged or foreign file reads as no index.
 //
 // Layout, integers little-endian:
-//   0   8  "ZUBTXIDX"            8  u32 version (1)
+//   0   8  "ZUBTXIDX"            8  u32 version (2)
 //   12  u32 modules M            16 u32 cheats C         20 u32 words W
 //   24  u32 size of the meta part (from offset 64)
 //   28  u32 CRC-32 of bytes 0-27, 32-63 and the meta part
@@ -19,8 +19,9 @@
 //         u8 languages it is listed in (1 English, 2 German), i32 cheat list position
 //   word table: W records of 40 bytes: word (24, zero-padded), u64 postings
 //         offset (from the postings offset), u32 length, u32 CRC
-//   postings of a word: per cheat holding it, in cheat order: varint cheat number
-//         minus the last one, varint count n, n varints of (position step << 2 |
+//   postings of a word: per cheat holding it, in cheat order: varint (cheat
+//         number minus the last one) << 1 | 1 when it holds the word once, then,
+//         unless once, varint count n; n varints of (position step << 2 |
 //         languages of the place, 1 English, 2 German)
 #pragma once
 
@@ -34,7 +35,7 @@
 
 namespace zub::database::text_index {
 
-inline constexpr uint32_t kVersion = 1;
+inline constexpr uint32_t kVersion = 2;
 inline constexpr size_t kHeaderSize = 64;
 inline constexpr size_t kWordBytes = 24;
 inline constexpr size_t kWordRecordSize = 40;

@@ -46,14 +46,17 @@ inline bool NextVarint(const uint8_t*& p, const uint8_t* end, uint64_t& value) {
 }
 
 // The head of the next cheat in a word's postings: its number, a step on from
-// the one before (never 0 after the first), and how many places follow. False
-// when the bytes do not make sense.
+// the one before (never 0 after the first), and how many places follow (one
+// when the step's low bit says so, else a count of its own). False when the
+// bytes do not make sense.
 bool NextCheat(const uint8_t*& p, const uint8_t* end, uint32_t cheatCount, bool& first,
                uint64_t& cheat, uint64_t& count) {
-  uint64_t step = 0;
-  if (!NextVarint(p, end, step) || !NextVarint(p, end, count) || (!first && step == 0) ||
-      count > static_cast<uint64_t>(end - p))
-    return false;
+  uint64_t head = 0;
+  if (!NextVarint(p, end, head)) return false;
+  count = 1;
+  if ((head & 1) == 0 && !NextVarint(p, end, count)) return false;
+  const uint64_t step = head >> 1;
+  if ((!first && step == 0) || count > static_cast<uint64_t>(end - p)) return false;
   cheat += step;
   first = false;
   return cheat < cheatCount;
