@@ -15,7 +15,6 @@
 #include <new>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "console/ascii_text.h"
 #include "console/console.h"
@@ -124,8 +123,7 @@ struct MemberPlace {
 };
 
 // Names numbered in the order they were first added, found through an open
-// addressing table (a module may hold hundreds of thousands of members, and
-// every word of every text is looked up).
+// addressing table: the words of all chunks, each chunk's words looked up once.
 class NameTable {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -147,16 +145,6 @@ class NameTable {
     }
   }
   size_t Size() const { return names_.size(); }
-  // Room for `n` names without growing the table.
-  void Reserve(size_t n) {
-    names_.reserve(n);
-    size_t slots = 64;
-    while (slots < n * 2 + 2) slots *= 2;
-    if (slots > slots_.size()) {
-      slots_.assign(slots, kNone);
-      for (uint32_t k = 0; k < names_.size(); ++k) Insert(k);
-    }
-  }
   const std::string& Name(uint32_t index) const { return names_[index]; }
   std::string& Name(uint32_t index) { return names_[index]; }
 
