@@ -209,14 +209,21 @@ class MemberTable {
     count_ = bytes_.size() / modules::kDirectoryEntrySize;
     from_ = std::min(from, count_);
     first_.assign(count_, 0);
-    threads = std::max(1u, threads);
+    threads = std::clamp(threads, 1u, 64u);
+    // Per entry: its hash, and the share it goes to (kMarked added for a marked
+    // name, kNone for none), so the shares' scans read a few bytes an entry.
+    constexpr uint8_t kMarked = 0x80, kNone = 0xFF;
     std::vector<uint32_t> hashes(count_);
+    std::vector<uint8_t> shares(count_, kNone);
     OnThreads(threads, [&](unsigned t) {
       for (size_t k = count_ * t / threads; k < count_ * (t + 1) / threads; ++k) {
         uint8_t* name = Entry(k) + 1;
         const size_t length = std::min<size_t>(Entry(k)[0], modules::kMemberNameWidth);
         for (size_t i = 0; i < length; ++i) name[i] = console::FoldAZ(name[i]);
         hashes[k] = Hash(Name(k));
+        if (k >= from_ && length > 0)
+          shares[k] = static_cast<uint8_t>(hashes[k] % threads |
+                                           (name[0] == static_cast<uint8_t>(modules::kMarkedNamePrefix) ? kMarked : 0));
       }
     });
     parts_.assign(threads, {});
@@ -224,14 +231,14 @@ class MemberTable {
       // The names of this share, a marked one twice, in directory order.
       auto visit = [&](auto&& key) {
         for (size_t k = from_; k < count_; ++k) {
-          const std::string_view name = Name(k);
-          if (name.empty()) continue;
-          if (name[0] == modules::kMarkedNamePrefix) {
-            const std::string_view bare = name.substr(1);
+          const uint8_t share = shares[k];
+          if (share == kNone) continue;
+          if (share & kMarked) {
+            const std::string_view bare = Name(k).substr(1);
             const uint32_t hash = Hash(bare);
             if (hash % threads == t) key(bare, hash, k << 1 | 1);
           }
-          if (hashes[k] % threads == t) key(name, hashes[k], k << 1);
+          if (static_cast<unsigned>(share & ~kMarked & 0xFF) == t) key(Name(k), hashes[k], k << 1);
         }
       };
       size_t keys = 0;
@@ -354,14 +361,19 @@ std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
   }
   threads = static_cast<unsigned>(std::clamp<size_t>(count / kEntriesPerThread, 1, threads));
   t->members.Build(std::move(bytes), magic + 1, threads);
+  // Every member's first byte, taken from runs of entries on the same threads.
+  std::vector<std::vector<int64_t>> runs(threads);
+  OnThreads(threads, [&](unsigned r) {
+    for (size_t k = count * r / threads; k < count * (r + 1) / threads; ++k) {
+      const int32_t position = t->members.Position(k);
+      const int64_t start = t->members.Name(k) == "index"
+                                ? int64_t{position} * console::kIndexRecordSize
+                                : int64_t{position};
+      if (start > 0) runs[r].push_back(start);
+    }
+  });
   t->starts.reserve(count);
-  for (size_t k = 0; k < count; ++k) {
-    const std::string_view name = t->members.Name(k);
-    const int32_t position = t->members.Position(k);
-    const int64_t start = name == "index" ? int64_t{position} * console::kIndexRecordSize
-                                          : int64_t{position};
-    if (start > 0) t->starts.push_back(start);
-  }
+  for (const std::vector<int64_t>& run : runs) t->starts.insert(t->starts.end(), run.begin(), run.end());
   SortMostlySorted(t->starts);
   return t;
 }
