@@ -110,7 +110,10 @@ std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t 
 // skipped, not decoded.
 std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t cheatCount,
                                                 const CheatSet& keep, uint32_t languages) {
-  std::vector<uint32_t> out;
+  // Room for every cheat the bytes can hold (two bytes at least each), so that
+  // each is written and kept or not without a branch.
+  std::vector<uint32_t> out(bytes.size() / 2 + 1);
+  size_t kept = 0;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = p + bytes.size();
   uint64_t cheat = 0, count = 0;
@@ -135,8 +138,10 @@ std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t
       for (int n = 1; *p++ & 0x80; ++n)
         if (n == 10 || p >= end) return std::nullopt;
     }
-    if (held && keep(static_cast<uint32_t>(cheat))) out.push_back(static_cast<uint32_t>(cheat));
+    out[kept] = static_cast<uint32_t>(cheat);
+    kept += held && keep(static_cast<uint32_t>(cheat)) ? 1 : 0;
   }
+  out.resize(kept);
   return out;
 }
 
