@@ -1,48 +1,18 @@
-// Letter case and blanks as the program compares texts: only the letters A to Z
-// fold, and only the blank (code 32) is trimmed; every other CP437 byte stays.
+// The console's layers spell the text helpers console::; they live in the
+// platform layer, the lowest one that compares names.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include "platform/ascii_text.h"
 
 namespace zub::console {
 
-constexpr uint8_t FoldAZ(uint8_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; }
-
-inline bool EqualAZ(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAZ(static_cast<uint8_t>(a[i])) != FoldAZ(static_cast<uint8_t>(b[i]))) return false;
-  }
-  return true;
-}
-
-inline std::string LowerAZ(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
-
-inline std::string UpperAZ(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
-
-inline std::string_view TrimTrailingBlanks(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-inline std::string_view TrimBlanks(std::string_view text) {
-  size_t start = text.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view()
-                                         : TrimTrailingBlanks(text.substr(start));
-}
+using platform::EqualAZ;
+using platform::FoldAZ;
+using platform::IsBlankOrTab;
+using platform::LowerAZ;
+using platform::TrimBlanks;
+using platform::TrimBlanksAndTabs;
+using platform::TrimTrailingBlanks;
+using platform::UpperAZ;
 
 }  // namespace zub::console

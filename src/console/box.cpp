@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/ascii_text.h"
 #include "console/console.h"
 
 namespace zub::console {
@@ -49,12 +50,6 @@ void DrawFrame(platform::Machine& m, const DrawBoxArgs& a, const FrameChars& f) 
   }
 }
 
-std::string Trimmed(const std::string& text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool IsLineDrawing(const std::string& t) {
   if (t.empty()) return false;
   auto code = static_cast<unsigned char>(t[0]);
@@ -73,7 +68,7 @@ void SetIntoLine(platform::Machine& m, const DrawBoxArgs& a, int line, const std
   int s = startOf(t);
   bool raw = false;
   if (s < a.column + 2) {
-    t = Trimmed(text);
+    t = TrimBlanks(text);
     s = startOf(t);
     if (s < a.column + 2) {
       s = a.column + 1;

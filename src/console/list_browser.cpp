@@ -146,12 +146,6 @@ int ReadInput(platform::Machine& m, const Cycle& c, const ListBrowserArgs& a) {
   }
 }
 
-bool EqualFolded(std::string_view x, std::string_view y) {
-  auto fold = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
-                                            [&](char p, char q) { return fold(p) == fold(q); });
-}
-
 std::string QuickSearchPrompt(const std::string& typed, int boxWidth) {
   std::string prompt = boxWidth > 20  ? "Quicksearch: " + typed
                        : boxWidth > 7 ? "Q: " + typed
@@ -170,8 +164,8 @@ struct QuickMatch {
 
 QuickMatch MatchAt(const std::string& text, const std::string& typed, char ch) {
   const size_t n = typed.size();
-  const bool prefix = EqualFolded(std::string_view(text).substr(0, std::min(n, text.size())), typed);
-  return {prefix, prefix && text.size() > n && EqualFolded(text.substr(n, 1), std::string(1, ch))};
+  const bool prefix = EqualAZ(std::string_view(text).substr(0, std::min(n, text.size())), typed);
+  return {prefix, prefix && text.size() > n && EqualAZ(text.substr(n, 1), std::string(1, ch))};
 }
 
 // The linear scan: from start, the first entry whose next character is ch,

@@ -43,12 +43,6 @@ void ListCandidates(platform::Machine& m, console::Cycle& c, const std::string& 
   console::Locate(m, row, column);
 }
 
-std::string Trimmed(const std::string& text) {
-  auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 void AddPlatformIfMissing(console::Cycle& c, const std::string& key) {
   auto rows = c.PlatformTable.begin();
   bool known = std::any_of(rows, rows + c.PlatformCount,
@@ -106,7 +100,7 @@ int FindUserModules(platform::Machine& m, console::Cycle& c) {
   auto list = platform::File::Open(m.drives, listPath, platform::OpenMode::ReadText);
   std::string line;
   while (list && list->ReadLine(line)) {
-    std::string name = console::LowerAZ(Trimmed(line));
+    std::string name = console::LowerAZ(console::TrimBlanksAndTabs(line));
     if (name.empty() || AlreadyAccepted(c, accepted, name)) continue;
     if (!BelongsToPlatform(m, c, name)) continue;
     if (accepted == kMaxUserModules) {

@@ -72,17 +72,6 @@ std::string_view EntryName(const uint8_t* p) {
   return {reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], kMemberNameWidth)};
 }
 
-// Whether `stored` in lower case (A to Z only) is `lower`.
-bool SameLowerName(std::string_view stored, std::string_view lower) {
-  if (stored.size() != lower.size()) return false;
-  for (size_t k = 0; k < stored.size(); ++k) {
-    char ch = stored[k];
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    if (ch != lower[k]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IsModuleMagic(std::string_view name) { return IsModuleMagicName(name); }
@@ -100,7 +89,7 @@ std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_vie
   std::optional<DirectoryEntry> found;
   WalkDirectory(module, [&](const uint8_t* p, int64_t offset) {
     const std::string_view entryName = EntryName(p);
-    if (magicSeen && (SameLowerName(entryName, name) || SameLowerName(entryName, marked))) {
+    if (magicSeen && (console::EqualAZ(entryName, name) || console::EqualAZ(entryName, marked))) {
       found = ParseEntry(p, offset);
       return true;
     }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/ascii_text.h"
+
 namespace zub::platform {
 
 ScanCodes NavigationScanCodes(NavigationKey key) {
@@ -32,7 +34,7 @@ ScanCodes FunctionKeyScanCodes(int n) {
 std::optional<int> AltScanCode(char ch) {
   static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static constexpr int kRowStart[] = {16, 30, 44};
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  ch = FoldAZ(ch);
   for (int r = 0; r < 3; ++r) {
     auto at = kRows[r].find(ch);
     if (at != std::string_view::npos) return kRowStart[r] + static_cast<int>(at);

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 

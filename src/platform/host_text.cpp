@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -10,16 +11,8 @@
 namespace zub::platform {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string s(text);
-  for (char& ch : s) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return s;
-}
-
 bool NamesUtf8(std::string_view value) {
-  const std::string v = Lower(value);
+  const std::string v = LowerAZ(value);
   return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
 }
 
@@ -31,7 +24,7 @@ std::string Variable(const char* name) {
 }  // namespace
 
 HostCharset ChosenHostCharset() {
-  const std::string chosen = Lower(Variable("ZUB98_CHARSET"));
+  const std::string chosen = LowerAZ(Variable("ZUB98_CHARSET"));
   if (chosen == "cp437") return HostCharset::Cp437;
   if (NamesUtf8(chosen)) return HostCharset::Utf8;
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {

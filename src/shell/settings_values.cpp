@@ -11,11 +11,10 @@ namespace zub::shell {
 namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 // Digits from `at`, blanks between them skipped, appended to `out`.
 void TakeDigits(std::string_view text, size_t& at, std::string& out) {
-  while (at < text.size() && (IsDigit(text[at]) || IsBlank(text[at]))) {
+  while (at < text.size() && (IsDigit(text[at]) || console::IsBlankOrTab(text[at]))) {
     if (IsDigit(text[at])) out += text[at];
     ++at;
   }
@@ -25,7 +24,7 @@ void TakeDigits(std::string_view text, size_t& at, std::string& out) {
 
 int LeadingNumber(std::string_view text) {
   size_t at = 0;
-  while (at < text.size() && IsBlank(text[at])) ++at;
+  while (at < text.size() && console::IsBlankOrTab(text[at])) ++at;
   std::string number;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) number += text[at++];
   TakeDigits(text, at, number);

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/long_names.h"
 #include "console/product_texts.h"
+#include "console/screen_cells.h"
 #include "console/program_exit.h"
 #include "platform/files.h"
 #include "restricted_child.h"
@@ -60,11 +61,6 @@ std::vector<std::pair<int, int>> Colors(const std::array<console::ColorSlot, 20>
   std::vector<std::pair<int, int>> out;
   for (const auto& slot : table) out.emplace_back(slot.fg, slot.bg);
   return out;
-}
-
-std::string Trimmed(std::string row) {
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
 }
 
 TEST(ReadSettings, WorkDirFromTempOrTmp) {
@@ -347,9 +343,9 @@ TEST(ReadSettings, HelpIsPrintedAndEndsTheProgram) {
       EXPECT_EQ(e.code, 0);
     }
     for (size_t row = 0; row < expected.size(); ++row) {
-      EXPECT_EQ(Trimmed(f.h.Row(static_cast<int>(row) + 1)), expected[row]);
+      EXPECT_EQ(test::Trimmed(f.h, static_cast<int>(row) + 1), expected[row]);
     }
-    EXPECT_EQ(Trimmed(f.h.Row(15)), "");
+    EXPECT_EQ(test::Trimmed(f.h, 15), "");
   }
 }
 

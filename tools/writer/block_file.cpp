@@ -2,29 +2,25 @@
 
 #include <algorithm>
 
+#include "console/ascii_text.h"
+
 namespace zub::writer {
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
 
 bool IsKeyChar(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-';
 }
 
 HeaderLine ParseHeaderLine(const std::string& path, const SourceLine& line) {
-  size_t colon = line.text.find(':');
-  std::string key = Trim(line.text.substr(0, colon == std::string::npos ? 0 : colon));
+  const std::string_view text = line.text;
+  size_t colon = text.find(':');
+  std::string key(console::TrimBlanksAndTabs(text.substr(0, colon == std::string::npos ? 0 : colon)));
   if (colon == std::string::npos || key.empty() ||
       !std::all_of(key.begin(), key.end(), IsKeyChar)) {
     throw SourceError(path, line.number,
                       "expected 'key: value' (lower-case key), found '" + line.text + "'");
   }
-  std::string value = Trim(line.text.substr(colon + 1));
+  std::string value(console::TrimBlanksAndTabs(text.substr(colon + 1)));
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
     value = value.substr(1, value.size() - 2);
   }
@@ -32,7 +28,7 @@ HeaderLine ParseHeaderLine(const std::string& path, const SourceLine& line) {
 }
 
 bool IsSkipped(const std::string& text) {
-  std::string t = Trim(text);
+  std::string_view t = console::TrimBlanksAndTabs(text);
   return t.empty() || t.front() == '#';
 }
 
@@ -46,7 +42,7 @@ std::string UnescapeBodyLine(const std::string& text) {
 }
 
 void TrimEmptyEnds(std::vector<std::string>& body) {
-  auto blank = [](const std::string& s) { return Trim(s).empty(); };
+  auto blank = [](const std::string& s) { return console::TrimBlanksAndTabs(s).empty(); };
   while (!body.empty() && blank(body.back())) body.pop_back();
   auto first = std::find_if_not(body.begin(), body.end(), blank);
   body.erase(body.begin(), first);
@@ -61,12 +57,13 @@ BlockFile ParseBlockFile(const std::string& path, const std::vector<SourceLine>&
   bool inBody = false;
   for (const SourceLine& line : lines) {
     if (line.text.starts_with("===")) {
-      file.blocks.push_back({line.number, Trim(line.text.substr(3)), {}, false, 0, {}});
+      const std::string name(console::TrimBlanksAndTabs(std::string_view(line.text).substr(3)));
+      file.blocks.push_back({line.number, name, {}, false, 0, {}});
       block = &file.blocks.back();
       inBody = false;
     } else if (inBody) {
       block->body.push_back(UnescapeBodyLine(line.text));
-    } else if (Trim(line.text) == "---") {
+    } else if (console::TrimBlanksAndTabs(line.text) == "---") {
       if (!allowBodies) throw SourceError(path, line.number, "this file has no text bodies");
       if (block == nullptr) {
         throw SourceError(path, line.number, "a text body ('---') belongs inside a '===' block");

@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-std::string_view TrimSpaces(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 std::optional<long> ParseNumber(std::string_view text) {
   long value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -104,20 +98,20 @@ class Parser {
     }
     lines_ = resume;
     Problem(startLine, "quoted value not closed; taken to the end of its line");
-    return std::string(TrimSpaces(afterQuote));
+    return std::string(console::TrimBlanksAndTabs(afterQuote));
   }
 
   void Line(std::string_view raw) {
     const int number = lines_.number();
-    const std::string_view line = TrimSpaces(raw);
+    const std::string_view line = console::TrimBlanksAndTabs(raw);
     if (line.empty() || line[0] == '#') return;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
       Problem(number, "not a \"key = value\" line; skipped");
       return;
     }
-    const std::string key = console::LowerAZ(TrimSpaces(line.substr(0, equals)));
-    std::string_view rest = TrimSpaces(line.substr(equals + 1));
+    const std::string key = console::LowerAZ(console::TrimBlanksAndTabs(line.substr(0, equals)));
+    std::string_view rest = console::TrimBlanksAndTabs(line.substr(equals + 1));
     std::string value = !rest.empty() && rest[0] == '"' ? QuotedValue(rest.substr(1), number)
                                                          : std::string(rest);
     Store(key, std::move(value), number);
@@ -125,7 +119,7 @@ class Parser {
 
   void Store(const std::string& key, std::string value, int number) {
     if (key == "cheats") {
-      if (auto n = ParseNumber(TrimSpaces(value)); n && *n >= 0) {
+      if (auto n = ParseNumber(console::TrimBlanksAndTabs(value)); n && *n >= 0) {
         declared_ = *n;
         declaredLine_ = number;
       } else {
@@ -147,7 +141,7 @@ class Parser {
       cheat.code = std::move(value);
       cheat.codeLine = number;
     } else if (IsMemoryKey(field)) {
-      cheat.memory[field] = std::string(TrimSpaces(value));
+      cheat.memory[field] = std::string(console::TrimBlanksAndTabs(value));
     }
   }
 
@@ -169,8 +163,7 @@ class Parser {
       size_t end = desc.find('\n', start);
       if (end == std::string::npos) end = desc.size();
       std::string text = Cp437(desc.substr(start, end - start), line);
-      text.erase(text.find_last_not_of(' ') + 1);
-      text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+      text = console::TrimBlanks(text);
       if (!text.empty()) lines.push_back(std::move(text));
       start = end + 1;
     }
@@ -187,7 +180,7 @@ class Parser {
         size_t end = raw.code.find('+', start);
         if (end == std::string::npos) end = raw.code.size();
         std::string code =
-            Cp437(std::string(TrimSpaces(raw.code.substr(start, end - start))), raw.codeLine);
+            Cp437(std::string(console::TrimBlanksAndTabs(raw.code.substr(start, end - start))), raw.codeLine);
         if (!code.empty()) cheat.codes.push_back(std::move(code));
         start = end + 1;
       }

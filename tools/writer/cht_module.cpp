@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "console/ascii_text.h"
 #include "writer/cht_file.h"
 #include "writer/cht_text.h"
 #include "writer/module_writer.h"
@@ -47,8 +48,7 @@ ImportedGame ConvertFile(const ChtSourceFile& f) {
   ImportedGame g;
   std::string stem = f.name.substr(0, f.name.size() - 4);  // without ".cht"
   g.name = ChtTextToCp437(stem).cp437;
-  g.name.erase(g.name.find_last_not_of(' ') + 1);
-  g.name.erase(0, std::min(g.name.find_first_not_of(' '), g.name.size()));
+  g.name = console::TrimBlanks(g.name);
   if (g.name.empty()) g.name = "?";
   if (f.size > kLargestFile) {
     g.error = "larger than 64 MiB; not read";

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "console/ascii_text.h"
 #include "writer/block_file.h"
 #include "writer/game_source.h"
 #include "writer/resource_source.h"
@@ -81,8 +82,8 @@ void ReadGames(const fs::path& dir, SourceModule& m) {
   for (const fs::path& p : files) {
     SourceGame g = ReadGameFile(Path(p));
     for (const SourceCheat& c : g.cheats) {
-      if (c.folder.empty() || seenFolders.count(AsciiLower(c.folder))) continue;
-      seenFolders[AsciiLower(c.folder)] = true;
+      if (c.folder.empty() || seenFolders.count(console::LowerAZ(c.folder))) continue;
+      seenFolders[console::LowerAZ(c.folder)] = true;
       m.folders.push_back(ReadFolder(dir, c.folder, g.path, c.line));
     }
     m.games.push_back(std::move(g));
@@ -96,12 +97,6 @@ std::vector<std::string> Texts(const std::vector<SourceLine>& lines) {
   return out;
 }
 
-std::string TrimBlanks(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 // menu.txt as it is, and one texts/NAME.txt for every item's member NAME.
 void ReadMenu(const fs::path& dir, SourceModule& m) {
   std::string menuPath = Path(dir / "menu.txt");
@@ -112,19 +107,19 @@ void ReadMenu(const fs::path& dir, SourceModule& m) {
   if (fs::is_directory(textsDir)) {
     for (const fs::path& p : SortedEntries(textsDir)) {
       if (p.extension() != ".txt") continue;
-      texts[AsciiLower(Utf8ToCp437Strict(p.stem().string(), Path(p), 0))] = p;
+      texts[console::LowerAZ(Utf8ToCp437Strict(p.stem().string(), Path(p), 0))] = p;
     }
   }
   std::map<std::string, bool> used;
   for (const SourceLine& l : lines) {
-    std::string t = TrimBlanks(l.text);
+    std::string_view t = console::TrimBlanks(l.text);
     size_t bar = t.find('|');
     if (bar == std::string::npos) continue;
-    std::string member = TrimBlanks(t.substr(bar + 1));
+    std::string member(console::TrimBlanks(t.substr(bar + 1)));
     if (member.empty() || member.size() > 22) {
       throw SourceError(menuPath, l.number, "a menu item's member name has 1 to 22 characters");
     }
-    std::string key = AsciiLower(member);
+    std::string key = console::LowerAZ(member);
     if (key == "menuindex") throw SourceError(menuPath, l.number, "'menuindex' is the menu itself");
     auto found = texts.find(key);
     if (found == texts.end()) {
@@ -155,7 +150,7 @@ void ReadKindContent(const fs::path& dir, const HeaderFields& f, SourceModule& m
         f.Fail("system", "a platform key is one word, such as PC or PSX, not '" + m.system + "'");
       }
       m.systemLine = f.LineOf("system");
-      m.newPlatform = AsciiLower(f.GetOr("new-platform", "no")) == "yes";
+      m.newPlatform = console::LowerAZ(f.GetOr("new-platform", "no")) == "yes";
       ReadGames(dir, m);
       break;
     case ModuleKind::News:
@@ -184,7 +179,7 @@ SourceModule ReadModuleFolder(const std::string& folder) {
   if (!file.blocks.empty()) throw SourceError(path, file.blocks[0].line, "module.txt has no blocks");
   std::string kindName;
   for (const HeaderLine& h : file.headers) {
-    if (h.key == "kind") kindName = AsciiLower(h.value);
+    if (h.key == "kind") kindName = console::LowerAZ(h.value);
   }
   auto kind = std::find_if(Kinds().begin(), Kinds().end(),
                            [&](const KindInfo& k) { return kindName == k.name; });
@@ -203,7 +198,7 @@ SourceModule ReadModuleFolder(const std::string& folder) {
   m.file = f.Require("file");
   if (!IsDosFileName(m.file)) f.Fail("file", "'file' must be a DOS 8.3 name such as index.zbm");
   if (m.kind == ModuleKind::User) {
-    std::string lower = AsciiLower(m.file);
+    std::string lower = console::LowerAZ(m.file);
     if (!lower.starts_with("user") || !lower.ends_with(".zbm")) {
       f.Fail("file", "a user module's file name is user*.zbm");
     }

@@ -27,13 +27,6 @@ bool ValidDay(int y, int mo, int d) {
 
 }  // namespace
 
-std::string AsciiLower(std::string s) {
-  for (char& ch : s) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
-  return s;
-}
-
 bool IsFolderName(const std::string& name) {
   if (name.empty() || name.size() > 8) return false;
   return std::all_of(name.begin(), name.end(), [](char ch) {

@@ -8,9 +8,6 @@
 
 namespace zub::writer {
 
-// The letters A-Z in lower case; nothing else changes (as the program compares).
-std::string AsciiLower(std::string s);
-
 bool IsFolderName(const std::string& name);  // 1-8 of A-Z a-z 0-9 _ -
 bool IsMemberName(const std::string& name);  // 1-23 characters, no outer blanks
 

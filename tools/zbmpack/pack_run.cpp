@@ -47,7 +47,7 @@ void WarnAboutPlatforms(const writer::SourceTree& tree, std::ostream& err) {
   for (const writer::SourcePlatform& p : tree.platforms) {
     bool built = false;
     for (const writer::SourceModule& m : tree.modules) {
-      built = built || writer::AsciiLower(m.file) == writer::AsciiLower(p.indexModule);
+      built = built || console::LowerAZ(m.file) == console::LowerAZ(p.indexModule);
     }
     if (!built) {
       err << "warning: platform " << p.key << " names " << p.indexModule
@@ -59,7 +59,7 @@ void WarnAboutPlatforms(const writer::SourceTree& tree, std::ostream& err) {
 // The platforms of a platform list given as its source (systems.txt) or as the
 // built module (systems.zbm): the key is the second line of each five-line record.
 std::vector<writer::SourcePlatform> GivenPlatforms(const std::string& path) {
-  if (writer::AsciiLower(fs::path(path).extension().string()) == ".txt") {
+  if (console::LowerAZ(fs::path(path).extension().string()) == ".txt") {
     return writer::ReadPlatformList(path);
   }
   auto file = platform::File::Open(platform::DriveMap(), path, platform::OpenMode::ReadBinary);
@@ -136,7 +136,7 @@ void RemoveStale(const std::vector<Output>& outputs, const fs::path& dir, const 
                  std::ostream& out, bool quiet) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file() || writer::AsciiLower(e.path().extension().string()) != ext) continue;
+    if (!e.is_regular_file() || console::LowerAZ(e.path().extension().string()) != ext) continue;
     if (WrittenHere(outputs, e.path())) continue;
     fs::remove(e.path(), ec);
     if (!quiet) out << e.path().string() << " removed\n";

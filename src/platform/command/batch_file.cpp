@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/command/command_line.h"
 #include "platform/command/interpreter.h"
 #include "platform/files.h"
@@ -14,7 +15,7 @@ constexpr int kMaxNesting = 8;
 
 std::string TrimLeft(const std::string& s) {
   size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
+  while (i < s.size() && IsBlankOrTab(s[i])) ++i;
   return s.substr(i);
 }
 
@@ -22,8 +23,8 @@ std::string LabelName(const std::string& text) {
   std::string name = TrimLeft(text);
   if (!name.empty() && name[0] == ':') name.erase(0, 1);
   size_t end = 0;
-  while (end < name.size() && !IsBlank(name[end])) ++end;
-  return LowerAscii(name.substr(0, end));
+  while (end < name.size() && !IsBlankOrTab(name[end])) ++end;
+  return LowerAZ(name.substr(0, end));
 }
 
 // The index of the line after ":label", or nothing.
@@ -40,11 +41,11 @@ std::optional<size_t> FindLabel(const std::vector<std::string>& lines, const std
 std::string EchoedLine(const std::string& line) {
   std::string shown;
   for (size_t i = 0; i < line.size(); ++i) {
-    bool wordStart = i == 0 || IsBlank(line[i - 1]);
-    if (wordStart && line.compare(i, 2, "-p") == 0 && i + 2 < line.size() && !IsBlank(line[i + 2])) {
+    bool wordStart = i == 0 || IsBlankOrTab(line[i - 1]);
+    if (wordStart && line.compare(i, 2, "-p") == 0 && i + 2 < line.size() && !IsBlankOrTab(line[i + 2])) {
       shown += "-p***";
       i += 2;
-      while (i + 1 < line.size() && !IsBlank(line[i + 1])) ++i;
+      while (i + 1 < line.size() && !IsBlankOrTab(line[i + 1])) ++i;
       continue;
     }
     shown += line[i];

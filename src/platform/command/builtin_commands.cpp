@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "platform/rar/entry_names.h"
@@ -48,7 +49,7 @@ CommandResult RunSort(const std::vector<std::string>& args, const std::string& i
   }
   std::vector<std::string> lines = Lines(text);
   std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-    return LowerAscii(a) < LowerAscii(b);
+    return LowerAZ(a) < LowerAZ(b);
   });
   for (const std::string& line : lines) WriteLine(out, line);
   return {0};
@@ -122,7 +123,7 @@ CommandResult RunEcho(const CommandWords& words, const Writer& out, ShellState& 
     WriteLine(out, text.substr(1));
     return {0};
   }
-  std::string word = LowerAscii(text);
+  std::string word = LowerAZ(text);
   while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
   if (word == "off" || word == "on") {
     shell.echo = word == "on";

@@ -1,18 +1,20 @@
 #include "platform/command/command_line.h"
 
+#include "platform/ascii_text.h"
+
 namespace zub::platform::command {
 namespace {
 
 // The word at text[i...] for a redirection target; i moves past it.
 std::string TakeTarget(const std::string& text, size_t& i) {
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsBlankOrTab(text[i])) ++i;
   std::string word;
   bool quoted = false;
   for (; i < text.size(); ++i) {
     char c = text[i];
     if (c == '"') {
       quoted = !quoted;
-    } else if (!quoted && (IsBlank(c) || c == '|' || c == '>' || c == '<')) {
+    } else if (!quoted && (IsBlankOrTab(c) || c == '|' || c == '>' || c == '<')) {
       break;
     } else {
       word += c;
@@ -22,15 +24,6 @@ std::string TakeTarget(const std::string& text, size_t& i) {
 }
 
 }  // namespace
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
 
 std::optional<ParsedLine> ParseLine(const std::string& line, std::string& error) {
   ParsedLine parsed;
@@ -72,15 +65,15 @@ std::optional<ParsedLine> ParseLine(const std::string& line, std::string& error)
 CommandWords SplitCommand(const std::string& segment) {
   CommandWords words;
   size_t i = 0;
-  while (i < segment.size() && IsBlank(segment[i])) ++i;
+  while (i < segment.size() && IsBlankOrTab(segment[i])) ++i;
   size_t start = i;
-  while (i < segment.size() && !IsBlank(segment[i]) && segment[i] != '/' && segment[i] != '"') {
-    if (segment[i] == '.' && LowerAscii(segment.substr(start, i - start)) == "echo") break;
+  while (i < segment.size() && !IsBlankOrTab(segment[i]) && segment[i] != '/' && segment[i] != '"') {
+    if (segment[i] == '.' && LowerAZ(segment.substr(start, i - start)) == "echo") break;
     ++i;
   }
   words.name = segment.substr(start, i - start);
   // One separating blank belongs to the name; the rest is the command's text.
-  if (i < segment.size() && IsBlank(segment[i])) ++i;
+  if (i < segment.size() && IsBlankOrTab(segment[i])) ++i;
   words.rest = segment.substr(i);
   words.args = SplitWords(words.rest);
   return words;
@@ -99,7 +92,7 @@ std::vector<std::string> SplitWords(const std::string& text, bool splitSwitches)
     if (c == '"') {
       quoted = !quoted;
       inWord = true;
-    } else if (!quoted && IsBlank(c)) {
+    } else if (!quoted && IsBlankOrTab(c)) {
       finish();
     } else {
       if (!quoted && splitSwitches && c == '/' && inWord) finish();

@@ -36,7 +36,4 @@ CommandWords SplitCommand(const std::string& segment);
 // "/-p" only when splitSwitches.
 std::vector<std::string> SplitWords(const std::string& text, bool splitSwitches = false);
 
-bool IsBlank(char c);
-std::string LowerAscii(std::string s);
-
 }  // namespace zub::platform::command

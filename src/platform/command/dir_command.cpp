@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/ascii_text.h"
 #include "platform/command/command_line.h"
 #include "platform/command/directory_walk.h"
 #include "platform/files.h"
@@ -19,7 +20,7 @@ struct DirOptions {
 };
 
 bool ParseSwitch(std::string sw, DirOptions& o) {
-  sw = LowerAscii(sw);
+  sw = LowerAZ(sw);
   if (sw == "b") return o.bare = true;
   if (sw == "s") return o.recursive = true;
   if (sw == "w" || sw == "-w" || sw == "p" || sw == "-p" || sw == "-b" || sw == "-s") return true;
@@ -40,7 +41,7 @@ std::string AbsoluteDos(const DriveMap& drives, const std::string& path) {
     rest = rest.substr(2);
   }
   std::string current = CurrentDosDirectory(drives);
-  if (drive.empty() || LowerAscii(drive) == LowerAscii(current.substr(0, 2))) {
+  if (drive.empty() || LowerAZ(drive) == LowerAZ(current.substr(0, 2))) {
     if (drive.empty()) drive = current.substr(0, 2);
     if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) rest = current.substr(2) + "\\" + rest;
   } else if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {

@@ -5,6 +5,7 @@
 
 #include "platform/command/batch_file.h"
 #include "platform/command/builtin_commands.h"
+#include "platform/ascii_text.h"
 #include "platform/command/command_line.h"
 #include "platform/command/dir_command.h"
 #include "platform/files.h"
@@ -17,16 +18,16 @@ CommandResult ExecuteSegment(const std::string& segment, const std::string& inpu
                              const Writer& out, ShellState& shell);
 
 bool IsNul(const std::string& target) {
-  std::string t = LowerAscii(target);
+  std::string t = LowerAZ(target);
   return t == "nul" || t == "nul:" || t == "\\dev\\nul";
 }
 
 // "if [not] errorlevel[==]N command": true when ERRORLEVEL is N or more.
 CommandResult RunIf(const std::string& rest, const Writer& out, ShellState& shell) {
-  std::string lower = LowerAscii(rest);
+  std::string lower = LowerAZ(rest);
   size_t i = 0;
   auto skipBlanks = [&] {
-    while (i < lower.size() && (IsBlank(lower[i]) || lower[i] == '=')) ++i;
+    while (i < lower.size() && (IsBlankOrTab(lower[i]) || lower[i] == '=')) ++i;
   };
   skipBlanks();
   bool negate = lower.compare(i, 4, "not ") == 0;
@@ -55,7 +56,7 @@ bool IsExtractor(const std::string& name) {
 // The batch file a command name stands for: itself when it ends in ".bat", else
 // the name with ".bat" when that exists.
 std::optional<std::string> BatchFile(const DriveMap& drives, const std::string& name) {
-  std::string lower = LowerAscii(name);
+  std::string lower = LowerAZ(name);
   if (lower.size() > 4 && lower.substr(lower.size() - 4) == ".bat") {
     return FileLength(drives, name) ? std::optional(name) : std::nullopt;
   }
@@ -66,7 +67,7 @@ std::optional<std::string> BatchFile(const DriveMap& drives, const std::string& 
 
 CommandResult ExecuteWords(const CommandWords& words, const std::string& input, const Writer& out,
                            ShellState& shell) {
-  std::string name = LowerAscii(words.name);
+  std::string name = LowerAZ(words.name);
   if (name.empty() || name == "rem") return {0};
   if (name == "dir") return RunDir(words.args, out, shell);
   if (name == "sort") return RunSort(words.args, input, out, shell);
@@ -161,7 +162,7 @@ int RunCommandCall(const DriveMap& drives, const CommandCall& call, const Output
   // The text after the name, for "echo"; the extractor's words, which carry the
   // password, are joined nowhere.
   std::string rest;
-  if (!IsExtractor(LowerAscii(call.name))) {
+  if (!IsExtractor(LowerAZ(call.name))) {
     for (const std::string& arg : call.args) rest += (rest.empty() ? "" : " ") + arg;
   }
   CommandWords words{call.name, std::move(rest), call.args};

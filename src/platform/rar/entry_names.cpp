@@ -2,18 +2,18 @@
 
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace zub::platform::rar {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Iterative wildcard match with one backtrack point, linear in practice.
 bool Match(std::string_view mask, std::string_view name) {
   size_t m = 0, n = 0, starMask = std::string_view::npos, starName = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && FoldCase(mask[m]) == FoldCase(name[n])) ||
+    if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && FoldAZ(mask[m]) == FoldAZ(name[n])) ||
                             (IsSeparator(mask[m]) && IsSeparator(name[n])))) {
       ++m;
       ++n;

@@ -1,19 +1,13 @@
 #include "platform/rar/extractor_options.h"
 
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 
 namespace zub::platform::rar {
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 bool ApplySwitch(const std::string& sw, ExtractorOptions& o) {
-  std::string lower = Lower(sw);
+  std::string lower = LowerAZ(sw);
   if (lower.rfind("-p", 0) == 0) {
     o.password = sw.substr(2);  // the password keeps its case
     return true;
@@ -40,11 +34,11 @@ std::optional<ExtractorOptions> ParseExtractorArguments(const DriveMap& drives,
   for (const std::string& arg : args) {
     if (arg.size() > 1 && arg[0] == '-') {
       if (!ApplySwitch(arg, o)) {
-        error = Lower(arg).rfind("-p", 0) == 0 ? "Unknown switch" : "Unknown switch " + arg;
+        error = LowerAZ(arg).rfind("-p", 0) == 0 ? "Unknown switch" : "Unknown switch " + arg;
         return std::nullopt;
       }
     } else if (!haveCommand) {
-      std::string command = Lower(arg);
+      std::string command = LowerAZ(arg);
       if (command != "e" && command != "x") {
         error = "Unknown command " + arg + " (use e or x)";
         return std::nullopt;

@@ -1,0 +1,57 @@
+// Letter case and blanks as the program compares texts: only the letters A to Z
+// fold, and only the blank (code 32) is trimmed; every other CP437 byte stays.
+// Command lines and source files also count the tab as a blank: the *Tabs forms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zub::platform {
+
+constexpr uint8_t FoldAZ(uint8_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; }
+
+constexpr char FoldAZ(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
+
+inline bool EqualAZ(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAZ(a[i]) != FoldAZ(b[i])) return false;
+  }
+  return true;
+}
+
+inline std::string LowerAZ(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = FoldAZ(ch);
+  return out;
+}
+
+inline std::string UpperAZ(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return out;
+}
+
+constexpr bool IsBlankOrTab(char ch) { return ch == ' ' || ch == '\t'; }
+
+inline std::string_view TrimTrailingBlanks(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+inline std::string_view TrimBlanks(std::string_view text) {
+  size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view()
+                                         : TrimTrailingBlanks(text.substr(start));
+}
+
+inline std::string_view TrimBlanksAndTabs(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+}  // namespace zub::platform
