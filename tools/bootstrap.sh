@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libncurses-dev nettle-dev libgtest-dev
           libbenchmark-dev tmux unar libarchive-tools util-linux nodejs npm
           console-setup-linux libsdl2-dev libpng-dev libx11-dev xvfb xdotool x11-apps
-          zlib1g-dev time clang-14 libclang-rt-14-dev)
+          zlib1g-dev time clang-14 libclang-rt-14-dev python3 clang-format-14)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
