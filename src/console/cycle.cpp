@@ -14,4 +14,14 @@ Cycle::Cycle() : ColorTable(StartupColorTable()) {
   for (size_t k = 0; k < kSubstitutions.size(); ++k) TranslationTable[k + 1] = kSubstitutions[k];
 }
 
+void Cycle::RequireHooks() const {
+  auto require = [](const auto& hook) {
+    if (!hook.Installed()) throw MissingHook(hook.Name());
+  };
+  require(ToolbarAction);
+  require(ConfigurationScreen);
+  require(InstallUpdates);
+  require(LookupMember);
+}
+
 }  // namespace zub::console

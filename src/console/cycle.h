@@ -6,11 +6,11 @@
 #include <array>
 #include <compare>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/upward_hook.h"
 #include "platform/buffered_file.h"
 #include "platform/files.h"
 
@@ -133,25 +133,29 @@ struct Cycle {
 
   int PrintErrorFlag = 0;
 
-  // The toolbar functions of F1 to F10 live above the console layer; the main
-  // program installs them here so the list browser and the line editor can run
-  // them. The argument is the function number in and the outcome out.
-  std::function<void(int& code)> ToolbarAction;
+  // The hooks: calls from here into the layers above, which the main program
+  // installs on every start. Calling one that was not installed throws MissingHook.
+  //
+  // The toolbar functions of F1 to F10, run by the list browser and the line
+  // editor. The argument is the function number in and the outcome out.
+  UpwardHook<void(int& code)> ToolbarAction{"ToolbarAction"};
 
   // The configuration screen and the update installer live above the toolbar
-  // functions; the main program installs them here. ConfigurationScreen takes the
-  // mode (0 shows the screen, 2 saves at once and restarts); InstallUpdates gives
-  // 1 after an installation, 0 when the user left. Not installed, they do nothing.
-  std::function<void(int mode)> ConfigurationScreen;
-  std::function<void(int& outcome)> InstallUpdates;
+  // functions. ConfigurationScreen takes the mode (0 shows the screen, 2 saves at
+  // once and restarts); InstallUpdates gives 1 after an installation, 0 when the
+  // user left.
+  UpwardHook<void(int mode)> ConfigurationScreen{"ConfigurationScreen"};
+  UpwardHook<void(int& outcome)> InstallUpdates{"InstallUpdates"};
 
-  // Member lookup in module files lives above the console layer too; the main
-  // program installs it here for the resource texts and the screen font. It takes
-  // the module file and the member name (given back in lower case) and returns
-  // the member's position, 0 when the file or the member is missing; size gets
-  // the size field. Not installed, every member reads as missing.
-  std::function<int32_t(const std::string& moduleFile, std::string& memberName, int32_t& size)>
-      LookupMember;
+  // Member lookup in module files, for the resource texts and the screen font. It
+  // takes the module file and the member name (given back in lower case) and
+  // returns the member's position, 0 when the file or the member is missing; size
+  // gets the size field.
+  UpwardHook<int32_t(const std::string& moduleFile, std::string& memberName, int32_t& size)>
+      LookupMember{"LookupMember"};
+
+  // Throws MissingHook naming the first hook not installed.
+  void RequireHooks() const;
 };
 
 // The start-up colours of the 20 slots.

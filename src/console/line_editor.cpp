@@ -74,7 +74,7 @@ void TypeCharacter(Field& f, char ch, int insertMode) {
 bool RunToolbarFromField(platform::Machine& m, Cycle& c, int function, int& exitKey) {
   int slot = -1;
   SaveScreen(m, slot);
-  if (c.ToolbarAction) c.ToolbarAction(function);
+  c.ToolbarAction(function);
   if (c.ScreenHeight == -1) {
     if (slot >= 0) ReleaseSlot(m, slot);
     exitKey = key::kEsc;

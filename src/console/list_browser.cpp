@@ -231,7 +231,7 @@ void QuickSearch(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& 
 }
 
 void RunToolbar(Cycle& c, ListBrowserArgs& a, ListState& s, int function) {
-  if (c.ToolbarAction) c.ToolbarAction(function);
+  c.ToolbarAction(function);
   s.fullRedraw = true;
   if (function < 0) {
     a.Result = function;

@@ -32,7 +32,6 @@ void PutLittleEndian(std::string& bytes, size_t at, uint32_t value, int width) {
 }
 
 int32_t Member(Cycle& c, const std::string& module, std::string member) {
-  if (!c.LookupMember) return 0;
   int32_t size = 0;
   return c.LookupMember(module, member, size);
 }

@@ -52,7 +52,7 @@ void HelpMenu(platform::Machine& m, console::Cycle& c, int& code) {
 }
 
 void Configuration(console::Cycle& c, int& code) {
-  if (c.ConfigurationScreen) c.ConfigurationScreen(0);
+  c.ConfigurationScreen(0);
   RestartTest(c, code);
 }
 
@@ -67,7 +67,7 @@ void GeneralMenu(platform::Machine& m, console::Cycle& c, int& code, const std::
 
 void InstallUpdates(platform::Machine& m, console::Cycle& c, int& code) {
   int outcome = 0;
-  if (c.InstallUpdates) c.InstallUpdates(outcome);
+  c.InstallUpdates(outcome);
   if (c.ScreenHeight == -1) {
     code = -2;
   } else {

@@ -47,7 +47,7 @@ int ChooseFrom(console::Cycle& c, platform::Machine& m, std::vector<std::string>
 }
 
 void SaveAndRestart(console::Cycle& c, int& code) {
-  if (c.ConfigurationScreen) c.ConfigurationScreen(2);
+  c.ConfigurationScreen(2);
   RestartTest(c, code);
 }
 

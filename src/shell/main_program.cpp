@@ -131,6 +131,17 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
   }
 }
 
+// The calls the lower layers make into this one and the layers between.
+void InstallHooks(Machine& m, Cycle& c) {
+  c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
+  c.ConfigurationScreen = [&m, &c](int mode) { ConfigurationScreen(m, c, mode); };
+  c.InstallUpdates = [&m, &c](int& outcome) { updates::InstallUpdates(m, c, outcome); };
+  c.LookupMember = [&m, &c](const std::string& module, std::string& member, int32_t& size) {
+    return modules::LookupMember(m, c, module, member, size);
+  };
+  c.RequireHooks();
+}
+
 CycleEnd RunCycle(Machine& m, Cycle& c, KeptPosition& kept) {
   CycleEnd end = CycleEnd::Exit;
   if (!StartUp(m, c, end)) return end;
@@ -173,12 +184,7 @@ int RunProgram(Machine& m, const std::string& commandLine) {
   for (;;) {
     Cycle c;
     c.CommandLine = commandLine;
-    c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
-    c.ConfigurationScreen = [&m, &c](int mode) { ConfigurationScreen(m, c, mode); };
-    c.InstallUpdates = [&m, &c](int& outcome) { updates::InstallUpdates(m, c, outcome); };
-    c.LookupMember = [&m, &c](const std::string& module, std::string& member, int32_t& size) {
-      return modules::LookupMember(m, c, module, member, size);
-    };
+    InstallHooks(m, c);
     switch (RunCycle(m, c, kept)) {
       case CycleEnd::Restart: continue;
       case CycleEnd::Quit: return 0;

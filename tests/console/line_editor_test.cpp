@@ -154,7 +154,12 @@ TEST_F(LineEditorTest, FunctionKeysRunTheToolbarAndEditingGoesOn) {
   EXPECT_EQ(test::Cells(h, 5, 10, 7), "ok____ ");  // drawn again
   c.ToolbarAction = nullptr;
   h.backend.Extended(-key::kF1).Key(test::KeyBytes(key::kEnter));
-  EXPECT_EQ(Edit("x", 6, 6, exitKey), "x");  // no action installed: nothing happens
+  try {
+    Edit("x", 6, 6, exitKey);
+    FAIL() << "a toolbar key with no toolbar installed went unnoticed";
+  } catch (const MissingHook& missing) {
+    EXPECT_NE(std::string(missing.what()).find("ToolbarAction"), std::string::npos);
+  }
 }
 
 TEST_F(LineEditorTest, TheScreenComesBackAfterAnActionAndARestartEndsEditing) {

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/cycle.h"
+
+namespace zub {
+namespace {
+
+using console::Cycle;
+using console::MissingHook;
+
+void InstallAll(Cycle& c) {
+  c.ToolbarAction = [](int&) {};
+  c.ConfigurationScreen = [](int) {};
+  c.InstallUpdates = [](int&) {};
+  c.LookupMember = [](const std::string&, std::string&, int32_t&) { return 0; };
+}
+
+std::string MissingName(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const MissingHook& missing) {
+    return missing.what();
+  }
+  return "";
+}
+
+TEST(CycleHooks, EachHookMissingAtStartIsNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(Cycle&)> uninstall;
+  } cases[] = {
+      {"ToolbarAction", [](Cycle& c) { c.ToolbarAction = nullptr; }},
+      {"ConfigurationScreen", [](Cycle& c) { c.ConfigurationScreen = nullptr; }},
+      {"InstallUpdates", [](Cycle& c) { c.InstallUpdates = nullptr; }},
+      {"LookupMember", [](Cycle& c) { c.LookupMember = nullptr; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Cycle c;
+    InstallAll(c);
+    c.RequireHooks();
+    k.uninstall(c);
+    EXPECT_NE(MissingName([&c] { c.RequireHooks(); }).find(k.name), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zub
