@@ -12,26 +12,13 @@
 #include "platform/machine.h"
 #include "fuzz_files.h"
 
-namespace {
-
-const std::string& ModulePath() {
-  static const std::string path = zub::fuzz::ScratchPath("fuzz_listing").string() + ".zbm";
-  return path;
-}
-
-void WriteModule(const uint8_t* data, size_t size) {
-  zub::fuzz::WriteFileOrAbort(ModulePath(), zub::fuzz::Bytes(data, size));
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zub;
-  WriteModule(data, size);
+  const std::string path = fuzz::WriteScratchModule("fuzz_listing", data, size);
   platform::Machine machine;
   console::Cycle cycle;
   for (const char* folder : {"", "a", "n1"}) {
-    auto lines = modules::ListArchiveFolder(machine, cycle, ModulePath(), folder);
+    auto lines = modules::ListArchiveFolder(machine, cycle, path, folder);
     if (lines.size() > modules::kMaxListingLines) std::abort();
     // Every file listed needs at least its 32-byte header after the marker.
     if (lines.size() > size / 32) std::abort();

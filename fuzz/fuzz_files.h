@@ -29,4 +29,11 @@ inline std::string_view Bytes(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
+// The input as a module file of this process named after `stem`; gives its path.
+inline std::string WriteScratchModule(const std::string& stem, const uint8_t* data, size_t size) {
+  std::string path = ScratchPath(stem).string() + ".zbm";
+  WriteFileOrAbort(path, Bytes(data, size));
+  return path;
+}
+
 }  // namespace zub::fuzz

@@ -12,36 +12,23 @@
 #include "platform/machine.h"
 #include "fuzz_files.h"
 
-namespace {
-
-const std::string& ModulePath() {
-  static const std::string path = zub::fuzz::ScratchPath("fuzz_module").string() + ".zbm";
-  return path;
-}
-
-void WriteModule(const uint8_t* data, size_t size) {
-  zub::fuzz::WriteFileOrAbort(ModulePath(), zub::fuzz::Bytes(data, size));
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zub;
-  WriteModule(data, size);
+  const std::string path = fuzz::WriteScratchModule("fuzz_module", data, size);
   platform::Machine machine;
   console::Cycle cycle;
 
   for (const char* wanted : {" INDEX ", "Systems", "\xE1menu"}) {
     std::string name = wanted;
     int32_t count = 0;
-    int32_t position = modules::LookupMember(machine, cycle, ModulePath(), name, count);
+    int32_t position = modules::LookupMember(machine, cycle, path, name, count);
     // Read a cheat list from wherever the member points, as a careless caller would.
     int cheats = static_cast<int>(count % 200);
-    modules::ReadCheatList(machine, cycle, ModulePath() + "?", position, cheats);
+    modules::ReadCheatList(machine, cycle, path + "?", position, cheats);
     if (cheats > 101) std::abort();
   }
 
-  auto module = platform::File::Open(machine.drives, ModulePath(), platform::OpenMode::ReadBinary);
+  auto module = platform::File::Open(machine.drives, path, platform::OpenMode::ReadBinary);
   if (!module) return 0;
   int64_t entries = 0;
   modules::VisitDirectory(*module, [&](const modules::DirectoryEntry& e) {

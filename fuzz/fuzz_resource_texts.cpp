@@ -52,9 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine m;
   console::Cycle c;
   c.WorkDir = place.dir.string() + "/";
-  c.LookupMember = [&](const std::string& file, std::string& member, int32_t& length) {
-    return modules::LookupMember(m, c, file, member, length);
-  };
+  modules::InstallLookupMember(m, c);
   try {
     console::LoadResourceTexts(m, c);
   } catch (const platform::NoMoreInput&) {

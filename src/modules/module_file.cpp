@@ -112,6 +112,12 @@ int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string&
   return entry->position;
 }
 
+void InstallLookupMember(platform::Machine& m, console::Cycle& c) {
+  c.LookupMember = [&m, &c](const std::string& module, std::string& member, int32_t& size) {
+    return LookupMember(m, c, module, member, size);
+  };
+}
+
 void TranslateText(const console::Cycle& c, std::string& text) {
   for (int k = 1; k <= 8; ++k) {
     const auto& pair = c.TranslationTable[k];

@@ -58,6 +58,9 @@ std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_vie
 int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
                      std::string& memberName, int32_t& size);
 
+// Installs LookupMember as c's member lookup hook, for the layers below this one.
+void InstallLookupMember(platform::Machine& m, console::Cycle& c);
+
 // Applies the translation table's eight substitutions in place.
 void TranslateText(const console::Cycle& c, std::string& text);
 

@@ -136,9 +136,7 @@ void InstallHooks(Machine& m, Cycle& c) {
   c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
   c.ConfigurationScreen = [&m, &c](int mode) { ConfigurationScreen(m, c, mode); };
   c.InstallUpdates = [&m, &c](int& outcome) { updates::InstallUpdates(m, c, outcome); };
-  c.LookupMember = [&m, &c](const std::string& module, std::string& member, int32_t& size) {
-    return modules::LookupMember(m, c, module, member, size);
-  };
+  modules::InstallLookupMember(m, c);
   c.RequireHooks();
 }
 

@@ -23,9 +23,7 @@ class ResourceTextsTest : public ::testing::Test {
 
   void SetUp() override {
     c.WorkDir = dir.path().string() + "/";
-    c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
-      return modules::LookupMember(m, c, module, member, size);
-    };
+    modules::InstallLookupMember(m, c);
   }
   void WriteModule(const std::string& member, const std::string& font = "",
                    const std::string& fontMember = "zub98dos.fnt") {

@@ -130,9 +130,7 @@ TEST_F(SystemScreenTest, TextsComeFromTheResourceModuleInTheInterfaceLanguage) {
                                 test::kResourceEndMark);
   w.WriteTo(dir.file("zub98dos.zbm"));
   c.WorkDir = dir.path().string() + "/";
-  c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
-    return modules::LookupMember(m, c, module, member, size);
-  };
+  modules::InstallLookupMember(m, c);
   LoadResourceTexts(m, c);
   UseRows(33);
   c.Language = "G";

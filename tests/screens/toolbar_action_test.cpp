@@ -38,9 +38,7 @@ class ToolbarTest : public ::testing::Test {
     console::SetTextMode(m, 25);
     c.ScreenHeight = 25;
     c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
-    c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
-      return modules::LookupMember(m, c, module, member, size);
-    };
+    modules::InstallLookupMember(m, c);
     // The configuration screen lies above this layer; in saving mode it always
     // asks for a restart, which is all that the toolbar functions see of it.
     c.ConfigurationScreen = [this](int mode) {

@@ -137,9 +137,7 @@ TEST_F(ConfigurationScreenTest, InterfaceLanguageAloneSavesWithoutRestartAndShow
   w.AddText("zub98dos.res", "ZUB98DOS100" + test::ResourceRecord(11, "F1 Help\xF7" "F1 Hilfe") +
                                 test::kResourceEndMark);
   w.WriteTo(dir.file("zub98dos.zbm"));
-  c.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
-    return modules::LookupMember(m, c, module, member, size);
-  };
+  modules::InstallLookupMember(m, c);
   console::LoadResourceTexts(m, c);
 
   Run("b");

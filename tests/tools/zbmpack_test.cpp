@@ -273,9 +273,7 @@ TEST_F(ZbmpackTree, UserNewsPatchAndResourceModules) {
   test::ScopedCwd cwd(dir->path() / "out");
   fs::create_directories(dir->path() / "res-work");
   cycle.WorkDir = (dir->path() / "res-work").string() + "/";
-  cycle.LookupMember = [this](const std::string& module, std::string& member, int32_t& size) {
-    return modules::LookupMember(hm.machine, cycle, module, member, size);
-  };
+  modules::InstallLookupMember(hm.machine, cycle);
   console::LoadResourceTexts(hm.machine, cycle);
   cycle.SLang = "E";
   EXPECT_EQ(console::ResourceText(cycle, 30, "default"), "BIN: ");
