@@ -11,6 +11,7 @@
 #include "console/ascii_text.h"
 #include "console/cycle.h"
 #include "console/program_exit.h"
+#include "modules/module_file.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/work_directory.h"
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   m.drives = place.drives.Drives();
   console::Cycle c;
+  modules::InstallLookupMember(m, c);
   c.CommandLine = commandLine;
   std::string settingsFile = c.SettingsFileName;
   const std::string line = console::LowerAZ(commandLine);

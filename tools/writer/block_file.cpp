@@ -14,7 +14,8 @@ bool IsKeyChar(char ch) {
 HeaderLine ParseHeaderLine(const std::string& path, const SourceLine& line) {
   const std::string_view text = line.text;
   size_t colon = text.find(':');
-  std::string key(console::TrimBlanksAndTabs(text.substr(0, colon == std::string::npos ? 0 : colon)));
+  std::string key(
+      console::TrimBlanksAndTabs(text.substr(0, colon == std::string::npos ? 0 : colon)));
   if (colon == std::string::npos || key.empty() ||
       !std::all_of(key.begin(), key.end(), IsKeyChar)) {
     throw SourceError(path, line.number,

@@ -180,7 +180,8 @@ class Parser {
         size_t end = raw.code.find('+', start);
         if (end == std::string::npos) end = raw.code.size();
         std::string code =
-            Cp437(std::string(console::TrimBlanksAndTabs(raw.code.substr(start, end - start))), raw.codeLine);
+            Cp437(std::string(console::TrimBlanksAndTabs(raw.code.substr(start, end - start))),
+                  raw.codeLine);
         if (!code.empty()) cheat.codes.push_back(std::move(code));
         start = end + 1;
       }

@@ -42,7 +42,8 @@ std::string EchoedLine(const std::string& line) {
   std::string shown;
   for (size_t i = 0; i < line.size(); ++i) {
     bool wordStart = i == 0 || IsBlankOrTab(line[i - 1]);
-    if (wordStart && line.compare(i, 2, "-p") == 0 && i + 2 < line.size() && !IsBlankOrTab(line[i + 2])) {
+    if (wordStart && line.compare(i, 2, "-p") == 0 && i + 2 < line.size() &&
+        !IsBlankOrTab(line[i + 2])) {
       shown += "-p***";
       i += 2;
       while (i + 1 < line.size() && !IsBlankOrTab(line[i + 1])) ++i;

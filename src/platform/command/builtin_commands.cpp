@@ -124,7 +124,7 @@ CommandResult RunEcho(const CommandWords& words, const Writer& out, ShellState& 
     return {0};
   }
   std::string word = LowerAZ(text);
-  while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
+  while (!word.empty() && IsBlankOrTab(word.back())) word.pop_back();
   if (word == "off" || word == "on") {
     shell.echo = word == "on";
   } else if (word.empty()) {

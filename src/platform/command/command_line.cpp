@@ -67,7 +67,8 @@ CommandWords SplitCommand(const std::string& segment) {
   size_t i = 0;
   while (i < segment.size() && IsBlankOrTab(segment[i])) ++i;
   size_t start = i;
-  while (i < segment.size() && !IsBlankOrTab(segment[i]) && segment[i] != '/' && segment[i] != '"') {
+  while (i < segment.size() && !IsBlankOrTab(segment[i]) && segment[i] != '/' &&
+         segment[i] != '"') {
     if (segment[i] == '.' && LowerAZ(segment.substr(start, i - start)) == "echo") break;
     ++i;
   }
