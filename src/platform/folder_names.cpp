@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/ascii_text.h"
+
 namespace zub::platform {
 namespace {
 
@@ -14,14 +16,6 @@ namespace {
 constexpr int64_t kCoarseTickSeconds = 2;
 
 }  // namespace
-
-std::string FoldAsciiCase(std::string_view name) {
-  std::string folded(name);
-  for (char& ch : folded) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
-  return folded;
-}
 
 std::optional<FolderNames::Folder> FolderNames::Read(const std::string& directory,
                                                      const Stamp& stamp) {
@@ -32,7 +26,7 @@ std::optional<FolderNames::Folder> FolderNames::Read(const std::string& director
   folder.recent = std::time(nullptr) - stamp.seconds < kCoarseTickSeconds;
   while (const dirent* e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    folder.names.try_emplace(FoldAsciiCase(e->d_name), e->d_name);
+    folder.names.try_emplace(LowerAZ(e->d_name), e->d_name);
   }
   ::closedir(d);
   return folder;
@@ -44,7 +38,7 @@ std::optional<std::string> FolderNames::Find(const std::string& directory,
   if (::stat(directory.c_str(), &st) != 0) return std::nullopt;
   const Stamp stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                     st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-  const std::string folded = FoldAsciiCase(name);
+  const std::string folded = LowerAZ(name);
   std::lock_guard lock(mutex_);
   auto it = folders_.find(directory);
   if (it != folders_.end() && it->second.stamp == stamp && !it->second.recent) {

@@ -51,7 +51,4 @@ class FolderNames {
   std::unordered_map<std::string, Folder> folders_;
 };
 
-// A name with A to Z made lower case; other bytes as they are.
-std::string FoldAsciiCase(std::string_view name);
-
 }  // namespace zub::platform
