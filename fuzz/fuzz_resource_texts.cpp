@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/cycle.h"
+#include "console/resource_loading.h"
 #include "console/resource_texts.h"
 #include "modules/module_file.h"
 #include "platform/backend.h"

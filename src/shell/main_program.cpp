@@ -8,6 +8,7 @@
 #include "console/message_box.h"
 #include "console/mouse.h"
 #include "console/product_texts.h"
+#include "console/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/cheat_list.h"
 #include "database/index_loader.h"

@@ -9,6 +9,7 @@
 #include "console/file_location.h"
 #include "console/product_texts.h"
 #include "console/program_exit.h"
+#include "console/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/platform_list.h"
 #include "platform/environment.h"

@@ -1,3 +1,4 @@
+#include "console/resource_loading.h"
 #include "console/resource_texts.h"
 
 #include <gtest/gtest.h>

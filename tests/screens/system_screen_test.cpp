@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/resource_records.h"
+#include "console/resource_loading.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
 #include "modules/module_file.h"

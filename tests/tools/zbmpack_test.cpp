@@ -7,6 +7,7 @@
 #include <set>
 
 #include "console/index_record.h"
+#include "console/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/member_text.h"
 #include "database/platform_list.h"
