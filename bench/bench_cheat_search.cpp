@@ -22,8 +22,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cycle.h"
-#include "console/file_location.h"
+#include "state/cycle.h"
+#include "location/file_location.h"
 #include "console/list_browser.h"
 #include "database/cheat_text_index.h"
 #include "database/index_loader.h"
@@ -69,7 +69,7 @@ std::string WorkFile(const std::string& name) { return Database() + "/work/" + n
 struct Start {
   platform::HeadlessBackend backend;
   platform::Machine m{backend};
-  console::Cycle c;
+  state::Cycle c;
   std::string indexPath;
 
   Start(int view, const std::string& words) {
@@ -80,7 +80,7 @@ struct Start {
     c.Language = "B";
     c.ViewTyp = view;
     c.ViewTypSearch = words;
-    indexPath = console::LocateFile(m, c, "index.zbm");
+    indexPath = location::LocateFile(m, c, "index.zbm");
   }
   // Loading and the game list up to its first frame.
   void LoadAndShow() {

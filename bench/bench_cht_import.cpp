@@ -18,9 +18,9 @@
 #include "cht_collection.h"
 #include "bench_support.h"
 #include "console/console.h"
-#include "console/cycle.h"
-#include "console/index_record.h"
-#include "console/file_location.h"
+#include "state/cycle.h"
+#include "state/index_record.h"
+#include "location/file_location.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
 #include "modules/module_file.h"
@@ -98,13 +98,13 @@ BENCHMARK(BM_ImportCollection)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::k
 int FirstStart(const fs::path& db) {
   zub::platform::Machine m;
   zub::console::SetTextMode(m, 25);
-  zub::console::Cycle c;
+  zub::state::Cycle c;
   c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
   c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), db / "work") + "\\";
   c.Platform = "SNES";
   c.Language = "E";
   zub::database::LoadPlatformList(m, c);
-  zub::database::LoadIndex(m, c, zub::console::LocateFile(m, c, c.IndexModuleName));
+  zub::database::LoadIndex(m, c, zub::location::LocateFile(m, c, c.IndexModuleName));
   return c.LastEntry + 1;
 }
 
@@ -136,23 +136,23 @@ void BM_OpenLastCheat(benchmark::State& state) {
   const fs::path work = db / "work";
   fs::create_directories(work);
   zub::platform::Machine m;
-  zub::console::Cycle c;
+  zub::state::Cycle c;
   const std::string module = (db / "snes.zbm").string();
   // The first cheat of the first entry, or the last cheat of the last entry.
   int32_t records = 0;
   std::string index = "index";
   const int32_t first = zub::modules::LookupMember(m, c, module, index, records);
   const int32_t record = state.range(0) == 0 ? 0 : records - 1;
-  zub::console::IndexRecordBytes r{};
+  zub::state::IndexRecordBytes r{};
   auto file = zub::platform::File::Open(zub::platform::DriveMap(), module,
                                         zub::platform::OpenMode::ReadBinary);
   if (!file || file->ReadAt(72LL * (first + record), r.data(), r.size()) != r.size()) {
     state.SkipWithError("the index record cannot be read");
     return;
   }
-  int count = zub::console::RecordInt16(r, zub::console::record::kCount);
+  int count = zub::state::RecordInt16(r, zub::state::record::kCount);
   zub::modules::ReadCheatList(m, c, module,
-                              zub::console::RecordInt32(r, zub::console::record::kPosition),
+                              zub::state::RecordInt32(r, zub::state::record::kPosition),
                               count);
   const std::string wanted = c.CheatTable[state.range(0) == 0 ? 0 : count - 1][1];
   int32_t number = 0;

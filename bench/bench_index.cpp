@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cycle.h"
-#include "console/file_location.h"
+#include "state/cycle.h"
+#include "location/file_location.h"
 #include "database/index_loader.h"
 #include "platform/files.h"
 #include "writer/synthetic_database.h"
@@ -64,12 +64,12 @@ struct LoadResult {
 std::string Load(const std::string& dir, LoadResult* result = nullptr) {
   zub::platform::Machine m;
   zub::console::SetTextMode(m, 25);
-  zub::console::Cycle c;
+  zub::state::Cycle c;
   // The program's own paths are DOS paths: "/" would start a switch of "dir".
   c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), dir) + "\\";
   c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), dir + "/work") + "\\";
   c.Language = "B";
-  zub::database::LoadIndex(m, c, zub::console::LocateFile(m, c, "index.zbm"));
+  zub::database::LoadIndex(m, c, zub::location::LocateFile(m, c, "index.zbm"));
   if (result) {
     result->entries = c.LastEntry + 1;
     while (!c.ModuleList[result->userModules].empty()) ++result->userModules;

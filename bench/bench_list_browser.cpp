@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cycle.h"
-#include "console/file_location.h"
+#include "state/cycle.h"
+#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "database/index_loader.h"
@@ -116,16 +116,16 @@ const std::string& DatabaseDir(int entries = kEntries) {
   return dir;
 }
 
-void OpenIndex(platform::Machine& m, console::Cycle& c, int entries = kEntries) {
+void OpenIndex(platform::Machine& m, state::Cycle& c, int entries = kEntries) {
   const std::string& dir = DatabaseDir(entries);
   c.SearchPaths[1] = platform::ToDosPath(zub::platform::DriveMap(), dir) + "\\";
   c.WorkDir = platform::ToDosPath(zub::platform::DriveMap(), dir + "/work") + "\\";
   c.Language = std::string(1, 'B');  // (a plain "B" trips a false -Wrestrict of g++ 12 here)
   c.ScreenHeight = kRows;
-  database::LoadIndex(m, c, console::LocateFile(m, c, "index.zbm"));
+  database::LoadIndex(m, c, location::LocateFile(m, c, "index.zbm"));
 }
 
-console::ListBrowserArgs GameList(const console::Cycle& c, int selected, int top) {
+console::ListBrowserArgs GameList(const state::Cycle& c, int selected, int top) {
   return {.NoToolbar = false,
           .StatusColors = true,
           .QuickSearch = true,
@@ -139,10 +139,10 @@ console::ListBrowserArgs GameList(const console::Cycle& c, int selected, int top
           .BoxTop = kBoxTop,
           .BoxWidth = 42,
           .BoxHeight = kRows - 3,
-          .NormalFg = c.ColorTable[console::color::kList].fg,
-          .NormalBg = c.ColorTable[console::color::kList].bg,
-          .SelectFg = c.ColorTable[console::color::kListSelected].fg,
-          .SelectBg = c.ColorTable[console::color::kListSelected].bg,
+          .NormalFg = c.ColorTable[state::color::kList].fg,
+          .NormalBg = c.ColorTable[state::color::kList].bg,
+          .SelectFg = c.ColorTable[state::color::kListSelected].fg,
+          .SelectBg = c.ColorTable[state::color::kListSelected].bg,
           .LeftClickKey = key::kEnter,
           .RightClickKey = key::kF5};
 }
@@ -153,7 +153,7 @@ void RunKeys(benchmark::State& state, const std::vector<std::string>& keys, int 
   ScriptBackend backend;
   platform::Machine m(backend);
   console::SetTextMode(m, kRows);
-  console::Cycle c;
+  state::Cycle c;
   OpenIndex(m, c);
   if (c.LastEntry + 1 < kEntries) {
     state.SkipWithError(
@@ -212,7 +212,7 @@ BENCHMARK(BM_QuickSearch)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_QuickSearchOneLetter_1M(benchmark::State& state) {
   platform::Machine m;
   console::SetTextMode(m, kRows);
-  console::Cycle c;
+  state::Cycle c;
   OpenIndex(m, c, 1'000'000);
   const auto args = GameList(c, 0, 0);
   std::array<int, 26> expected{};

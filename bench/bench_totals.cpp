@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "database/totals.h"
 #include "platform/files.h"
 #include "writer/synthetic_database.h"
@@ -34,7 +34,7 @@ void BM_WriteTotals(benchmark::State& state) {
   const std::string& dir = DatabaseDir(entries);
   zub::platform::Machine m;
   zub::console::SetTextMode(m, 25);
-  zub::console::Cycle c;
+  zub::state::Cycle c;
   c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), dir) + "\\";
   const std::string table = dir + "/work/table.txt";
   for (auto _ : state) {

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "modules/text_viewer.h"
 #include "modules/text_viewer_index.h"
 #include "modules/text_viewer_screen.h"
@@ -106,7 +106,7 @@ void BM_Anchor_wc_l(benchmark::State& state) {
 }
 BENCHMARK(BM_Anchor_wc_l)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void RunViewer(platform::Machine& m, console::Cycle& c, const std::string& path, int pageDowns) {
+void RunViewer(platform::Machine& m, state::Cycle& c, const std::string& path, int pageDowns) {
   m.keys.clear();
   for (int i = 0; i < pageDowns; ++i) m.keys.push_back(test::KeyBytes(console::key::kPgDn));
   m.keys.push_back(test::KeyBytes(console::key::kEsc));
@@ -117,7 +117,7 @@ void BM_Open(benchmark::State& state) {
   const std::string& path = TestFiles().Of(static_cast<int>(state.range(0)));
   platform::Machine m;
   console::SetTextMode(m, 50);
-  console::Cycle c;
+  state::Cycle c;
   c.ScreenHeight = kRows;
   const long reads = ReadSyscalls();
   for (auto _ : state) RunViewer(m, c, path, 0);
@@ -130,7 +130,7 @@ void BM_PageDown(benchmark::State& state) {
   const std::string& path = TestFiles().Of(static_cast<int>(state.range(0)));
   platform::Machine m;
   console::SetTextMode(m, 50);
-  console::Cycle c;
+  state::Cycle c;
   auto file = platform::File::Open(zub::platform::DriveMap(), path, platform::OpenMode::ReadBinary);
   modules::ViewerState s;
   s.rows = kRows;
@@ -153,7 +153,7 @@ void BM_PageThrough(benchmark::State& state) {
   const std::string& path = TestFiles().Of(static_cast<int>(state.range(0)));
   platform::Machine m;
   console::SetTextMode(m, 50);
-  console::Cycle c;
+  state::Cycle c;
   c.ScreenHeight = kRows;
   const int pages = 16000 / kPageLines + 1;
   for (auto _ : state) RunViewer(m, c, path, pages);

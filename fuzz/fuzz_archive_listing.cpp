@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "modules/archive_listing.h"
 #include "platform/machine.h"
 #include "fuzz_files.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zub;
   const std::string path = fuzz::WriteScratchModule("fuzz_listing", data, size);
   platform::Machine machine;
-  console::Cycle cycle;
+  state::Cycle cycle;
   for (const char* folder : {"", "a", "n1"}) {
     auto lines = modules::ListArchiveFolder(machine, cycle, path, folder);
     if (lines.size() > modules::kMaxListingLines) std::abort();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "database/cheat_list.h"
 #include "fuzz_files.h"
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t choice = data[0];
   std::string_view rest = fuzz::Bytes(data + 1, size - 1);
-  console::Cycle c;
+  state::Cycle c;
   c.Language = kLanguages[choice & 3];
   c.SLang = (choice & 4) ? "G" : "E";
   const int languageMode = 1 + ((choice >> 3) & 3);

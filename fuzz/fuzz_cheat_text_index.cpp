@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "database/cheat_text_index.h"
 #include "database/cheat_text_index_format.h"
 #include "fuzz_drives.h"
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!read || *read != postings) std::abort();
     }
   }
-  console::Cycle c;
+  state::Cycle c;
   c.Language = kLanguages[choice & 3];
   auto hits = database::SearchCheatTexts(c, *index, search);
   if (hits) {

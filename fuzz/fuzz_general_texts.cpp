@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "database/general_texts.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
@@ -26,7 +26,7 @@ struct Place {
 
 const char* const kLanguages[] = {"E", "G", "B", ""};
 
-void CheckMenu(platform::Machine& m, console::Cycle& c, std::string_view language) {
+void CheckMenu(platform::Machine& m, state::Cycle& c, std::string_view language) {
   std::string member = "menuindex";
   int32_t size = 0;
   int32_t position = modules::LookupMember(m, c, "news.zbm", member, size);
@@ -44,7 +44,7 @@ void CheckMenu(platform::Machine& m, console::Cycle& c, std::string_view languag
   }
 }
 
-void CheckPatchList(platform::Machine& m, console::Cycle& c) {
+void CheckPatchList(platform::Machine& m, state::Cycle& c) {
   std::string member = "\xE1index";
   int32_t size = 0;
   int32_t position = modules::LookupMember(m, c, "news.zbm", member, size);
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "news.zbm", module);
   platform::Machine m;
   m.drives = place.drives.Drives();
-  console::Cycle c;
+  state::Cycle c;
   CheckMenu(m, c, kLanguages[data[0] & 3]);
   CheckPatchList(m, c);
   return 0;

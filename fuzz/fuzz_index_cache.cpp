@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "console/cycle.h"
-#include "console/index_record.h"
+#include "state/cycle.h"
+#include "state/index_record.h"
 #include "database/index_cache.h"
 #include "database/index_loader.h"
 #include "platform/machine.h"
@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zub;
-namespace rec = console::record;
+namespace rec = state::record;
 
 // The user module a cache's module record can name (its seeds carry its CRC).
 constexpr std::string_view kUserModule = "user module\r\n";
@@ -38,9 +38,9 @@ struct Place {
 };
 
 const char* const kLanguages[] = {"E", "G", "B", "E"};
-constexpr int64_t kRecord = console::kIndexRecordSize;
+constexpr int64_t kRecord = state::kIndexRecordSize;
 
-void SetUp(const platform::DriveMap& drives, console::Cycle& c, uint8_t choice) {
+void SetUp(const platform::DriveMap& drives, state::Cycle& c, uint8_t choice) {
   c.Language = kLanguages[choice & 3];
   c.ViewTyp = (choice >> 2) & 3;
   c.ViewTypSearch = "ga";
@@ -51,7 +51,7 @@ void SetUp(const platform::DriveMap& drives, console::Cycle& c, uint8_t choice) 
   if (!c.IndexCache) std::abort();
 }
 
-void CheckCopy(console::Cycle& c, platform::Machine& m, uint8_t choice, uint8_t where,
+void CheckCopy(state::Cycle& c, platform::Machine& m, uint8_t choice, uint8_t where,
                int64_t moduleSize) {
   auto module = platform::File::Open(m.drives, "C:\\CUR\\IN.ZBM", platform::OpenMode::ReadBinary);
   if (!module) std::abort();
@@ -63,7 +63,7 @@ void CheckCopy(console::Cycle& c, platform::Machine& m, uint8_t choice, uint8_t 
   if (entryCount < 0 || entryCount > moduleSize / kRecord) std::abort();
   if (c.IndexCache->Size() != entryCount * kRecord) std::abort();
   for (int k = 0; k < entryCount; ++k) {
-    console::IndexRecordBytes r{};
+    state::IndexRecordBytes r{};
     if (c.IndexCache->ReadAt(k * kRecord, r.data(), r.size()) != r.size()) std::abort();
     if (r[rec::kInUse] == 0) std::abort();
     if ((c.Language == "E" && r[rec::kLanguage] == 1) ||
@@ -74,7 +74,7 @@ void CheckCopy(console::Cycle& c, platform::Machine& m, uint8_t choice, uint8_t 
   }
 }
 
-void CheckValidation(console::Cycle& c, platform::Machine& m, std::string_view cache) {
+void CheckValidation(state::Cycle& c, platform::Machine& m, std::string_view cache) {
   c.IndexCache->WriteAt(0, cache.data(), cache.size());
   const std::string signature = database::CacheSignature(c);
   auto reason = database::CacheOutOfDateReason(m, c, signature);
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest = fuzz::Bytes(data + 2, size - 2);
   platform::Machine m;
   m.drives = place.drives.Drives();
-  console::Cycle c;
+  state::Cycle c;
   SetUp(m.drives, c, choice);
   if (choice & 0x10) {
     CheckValidation(c, m, rest);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "shell/ini_lines.h"
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string before(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   platform::Machine m;
-  console::Cycle c;
+  state::Cycle c;
   c.WorkDir = (place.dir / "work").string() + "/";
   std::string file = "ZUB98DOS.INI";
   const std::string unset = "\x01unset";

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zub;
   const std::string path = fuzz::WriteScratchModule("fuzz_module", data, size);
   platform::Machine machine;
-  console::Cycle cycle;
+  state::Cycle cycle;
 
   for (const char* wanted : {" INDEX ", "Systems", "\xE1menu"}) {
     std::string name = wanted;

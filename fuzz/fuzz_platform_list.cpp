@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "database/module_names.h"
 #include "database/platform_list.h"
 #include "platform/machine.h"
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine m;
 
   m.drives = place.drives.Drives();
-  console::Cycle c;
+  state::Cycle c;
   c.Platform = kPlatforms[(data[0] & 0x7F) % std::size(kPlatforms)];
   database::LoadPlatformList(m, c);
   if (c.PlatformCount < 0 || c.PlatformCount > static_cast<int>(c.PlatformTable.size())) {

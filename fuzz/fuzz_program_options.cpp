@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/ascii_text.h"
-#include "console/cycle.h"
+#include "platform/ascii_text.h"
+#include "state/cycle.h"
 #include "console/program_exit.h"
 #include "modules/module_file.h"
 #include "platform/backend.h"
@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine m;
 
   m.drives = place.drives.Drives();
-  console::Cycle c;
+  state::Cycle c;
   modules::InstallLookupMember(m, c);
   c.CommandLine = commandLine;
   std::string settingsFile = c.SettingsFileName;
-  const std::string line = console::LowerAZ(commandLine);
+  const std::string line = platform::LowerAZ(commandLine);
   bool ended = false;
   try {
     shell::ReadSettings(m, c, settingsFile);
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* slang = Holds(line, "-ig") ? "G" : Holds(line, "-ie") ? "E" : nullptr;
     if (slang && c.SLang != slang) std::abort();
     if (c.OutDir.empty() || c.OutDir.back() != '\\') std::abort();
-    const std::string shared = console::LowerAZ(c.SharedWorkDir);
-    if (shared != "c:\\temp\\~zub_dos.tmp\\" || console::LowerAZ(c.WorkDir).rfind(shared, 0) != 0) {
+    const std::string shared = platform::LowerAZ(c.SharedWorkDir);
+    if (shared != "c:\\temp\\~zub_dos.tmp\\" || platform::LowerAZ(c.WorkDir).rfind(shared, 0) != 0) {
       std::abort();
     }
     if (c.PlatformCount < 1) std::abort();

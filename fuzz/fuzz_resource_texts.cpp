@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "console/cycle.h"
-#include "console/resource_loading.h"
+#include "state/cycle.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "modules/module_file.h"
 #include "platform/backend.h"
@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile(place.dir / "zub98dos.zbm", module);
 
   platform::Machine m;
-  console::Cycle c;
+  state::Cycle c;
   c.WorkDir = place.dir.string() + "/";
   modules::InstallLookupMember(m, c);
   try {
-    console::LoadResourceTexts(m, c);
+    location::LoadResourceTexts(m, c);
   } catch (const platform::NoMoreInput&) {
     // An empty file counts as missing: the warning box waits for a key.
   }

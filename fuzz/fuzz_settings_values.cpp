@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "shell/settings_values.h"
 #include "fuzz_files.h"
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  const auto before = console::StartupColorTable();
+  const auto before = state::StartupColorTable();
   auto table = before;
   shell::ApplyColorScheme(table, text);
   for (size_t slot = 0; slot < table.size(); ++slot) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "modules/text_viewer_index.h"
 #include "platform/files.h"
 #include "fuzz_drives.h"
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t start = data[0] >> 1;
   std::string_view rest = fuzz::Bytes(data + 1, size - 1);
   size_t cut = std::min<size_t>(rest.find('\n'), 8);
-  std::string search = console::LowerAZ(std::string(rest.substr(0, std::min(cut, rest.size()))));
+  std::string search = platform::LowerAZ(std::string(rest.substr(0, std::min(cut, rest.size()))));
   std::string_view text = rest.substr(std::min(cut + 1, rest.size()));
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "VIEW.TXT", text);
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "modules/text_viewer.h"
 #include "platform/backend.h"
 #include "platform/headless_backend.h"
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Script(backend, keys);
   platform::Machine m(backend);
   m.drives = place.drives.Drives();
-  console::Cycle c;
+  state::Cycle c;
   c.WorkDir = "C:\\TEMP\\";
   // F2 and F3 in the search box run toolbar functions; their screens lie above the
   // viewer and are not what this target checks, so they do nothing here.

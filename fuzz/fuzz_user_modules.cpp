@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "database/user_modules.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -43,9 +43,9 @@ std::string_view Take(std::string_view& rest) {
 std::string Module(std::string_view system, std::string_view records) {
   writer::ModuleWriter w;
   if (!system.empty()) w.AddText("[System]", system);
-  std::vector<console::IndexRecordBytes> index;
+  std::vector<state::IndexRecordBytes> index;
   for (size_t at = 0; at + 72 <= records.size() && index.size() < 64; at += 72) {
-    console::IndexRecordBytes r{};
+    state::IndexRecordBytes r{};
     std::copy_n(records.data() + at, 72, r.begin());
     index.push_back(r);
   }
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine m;
 
   m.drives = place.drives.Drives();
-  console::Cycle c;
+  state::Cycle c;
   c.Platform = kPlatforms[choice & 3];
   c.WorkDir = "C:\\TEMP\\";
   c.SearchPaths[1] = std::string(searchPath);

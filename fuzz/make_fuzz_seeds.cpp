@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "platform/crc32_table.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
@@ -150,18 +150,18 @@ void IndexSeeds(const fs::path& dir) {
                 zub::platform::Crc32Update(0xFFFFFFFFu,
                                            reinterpret_cast<const uint8_t*>(userModule.data()),
                                            userModule.size()));
-  zub::console::IndexRecordBytes module{}, trailer{};
+  zub::state::IndexRecordBytes module{}, trailer{};
   module[0] = 9;
-  zub::console::SetRecordName(module, std::string("user1.zbm?") + crc);
+  zub::state::SetRecordName(module, std::string("user1.zbm?") + crc);
   trailer[0] = ' ';
-  zub::console::SetRecordName(trailer, "Issue&Short&Date");
-  zub::console::SetRecordInt32(trailer, zub::console::record::kPosition, 3);
+  zub::state::SetRecordName(trailer, "Issue&Short&Date");
+  zub::state::SetRecordInt32(trailer, zub::state::record::kPosition, 3);
   trailer[69] = 'E';
-  auto bytes = [](const zub::console::IndexRecordBytes& r) {
+  auto bytes = [](const zub::state::IndexRecordBytes& r) {
     return std::string(reinterpret_cast<const char*>(r.data()), r.size());
   };
   Write(dir, "cache_modules", Choice(0x10) + Choice(0) + records + bytes(module) + bytes(trailer));
-  zub::console::SetRecordInt16(trailer, 70, -1);
+  zub::state::SetRecordInt16(trailer, 70, -1);
   Write(dir, "cache_plain", Choice(0x10) + Choice(0) + records + bytes(trailer));
 }
 

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  zub::console::CheatRow cheat = {"", "tips", "Tipps", "Tips", "1", "0", "B", "", ""};
+  zub::state::CheatRow cheat = {"", "tips", "Tipps", "Tips", "1", "0", "B", "", ""};
 
   ModuleWriter user;
   user.AddLines("[System]", {"PSX"});

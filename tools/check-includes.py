@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every #include in src/ points down the layers, never up.
 
-Layers, lowest first: platform, state, console, modules, database, screens,
-updates, shell; src/main.cpp stands above them all. A file may include its own
+Layers, lowest first: platform, state, console, location, modules, database,
+screens, updates, shell; src/main.cpp stands above them all. A file may include its own
 layer and the ones below it. updates sits beside screens and may use it (the
 installer shows the system screen); screens never uses updates. Inside the
 platform layer the terminal and window backends are chosen by src/main.cpp
@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-LAYERS = ["platform", "state", "console", "modules", "database", "screens", "updates", "shell"]
+LAYERS = ["platform", "state", "console", "location", "modules", "database", "screens", "updates", "shell"]
 TOP = "main"  # src/main.cpp
 
 # Sub-folders of src/platform and what each may include inside the platform layer.
@@ -59,8 +59,10 @@ def broken_rule(source, target):
     if target in ("tools", "tests", "bench", "fuzz"):
         return f"src/ never includes {target}/"
     src_layer, dst_layer = layer_of(source), layer_of(target)
-    if src_layer is None or dst_layer is None:
-        return None  # a folder outside the layers: reported by its own owner
+    for folder, layer in ((source, src_layer), (target, dst_layer)):
+        if layer is None:
+            return f"src/{folder.split('/')[0]}/ is in no layer: give it its place in LAYERS"
+
     if dst_layer > src_layer:
         return f"{source.split('/')[0]} may not include {target.split('/')[0]}, a layer above it"
     if target in BACKENDS and source != TOP and not source.startswith(target):

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/console.h"
 
 namespace zub::console {
@@ -68,7 +68,7 @@ void SetIntoLine(platform::Machine& m, const DrawBoxArgs& a, int line, const std
   int s = startOf(t);
   bool raw = false;
   if (s < a.column + 2) {
-    t = TrimBlanks(text);
+    t = platform::TrimBlanks(text);
     s = startOf(t);
     if (s < a.column + 2) {
       s = a.column + 1;

@@ -71,7 +71,7 @@ void TypeCharacter(Field& f, char ch, int insertMode) {
 // the field is put back afterwards and editing goes on. When the function asks
 // for a restart, editing ends at once as with Esc, so every caller can leave
 // towards the main loop without drawing anything more.
-bool RunToolbarFromField(platform::Machine& m, Cycle& c, int function, int& exitKey) {
+bool RunToolbarFromField(platform::Machine& m, state::Cycle& c, int function, int& exitKey) {
   int slot = -1;
   SaveScreen(m, slot);
   c.ToolbarAction(function);
@@ -84,7 +84,7 @@ bool RunToolbarFromField(platform::Machine& m, Cycle& c, int function, int& exit
   return false;
 }
 
-bool ActOnKey(platform::Machine& m, Cycle& c, Field& f, int code, int& insertMode, int& exitKey) {
+bool ActOnKey(platform::Machine& m, state::Cycle& c, Field& f, int code, int& insertMode, int& exitKey) {
   switch (code) {
     case key::kEnter: exitKey = key::kEnter; return true;
     case key::kEsc: exitKey = key::kEsc; return true;
@@ -131,7 +131,7 @@ bool ActOnKey(platform::Machine& m, Cycle& c, Field& f, int code, int& insertMod
 
 }  // namespace
 
-std::string EditLine(platform::Machine& m, Cycle& c, std::string& text, int width, int& exitKey,
+std::string EditLine(platform::Machine& m, state::Cycle& c, std::string& text, int width, int& exitKey,
                      int maxLength, int& insertMode) {
   Field f;
   f.row = CursorRow(m);

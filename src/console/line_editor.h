@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::console {
@@ -12,7 +12,7 @@ namespace zub::console {
 // characters. exitKey gets key::kEnter or key::kEsc; insertMode (-1 insert,
 // 0 overwrite) is read and updated. Returns the edited text (Enter) or the text
 // as passed (Esc).
-std::string EditLine(platform::Machine& m, Cycle& c, std::string& text, int width, int& exitKey,
+std::string EditLine(platform::Machine& m, state::Cycle& c, std::string& text, int width, int& exitKey,
                      int maxLength, int& insertMode);
 
 // The colours in effect, found by writing a blank at row 1, column 1.

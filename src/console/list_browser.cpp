@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/mouse.h"
 
@@ -26,11 +26,11 @@ struct ListState {
   bool done = false;
 };
 
-int StatusColor(const Cycle& c, int status, int mode, int defaultColor) {
+int StatusColor(const state::Cycle& c, int status, int mode, int defaultColor) {
   if (status == 1 && (mode == 2 || mode == 3))
-    return c.ColorTable[mode == 2 ? color::kNewEntry : color::kNewEntrySelected].fg;
+    return c.ColorTable[mode == 2 ? state::color::kNewEntry : state::color::kNewEntrySelected].fg;
   if (status >= 100 && (mode == 2 || mode == 3))
-    return c.ColorTable[mode == 2 ? color::kUserEntry : color::kUserEntrySelected].fg;
+    return c.ColorTable[mode == 2 ? state::color::kUserEntry : state::color::kUserEntrySelected].fg;
   return defaultColor;
 }
 
@@ -41,8 +41,8 @@ std::string ItemText(const ListBrowserArgs& a, int e) {
 
 // The entry's text as its row shows it; for index rows this also leaves the
 // record in the shared buffer.
-std::string EntryText(Cycle& c, const ListBrowserArgs& a, int e) {
-  return a.FromIndex ? EntryName(c, e) : ItemText(a, e);
+std::string EntryText(state::Cycle& c, const ListBrowserArgs& a, int e) {
+  return a.FromIndex ? state::EntryName(c, e) : ItemText(a, e);
 }
 
 std::string NumberPrefix(int number, int width) {
@@ -51,7 +51,7 @@ std::string NumberPrefix(int number, int width) {
   return digits + ": ";
 }
 
-void DrawEntryRow(platform::Machine& m, Cycle& c, const ListBrowserArgs& a, int e, int row) {
+void DrawEntryRow(platform::Machine& m, state::Cycle& c, const ListBrowserArgs& a, int e, int row) {
   const bool selected = e == a.Selected;
   const int width = a.BoxWidth - 2;
   std::string text = EntryText(c, a, e);
@@ -59,7 +59,7 @@ void DrawEntryRow(platform::Machine& m, Cycle& c, const ListBrowserArgs& a, int 
   if (a.StatusColors) {
     // Index rows have their record in the buffer already: one read per row.
     const int mode = 2 + (selected ? 1 : 0);
-    fg = a.FromIndex ? StatusColor(c, c.RecordBuffer[record::kStatus], mode, fg)
+    fg = a.FromIndex ? StatusColor(c, c.RecordBuffer[state::record::kStatus], mode, fg)
                           : EntryColor(m, c, e, mode, fg);
   }
   std::string line(1, selected && a.Arrow ? kArrow : ' ');
@@ -88,7 +88,7 @@ void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
   s.drawnSelected = s.drawnTop = -2;
 }
 
-void DrawRows(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s) {
+void DrawRows(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s) {
   const int rows = a.BoxHeight - 2;
   if (a.TopEntry + rows - 1 > a.Last) a.TopEntry = a.Last - (rows - 1);
   if (a.TopEntry < 0) a.TopEntry = 0;
@@ -124,7 +124,7 @@ void TimedWait(platform::Machine& m, int seconds) {
 
 // The next input as a key code: the keyboard, or the mouse standing for keys.
 // Middle clicks end the wait as code 0.
-int ReadInput(platform::Machine& m, const Cycle& c, const ListBrowserArgs& a) {
+int ReadInput(platform::Machine& m, const state::Cycle& c, const ListBrowserArgs& a) {
   for (;;) {
     const std::string key = ReadKey(m);
     int code = 0;
@@ -164,13 +164,13 @@ struct QuickMatch {
 
 QuickMatch MatchAt(const std::string& text, const std::string& typed, char ch) {
   const size_t n = typed.size();
-  const bool prefix = EqualAZ(std::string_view(text).substr(0, std::min(n, text.size())), typed);
-  return {prefix, prefix && text.size() > n && EqualAZ(text.substr(n, 1), std::string(1, ch))};
+  const bool prefix = platform::EqualAZ(std::string_view(text).substr(0, std::min(n, text.size())), typed);
+  return {prefix, prefix && text.size() > n && platform::EqualAZ(text.substr(n, 1), std::string(1, ch))};
 }
 
 // The linear scan: from start, the first entry whose next character is ch,
 // stopping at the first entry that does not begin with the typed text.
-int LinearQuickSearch(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+int LinearQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
                       char ch) {
   for (int e = start; e <= a.Last; ++e) {
     const QuickMatch match = MatchAt(EntryText(c, a, e), typed, ch);
@@ -186,27 +186,27 @@ int LinearQuickSearch(Cycle& c, const ListBrowserArgs& a, int start, const std::
 // start already begins with the typed text (the names between lie in order
 // between the two). Blanks typed are left to the scan, since a blank is also
 // what pads a name.
-int SortedQuickSearch(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+int SortedQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
                       char ch) {
-  const std::string target = LowerAZ(typed + ch);
+  const std::string target = platform::LowerAZ(typed + ch);
   if (target.find(' ') != std::string::npos) return LinearQuickSearch(c, a, start, typed, ch);
   auto below = [&](int e) {
-    std::string key = EntryName(c, e).substr(0, target.size());
+    std::string key = state::EntryName(c, e).substr(0, target.size());
     key.resize(target.size(), ' ');
-    return LowerAZ(key) < target;
+    return platform::LowerAZ(key) < target;
   };
   int low = start, high = a.Last + 1;
   while (low < high) {
     const int mid = low + (high - low) / 2;
     if (below(mid)) low = mid + 1; else high = mid;
   }
-  if (low > a.Last || !MatchAt(EntryName(c, start), typed, ch).prefix) return -1;
-  return MatchAt(EntryName(c, low), typed, ch).next ? low : -1;
+  if (low > a.Last || !MatchAt(state::EntryName(c, start), typed, ch).prefix) return -1;
+  return MatchAt(state::EntryName(c, low), typed, ch).next ? low : -1;
 }
 
 }  // namespace
 
-int QuickSearchEntry(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+int QuickSearchEntry(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
                      char ch, bool sorted) {
   if (start > a.Last) return -1;
   return sorted ? SortedQuickSearch(c, a, start, typed, ch) : LinearQuickSearch(c, a, start, typed, ch);
@@ -216,7 +216,7 @@ namespace {
 
 // Type-ahead over a list taken to be sorted: from the entry that matched so far,
 // the first entry whose next character is the one typed.
-void QuickSearch(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
+void QuickSearch(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
   const int start = s.typed.empty() ? a.First : a.Selected;
   const bool sorted = a.FromIndex && a.First >= 0 && a.Last <= c.LastEntry;
   const int e = QuickSearchEntry(c, a, start, s.typed, ch, sorted);
@@ -230,7 +230,7 @@ void QuickSearch(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& 
                QuickSearchPrompt(s.typed, a.BoxWidth) + " ");
 }
 
-void RunToolbar(Cycle& c, ListBrowserArgs& a, ListState& s, int function) {
+void RunToolbar(state::Cycle& c, ListBrowserArgs& a, ListState& s, int function) {
   c.ToolbarAction(function);
   s.fullRedraw = true;
   if (function < 0) {
@@ -248,7 +248,7 @@ void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, int result, boo
 }
 
 // Acts on one key code; returns true when it was a quick-search character.
-bool ActOnKey(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, int code) {
+bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s, int code) {
   const int rows = a.BoxHeight - 2;
   if (code == key::kUp) {
     if (a.Selected > 0) --a.Selected;
@@ -288,7 +288,7 @@ bool ActOnKey(platform::Machine& m, Cycle& c, ListBrowserArgs& a, ListState& s, 
 
 }  // namespace
 
-void ListBrowser(platform::Machine& m, Cycle& c, ListBrowserArgs& a) {
+void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
   ListState s;
   s.saveSlot = a.Wait == 0 ? -1 : -99;
   if (c.MousePresent == 1) {
@@ -315,9 +315,9 @@ void ListBrowser(platform::Machine& m, Cycle& c, ListBrowserArgs& a) {
   ReleaseSlot(m, s.saveSlot);
 }
 
-int EntryColor(platform::Machine&, Cycle& c, int entry, int mode, int defaultColor) {
-  EntryName(c, entry);
-  return StatusColor(c, c.RecordBuffer[record::kStatus], mode, defaultColor);
+int EntryColor(platform::Machine&, state::Cycle& c, int entry, int mode, int defaultColor) {
+  state::EntryName(c, entry);
+  return StatusColor(c, c.RecordBuffer[state::record::kStatus], mode, defaultColor);
 }
 
 }  // namespace zub::console

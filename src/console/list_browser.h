@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "console/key_codes.h"
 #include "platform/machine.h"
 
@@ -18,7 +18,7 @@ struct ListBrowserArgs {
   int HotKey = 0;
   int Wait = -1;
   int NumberWidth = 0;
-  bool FromIndex = false;  // rows are EntryName of the entry number
+  bool FromIndex = false;  // rows are state::EntryName of the entry number
   bool Arrow = false;
   int First = 0;
   int Last = -1;
@@ -39,13 +39,13 @@ struct ListBrowserArgs {
   int Result = 0;  // out
 };
 
-void ListBrowser(platform::Machine& m, Cycle& c, ListBrowserArgs& args);
+void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);
 
 // The entry the quick search moves to from start, with the text typed so far
 // and the new character ch, or -1. With `sorted` (a game list from the sorted
 // cache) it is found by bisection; the result is that of the scan.
-int QuickSearchEntry(Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
+int QuickSearchEntry(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
                      char ch, bool sorted);
-int EntryColor(platform::Machine& m, Cycle& c, int entry, int mode, int defaultColor);
+int EntryColor(platform::Machine& m, state::Cycle& c, int entry, int mode, int defaultColor);
 
 }  // namespace zub::console

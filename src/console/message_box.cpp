@@ -94,7 +94,7 @@ InputField WriteLines(platform::Machine& m, const Layout& layout, const Placemen
   return field;
 }
 
-void EditField(platform::Machine& m, Cycle& c, MessageBoxArgs& args, const InputField& field,
+void EditField(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args, const InputField& field,
                int w) {
   Locate(m, field.row, field.column);
   int exitKey = 0;
@@ -109,7 +109,7 @@ struct Clicks {
 };
 
 // One turn of the wait: a key (maybe "") and the clicks the mouse reported.
-std::string ReadKeyOrClick(platform::Machine& m, const Cycle& c, Clicks& clicks) {
+std::string ReadKeyOrClick(platform::Machine& m, const state::Cycle& c, Clicks& clicks) {
   std::string key = ReadKey(m);
   clicks = {};
   if (c.MousePresent == 1) {
@@ -119,7 +119,7 @@ std::string ReadKeyOrClick(platform::Machine& m, const Cycle& c, Clicks& clicks)
   return key;
 }
 
-void WaitOneKey(platform::Machine& m, const Cycle& c, MessageBoxArgs& args, bool setAnswer) {
+void WaitOneKey(platform::Machine& m, const state::Cycle& c, MessageBoxArgs& args, bool setAnswer) {
   Clicks clicks;
   std::string key;
   do key = ReadKeyOrClick(m, c, clicks);
@@ -132,7 +132,7 @@ void WaitOneKey(platform::Machine& m, const Cycle& c, MessageBoxArgs& args, bool
   if (clicks.middle) args.answer = "middle";
 }
 
-void WaitYesNo(platform::Machine& m, const Cycle& c, MessageBoxArgs& args) {
+void WaitYesNo(platform::Machine& m, const state::Cycle& c, MessageBoxArgs& args) {
   for (;;) {
     Clicks clicks;
     std::string key = ReadKeyOrClick(m, c, clicks);
@@ -159,7 +159,7 @@ void WaitYesNo(platform::Machine& m, const Cycle& c, MessageBoxArgs& args) {
   }
 }
 
-void ShowAndHidePointer(platform::Machine& m, const Cycle& c) {
+void ShowAndHidePointer(platform::Machine& m, const state::Cycle& c) {
   if (c.MousePresent != 1) return;
   MouseShowPointer(m, 1);
   MouseShowPointer(m, 0);
@@ -167,7 +167,7 @@ void ShowAndHidePointer(platform::Machine& m, const Cycle& c) {
 
 }  // namespace
 
-void MessageBox(platform::Machine& m, Cycle& c, MessageBoxArgs& args) {
+void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args) {
   const MessageBoxMode mode = args.mode;
   const Layout layout = LayOut(args.text, args.width);
   const Placement p = Place(layout, UsableRows(m, c.ScreenHeight));

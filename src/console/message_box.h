@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::console {
@@ -33,6 +33,6 @@ struct MessageBoxArgs {
   int result = 0;  // out: 1/0 after confirm, 1 after onekey
 };
 
-void MessageBox(platform::Machine& m, Cycle& c, MessageBoxArgs& args);
+void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args);
 
 }  // namespace zub::console

@@ -19,7 +19,7 @@ int ClickOf(int& held, bool down) {
 
 }  // namespace
 
-void MouseDetect(platform::Machine& m, Cycle& c) {
+void MouseDetect(platform::Machine& m, state::Cycle& c) {
   int ax = 0, bx = 0, cx = 0, dx = 0;
   MouseCall(m, ax, bx, cx, dx);
   if (bx != 0) {

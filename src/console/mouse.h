@@ -2,12 +2,12 @@
 // reported on release, position and range.
 #pragma once
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::console {
 
-void MouseDetect(platform::Machine& m, Cycle& c);
+void MouseDetect(platform::Machine& m, state::Cycle& c);
 void MouseShowPointer(platform::Machine& m, int on);
 void MousePoll(platform::Machine& m, int& column, int& row, int& leftClick, int& rightClick,
                int& middleClick, int textUnits, int& changed);

@@ -27,7 +27,7 @@ std::string VersionFor(const std::string& text, const std::string& language) {
 
 }  // namespace
 
-std::string ResourceText(Cycle& c, int number, std::string_view defaultText) {
+std::string ResourceText(state::Cycle& c, int number, std::string_view defaultText) {
   if (number < 0 || number > kLastResourceNumber || !c.ResourceFile || !c.ResourceFile->IsOpen()) {
     return std::string(defaultText);
   }

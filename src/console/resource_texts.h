@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 
 namespace zub::console {
 
@@ -18,6 +18,6 @@ inline constexpr int kLastResourceNumber = 549;
 inline constexpr int kResourceEntrySize = 6;
 
 // The text of that number in the interface language SLang, or defaultText.
-std::string ResourceText(Cycle& c, int number, std::string_view defaultText);
+std::string ResourceText(state::Cycle& c, int number, std::string_view defaultText);
 
 }  // namespace zub::console

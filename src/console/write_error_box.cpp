@@ -10,10 +10,10 @@ namespace zub::console {
 namespace {
 }
 
-void ShowWriteError(platform::Machine& m, Cycle& c, const std::string& what,
+void ShowWriteError(platform::Machine& m, state::Cycle& c, const std::string& what,
                     const std::string& file, const std::string& reason,
                     const std::string& outcome) {
-  const auto colors = c.ColorTable[color::kAlert];
+  const auto colors = c.ColorTable[state::color::kAlert];
   // The reason on a line of its own: a long path may be cut at the box's edge.
   MessageBoxArgs box{.text = "\r" + what + " could not be written to\r" + file + "\r" + reason +
                              ".\r" + outcome + "\r",

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::console {
 
 // Shows "<what> could not be written to", the file, the reason and the outcome,
 // each on a line of its own, in the colours of the error slot; waits for a key.
-void ShowWriteError(platform::Machine& m, Cycle& c, const std::string& what,
+void ShowWriteError(platform::Machine& m, state::Cycle& c, const std::string& what,
                     const std::string& file, const std::string& reason,
                     const std::string& outcome);
 

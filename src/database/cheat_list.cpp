@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/box.h"
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
@@ -19,7 +19,7 @@ constexpr int kMaxBoxHeight = 25;
 
 // The module that holds the entry's cheats: the index module, or the user
 // module its status names (100 and up).
-std::string EntryModule(const console::Cycle& c, int status) {
+std::string EntryModule(const state::Cycle& c, int status) {
   if (status < 100) return c.IndexModuleName;
   const int k = status - 100;
   return k <= 100 ? c.ModuleList[k] : std::string();
@@ -27,31 +27,31 @@ std::string EntryModule(const console::Cycle& c, int status) {
 
 // Reads the cheats of the entry whose record is in the buffer into CheatTable;
 // returns how many were read.
-int ReadEntryCheats(platform::Machine& m, console::Cycle& c) {
-  const console::IndexRecordBytes& r = c.RecordBuffer;
-  int count = console::RecordInt16(r, console::record::kCount);
-  const std::string module = EntryModule(c, r[console::record::kStatus]);
-  modules::ReadCheatList(m, c, module, console::RecordInt32(r, console::record::kPosition), count);
+int ReadEntryCheats(platform::Machine& m, state::Cycle& c) {
+  const state::IndexRecordBytes& r = c.RecordBuffer;
+  int count = state::RecordInt16(r, state::record::kCount);
+  const std::string module = EntryModule(c, r[state::record::kStatus]);
+  modules::ReadCheatList(m, c, module, state::RecordInt32(r, state::record::kPosition), count);
   return count;
 }
 
 // Rows plus the frame, at most 25 lines, and never past the screen's last line.
-int BoxHeight(platform::Machine& m, const console::Cycle& c, size_t rows) {
+int BoxHeight(platform::Machine& m, const state::Cycle& c, size_t rows) {
   const int fits = console::UsableRows(m, c.ScreenHeight) - kBoxTop + 1;
   return std::min({static_cast<int>(rows) + 2, kMaxBoxHeight, fits});
 }
 
 }  // namespace
 
-void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int language) {
+void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int language) {
   if (entry < 0 || entry > c.LastEntry) return;
-  const std::string name = console::EntryName(c, entry);
+  const std::string name = state::EntryName(c, entry);
   // In the search through the cheats, the cheats that hold the words are marked
   // and open on the first place that does.
   std::vector<int> hits;
   if (c.ViewTyp == 4) {
-    hits = CheatTextHitsOf(c, c.RecordBuffer[console::record::kStatus],
-                           console::RecordInt32(c.RecordBuffer, console::record::kPosition));
+    hits = CheatTextHitsOf(c, c.RecordBuffer[state::record::kStatus],
+                           state::RecordInt32(c.RecordBuffer, state::record::kPosition));
   }
   const int count = ReadEntryCheats(m, c);
   std::vector<CheatListRow> rows = BuildCheatRows(c, count, language, hits);
@@ -69,10 +69,10 @@ void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int langu
       .BoxTop = kBoxTop,
       .BoxWidth = 80,
       .BoxHeight = BoxHeight(m, c, rows.size()),
-      .NormalFg = c.ColorTable[console::color::kCheatList].fg,
-      .NormalBg = c.ColorTable[console::color::kCheatList].bg,
-      .SelectFg = c.ColorTable[console::color::kCheatListSelected].fg,
-      .SelectBg = c.ColorTable[console::color::kCheatListSelected].bg,
+      .NormalFg = c.ColorTable[state::color::kCheatList].fg,
+      .NormalBg = c.ColorTable[state::color::kCheatList].bg,
+      .SelectFg = c.ColorTable[state::color::kCheatListSelected].fg,
+      .SelectBg = c.ColorTable[state::color::kCheatListSelected].bg,
       .Title = CheatListTopLine(name),
       .Footer = CheatListBottomLine(
           console::ResourceText(c, 40, "Select the cheat you want to view")),

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
@@ -25,7 +25,7 @@ constexpr int kMaxCheatRows = 101;
 // The rows for the first `count` cheats of c.CheatTable. languageMode is the
 // entry's language code (1 German, 2 English) or 3 for both. The titles of the
 // cheats whose places are in `marked` get a "*" before them.
-std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode,
+std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languageMode,
                                          const std::vector<int>& marked = {});
 
 // The list box's top and bottom lines: the 78-character frame line with
@@ -36,6 +36,6 @@ std::string CheatListBottomLine(const std::string& footerText);
 // Lists the cheats of cache entry `entry` in the wanted languages (language: the
 // entry's language code, or 3 for both) and opens the chosen ones until Esc. An
 // entry the cache does not hold (Enter on an empty game list) shows nothing.
-void ShowCheatList(platform::Machine& m, console::Cycle& c, int entry, int language);
+void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int language);
 
 }  // namespace zub::database

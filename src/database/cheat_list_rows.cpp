@@ -17,7 +17,7 @@ constexpr int kCutLine = 58;
 constexpr int kFrameWidth = 78;
 const std::string kSeparator = "\xB3 ";
 
-std::string TypePrefix(console::Cycle& c, const std::string& type) {
+std::string TypePrefix(state::Cycle& c, const std::string& type) {
   switch (modules::CheatTypeNumber(type)) {
     case modules::kBinaryCheat: return console::ResourceText(c, 30, "BIN: ");
     case modules::kHtmlCheat: return console::ResourceText(c, 31, "HTM: ");
@@ -59,7 +59,7 @@ struct Mark {
 
 // The language mark and row letter: the cheat's own letter when both languages
 // are wanted, else the entry's only language, else E and G for a two-row cheat.
-Mark LanguageMark(const console::Cycle& c, const std::string& letter, bool twoRow,
+Mark LanguageMark(const state::Cycle& c, const std::string& letter, bool twoRow,
                   int languageMode) {
   const bool both = c.Language == "B";
   if (both && (letter == "E" || letter == "G")) return {" (" + letter + ")", "", letter, ""};
@@ -84,7 +84,7 @@ std::string CheatListBottomLine(const std::string& footerText) {
   return FramedText(FrameLine('\xC1'), footerText);
 }
 
-std::vector<CheatListRow> BuildCheatRows(console::Cycle& c, int count, int languageMode,
+std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languageMode,
                                          const std::vector<int>& marked) {
   std::vector<CheatListRow> rows;
   const int F = c.SLang == "G" ? 0 : 1;

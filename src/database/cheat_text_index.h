@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "database/cheat_text_index_format.h"
 #include "platform/machine.h"
 
@@ -26,7 +26,7 @@ std::string CheatIndexFileName(const std::string& indexModuleName);
 // they changed: the index module (issue texts and size), the user modules of
 // ModuleList and, when given, the other modules the cheats name (CRC-32).
 std::vector<text_index::IndexedModule> CurrentIndexModules(
-    platform::Machine& m, console::Cycle& c, const std::string& indexModulePath,
+    platform::Machine& m, state::Cycle& c, const std::string& indexModulePath,
     const std::vector<std::string>& textModules);
 
 // How the build shares out its work: the cheat lists are read in pieces of
@@ -40,37 +40,37 @@ struct CheatTextIndexBuild {
 // Builds the index from the index module and the user modules of ModuleList,
 // with a progress bar on the current line; nothing when Esc stopped it.
 std::optional<text_index::IndexContents> BuildCheatTextIndex(
-    platform::Machine& m, console::Cycle& c, const std::string& indexModulePath,
+    platform::Machine& m, state::Cycle& c, const std::string& indexModulePath,
     const CheatTextIndexBuild& how = {});
 
 // The cheats of `search` in an open index, for the Language setting, as hits
 // numbered by ModuleList; nothing when the parts read are damaged.
-std::optional<std::vector<console::CheatHit>> SearchCheatTexts(
-    const console::Cycle& c, text_index::IndexReader& index, const std::string& search);
+std::optional<std::vector<state::CheatHit>> SearchCheatTexts(
+    const state::Cycle& c, text_index::IndexReader& index, const std::string& search);
 
 // Makes view 4's hits for this cycle (c.CheatTextHits) for the user modules of
 // ModuleList, which the caller has found: opens the index or builds it anew when
 // it is missing, out of date or damaged, and searches. Notes for the loading
 // screen go to `notes`.
-void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
+void PrepareCheatTextSearch(platform::Machine& m, state::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes);
 
 // Whether the entry of that status and cheat list position has a hit.
-bool EntryHasCheatTextHit(const console::Cycle& c, int status, int32_t position);
+bool EntryHasCheatTextHit(const state::Cycle& c, int status, int32_t position);
 
 // The same for entries asked for mostly in list order, as a module's index is
 // copied: each lookup starts where the one before ended.
 class CheatTextHitFinder {
  public:
-  explicit CheatTextHitFinder(const std::vector<console::CheatHit>& hits) : hits_(&hits) {}
+  explicit CheatTextHitFinder(const std::vector<state::CheatHit>& hits) : hits_(&hits) {}
   bool Has(int status, int32_t position);
 
  private:
-  const std::vector<console::CheatHit>* hits_;
+  const std::vector<state::CheatHit>* hits_;
   size_t next_ = 0;
 };
 
 // The places in the entry's cheat list of the cheats with a hit.
-std::vector<int> CheatTextHitsOf(const console::Cycle& c, int status, int32_t position);
+std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t position);
 
 }  // namespace zub::database

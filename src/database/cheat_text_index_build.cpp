@@ -16,12 +16,12 @@
 #include <thread>
 #include <unordered_map>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/console.h"
-#include "console/file_location.h"
-#include "console/index_record.h"
+#include "location/file_location.h"
+#include "state/index_record.h"
 #include "console/key_codes.h"
-#include "console/long_names.h"
+#include "location/long_names.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "modules/cheat_words.h"
@@ -35,7 +35,7 @@ namespace zub::database {
 namespace {
 
 namespace ti = text_index;
-namespace rec = console::record;
+namespace rec = state::record;
 
 constexpr size_t kWindowBytes = size_t{1} << 18;
 constexpr int64_t kMaxTextBytes = int64_t{1} << 20;
@@ -219,7 +219,7 @@ class MemberTable {
       for (size_t k = count_ * t / threads; k < count_ * (t + 1) / threads; ++k) {
         uint8_t* name = Entry(k) + 1;
         const size_t length = std::min<size_t>(Entry(k)[0], modules::kMemberNameWidth);
-        for (size_t i = 0; i < length; ++i) name[i] = console::FoldAZ(name[i]);
+        for (size_t i = 0; i < length; ++i) name[i] = platform::FoldAZ(name[i]);
         hashes[k] = Hash(Name(k));
         if (k >= from_ && length > 0)
           shares[k] = static_cast<uint8_t>(hashes[k] % threads |
@@ -367,7 +367,7 @@ std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
     for (size_t k = count * r / threads; k < count * (r + 1) / threads; ++k) {
       const int32_t position = t->members.Position(k);
       const int64_t start = t->members.Name(k) == "index"
-                                ? int64_t{position} * console::kIndexRecordSize
+                                ? int64_t{position} * state::kIndexRecordSize
                                 : int64_t{position};
       if (start > 0) runs[r].push_back(start);
     }
@@ -411,7 +411,7 @@ std::string_view StoredText(const TextModule& t, OpenModule& open, const MemberP
 // The file name without its directories.
 std::string BareName(const std::string& path) {
   const size_t slash = path.find_last_of("\\/:");
-  return console::LowerAZ(slash == std::string::npos ? path : path.substr(slash + 1));
+  return platform::LowerAZ(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void PutVarint(std::string& out, uint64_t value) {
@@ -562,9 +562,9 @@ struct ChunkWords {
 // uses it) and the modules loaded so far.
 class Shared {
  public:
-  Shared(platform::Machine& machineIn, console::Cycle& cycleIn, unsigned threadsIn)
+  Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn)
       : m(machineIn), c(cycleIn), threads(threadsIn),
-        longNames(console::LongNamesAvailable(m, c) == 1) {
+        longNames(location::LongNamesAvailable(m, c) == 1) {
     // The eight substitutions of TranslateText as one table, applied in one
     // pass; words are folded from the translated characters straight away.
     for (int ch = 0; ch < 256; ++ch) {
@@ -585,12 +585,12 @@ class Shared {
     std::lock_guard<std::mutex> lock(machine);
     auto found = textModules.find(key);
     if (found == textModules.end())
-      found = textModules.emplace(key, &ModuleAt(console::LocateFile(m, c, name))).first;
+      found = textModules.emplace(key, &ModuleAt(location::LocateFile(m, c, name))).first;
     return *found->second;
   }
 
   platform::Machine& m;
-  console::Cycle& c;
+  state::Cycle& c;
   std::mutex machine;  // guards m, c and the two maps below
   unsigned threads = 1;  // for loading a big module
   bool longNames = false;  // blanks may stand in module names
@@ -619,8 +619,8 @@ class ChunkReader {
     }
     return *open;
   }
-  void AddCheat(const console::CheatRow& f, uint16_t module, int number, int32_t position);
-  void AddText(const console::CheatRow& f);
+  void AddCheat(const state::CheatRow& f, uint16_t module, int number, int32_t position);
+  void AddText(const state::CheatRow& f);
   const TextModule* NamedModule(const std::string& field, OpenModule*& open);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
@@ -719,7 +719,7 @@ void ChunkReader::AddLines(std::string_view text, bool sections) {
     const std::string_view line = text.substr(at, end - at);
     at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     if (sections && line.size() == 2 && line[0] == '~') {
-      const char letter = static_cast<char>(console::FoldAZ(static_cast<uint8_t>(line[1])) - 32);
+      const char letter = static_cast<char>(platform::FoldAZ(static_cast<uint8_t>(line[1])) - 32);
       if (letter == 'E' || letter == 'G' || letter == 'M' || letter == 'B') {
         ++place_;
         languages = letter == 'E' ? ti::kEnglish : letter == 'G' ? ti::kGerman : kBothLanguages;
@@ -750,7 +750,7 @@ const TextModule* ChunkReader::NamedModule(const std::string& field, OpenModule*
   // A name that could lead out of the search directories, or that no DOS file
   // has, is looked for nowhere, as the cheat opener does.
   if (!modules::open_cheat::IsPlainModuleName(moduleName, s_.longNames)) return nullptr;
-  std::string key = console::LowerAZ(moduleName);
+  std::string key = platform::LowerAZ(moduleName);
   auto found = textModules_.find(key);
   if (found == textModules_.end()) {
     TextModule* named = &s_.TextModuleNamed(key, moduleName);
@@ -764,13 +764,13 @@ const TextModule* ChunkReader::NamedModule(const std::string& field, OpenModule*
   return namedModule_ = &t;
 }
 
-void ChunkReader::AddText(const console::CheatRow& f) {
+void ChunkReader::AddText(const state::CheatRow& f) {
   OpenModule* opened = nullptr;
   const TextModule* named = NamedModule(f[0], opened);
   if (!named) return;
   const TextModule& t = *named;
   OpenModule& open = *opened;
-  const std::string dataName = console::LowerAZ(console::TrimBlanks(f[1]));
+  const std::string dataName = platform::LowerAZ(platform::TrimBlanks(f[1]));
   if (dataName.empty()) {
     // The whole module file is the text, unfiltered.
     std::string bytes(static_cast<size_t>(std::min(t.size, kMaxTextBytes)), '\0');
@@ -788,7 +788,7 @@ void ChunkReader::AddText(const console::CheatRow& f) {
     std::lock_guard<std::mutex> lock(s_.machine);
     const std::string unpacked = modules::UnpackMember(s_.m, s_.c, t.path, place.size);
     bytes = platform::ReadWholeFile(s_.m.drives, unpacked);
-    console::DeleteIfExists(s_.m.drives, unpacked);
+    location::DeleteIfExists(s_.m.drives, unpacked);
   }
   if (bytes) {
     AddLines(*bytes, true);
@@ -798,9 +798,9 @@ void ChunkReader::AddText(const console::CheatRow& f) {
 
 // Titles and descriptions count in their own language, and in the other one too
 // when that one is missing (the cheat list then shows them in its place).
-void ChunkReader::AddCheat(const console::CheatRow& f, uint16_t module, int number,
+void ChunkReader::AddCheat(const state::CheatRow& f, uint16_t module, int number,
                            int32_t position) {
-  const std::string letter = console::UpperAZ(f[6].substr(0, 1));
+  const std::string letter = platform::UpperAZ(f[6].substr(0, 1));
   uint8_t listed = 0;
   if (letter == "E") listed = ti::kEnglish;
   if (letter == "G") listed = ti::kGerman;
@@ -864,7 +864,7 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
   OpenModule& open = Open(*chunk.source);
   if (!open.file) return;
   WindowReader reader(*open.file);  // the cheat lists; texts are read through their own window
-  console::CheatRow fields;
+  state::CheatRow fields;
   int64_t listsRead = 0;
   for (const auto* list = chunk.begin; list != chunk.end && !s_.stop; ++list) {
     const auto [position, count] = *list;
@@ -888,7 +888,7 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
 
 class Builder {
  public:
-  Builder(platform::Machine& m, console::Cycle& c, const CheatTextIndexBuild& how)
+  Builder(platform::Machine& m, state::Cycle& c, const CheatTextIndexBuild& how)
       : s_(m, c, ThreadsFor(how)), how_(how) {}
 
   void CountRecords(const std::string& path);
@@ -965,23 +965,23 @@ bool Builder::AddModule(const std::string& path, uint16_t number) {
   // Each cheat list once, in file order; games that share one share its hits
   // (the count of the first of them counts).
   std::vector<std::pair<int32_t, int>>& lists = lists_.emplace_back();
-  constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
+  constexpr auto kSize = static_cast<size_t>(state::kIndexRecordSize);
   std::vector<uint8_t> chunk;
-  int64_t at = int64_t{index->position} * console::kIndexRecordSize;
+  int64_t at = int64_t{index->position} * state::kIndexRecordSize;
   for (int64_t left = std::max(index->size, 0); left > 0;) {
     const int64_t want = std::min(left, kRecordsPerRead);
     chunk.resize(static_cast<size_t>(want) * kSize);
     const size_t got = file->ReadAt(at, chunk.data(), chunk.size()) / kSize;
     if (!Progress(static_cast<int64_t>(got))) return false;
     for (size_t k = 0; k < got; ++k) {
-      console::IndexRecordBytes r;
+      state::IndexRecordBytes r;
       std::memcpy(r.data(), chunk.data() + k * kSize, kSize);
-      const int32_t position = console::RecordInt32(r, rec::kPosition);
+      const int32_t position = state::RecordInt32(r, rec::kPosition);
       if (r[rec::kInUse] == 0 || position < 2) continue;
-      lists.emplace_back(position, console::RecordInt16(r, rec::kCount));
+      lists.emplace_back(position, state::RecordInt16(r, rec::kCount));
     }
     if (static_cast<int64_t>(got) < want) break;
-    at += want * console::kIndexRecordSize;
+    at += want * state::kIndexRecordSize;
     left -= want;
   }
   // Mostly in order already; a stable sort keeps the first of a position first.
@@ -1056,7 +1056,7 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
     const std::string bare = BareName(key);
     bool known = bare == BareName(s_.c.IndexModuleName);
     for (int k = 0; k < 101 && !s_.c.ModuleList[k].empty() && !known; ++k)
-      known = bare == console::LowerAZ(s_.c.ModuleList[k]);
+      known = bare == platform::LowerAZ(s_.c.ModuleList[k]);
     if (!known) textNames.push_back(key);
   }
   std::sort(textNames.begin(), textNames.end());
@@ -1120,13 +1120,13 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
 
 }  // namespace
 
-std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, console::Cycle& c,
+std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
                                                      const std::string& indexModulePath,
                                                      const CheatTextIndexBuild& how) {
   Builder b(m, c, how);
   std::vector<std::string> modules{indexModulePath};
   for (int k = 0; k < 101 && !c.ModuleList[k].empty(); ++k)
-    modules.push_back(console::LocateFile(m, c, c.ModuleList[k]));
+    modules.push_back(location::LocateFile(m, c, c.ModuleList[k]));
   for (const std::string& path : modules) b.CountRecords(path);
   bool complete = true;
   for (size_t k = 0; k < modules.size() && complete; ++k)

@@ -4,9 +4,9 @@
 #include <map>
 #include <optional>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/console.h"
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/module_names.h"
@@ -190,7 +190,7 @@ std::optional<std::vector<uint32_t>> TermCheats(const WordPostings& postings, ui
   return out;
 }
 
-uint32_t WantedLanguages(const console::Cycle& c) {
+uint32_t WantedLanguages(const state::Cycle& c) {
   if (c.Language == "E") return ti::kEnglish;
   if (c.Language == "G") return ti::kGerman;
   return ti::kEnglish | ti::kGerman;
@@ -198,7 +198,7 @@ uint32_t WantedLanguages(const console::Cycle& c) {
 
 // The index in WorkDir when it is there, sound and built from the modules as
 // they are now.
-std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, console::Cycle& c,
+std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
                                             const std::string& path,
                                             const std::string& indexModulePath) {
   auto index = ti::IndexReader::Open(m.drives, path);
@@ -215,7 +215,7 @@ std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, console::Cycle
 // folder and renamed into place when complete, so another running copy never
 // reads it half-written. The index opened from the file, or nothing with the
 // reason in `notes`.
-std::optional<ti::IndexReader> NewIndex(platform::Machine& m, console::Cycle& c,
+std::optional<ti::IndexReader> NewIndex(platform::Machine& m, state::Cycle& c,
                                         const std::string& path,
                                         const std::string& indexModulePath,
                                         std::vector<std::string>& notes) {
@@ -250,29 +250,29 @@ std::string CheatIndexFileName(const std::string& indexModuleName) {
   return name + "txi";
 }
 
-std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, console::Cycle& c,
+std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
                                                    const std::string& indexModulePath,
                                                    const std::vector<std::string>& textModules) {
   std::vector<ti::IndexedModule> modules;
   const auto size = platform::FileLength(m.drives, indexModulePath);
-  modules.push_back({ti::ModuleRole::Index, console::LowerAZ(c.IndexModuleName),
+  modules.push_back({ti::ModuleRole::Index, platform::LowerAZ(c.IndexModuleName),
                      CacheSignature(c) + "|" + std::to_string(size ? *size : 0)});
   for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {
     const std::string& name = c.ModuleList[k];
-    modules.push_back({ti::ModuleRole::User, name, ModuleCrcText(m, console::LocateFile(m, c, name))});
+    modules.push_back({ti::ModuleRole::User, name, ModuleCrcText(m, location::LocateFile(m, c, name))});
   }
   for (const std::string& name : textModules) {
-    const std::string path = console::LocateFile(m, c, name);
+    const std::string path = location::LocateFile(m, c, name);
     modules.push_back({ti::ModuleRole::Text, name, path.empty() ? "" : ModuleCrcText(m, path)});
   }
   return modules;
 }
 
-std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cycle& c,
+std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle& c,
                                                                ti::IndexReader& index,
                                                                const std::string& search) {
   std::vector<modules::SearchTerm> terms = modules::ParseSearchTerms(search);
-  std::vector<console::CheatHit> hits;
+  std::vector<state::CheatHit> hits;
   if (terms.empty()) return hits;
   const uint32_t languages = WantedLanguages(c);
   // The rarest terms first, so the later ones decode only the cheats left.
@@ -339,7 +339,7 @@ std::optional<std::vector<console::CheatHit>> SearchCheatTexts(const console::Cy
   return hits;
 }
 
-void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
+void PrepareCheatTextSearch(platform::Machine& m, state::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes) {
   c.CheatTextHits.clear();
   const std::string path =
@@ -363,7 +363,7 @@ void PrepareCheatTextSearch(platform::Machine& m, console::Cycle& c,
 
 namespace {
 
-bool HitBefore(const console::CheatHit& h, int module, int32_t position) {
+bool HitBefore(const state::CheatHit& h, int module, int32_t position) {
   return h.module < module || (h.module == module && h.position < position);
 }
 
@@ -371,10 +371,10 @@ int HitModule(int status) { return status >= 100 ? status - 100 : -1; }
 
 }  // namespace
 
-bool EntryHasCheatTextHit(const console::Cycle& c, int status, int32_t position) {
+bool EntryHasCheatTextHit(const state::Cycle& c, int status, int32_t position) {
   const int module = HitModule(status);
   auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), 0,
-                             [module, position](const console::CheatHit& h, int) {
+                             [module, position](const state::CheatHit& h, int) {
                                return HitBefore(h, module, position);
                              });
   return it != c.CheatTextHits.end() && it->module == module && it->position == position;
@@ -395,7 +395,7 @@ bool CheatTextHitFinder::Has(int status, int32_t position) {
   }
   if (!found)
     k = static_cast<size_t>(std::lower_bound(hits.begin(), hits.end(), 0,
-                                             [module, position](const console::CheatHit& h, int) {
+                                             [module, position](const state::CheatHit& h, int) {
                                                return HitBefore(h, module, position);
                                              }) -
                             hits.begin());
@@ -403,8 +403,8 @@ bool CheatTextHitFinder::Has(int status, int32_t position) {
   return k < hits.size() && hits[k].module == module && hits[k].position == position;
 }
 
-std::vector<int> CheatTextHitsOf(const console::Cycle& c, int status, int32_t position) {
-  const console::CheatHit first{status >= 100 ? status - 100 : -1, position, 0};
+std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t position) {
+  const state::CheatHit first{status >= 100 ? status - 100 : -1, position, 0};
   std::vector<int> cheats;
   for (auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), first);
        it != c.CheatTextHits.end() && it->module == first.module && it->position == position; ++it)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "modules/module_file.h"
 
 namespace zub::database {
@@ -24,8 +24,8 @@ std::vector<MenuItem> ReadMenuItems(platform::File& file, int64_t end, std::stri
   bool listed = true;
   std::string line;
   while (file.Tell() < end && file.ReadLine(line)) {
-    const std::string_view text = console::TrimBlanks(line);
-    const std::string marker = console::UpperAZ(text);
+    const std::string_view text = platform::TrimBlanks(line);
+    const std::string marker = platform::UpperAZ(text);
     listed = SectionListed(marker, language, listed);
     const size_t bar = text.find('|');
     if (!listed || bar == std::string_view::npos || items.size() >= kMaxMenuItems) continue;

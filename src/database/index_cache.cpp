@@ -2,27 +2,27 @@
 
 #include <cstdio>
 
-#include "console/file_location.h"
-#include "console/index_record.h"
+#include "location/file_location.h"
+#include "state/index_record.h"
 #include "database/user_modules.h"
 #include "modules/crc32.h"
 
 namespace zub::database {
 namespace {
 
-namespace rec = console::record;
+namespace rec = state::record;
 constexpr int kTrailerViewTyp = 68;
 constexpr int kTrailerLanguage = 69;
 constexpr int kTrailerModuleCount = 70;
 constexpr int kMaxModuleRecords = 101;
 
-uint8_t LanguageLetter(const console::Cycle& c) {
+uint8_t LanguageLetter(const state::Cycle& c) {
   return c.Language.empty() ? ' ' : static_cast<uint8_t>(c.Language[0]);
 }
 
 // A refusal stays on the cache file, whose Flush after the build reports it.
-void WriteRecord(console::Cycle& c, int64_t number) {
-  static_cast<void>(c.IndexCache->WriteAt(number * console::kIndexRecordSize,
+void WriteRecord(state::Cycle& c, int64_t number) {
+  static_cast<void>(c.IndexCache->WriteAt(number * state::kIndexRecordSize,
                                           c.RecordBuffer.data(), c.RecordBuffer.size()));
 }
 
@@ -33,19 +33,19 @@ std::string TrimmedRight(std::string text) {
 
 // The trailer's counts must describe the file exactly; a cache cut short, grown
 // or overwritten fails here instead of sending readers past its end.
-bool TrailerFitsFile(const console::Cycle& c, int64_t size) {
-  int64_t moduleRecords = console::RecordInt16(c.RecordBuffer, kTrailerModuleCount) + 1;
-  return size % console::kIndexRecordSize == 0 && c.LastEntry >= -1 && moduleRecords >= 0 &&
+bool TrailerFitsFile(const state::Cycle& c, int64_t size) {
+  int64_t moduleRecords = state::RecordInt16(c.RecordBuffer, kTrailerModuleCount) + 1;
+  return size % state::kIndexRecordSize == 0 && c.LastEntry >= -1 && moduleRecords >= 0 &&
          moduleRecords <= kMaxModuleRecords &&
-         int64_t{c.LastEntry} + 1 + moduleRecords + 1 == size / console::kIndexRecordSize;
+         int64_t{c.LastEntry} + 1 + moduleRecords + 1 == size / state::kIndexRecordSize;
 }
 
-std::optional<std::string> ModuleRecordReason(platform::Machine& m, console::Cycle& c, int k) {
-  std::string text = console::EntryName(c, c.LastEntry + 1 + k);
+std::optional<std::string> ModuleRecordReason(platform::Machine& m, state::Cycle& c, int k) {
+  std::string text = state::EntryName(c, c.LastEntry + 1 + k);
   auto mark = text.find('?');
   c.ModuleList[k] = text.substr(0, mark);
   std::string crc = mark == std::string::npos ? "" : text.substr(mark + 1);
-  std::string path = console::LocateFile(m, c, c.ModuleList[k]);
+  std::string path = location::LocateFile(m, c, c.ModuleList[k]);
   if (c.ModuleList[k].empty() || path.empty())
     return "Out of date (USER.ZBM file no longer available)";
   if (ModuleCrcText(m, path) != crc) return "Out of date (USER.ZBM file changed)";
@@ -54,7 +54,7 @@ std::optional<std::string> ModuleRecordReason(platform::Machine& m, console::Cyc
 
 }  // namespace
 
-std::string CacheSignature(const console::Cycle& c) {
+std::string CacheSignature(const state::Cycle& c) {
   std::string joined = c.IssueTexts[0] + "&" + c.IssueTexts[1] + "&" + c.IssueTexts[2];
   return joined.substr(0, rec::kNameLength);
 }
@@ -66,38 +66,38 @@ std::string ModuleCrcText(platform::Machine& m, const std::string& path) {
   return text;
 }
 
-void WriteModuleRecordsAndTrailer(platform::Machine& m, console::Cycle& c, int first,
+void WriteModuleRecordsAndTrailer(platform::Machine& m, state::Cycle& c, int first,
                                   const std::string& signature) {
   auto& r = c.RecordBuffer;
   int k = 0;
   for (; k < kMaxModuleRecords && !c.ModuleList[k].empty(); ++k) {
     const std::string& name = c.ModuleList[k];
     r[0] = static_cast<uint8_t>(std::min<size_t>(name.size(), 255));
-    console::SetRecordName(r, name + "?" + ModuleCrcText(m, console::LocateFile(m, c, name)));
+    state::SetRecordName(r, name + "?" + ModuleCrcText(m, location::LocateFile(m, c, name)));
     WriteRecord(c, first + k);
   }
   r[0] = ' ';
-  console::SetRecordName(r, signature);
-  console::SetRecordInt32(r, rec::kPosition, c.LastEntry);
+  state::SetRecordName(r, signature);
+  state::SetRecordInt32(r, rec::kPosition, c.LastEntry);
   r[kTrailerViewTyp] = static_cast<uint8_t>(c.ViewTyp);
   r[kTrailerLanguage] = LanguageLetter(c);
-  console::SetRecordInt16(r, kTrailerModuleCount, static_cast<int16_t>(k - 1));
+  state::SetRecordInt16(r, kTrailerModuleCount, static_cast<int16_t>(k - 1));
   WriteRecord(c, first + k);
   // A refusal is reported by the Flush after the sort, which ends the build.
   static_cast<void>(c.IndexCache->Flush());
 }
 
-std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, console::Cycle& c,
+std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, state::Cycle& c,
                                                 const std::string& signature) {
   int64_t size = c.IndexCache->Size();
   c.RecordBuffer.fill(0);
-  console::EntryName(c, static_cast<int>(size / console::kIndexRecordSize - 1));
+  state::EntryName(c, static_cast<int>(size / state::kIndexRecordSize - 1));
   const auto& r = c.RecordBuffer;
-  c.LastEntry = console::RecordInt32(r, rec::kPosition);
-  int moduleCount = console::RecordInt16(r, kTrailerModuleCount);
+  c.LastEntry = state::RecordInt32(r, rec::kPosition);
+  int moduleCount = state::RecordInt16(r, kTrailerModuleCount);
   // Both searches, of the names (3) and of the cheats (4), are made anew each start.
   if (r[kTrailerViewTyp] == 3 || r[kTrailerViewTyp] == 4) return "Search mode: Not cached";
-  if (TrimmedRight(console::RecordName(r)) != TrimmedRight(signature) ||
+  if (TrimmedRight(state::RecordName(r)) != TrimmedRight(signature) ||
       r[kTrailerLanguage] != LanguageLetter(c) || r[kTrailerViewTyp] != c.ViewTyp ||
       !TrailerFitsFile(c, size))
     return "Out of date (settings changed or Index.zbm changed)";

@@ -10,26 +10,26 @@
 #include <optional>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
 
 // The first 63 characters of the three issue texts joined by "&".
-std::string CacheSignature(const console::Cycle& c);
+std::string CacheSignature(const state::Cycle& c);
 
 // Eight upper-case hexadecimal digits of the CRC-32 of a whole file.
 std::string ModuleCrcText(platform::Machine& m, const std::string& path);
 
 // Writes a module record for every ModuleList entry from record `first` on, then
 // the trailer after them.
-void WriteModuleRecordsAndTrailer(platform::Machine& m, console::Cycle& c, int first,
+void WriteModuleRecordsAndTrailer(platform::Machine& m, state::Cycle& c, int first,
                                   const std::string& signature);
 
 // Reads the trailer (setting LastEntry) and runs the tests in order; the reason
 // text of the first that fails, or nothing when the cache may be used as it is.
 // Fills ModuleList from the module records as it checks them.
-std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, console::Cycle& c,
+std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, state::Cycle& c,
                                                 const std::string& signature);
 
 }  // namespace zub::database

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/index_record.h"
-#include "console/ascii_text.h"
+#include "state/index_record.h"
+#include "platform/ascii_text.h"
 #include "database/cheat_text_index.h"
 #include "database/index_loader.h"
 #include "database/sort_index.h"
@@ -17,16 +17,16 @@
 namespace zub::database {
 namespace {
 
-namespace rec = console::record;
+namespace rec = state::record;
 constexpr int64_t kChunkRecords = 512;  // read from the module this many at a time
 
-bool PassesLanguage(const console::Cycle& c, int code) {
+bool PassesLanguage(const state::Cycle& c, int code) {
   if (c.Language == "E") return code != 1;
   if (c.Language == "G") return code != 2;
   return true;
 }
 
-bool PassesView(const console::Cycle& c, const console::IndexRecordBytes& r) {
+bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r) {
   if (r[rec::kName] == '!') return true;
   int status = r[rec::kStatus];
   switch (c.ViewTyp) {
@@ -34,9 +34,9 @@ bool PassesView(const console::Cycle& c, const console::IndexRecordBytes& r) {
     case 2: return status > 99;
     case 3: {
       std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
-      return console::LowerAZ(name).find(console::LowerAZ(c.ViewTypSearch)) != std::string::npos;
+      return platform::LowerAZ(name).find(platform::LowerAZ(c.ViewTypSearch)) != std::string::npos;
     }
-    case 4: return EntryHasCheatTextHit(c, status, console::RecordInt32(r, rec::kPosition));
+    case 4: return EntryHasCheatTextHit(c, status, state::RecordInt32(r, rec::kPosition));
     default: return true;
   }
 }
@@ -55,7 +55,7 @@ struct CodeMap {
   uint8_t operator[](uint8_t code) const { return to[code]; }
 };
 
-CodeMap TranslationMap(const console::Cycle& c) {
+CodeMap TranslationMap(const state::Cycle& c) {
   CodeMap map{};
   for (size_t v = 0; v < map.to.size(); ++v) map.to[v] = static_cast<uint8_t>(v);
   for (int k = 1; k <= 8; ++k) {
@@ -70,7 +70,7 @@ CodeMap TranslationMap(const console::Cycle& c) {
 }
 
 // Filters the record in the buffer; true when it goes to the cache.
-bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverride,
+bool FilterRecord(state::Cycle& c, const CodeMap& translation, int statusOverride,
                   CheatTextHitFinder& hits) {
   auto& r = c.RecordBuffer;
   // The search through the cheats keeps few of many records: one without a hit
@@ -79,7 +79,7 @@ bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverr
   if (c.ViewTyp == 4) {
     const int status = statusOverride > 0 ? statusOverride : r[rec::kStatus];
     if (translation[r[rec::kName]] != '!' &&
-        !hits.Has(status, console::RecordInt32(r, rec::kPosition)))
+        !hits.Has(status, state::RecordInt32(r, rec::kPosition)))
       return false;
   }
   if (!translation.identity) {
@@ -104,10 +104,10 @@ bool FilterRecord(console::Cycle& c, const CodeMap& translation, int statusOverr
 
 }  // namespace
 
-void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position,
+void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position,
                       int& entryCount, platform::File& moduleFile, int statusOverride,
                       int64_t recordCount, HeldEntries* held) {
-  constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
+  constexpr auto kSize = static_cast<size_t>(state::kIndexRecordSize);
   std::vector<uint8_t> chunk, kept;
   const CodeMap translation = TranslationMap(c);
   CheatTextHitFinder hits(c.CheatTextHits);
@@ -122,7 +122,7 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
     for (size_t i = 0; i < records; ++i) {
       if (entryCount % 119 == 0) PrintCount(m, entryCount);
       std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
-      position += console::kIndexRecordSize;
+      position += state::kIndexRecordSize;
       if (!FilterRecord(c, translation, statusOverride, hits)) continue;
       if (held) {
         held->Add(c.RecordBuffer.data());
@@ -136,7 +136,7 @@ void CopyIndexEntries(platform::Machine& m, console::Cycle& c, int64_t& position
     // A refusal stays on the cache file, whose Flush after the build reports it.
     if (!held && entryCount > keptFrom) {
       const size_t bytes = static_cast<size_t>(entryCount - keptFrom) * kSize;
-      static_cast<void>(c.IndexCache->WriteThrough(int64_t{keptFrom} * console::kIndexRecordSize,
+      static_cast<void>(c.IndexCache->WriteThrough(int64_t{keptFrom} * state::kIndexRecordSize,
                                                    kept.data(), bytes));
     }
     if (static_cast<int64_t>(records) < want) break;  // the module file ended

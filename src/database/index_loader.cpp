@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/file_location.h"
-#include "console/ascii_text.h"
+#include "location/file_location.h"
+#include "platform/ascii_text.h"
 #include "console/write_error_box.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
@@ -26,8 +26,8 @@ constexpr int kTotalColumn = 56;
 constexpr const char* kCacheBuildName = "~zub_idx.tmp";
 
 // Whether the cache of the last run may be used: prints "OK" or why not.
-bool CacheIsUsable(platform::Machine& m, console::Cycle& c, const std::string& signature) {
-  bool examine = console::LowerAZ(c.IndexModuleName) != "genind.zbm" && c.IndexCache &&
+bool CacheIsUsable(platform::Machine& m, state::Cycle& c, const std::string& signature) {
+  bool examine = platform::LowerAZ(c.IndexModuleName) != "genind.zbm" && c.IndexCache &&
                  c.IndexCache->Size() > 0;
   if (!examine) {
     console::WriteLine(m, "No cache found");
@@ -47,7 +47,7 @@ void Progress(platform::Machine& m, int column, const std::string& text) {
 
 // Builds a new cache: user entries first, then the index module's, then the
 // module records and the trailer; sorts the entries. Returns notes for the screen.
-std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
+std::vector<std::string> BuildCache(platform::Machine& m, state::Cycle& c,
                                     const std::string& indexModulePath,
                                     const std::string& signature) {
   std::vector<std::string> notes;
@@ -75,7 +75,7 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
   if (records > 0 && int64_t{entries} + records <= kSortInMemoryRecords)
     held = std::make_unique<HeldEntries>(m, c, entries, records);
   if (records > 0) {
-    int64_t position = int64_t{first} * console::kIndexRecordSize;
+    int64_t position = int64_t{first} * state::kIndexRecordSize;
     CopyIndexEntries(m, c, position, entries, *module, 0, records, held.get());
   }
   c.LastEntry = entries - 1;
@@ -92,7 +92,7 @@ std::vector<std::string> BuildCache(platform::Machine& m, console::Cycle& c,
 
 // The cache is the list being shown: a cache the disk refused is read from
 // memory for this run and not kept, so the next start builds it again.
-void ReportUnwrittenCache(platform::Machine& m, console::Cycle& c, const std::string& file) {
+void ReportUnwrittenCache(platform::Machine& m, state::Cycle& c, const std::string& file) {
   const std::string reason = c.IndexCache->WriteError();
   console::WriteLine(m, "Cannot write the index cache " + file + ": " + reason);
   // Best effort: the next build empties the file first whatever is left.
@@ -103,7 +103,7 @@ void ReportUnwrittenCache(platform::Machine& m, console::Cycle& c, const std::st
 
 }  // namespace
 
-std::string IssueText(platform::Machine& m, console::Cycle& c, int kind) {
+std::string IssueText(platform::Machine& m, state::Cycle& c, int kind) {
   std::string letter = c.SLang.substr(0, 1);
   std::string member = kind == 1 ? "[Issue" + letter + "]"
                        : kind == 2 ? "[Short" + letter + "]"
@@ -111,7 +111,7 @@ std::string IssueText(platform::Machine& m, console::Cycle& c, int kind) {
   return MemberFirstLine(m, c, c.IndexModuleName, member).value_or("");
 }
 
-void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& indexModulePath) {
+void LoadIndex(platform::Machine& m, state::Cycle& c, const std::string& indexModulePath) {
   console::Write(m, "Index file date:    ");
   for (int kind = 0; kind < 3; ++kind) c.IssueTexts[kind] = IssueText(m, c, kind);
   console::WriteLine(m, c.IssueTexts[1] + " (" + c.IssueTexts[0] + ")");
@@ -120,7 +120,7 @@ void LoadIndex(platform::Machine& m, console::Cycle& c, const std::string& index
   const std::string signature = CacheSignature(c);
   c.IndexCacheName = IndexCachePath(c);
   c.ModuleList[-1] = indexModulePath;
-  if (console::FileExists(m.drives, c.IndexCacheName)) {
+  if (location::FileExists(m.drives, c.IndexCacheName)) {
     c.IndexCache = platform::BufferedFile::Open(m.drives, c.IndexCacheName);
   }
   if (CacheIsUsable(m, c, signature)) return;

@@ -1,16 +1,16 @@
 #include "database/member_text.h"
 
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 
 namespace zub::database {
 
-std::optional<std::string> MemberFirstLine(platform::Machine& m, console::Cycle& c,
+std::optional<std::string> MemberFirstLine(platform::Machine& m, state::Cycle& c,
                                            const std::string& moduleFile, std::string memberName) {
   int32_t size = 0;
   int32_t offset = modules::LookupMember(m, c, moduleFile, memberName, size);
-  std::string path = console::LocateFile(m, c, moduleFile);
+  std::string path = location::LocateFile(m, c, moduleFile);
   // Position 0 marks a missing member: no member starts at the file's first byte.
   if (path.empty() || offset <= 0) return std::nullopt;
   auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
@@ -12,7 +12,7 @@ namespace zub::database {
 // The first line of member `memberName` of `moduleFile` (located quietly in the
 // search directories); nothing when the module is found nowhere or lacks the
 // member. A member the file ends before gives an empty line.
-std::optional<std::string> MemberFirstLine(platform::Machine& m, console::Cycle& c,
+std::optional<std::string> MemberFirstLine(platform::Machine& m, state::Cycle& c,
                                            const std::string& moduleFile, std::string memberName);
 
 }  // namespace zub::database

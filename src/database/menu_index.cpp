@@ -1,7 +1,7 @@
 #include <optional>
 
-#include "console/ascii_text.h"
-#include "console/file_location.h"
+#include "platform/ascii_text.h"
+#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
@@ -13,12 +13,12 @@ namespace zub::database {
 namespace {
 
 // The listed items; nothing when the module or its menu is missing.
-std::optional<std::vector<MenuItem>> ReadMenu(platform::Machine& m, console::Cycle& c,
+std::optional<std::vector<MenuItem>> ReadMenu(platform::Machine& m, state::Cycle& c,
                                               const std::string& moduleName) {
   std::string member = "menuindex";
   int32_t size = 0;
   const int32_t position = modules::LookupMember(m, c, moduleName, member, size);
-  const std::string path = console::LocateFile(m, c, moduleName);
+  const std::string path = location::LocateFile(m, c, moduleName);
   if (path.empty() || position <= 0) return std::nullopt;
   auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   if (!file) return std::nullopt;
@@ -29,11 +29,11 @@ std::optional<std::vector<MenuItem>> ReadMenu(platform::Machine& m, console::Cyc
 
 // Opens the item's member as a text cheat without a game; the language letter
 // the call leaves becomes the interface language.
-void OpenItem(platform::Machine& m, console::Cycle& c, const std::string& moduleName,
+void OpenItem(platform::Machine& m, state::Cycle& c, const std::string& moduleName,
               const MenuItem& item) {
   std::string module = moduleName;
   std::string dataName =
-      modules::kMarkedNamePrefix + std::string(console::TrimTrailingBlanks(item.member));
+      modules::kMarkedNamePrefix + std::string(platform::TrimTrailingBlanks(item.member));
   std::string type = "1";
   std::string title;
   std::string description;
@@ -44,7 +44,7 @@ void OpenItem(platform::Machine& m, console::Cycle& c, const std::string& module
 
 }  // namespace
 
-void ShowMenuIndex(platform::Machine& m, console::Cycle& c, const std::string& moduleName,
+void ShowMenuIndex(platform::Machine& m, state::Cycle& c, const std::string& moduleName,
                    int kind) {
   const auto menu = ReadMenu(m, c, moduleName);
   if (!menu) return;
@@ -67,16 +67,16 @@ void ShowMenuIndex(platform::Machine& m, console::Cycle& c, const std::string& m
                                   .BoxTop = 2,
                                   .BoxWidth = 42,
                                   .BoxHeight = c.ScreenHeight - 3,
-                                  .NormalFg = c.ColorTable[console::color::kList].fg,
-                                  .NormalBg = c.ColorTable[console::color::kList].bg,
-                                  .SelectFg = c.ColorTable[console::color::kListSelected].fg,
-                                  .SelectBg = c.ColorTable[console::color::kListSelected].bg,
+                                  .NormalFg = c.ColorTable[state::color::kList].fg,
+                                  .NormalBg = c.ColorTable[state::color::kList].bg,
+                                  .SelectFg = c.ColorTable[state::color::kListSelected].fg,
+                                  .SelectBg = c.ColorTable[state::color::kListSelected].bg,
                                   .Title = title,
                                   .LeftClickKey = console::key::kEnter,
                                   .RightClickKey = console::key::kEsc};
     console::ListBrowser(m, c, list);
-    c.ColorTable[console::color::kList] = {list.NormalFg, list.NormalBg};
-    c.ColorTable[console::color::kListSelected] = {list.SelectFg, list.SelectBg};
+    c.ColorTable[state::color::kList] = {list.NormalFg, list.NormalBg};
+    c.ColorTable[state::color::kListSelected] = {list.SelectFg, list.SelectBg};
     selected = list.Selected;
     top = list.TopEntry;
     // Esc, or a toolbar function run from the menu that asks for a restart.

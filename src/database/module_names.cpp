@@ -13,7 +13,7 @@ std::string CacheFileName(std::string_view indexModuleName) {
   return name + "tmp";
 }
 
-std::string IndexCachePath(const console::Cycle& c) {
+std::string IndexCachePath(const state::Cycle& c) {
   return (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) + CacheFileName(c.IndexModuleName);
 }
 

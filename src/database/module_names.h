@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/cycle.h"
-#include "console/file_location.h"
+#include "state/cycle.h"
+#include "location/file_location.h"
 
 namespace zub::database {
 
-using console::IsBareFileName;
+using location::IsBareFileName;
 
 // The last path component of `path` (after the last "\", "/" or ":").
 std::string BareFileName(std::string_view path);
@@ -23,6 +23,6 @@ std::string CacheFileName(std::string_view indexModuleName);
 
 // Where the cache of c's index module lies: the shared work directory (WorkDir
 // when the cycle names none) and CacheFileName.
-std::string IndexCachePath(const console::Cycle& c);
+std::string IndexCachePath(const state::Cycle& c);
 
 }  // namespace zub::database

@@ -3,7 +3,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
@@ -20,14 +20,14 @@ constexpr int kProgressEvery = 119;  // lines between redraws of the progress li
 constexpr std::string_view kSpinner = "\\-/|";
 constexpr std::string_view kBar = "\xB3 ";  // "│" and the blank after it
 
-void ShowProgress(platform::Machine& m, console::Cycle& c, int count) {
+void ShowProgress(platform::Machine& m, state::Cycle& c, int count) {
   console::SetColor(m, 14, 2);
   console::WriteClipped(m, 12, 30,
                         ResourceText(c, 450, "Loading patchlist: ") + kSpinner[count % 4]);
 }
 
 // Formats every line after the heading into `out`. False when the user pressed Esc.
-bool FormatLines(platform::Machine& m, console::Cycle& c, platform::File& in, int64_t end,
+bool FormatLines(platform::Machine& m, state::Cycle& c, platform::File& in, int64_t end,
                  platform::File& out) {
   std::string line;
   int count = 0;
@@ -42,9 +42,9 @@ bool FormatLines(platform::Machine& m, console::Cycle& c, platform::File& in, in
 }
 
 // A list the work file did not take whole is not shown in part.
-void ShowUnwritten(platform::Machine& m, console::Cycle& c, const std::string& viewFile,
+void ShowUnwritten(platform::Machine& m, state::Cycle& c, const std::string& viewFile,
                    const std::string& reason) {
-  console::DeleteIfExists(m.drives, viewFile);
+  location::DeleteIfExists(m.drives, viewFile);
   console::ShowWriteError(m, c, "The patch list", viewFile, reason, "It is not shown.");
 }
 
@@ -69,11 +69,11 @@ std::string PatchListLine(std::string_view line) {
   return out;
 }
 
-void ShowPatchList(platform::Machine& m, console::Cycle& c, const std::string& moduleName) {
+void ShowPatchList(platform::Machine& m, state::Cycle& c, const std::string& moduleName) {
   std::string member = "\xE1index";
   int32_t size = 0;
   const int32_t position = modules::LookupMember(m, c, moduleName, member, size);
-  const std::string path = console::LocateFile(m, c, moduleName);
+  const std::string path = location::LocateFile(m, c, moduleName);
   if (path.empty() || position <= 0) return;
   auto in = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   const std::string viewFile = c.WorkDir + "~zub_vw.tmp";

@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "console/file_location.h"
-#include "console/ascii_text.h"
+#include "location/file_location.h"
+#include "platform/ascii_text.h"
 #include "database/module_names.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
@@ -12,7 +12,7 @@ namespace zub::database {
 namespace {
 
 using Row = std::array<std::string, 4>;
-constexpr int kTableRows = std::tuple_size_v<decltype(console::Cycle::PlatformTable)>;
+constexpr int kTableRows = std::tuple_size_v<decltype(state::Cycle::PlatformTable)>;
 
 // Reads one five-line record (the first line is not used); false when the file
 // ends before the fifth line.
@@ -27,18 +27,18 @@ bool ReadRecord(platform::File& file, Row& row) {
 
 // Reads the records from `offset` on, to the end of the file, into the table.
 // Returns whether a record named the current platform.
-bool ReadRecords(platform::Machine& m, console::Cycle& c, platform::File& file) {
+bool ReadRecords(platform::Machine& m, state::Cycle& c, platform::File& file) {
   bool matched = false;
   Row row;
   while (ReadRecord(file, row)) {
     // A name with a drive or a directory could lead outside the search
     // directories: such a record is not taken at all.
     if (!IsBareFileName(row[3])) continue;
-    if (console::EqualAZ(row[0], c.Platform)) {
+    if (platform::EqualAZ(row[0], c.Platform)) {
       c.IndexModuleName = row[3];
       matched = true;
     }
-    if (c.PlatformCount < kTableRows && !console::LocateFile(m, c, row[3]).empty()) {
+    if (c.PlatformCount < kTableRows && !location::LocateFile(m, c, row[3]).empty()) {
       c.PlatformTable[static_cast<size_t>(c.PlatformCount++)] = row;
     }
   }
@@ -47,11 +47,11 @@ bool ReadRecords(platform::Machine& m, console::Cycle& c, platform::File& file) 
 
 }  // namespace
 
-void LoadPlatformList(platform::Machine& m, console::Cycle& c) {
+void LoadPlatformList(platform::Machine& m, state::Cycle& c) {
   std::string member = "Systems";
   int32_t size = 0;
   int32_t offset = modules::LookupMember(m, c, "systems.zbm", member, size);
-  std::string path = console::LocateFile(m, c, "systems.zbm");
+  std::string path = location::LocateFile(m, c, "systems.zbm");
   if (path.empty()) {
     c.PlatformTable[0] = {"PC", "", "", "index.zbm"};
     c.PlatformCount = 1;

@@ -1,11 +1,11 @@
 // The platform list: "Systems" of "systems.zbm".
 #pragma once
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
 
-void LoadPlatformList(platform::Machine& m, console::Cycle& c);
+void LoadPlatformList(platform::Machine& m, state::Cycle& c);
 
 }  // namespace zub::database

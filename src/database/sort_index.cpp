@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "console/resource_texts.h"
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/number_text.h"
 
 namespace zub::database {
 namespace {
 
-namespace rec = console::record;
+namespace rec = state::record;
 constexpr int kSpinnerColumn = 33;
 constexpr double kSecondsPerDay = 86400;
 constexpr unsigned kSortThreads = 8;  // at most, this one included
@@ -57,23 +57,23 @@ class Spinner {
 // The records of the cache, read and written whole where they lie in the file.
 class CacheSorter {
  public:
-  CacheSorter(platform::Machine& m, console::Cycle& c) : spinner_(m), file_(*c.IndexCache) {}
+  CacheSorter(platform::Machine& m, state::Cycle& c) : spinner_(m), file_(*c.IndexCache) {}
 
   void SetPivot(int64_t k) {
     Read(k, scan_);
-    for (int i = 0; i < rec::kNameLength; ++i) pivot_[i] = console::FoldAZ(scan_[rec::kName + i]);
+    for (int i = 0; i < rec::kNameLength; ++i) pivot_[i] = platform::FoldAZ(scan_[rec::kName + i]);
   }
 
   // Compares the name of record k with the pivot: below 0, 0 or above 0. The
   // record is read where the file's buffer holds it, else into the scan buffer.
   int CompareWithPivot(int64_t k) {
-    const uint8_t* r = file_.Peek(k * console::kIndexRecordSize, console::kIndexRecordSize);
+    const uint8_t* r = file_.Peek(k * state::kIndexRecordSize, state::kIndexRecordSize);
     if (!r) {
       Read(k, scan_);
       r = scan_.data();
     }
     for (int i = 0; i < rec::kNameLength; ++i) {
-      uint8_t a = console::FoldAZ(r[rec::kName + i]);
+      uint8_t a = platform::FoldAZ(r[rec::kName + i]);
       if (a != pivot_[i]) return a < pivot_[i] ? -1 : 1;
     }
     return 0;
@@ -92,17 +92,17 @@ class CacheSorter {
  private:
   // The sorted range lies wholly in the file, and a write the file refuses stays
   // readable in its blocks; the Flush that ends the cache build reports it.
-  void Read(int64_t k, console::IndexRecordBytes& r) {
-    static_cast<void>(file_.ReadAt(k * console::kIndexRecordSize, r.data(), r.size()));
+  void Read(int64_t k, state::IndexRecordBytes& r) {
+    static_cast<void>(file_.ReadAt(k * state::kIndexRecordSize, r.data(), r.size()));
   }
-  void Write(int64_t k, const console::IndexRecordBytes& r) {
-    static_cast<void>(file_.WriteAt(k * console::kIndexRecordSize, r.data(), r.size()));
+  void Write(int64_t k, const state::IndexRecordBytes& r) {
+    static_cast<void>(file_.WriteAt(k * state::kIndexRecordSize, r.data(), r.size()));
   }
 
   Spinner spinner_;
   platform::BufferedFile& file_;
   Name pivot_{};
-  console::IndexRecordBytes scan_{}, first_{}, second_{};
+  state::IndexRecordBytes scan_{}, first_{}, second_{};
 };
 
 // Asks for the cache line at p. g++ 12 leaves a __builtin_prefetch under the
@@ -150,10 +150,10 @@ class CopyStore {
 // written once, in order.
 class MemorySorter {
  public:
-  static constexpr size_t kOther = console::kIndexRecordSize - rec::kNameLength;
+  static constexpr size_t kOther = state::kIndexRecordSize - rec::kNameLength;
 
   // Records from first on, `expected` of them, added in order.
-  MemorySorter(platform::Machine& m, console::Cycle& c, int64_t first, int64_t expected)
+  MemorySorter(platform::Machine& m, state::Cycle& c, int64_t first, int64_t expected)
       : spinner_(m), file_(*c.IndexCache), first_(first) {
     refs_.reserve(static_cast<size_t>(std::max<int64_t>(expected, 0)));
   }
@@ -173,15 +173,15 @@ class MemorySorter {
     std::vector<uint8_t> chunk;
     for (size_t k = 0; k < refs_.size(); k += kChunkRecords) {
       const size_t n = std::min<size_t>(kChunkRecords, refs_.size() - k);
-      chunk.resize(n * console::kIndexRecordSize);
+      chunk.resize(n * state::kIndexRecordSize);
       for (size_t i = 0; i < n; ++i) {
         // The copies lie in their old order: fetch a few ahead of their turn.
         if (k + i + kAhead < refs_.size()) __builtin_prefetch(store_.At(refs_[k + i + kAhead].offset));
-        Restore(refs_[k + i], chunk.data() + i * console::kIndexRecordSize);
+        Restore(refs_[k + i], chunk.data() + i * state::kIndexRecordSize);
       }
       // A refusal stays on the file; the Flush that ends the cache build reports it.
       static_cast<void>(file_.WriteThrough(
-          (first_ + static_cast<int64_t>(k)) * console::kIndexRecordSize, chunk.data(),
+          (first_ + static_cast<int64_t>(k)) * state::kIndexRecordSize, chunk.data(),
           chunk.size()));
     }
   }
@@ -206,11 +206,11 @@ class MemorySorter {
   // Each record, read in chunks straight from the file.
   template <typename Use>
   void ForEachRecord(int64_t first, int64_t last, Use use) {
-    constexpr auto kSize = static_cast<size_t>(console::kIndexRecordSize);
+    constexpr auto kSize = static_cast<size_t>(state::kIndexRecordSize);
     std::vector<uint8_t> chunk(kChunkRecords * kSize);
     for (int64_t k = first; k <= last; k += kChunkRecords) {
       const auto n = static_cast<size_t>(std::min(kChunkRecords, last - k + 1));
-      const size_t got = file_.ReadThrough(k * console::kIndexRecordSize, chunk.data(), n * kSize);
+      const size_t got = file_.ReadThrough(k * state::kIndexRecordSize, chunk.data(), n * kSize);
       std::memset(chunk.data() + got, 0, n * kSize - got);
       for (size_t i = 0; i < n; ++i) use(chunk.data() + i * kSize);
     }
@@ -261,7 +261,7 @@ class MemorySorter {
     std::memcpy(copy + kHead, name + kPrefix, tail);
     std::memcpy(copy + kHead + tail, r, rec::kName);
     std::memcpy(copy + kHead + tail + rec::kName, name + rec::kNameLength,
-                console::kIndexRecordSize - rec::kName - rec::kNameLength);
+                state::kIndexRecordSize - rec::kName - rec::kNameLength);
     refs_.push_back(ref);
   }
 
@@ -278,7 +278,7 @@ class MemorySorter {
     std::memcpy(name + kPrefix, tail, TailLength(length));
     std::memcpy(r, other, rec::kName);
     std::memcpy(name + rec::kNameLength, other + rec::kName,
-                console::kIndexRecordSize - rec::kName - rec::kNameLength);
+                state::kIndexRecordSize - rec::kName - rec::kNameLength);
   }
 
   // Two names by their folded prefixes (Key) and, when those tie, their tails.
@@ -521,7 +521,7 @@ struct HeldEntries::Sorter : MemorySorter {
   using MemorySorter::MemorySorter;
 };
 
-HeldEntries::HeldEntries(platform::Machine& m, console::Cycle& c, int64_t inCache,
+HeldEntries::HeldEntries(platform::Machine& m, state::Cycle& c, int64_t inCache,
                          int64_t expected)
     : sorter_(std::make_unique<Sorter>(m, c, 0, inCache + expected)) {
   if (inCache > 0) sorter_->AddFromFile(0, inCache - 1);
@@ -532,12 +532,12 @@ int64_t HeldEntries::Count() const { return sorter_->Count(); }
 
 namespace {
 
-void StartSort(platform::Machine& m, console::Cycle& c) {
+void StartSort(platform::Machine& m, state::Cycle& c) {
   console::WriteLine(m);
   console::Write(m, console::ResourceText(c, 420, "Please wait while sorting..."));
 }
 
-void EndSort(platform::Machine& m, console::Cycle& c, double start) {
+void EndSort(platform::Machine& m, state::Cycle& c, double start) {
   double elapsed = console::Timer(m) - start;
   if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock restarted at midnight
   console::WriteLine(m);
@@ -547,7 +547,7 @@ void EndSort(platform::Machine& m, console::Cycle& c, double start) {
 
 }  // namespace
 
-void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held) {
+void SortIndex(platform::Machine& m, state::Cycle& c, HeldEntries& held) {
   const double start = console::Timer(m);
   StartSort(m, c);
   MemorySorter& sorter = *held.sorter_;
@@ -560,7 +560,7 @@ void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held) {
   EndSort(m, c, start);
 }
 
-void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
+void SortIndex(platform::Machine& m, state::Cycle& c, int32_t first, int32_t last,
                int64_t memoryRecords, int64_t parallelRecords) {
   const double start = console::Timer(m);
   StartSort(m, c);

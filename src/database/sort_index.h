@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
@@ -29,24 +29,24 @@ inline constexpr int64_t kSortInParallelRecords = 20'000;
 // taken from the cache; `expected` more are to come through Add.
 class HeldEntries {
  public:
-  HeldEntries(platform::Machine& m, console::Cycle& c, int64_t inCache, int64_t expected);
+  HeldEntries(platform::Machine& m, state::Cycle& c, int64_t inCache, int64_t expected);
   ~HeldEntries();
   void Add(const uint8_t* record);  // the next entry record
   int64_t Count() const;
 
  private:
-  friend void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held);
+  friend void SortIndex(platform::Machine& m, state::Cycle& c, HeldEntries& held);
   struct Sorter;
   std::unique_ptr<Sorter> sorter_;
 };
 
 // Sorts the held records as records 0 on, as SortIndex over them would, and
 // writes them to the cache in their order.
-void SortIndex(platform::Machine& m, console::Cycle& c, HeldEntries& held);
+void SortIndex(platform::Machine& m, state::Cycle& c, HeldEntries& held);
 
 // Sorts records first to last. Names compare as 63-byte texts with A to Z folded
 // to lower case and every other code by its value. Record numbers are 32-bit.
-void SortIndex(platform::Machine& m, console::Cycle& c, int32_t first, int32_t last,
+void SortIndex(platform::Machine& m, state::Cycle& c, int32_t first, int32_t last,
                int64_t memoryRecords = kSortInMemoryRecords,
                int64_t parallelRecords = kSortInParallelRecords);
 

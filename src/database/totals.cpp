@@ -8,11 +8,11 @@
 #include <numeric>
 #include <vector>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "console/file_location.h"
-#include "console/index_record.h"
+#include "location/file_location.h"
+#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/number_text.h"
 #include "console/resource_texts.h"
@@ -48,7 +48,7 @@ struct TotalsRow {
 };
 
 TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) {
-  const std::string key = console::LowerAZ(console::TrimBlanks(module));
+  const std::string key = platform::LowerAZ(platform::TrimBlanks(module));
   for (TotalsRow& row : rows) {
     if (row.key == key) return row;
   }
@@ -56,7 +56,7 @@ TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) 
   return rows.back();
 }
 
-void CountCheat(std::vector<TotalsRow>& rows, const console::CheatRow& cheat) {
+void CountCheat(std::vector<TotalsRow>& rows, const state::CheatRow& cheat) {
   auto& n = RowOfModule(rows, cheat[0]).counters;
   const int type = modules::CheatTypeNumber(cheat[4]);
   if (type >= 1 && type <= 4) ++n[static_cast<size_t>(type + 4)];
@@ -79,7 +79,7 @@ void DrawProgress(platform::Machine& m, int64_t done, int64_t total) {
 
 // Reads the cheats of every entry of the "index" member into `rows`. False when
 // the user pressed Esc.
-bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& module,
+bool CountCheats(platform::Machine& m, state::Cycle& c, const std::string& module,
                  const std::string& path, std::vector<TotalsRow>& rows) {
   std::string member = "index";
   int32_t count = 0;
@@ -87,19 +87,19 @@ bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& mod
   auto records = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   auto text = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);
   if (first <= 0 || !records || !text) return true;
-  console::IndexRecordBytes r{};
-  console::CheatRow cheat;
+  state::IndexRecordBytes r{};
+  state::CheatRow cheat;
   int64_t k = 0;  // records read; the bar ends at their share, also when the index ends early
   for (; k < count; ++k) {
-    const int64_t offset = (static_cast<int64_t>(first) + k) * console::kIndexRecordSize;
-    if (records->ReadAt(offset, r.data(), r.size()) < r.size() || r[console::record::kName] == 0)
+    const int64_t offset = (static_cast<int64_t>(first) + k) * state::kIndexRecordSize;
+    if (records->ReadAt(offset, r.data(), r.size()) < r.size() || r[state::record::kName] == 0)
       break;
     if ((k + 1) % kKeyCheckEvery == 0) {
       if (console::KeyCode(console::ReadKeyNoWait(m)) == console::key::kEsc) return false;
       DrawProgress(m, k + 1, int64_t{count} + 1);
     }
-    const int64_t position = console::RecordInt32(r, console::record::kPosition) - int64_t{2};
-    const int cheats = console::RecordInt16(r, console::record::kCount);
+    const int64_t position = state::RecordInt32(r, state::record::kPosition) - int64_t{2};
+    const int cheats = state::RecordInt16(r, state::record::kCount);
     if (position < 0 || !text->Seek(position)) continue;
     for (int i = 0; i < cheats; ++i) {
       bool complete = true;
@@ -115,23 +115,23 @@ bool CountCheats(platform::Machine& m, console::Cycle& c, const std::string& mod
 // Names without "." become "(Bad links)" when blank and get ".ZBM" otherwise;
 // then each module is looked for. Only a bare file name is looked for: a module
 // name read from a cheat never leads the search out of the search directories.
-void MarkInstalled(platform::Machine& m, console::Cycle& c, std::vector<TotalsRow>& rows) {
+void MarkInstalled(platform::Machine& m, state::Cycle& c, std::vector<TotalsRow>& rows) {
   for (TotalsRow& row : rows) {
     if (row.name.find('.') == std::string::npos) {
-      if (console::TrimBlanks(row.name).empty()) {
+      if (platform::TrimBlanks(row.name).empty()) {
         row.name = ResourceText(c, 74, "(Bad links)");
         row.counters[kInstalled] = 1;
         continue;
       }
       row.name += ".ZBM";
     }
-    const std::string name(console::TrimBlanks(row.name));
-    row.counters[kInstalled] = IsBareFileName(name) && !console::LocateFile(m, c, name).empty();
+    const std::string name(platform::TrimBlanks(row.name));
+    row.counters[kInstalled] = IsBareFileName(name) && !location::LocateFile(m, c, name).empty();
   }
 }
 
 // One table line; BASIC's TAB rule: a column the line has passed starts a new line.
-std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
+std::string TotalsLine(state::Cycle& c, const TotalsRow& row) {
   std::string out = " " + row.name;
   size_t lineStart = 0;
   auto moveTo = [&](int column) {
@@ -158,7 +158,7 @@ std::string TotalsLine(console::Cycle& c, const TotalsRow& row) {
 // Writes the sorted module rows and the two sum rows, adding up the sums as the
 // module rows are written.
 // False, with the host's reason, when the file does not take the whole table.
-bool WriteTable(platform::Machine& m, console::Cycle& c, const std::vector<TotalsRow>& rows,
+bool WriteTable(platform::Machine& m, state::Cycle& c, const std::vector<TotalsRow>& rows,
                 const std::string& file, std::string& reason) {
   auto out = platform::File::Open(m.drives, file, platform::OpenMode::NewScratch, &reason);
   if (!out) return false;
@@ -193,9 +193,9 @@ bool WriteTable(platform::Machine& m, console::Cycle& c, const std::vector<Total
 
 }  // namespace
 
-bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName,
+bool WriteTotals(platform::Machine& m, state::Cycle& c, const std::string& indexModuleName,
                  const std::string& viewFile) {
-  const std::string path = console::LocateFile(m, c, indexModuleName);
+  const std::string path = location::LocateFile(m, c, indexModuleName);
   if (path.empty()) {
     modules::open_cheat::ShowModuleNotFound(m, c, indexModuleName);
     return false;
@@ -223,18 +223,18 @@ bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& ind
   }
   console::RestoreScreen(m, box.saveSlot);
   if (refused) {
-    console::DeleteIfExists(m.drives, viewFile);
+    location::DeleteIfExists(m.drives, viewFile);
     console::ShowWriteError(m, c, "The totals", viewFile, reason.empty() ? "write error" : reason,
                             "They are not shown.");
   }
   return written;
 }
 
-void ScanTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName) {
+void ScanTotals(platform::Machine& m, state::Cycle& c, const std::string& indexModuleName) {
   const std::string viewFile = c.WorkDir + "~zub_vw.tmp";
   if (!WriteTotals(m, c, indexModuleName, viewFile)) return;
   modules::ViewText(m, c, viewFile, 1, "");
-  console::DeleteIfExists(m.drives, viewFile);
+  location::DeleteIfExists(m.drives, viewFile);
 }
 
 }  // namespace zub::database

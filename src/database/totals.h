@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
@@ -20,11 +20,11 @@ namespace zub::database {
 // the index module is found nowhere (reported in a message box) or the view
 // file cannot be written.
 [[nodiscard]]
-bool WriteTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName,
+bool WriteTotals(platform::Machine& m, state::Cycle& c, const std::string& indexModuleName,
                  const std::string& viewFile);
 
 // WriteTotals into "~zub_vw.tmp" in WorkDir, the table in the text viewer, and
 // the file deleted afterwards.
-void ScanTotals(platform::Machine& m, console::Cycle& c, const std::string& indexModuleName);
+void ScanTotals(platform::Machine& m, state::Cycle& c, const std::string& indexModuleName);
 
 }  // namespace zub::database

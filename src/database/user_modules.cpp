@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "console/console.h"
-#include "console/file_location.h"
-#include "console/ascii_text.h"
+#include "location/file_location.h"
+#include "platform/ascii_text.h"
 #include "database/index_loader.h"
 #include "database/member_text.h"
 #include "modules/external_commands.h"
@@ -15,7 +15,7 @@
 namespace zub::database {
 namespace {
 
-constexpr int kTableRows = std::tuple_size_v<decltype(console::Cycle::PlatformTable)>;
+constexpr int kTableRows = std::tuple_size_v<decltype(state::Cycle::PlatformTable)>;
 constexpr int kHiddenPage = 7;  // pages 2 to 6 hold saved screens
 const char* const kListFile = "~zub_usr.tmp";
 
@@ -23,7 +23,7 @@ const char* const kListFile = "~zub_usr.tmp";
 // file, through the command interpreter's directory listing. What the listing
 // prints besides ("File Not Found" for a pattern without a match) goes to a page
 // that is not shown, so that the loading lines stay as they are.
-void ListCandidates(platform::Machine& m, console::Cycle& c, const std::string& listPath) {
+void ListCandidates(platform::Machine& m, state::Cycle& c, const std::string& listPath) {
   const int row = console::CursorRow(m), column = console::CursorColumn(m);
   const int activePage = m.screen.activePage;
   console::SetPages(m, kHiddenPage, m.screen.visiblePage);
@@ -43,10 +43,10 @@ void ListCandidates(platform::Machine& m, console::Cycle& c, const std::string& 
   console::Locate(m, row, column);
 }
 
-void AddPlatformIfMissing(console::Cycle& c, const std::string& key) {
+void AddPlatformIfMissing(state::Cycle& c, const std::string& key) {
   auto rows = c.PlatformTable.begin();
   bool known = std::any_of(rows, rows + c.PlatformCount,
-                           [&](const auto& row) { return console::EqualAZ(row[0], key); });
+                           [&](const auto& row) { return platform::EqualAZ(row[0], key); });
   if (!known && c.PlatformCount < kTableRows)
     c.PlatformTable[static_cast<size_t>(c.PlatformCount++)] = {key, "", "", "genind.zbm"};
 }
@@ -55,15 +55,15 @@ void AddPlatformIfMissing(console::Cycle& c, const std::string& key) {
 // it names along the way. A "[System]" member names the platform; without one the
 // module is for "PC". A candidate the search cannot locate (an empty file, say)
 // belongs nowhere.
-bool BelongsToPlatform(platform::Machine& m, console::Cycle& c, const std::string& candidate) {
-  if (console::LocateFile(m, c, candidate).empty()) return false;
+bool BelongsToPlatform(platform::Machine& m, state::Cycle& c, const std::string& candidate) {
+  if (location::LocateFile(m, c, candidate).empty()) return false;
   auto key = MemberFirstLine(m, c, candidate, "[System]");
-  if (!key) return console::EqualAZ(c.Platform, "PC");
+  if (!key) return platform::EqualAZ(c.Platform, "PC");
   AddPlatformIfMissing(c, *key);
-  return console::EqualAZ(*key, c.Platform);
+  return platform::EqualAZ(*key, c.Platform);
 }
 
-bool AlreadyAccepted(const console::Cycle& c, int accepted, const std::string& name) {
+bool AlreadyAccepted(const state::Cycle& c, int accepted, const std::string& name) {
   for (int k = 0; k < accepted; ++k) {
     if (c.ModuleList[k] == name) return true;
   }
@@ -71,24 +71,24 @@ bool AlreadyAccepted(const console::Cycle& c, int accepted, const std::string& n
 }
 
 // Copies the entries of user module s into the cache with status 100 + s.
-void CopyModuleEntries(platform::Machine& m, console::Cycle& c, const std::string& name, int s,
+void CopyModuleEntries(platform::Machine& m, state::Cycle& c, const std::string& name, int s,
                        int& entryCount, std::vector<std::string>* notes) {
   std::string member = "index";
   int32_t records = 0;
   int32_t first = modules::LookupMember(m, c, name, member, records);
-  auto file = platform::File::Open(m.drives, console::LocateFile(m, c, name),
+  auto file = platform::File::Open(m.drives, location::LocateFile(m, c, name),
                                    platform::OpenMode::ReadBinary);
   if (first <= 0 || !file) {
     if (notes) notes->push_back("No index member in " + name + ": no entries taken from it");
     return;
   }
-  int64_t position = int64_t{first} * console::kIndexRecordSize;
+  int64_t position = int64_t{first} * state::kIndexRecordSize;
   CopyIndexEntries(m, c, position, entryCount, *file, 100 + s, records);
 }
 
 }  // namespace
 
-int FindUserModules(platform::Machine& m, console::Cycle& c) {
+int FindUserModules(platform::Machine& m, state::Cycle& c) {
   const std::string listPath = c.WorkDir + kListFile;
   // Made anew and empty for the listings below to append to.
   static_cast<void>(platform::File::Open(m.drives, listPath, platform::OpenMode::NewScratch));
@@ -100,7 +100,7 @@ int FindUserModules(platform::Machine& m, console::Cycle& c) {
   auto list = platform::File::Open(m.drives, listPath, platform::OpenMode::ReadText);
   std::string line;
   while (list && list->ReadLine(line)) {
-    std::string name = console::LowerAZ(console::TrimBlanksAndTabs(line));
+    std::string name = platform::LowerAZ(platform::TrimBlanksAndTabs(line));
     if (name.empty() || AlreadyAccepted(c, accepted, name)) continue;
     if (!BelongsToPlatform(m, c, name)) continue;
     if (accepted == kMaxUserModules) {
@@ -110,11 +110,11 @@ int FindUserModules(platform::Machine& m, console::Cycle& c) {
     c.ModuleList[accepted++] = name;
   }
   list.reset();
-  console::DeleteIfExists(m.drives, listPath);
+  location::DeleteIfExists(m.drives, listPath);
   return leftOut;
 }
 
-void CopyUserModuleEntries(platform::Machine& m, console::Cycle& c, int leftOut, int& entryCount,
+void CopyUserModuleEntries(platform::Machine& m, state::Cycle& c, int leftOut, int& entryCount,
                            std::vector<std::string>* notes) {
   for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k)
     CopyModuleEntries(m, c, c.ModuleList[k], k, entryCount, notes);
@@ -123,7 +123,7 @@ void CopyUserModuleEntries(platform::Machine& m, console::Cycle& c, int leftOut,
                      std::to_string(leftOut) + " left out");
 }
 
-void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
+void ScanUserModules(platform::Machine& m, state::Cycle& c, int& entryCount,
                      std::vector<std::string>* notes) {
   const int leftOut = FindUserModules(m, c);
   if (entryCount >= 0) return CopyUserModuleEntries(m, c, leftOut, entryCount, notes);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::database {
@@ -21,15 +21,15 @@ constexpr int kMaxUserModules = 101;
 // ModuleList and add platforms that user modules name to PlatformTable. Notes for
 // the screen (modules left out, modules without entries) go to `notes` in copy
 // mode when it is given.
-void ScanUserModules(platform::Machine& m, console::Cycle& c, int& entryCount,
+void ScanUserModules(platform::Machine& m, state::Cycle& c, int& entryCount,
                      std::vector<std::string>* notes = nullptr);
 
 // The two halves of the copy mode, for a caller that needs ModuleList before
 // the entries are copied: FindUserModules fills ModuleList (and PlatformTable)
 // and gives the number of candidates left out; CopyUserModuleEntries appends
 // the entries of ModuleList's modules as the copy mode does.
-int FindUserModules(platform::Machine& m, console::Cycle& c);
-void CopyUserModuleEntries(platform::Machine& m, console::Cycle& c, int leftOut, int& entryCount,
+int FindUserModules(platform::Machine& m, state::Cycle& c);
+void CopyUserModuleEntries(platform::Machine& m, state::Cycle& c, int leftOut, int& entryCount,
                            std::vector<std::string>* notes);
 
 }  // namespace zub::database

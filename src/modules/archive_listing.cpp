@@ -1,11 +1,11 @@
 #include "modules/archive_listing.h"
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <cstdio>
 
-#include "console/ascii_text.h"
-#include "console/file_location.h"
+#include "platform/ascii_text.h"
+#include "location/file_location.h"
 #include "platform/files.h"
 
 namespace zub::modules {
@@ -51,7 +51,7 @@ bool ListFileHeader(platform::File& file, int64_t o, int64_t size, uint32_t head
   std::string name(nameLength, '\0');
   if (file.ReadAt(o + kFileHeaderFixed, name.data(), nameLength) != nameLength) return false;
   size_t cut = name.find('\\');
-  if (cut != std::string::npos && console::LowerAZ(name.substr(0, cut)) == folder) {
+  if (cut != std::string::npos && platform::LowerAZ(name.substr(0, cut)) == folder) {
     lines.push_back(ListingLine(name.substr(cut + 1), Get32(h + 11), Get32(h + 7), Get16(h + 20),
                                 Get16(h + 22)));
   }
@@ -60,11 +60,11 @@ bool ListFileHeader(platform::File& file, int64_t o, int64_t size, uint32_t head
 
 }  // namespace
 
-std::vector<std::string> ListArchiveFolder(platform::Machine& m, console::Cycle& c,
+std::vector<std::string> ListArchiveFolder(platform::Machine& m, state::Cycle& c,
                                            const std::string& moduleFile,
                                            const std::string& folder) {
   std::vector<std::string> lines;
-  std::string path = console::LocateFile(m, c, moduleFile);
+  std::string path = location::LocateFile(m, c, moduleFile);
   if (path.empty()) return lines;
   auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   if (!file) return lines;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
@@ -19,7 +19,7 @@ constexpr size_t kMaxListingLines = 1501;
 // without the RAR marker gives no lines. Any damage (a truncated header, a header
 // size of 0, sizes or names past the end) ends the listing with the lines found.
 // The number of the last line is size() - 1.
-std::vector<std::string> ListArchiveFolder(platform::Machine& m, console::Cycle& c,
+std::vector<std::string> ListArchiveFolder(platform::Machine& m, state::Cycle& c,
                                            const std::string& moduleFile,
                                            const std::string& folder);
 

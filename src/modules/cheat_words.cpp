@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 
 namespace zub::modules {
@@ -97,7 +97,7 @@ std::string FirstSpellingInFile(const platform::DriveMap& drives, const std::str
         bool same = true;
         for (size_t w = 0; w < n && same; ++w) same = words[at + w].folded == term.words[w];
         if (!same) continue;
-        return console::LowerAZ(line.substr(words[at].begin, words[at + n - 1].end - words[at].begin));
+        return platform::LowerAZ(line.substr(words[at].begin, words[at + n - 1].end - words[at].begin));
       }
     }
   }

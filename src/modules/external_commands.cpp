@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "console/console.h"
-#include "console/long_names.h"
+#include "location/long_names.h"
 
 namespace zub::modules {
 namespace {
@@ -29,14 +29,14 @@ class ConsoleSink {
 
 }  // namespace
 
-int RunCommand(platform::Machine& m, console::Cycle&, const std::string& commandLine) {
+int RunCommand(platform::Machine& m, state::Cycle&, const std::string& commandLine) {
   ConsoleSink sink(m);
   int code = platform::command::RunCommandLine(m.drives, commandLine, std::ref(sink));
   console::Present(m);
   return code;
 }
 
-int RunCommand(platform::Machine& m, console::Cycle&, const CommandCall& call) {
+int RunCommand(platform::Machine& m, state::Cycle&, const CommandCall& call) {
   ConsoleSink sink(m);
   int code = platform::command::RunCommandCall(m.drives, call, std::ref(sink));
   console::Present(m);
@@ -49,12 +49,12 @@ std::string PathArgument(std::string path) {
   return path;
 }
 
-std::string ExtractorName(platform::Machine& m, const console::Cycle& c) {
-  return console::LongNamesAvailable(m, c) == 1 ? "unrar32" : "unrar";
+std::string ExtractorName(platform::Machine& m, const state::Cycle& c) {
+  return location::LongNamesAvailable(m, c) == 1 ? "unrar32" : "unrar";
 }
 
-std::string NameQuote(platform::Machine& m, const console::Cycle& c) {
-  return console::LongNamesAvailable(m, c) == 1 ? "\"" : "";
+std::string NameQuote(platform::Machine& m, const state::Cycle& c) {
+  return location::LongNamesAvailable(m, c) == 1 ? "\"" : "";
 }
 
 }  // namespace zub::modules

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "console/ascii_text.h"
-#include "console/file_location.h"
+#include "platform/ascii_text.h"
+#include "location/file_location.h"
 
 namespace zub::modules {
 namespace {
@@ -89,7 +89,7 @@ std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_vie
   std::optional<DirectoryEntry> found;
   WalkDirectory(module, [&](const uint8_t* p, int64_t offset) {
     const std::string_view entryName = EntryName(p);
-    if (magicSeen && (console::EqualAZ(entryName, name) || console::EqualAZ(entryName, marked))) {
+    if (magicSeen && (platform::EqualAZ(entryName, name) || platform::EqualAZ(entryName, marked))) {
       found = ParseEntry(p, offset);
       return true;
     }
@@ -99,26 +99,26 @@ std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_vie
   return found;
 }
 
-int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
+int32_t LookupMember(platform::Machine& m, state::Cycle& c, const std::string& moduleFile,
                      std::string& memberName, int32_t& size) {
-  std::string path = console::LocateFile(m, c, moduleFile);
+  std::string path = location::LocateFile(m, c, moduleFile);
   if (path.empty()) return 0;
   auto module = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   if (!module) return 0;
-  memberName = console::LowerAZ(console::TrimBlanks(memberName));
+  memberName = platform::LowerAZ(platform::TrimBlanks(memberName));
   auto entry = FindMember(*module, memberName);
   if (!entry) return 0;
   size = entry->size;
   return entry->position;
 }
 
-void InstallLookupMember(platform::Machine& m, console::Cycle& c) {
+void InstallLookupMember(platform::Machine& m, state::Cycle& c) {
   c.LookupMember = [&m, &c](const std::string& module, std::string& member, int32_t& size) {
     return LookupMember(m, c, module, member, size);
   };
 }
 
-void TranslateText(const console::Cycle& c, std::string& text) {
+void TranslateText(const state::Cycle& c, std::string& text) {
   for (int k = 1; k <= 8; ++k) {
     const auto& pair = c.TranslationTable[k];
     std::replace(text.begin(), text.end(), static_cast<char>(pair.found),
@@ -126,7 +126,7 @@ void TranslateText(const console::Cycle& c, std::string& text) {
   }
 }
 
-void ReadCheatList(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
+void ReadCheatList(platform::Machine& m, state::Cycle& c, const std::string& moduleFile,
                    int32_t position, int& count) {
   // Rows 0 to count are cleared (row 0 always: at least one group is read), and
   // no more groups are read than the table has rows.
@@ -140,7 +140,7 @@ void ReadCheatList(platform::Machine& m, console::Cycle& c, const std::string& m
   if (!moduleFile.empty() && moduleFile.back() == '?') {
     path = moduleFile.substr(0, moduleFile.size() - 1);
   } else {
-    path = console::LocateFile(m, c, moduleFile);
+    path = location::LocateFile(m, c, moduleFile);
     if (path.empty()) return;
   }
   auto module = platform::File::Open(m.drives, path, platform::OpenMode::ReadText);

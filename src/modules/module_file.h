@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 
@@ -55,18 +55,18 @@ std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_vie
 // The position field of member `memberName` (after the module magic entry), or 0
 // when the file or the member is missing. memberName comes back in lower case
 // without surrounding spaces; size gets the size field when found.
-int32_t LookupMember(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
+int32_t LookupMember(platform::Machine& m, state::Cycle& c, const std::string& moduleFile,
                      std::string& memberName, int32_t& size);
 
 // Installs LookupMember as c's member lookup hook, for the layers below this one.
-void InstallLookupMember(platform::Machine& m, console::Cycle& c);
+void InstallLookupMember(platform::Machine& m, state::Cycle& c);
 
 // Applies the translation table's eight substitutions in place.
-void TranslateText(const console::Cycle& c, std::string& text);
+void TranslateText(const state::Cycle& c, std::string& text);
 
 // Fills c.CheatTable with the nine-line cheat groups at offset position - 2 of the
 // module; count is the number of cheats in and the number of complete groups out.
-void ReadCheatList(platform::Machine& m, console::Cycle& c, const std::string& moduleFile,
+void ReadCheatList(platform::Machine& m, state::Cycle& c, const std::string& moduleFile,
                    int32_t position, int& count);
 
 }  // namespace zub::modules

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "console/file_location.h"
-#include "console/index_record.h"
-#include "console/long_names.h"
+#include "location/file_location.h"
+#include "state/index_record.h"
+#include "location/long_names.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "modules/open_cheat_parts.h"
@@ -16,9 +16,9 @@ namespace {
 constexpr char kLineBreak = '\r';
 
 // An error box in the colours of the error slot, which are written back.
-void ShowError(platform::Machine& m, console::Cycle& c, std::string text, std::string title,
+void ShowError(platform::Machine& m, state::Cycle& c, std::string text, std::string title,
                int width) {
-  console::ColorSlot& slot = c.ColorTable[console::color::kAlert];
+  state::ColorSlot& slot = c.ColorTable[state::color::kAlert];
   console::MessageBoxArgs box{.text = std::move(text),
                               .foreground = slot.fg,
                               .background = slot.bg,
@@ -31,8 +31,8 @@ void ShowError(platform::Machine& m, console::Cycle& c, std::string text, std::s
   slot = {box.foreground, box.background};
 }
 
-std::string BugTitle(console::Cycle& c) { return console::ResourceText(c, 119, "*** BUG IN ZBM ***"); }
-std::string ErrorTitle(console::Cycle& c) { return console::ResourceText(c, 100, "*** ERROR ***"); }
+std::string BugTitle(state::Cycle& c) { return console::ResourceText(c, 119, "*** BUG IN ZBM ***"); }
+std::string ErrorTitle(state::Cycle& c) { return console::ResourceText(c, 100, "*** ERROR ***"); }
 
 bool HasControlCharacter(std::string_view name) {
   return std::any_of(name.begin(), name.end(),
@@ -41,11 +41,11 @@ bool HasControlCharacter(std::string_view name) {
 
 }  // namespace
 
-std::string CheatHeading(console::Cycle& c, int entryNumber, const std::string& title) {
-  return console::EntryName(c, entryNumber) + " [" + title + "]";
+std::string CheatHeading(state::Cycle& c, int entryNumber, const std::string& title) {
+  return state::EntryName(c, entryNumber) + " [" + title + "]";
 }
 
-void ShowModuleNotFound(platform::Machine& m, console::Cycle& c, const std::string& moduleFile) {
+void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string& moduleFile) {
   using console::ResourceText;
   std::string text = ResourceText(c, 101, "Module '") + moduleFile +
                      ResourceText(c, 102, "' not found!") + kLineBreak +
@@ -55,17 +55,17 @@ void ShowModuleNotFound(platform::Machine& m, console::Cycle& c, const std::stri
   ShowError(m, c, std::move(text), ErrorTitle(c), -1);
 }
 
-void ShowCheatNotFound(platform::Machine& m, console::Cycle& c, const std::string& dataName,
+void ShowCheatNotFound(platform::Machine& m, state::Cycle& c, const std::string& dataName,
                        int entryNumber, const std::string& moduleFile) {
   using console::ResourceText;
   std::string text = ResourceText(c, 115, "Cheat '") + dataName +
-                     ResourceText(c, 116, "' of game '") + console::EntryName(c, entryNumber) +
+                     ResourceText(c, 116, "' of game '") + state::EntryName(c, entryNumber) +
                      ResourceText(c, 117, "' not found inside module '") + moduleFile +
                      ResourceText(c, 118, "!");
   ShowError(m, c, std::move(text), BugTitle(c), 60);
 }
 
-void ShowNoText(platform::Machine& m, console::Cycle& c) {
+void ShowNoText(platform::Machine& m, state::Cycle& c) {
   ShowError(m, c,
             console::ResourceText(c, 121,
                                   "No textfile found when attempting to extract from .ZBM! Cause: "
@@ -73,13 +73,13 @@ void ShowNoText(platform::Machine& m, console::Cycle& c) {
             ErrorTitle(c), 60);
 }
 
-void ShowUnknownType(platform::Machine& m, console::Cycle& c, const std::string& type) {
+void ShowUnknownType(platform::Machine& m, state::Cycle& c, const std::string& type) {
   ShowError(m, c, console::ResourceText(c, 120, "Cheat of unnone type!") + " " + type, BugTitle(c),
             -1);
 }
 
 bool IsPlainModuleName(std::string_view name, bool longNames) {
-  if (!console::IsBareFileName(name) || HasControlCharacter(name)) return false;
+  if (!location::IsBareFileName(name) || HasControlCharacter(name)) return false;
   if (name.find_first_of("\"<>|&*?") != std::string_view::npos) return false;
   return longNames || name.find(' ') == std::string_view::npos;
 }
@@ -90,9 +90,9 @@ bool IsPlainFolderName(std::string_view name) {
   return name.find_first_not_of('.') != std::string_view::npos;
 }
 
-int ShowCheatBox(platform::Machine& m, console::Cycle& c, std::string text,
+int ShowCheatBox(platform::Machine& m, state::Cycle& c, std::string text,
                  console::MessageBoxMode mode, std::string title, std::string footer) {
-  const console::ColorSlot colors = c.ColorTable[console::color::kDialog];
+  const state::ColorSlot colors = c.ColorTable[state::color::kDialog];
   console::MessageBoxArgs box{.text = std::move(text),
                               .foreground = colors.fg,
                               .background = colors.bg,
@@ -107,7 +107,7 @@ int ShowCheatBox(platform::Machine& m, console::Cycle& c, std::string text,
 
 namespace {
 
-void ShowHyperlink(platform::Machine& m, console::Cycle& c, const std::string& link,
+void ShowHyperlink(platform::Machine& m, state::Cycle& c, const std::string& link,
                    const std::string& title, const std::string& description, int entryNumber) {
   using console::ResourceText;
   std::string text = kLineBreak +
@@ -137,7 +137,7 @@ int CheatTypeNumber(std::string_view typeText) {
   return value;
 }
 
-void OpenCheat(platform::Machine& m, console::Cycle& c, std::string& moduleFile,
+void OpenCheat(platform::Machine& m, state::Cycle& c, std::string& moduleFile,
                std::string& dataName, const std::string& type, const std::string& title,
                const std::string& description, std::string& language, int entryNumber) {
   using namespace open_cheat;
@@ -146,13 +146,13 @@ void OpenCheat(platform::Machine& m, console::Cycle& c, std::string& moduleFile,
   const int kind = CheatTypeNumber(type);
   // A name that could lead out of the search directories, or that no DOS file
   // has, is looked for nowhere, so it reports a missing module.
-  const bool plain = IsPlainModuleName(moduleFile, console::LongNamesAvailable(m, c) == 1);
+  const bool plain = IsPlainModuleName(moduleFile, location::LongNamesAvailable(m, c) == 1);
   const bool wholeFileText =
       dataName.empty() && (kind == kTextCheat || kind == kNoteCheat || kind == kScrollingCheat);
   std::string path;
   if (plain)
-    path = wholeFileText ? console::LocateText(m, c, moduleFile)
-                         : console::LocateFile(m, c, moduleFile);
+    path = wholeFileText ? location::LocateText(m, c, moduleFile)
+                         : location::LocateFile(m, c, moduleFile);
   if (kind != kHyperlinkCheat && path.empty()) return ShowModuleNotFound(m, c, moduleFile);
   switch (kind) {
     case kBinaryCheat:

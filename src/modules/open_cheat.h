@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
@@ -33,7 +33,7 @@ int CheatTypeNumber(std::string_view typeText);
 // text is copied). The caller keeps the changed moduleFile, dataName (lower case
 // after a member lookup) and language. entryNumber is the game's cache record,
 // -1 for no game (the text then has no heading).
-void OpenCheat(platform::Machine& m, console::Cycle& c, std::string& moduleFile,
+void OpenCheat(platform::Machine& m, state::Cycle& c, std::string& moduleFile,
                std::string& dataName, const std::string& type, const std::string& title,
                const std::string& description, std::string& language, int entryNumber);
 

@@ -6,7 +6,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "console/resource_texts.h"
 #include "modules/archive_listing.h"
 #include "modules/external_commands.h"
@@ -41,10 +41,10 @@ std::vector<std::string> FittedListing(std::vector<std::string> lines, int scree
   return lines;
 }
 
-std::string ConfirmationText(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+std::string ConfirmationText(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                              const std::string& folder, const std::string& description) {
   using console::ResourceText;
-  const std::string out = console::WithBackslash(c.OutDir);
+  const std::string out = location::WithBackslash(c.OutDir);
   std::string text = kLineBreak +
                      ResourceText(c, 20,
                                   "This cheat is a binary or HTML file. Press Enter to extract it "
@@ -59,7 +59,7 @@ std::string ConfirmationText(platform::Machine& m, console::Cycle& c, const std:
   return text;
 }
 
-bool Confirmed(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+bool Confirmed(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                const std::string& folder, const std::string& title,
                const std::string& description, int entryNumber) {
   return ShowCheatBox(m, c, ConfirmationText(m, c, modulePath, folder, description),
@@ -71,9 +71,9 @@ bool Confirmed(platform::Machine& m, console::Cycle& c, const std::string& modul
 // their one job: make OUT\folder, and extract folder\*.* below OUT. OUT goes to
 // the extractor with its final "\", so it is the destination even when it could
 // not be made, and never a name to extract.
-void RunExtraction(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+void RunExtraction(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& folder) {
-  const std::string out = console::WithBackslash(c.OutDir);
+  const std::string out = location::WithBackslash(c.OutDir);
   RunCommand(m, c, CommandCall{.name = "md", .args = {PathArgument(out + folder)}});
   RunCommand(m, c,
              CommandCall{.name = ExtractorName(m, c),
@@ -83,7 +83,7 @@ void RunExtraction(platform::Machine& m, console::Cycle& c, const std::string& m
 
 }  // namespace
 
-void ExtractCheatFolder(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+void ExtractCheatFolder(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                         const std::string& folder, const std::string& title,
                         const std::string& description, int entryNumber) {
   if (!Confirmed(m, c, modulePath, folder, title, description, entryNumber)) return;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "console/message_box.h"
 #include "platform/machine.h"
 
@@ -14,18 +14,18 @@ namespace zub::modules::open_cheat {
 
 // The title of the boxes and the heading of texts: the game's name and the
 // cheat's title in brackets.
-std::string CheatHeading(console::Cycle& c, int entryNumber, const std::string& title);
+std::string CheatHeading(state::Cycle& c, int entryNumber, const std::string& title);
 
 // A box of the cheat's own in the dialog colours, 74 columns wide, in mode
 // OneKey or Confirm; returns the box's result (1 for yes).
-int ShowCheatBox(platform::Machine& m, console::Cycle& c, std::string text,
+int ShowCheatBox(platform::Machine& m, state::Cycle& c, std::string text,
                  console::MessageBoxMode mode, std::string title, std::string footer);
 
-void ShowModuleNotFound(platform::Machine& m, console::Cycle& c, const std::string& moduleFile);
-void ShowCheatNotFound(platform::Machine& m, console::Cycle& c, const std::string& dataName,
+void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string& moduleFile);
+void ShowCheatNotFound(platform::Machine& m, state::Cycle& c, const std::string& dataName,
                        int entryNumber, const std::string& moduleFile);
-void ShowNoText(platform::Machine& m, console::Cycle& c);
-void ShowUnknownType(platform::Machine& m, console::Cycle& c, const std::string& type);
+void ShowNoText(platform::Machine& m, state::Cycle& c);
+void ShowUnknownType(platform::Machine& m, state::Cycle& c, const std::string& type);
 
 // A module name read from a cheat list is a file in a search directory: a bare
 // file name (no drive, separator, "." or ".."), so it cannot reach any other
@@ -42,13 +42,13 @@ bool IsPlainFolderName(std::string_view name);
 
 // Text types (1, 5 and 6): the text prepared in the viewer's scratch file and
 // shown. modulePath is the module as located.
-void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+void OpenTextCheat(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& moduleFile, std::string& dataName, int type,
                    const std::string& title, std::string& language, int entryNumber);
 
 // Binary and HTML cheats (2 and 3): the folder's listing, the confirmation and
 // the extraction into the output directory with the extractor's output shown.
-void ExtractCheatFolder(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+void ExtractCheatFolder(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                         const std::string& folder, const std::string& title,
                         const std::string& description, int entryNumber);
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "console/ascii_text.h"
-#include "console/file_location.h"
+#include "platform/ascii_text.h"
+#include "location/file_location.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
 #include "modules/cheat_words.h"
@@ -36,7 +36,7 @@ class ScratchFiles {
   ScratchFiles(const ScratchFiles&) = delete;
   ScratchFiles& operator=(const ScratchFiles&) = delete;
   ~ScratchFiles() {
-    for (const std::string& f : files_) console::DeleteIfExists(drives_, f);
+    for (const std::string& f : files_) location::DeleteIfExists(drives_, f);
     for (int slot : slots_) platform::cleanup::Forget(slot);
   }
   void Add(std::string file) {
@@ -71,7 +71,7 @@ int64_t DirectoryStart(platform::File& module) {
 }
 
 // Where the text of member dataName starts, or nothing after an error box.
-std::optional<TextSource> FindText(platform::Machine& m, console::Cycle& c,
+std::optional<TextSource> FindText(platform::Machine& m, state::Cycle& c,
                                    const std::string& modulePath, const std::string& moduleFile,
                                    std::string& dataName, int entryNumber, ScratchFiles& made) {
   int32_t size = 0;
@@ -93,7 +93,7 @@ std::optional<TextSource> FindText(platform::Machine& m, console::Cycle& c,
   }
   const auto length = platform::FileLength(m.drives, source.file);
   if (!length || static_cast<int64_t>(*length) <= source.offset || source.end <= source.offset) {
-    if (p == kPackedMember) console::DeleteIfExists(m.drives, source.file);
+    if (p == kPackedMember) location::DeleteIfExists(m.drives, source.file);
     ShowNoText(m, c);
     return std::nullopt;
   }
@@ -115,9 +115,9 @@ void WriteHeading(platform::File& out, const std::string& heading) {
 
 // Copies the lines of `in` that belong to `language`: the lines before the first
 // marker, those after "~M" or "~B", and after "~E" or "~G" only for that letter.
-void CopySections(const console::Cycle& c, platform::File& in, int64_t end, platform::File& out,
+void CopySections(const state::Cycle& c, platform::File& in, int64_t end, platform::File& out,
                   const std::string& language) {
-  const std::string wanted = console::UpperAZ(language);
+  const std::string wanted = platform::UpperAZ(language);
   bool visible = true;
   for (std::string line;;) {
     const int64_t start = in.Tell();
@@ -129,7 +129,7 @@ void CopySections(const console::Cycle& c, platform::File& in, int64_t end, plat
       line.erase(line.find_last_not_of('\0') + 1);
       if (line.empty()) break;
     }
-    const std::string marker = console::UpperAZ(line);
+    const std::string marker = platform::UpperAZ(line);
     if (marker == "~E" || marker == "~G") {
       visible = wanted == marker.substr(1);
     } else if (marker == "~M" || marker == "~B") {
@@ -144,7 +144,7 @@ void CopySections(const console::Cycle& c, platform::File& in, int64_t end, plat
 
 enum class Written { Done, NoText, Refused };
 
-Written WriteViewerText(platform::Machine& m, console::Cycle& c, const TextSource& source,
+Written WriteViewerText(platform::Machine& m, state::Cycle& c, const TextSource& source,
                         const std::string& scratch, int type, const std::string& title,
                         std::string& language, int entryNumber, std::string& reason) {
   auto in = platform::File::Open(m.drives, source.file, platform::OpenMode::ReadText);
@@ -167,9 +167,9 @@ Written WriteViewerText(platform::Machine& m, console::Cycle& c, const TextSourc
 }
 
 // The whole module file as the text, unfiltered.
-bool CopyWholeFile(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+bool CopyWholeFile(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& scratch) {
-  console::DeleteIfExists(m.drives, scratch);
+  location::DeleteIfExists(m.drives, scratch);
   RunCommand(m, c, CommandCall{.name = "copy",
                                .args = {PathArgument(modulePath), PathArgument(scratch)},
                                .redirect = "nul"});
@@ -178,7 +178,7 @@ bool CopyWholeFile(platform::Machine& m, console::Cycle& c, const std::string& m
 
 }  // namespace
 
-void OpenTextCheat(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+void OpenTextCheat(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& moduleFile, std::string& dataName, int type,
                    const std::string& title, std::string& language, int entryNumber) {
   const std::string scratch = c.WorkDir + kScratchName;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "modules/archive_password.h"
 #include "modules/external_commands.h"
 #include "modules/open_cheat_parts.h"
@@ -12,14 +12,14 @@ namespace zub::modules {
 // The password is a word of its own in the call, so no path beside it can carry
 // it into a name the extractor prints or makes; it is wiped after the run.
 // WorkDir keeps its final "\", so it is always the destination.
-std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                          int32_t number) {
   const std::string target = c.WorkDir + std::to_string(number);
   // A file left by an earlier run must not pass for this extraction's result.
-  console::DeleteIfExists(m.drives, target);
+  location::DeleteIfExists(m.drives, target);
   CommandCall call{.name = ExtractorName(m, c),
                    .args = {"e", PathArgument(modulePath), std::to_string(number), "-o+",
-                            PathArgument(console::WithBackslash(c.WorkDir)), "-kb", "-p"},
+                            PathArgument(location::WithBackslash(c.WorkDir)), "-kb", "-p"},
                    .redirect = "nul"};
   {
     std::string password = ArchivePassword();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
@@ -16,7 +16,7 @@ inline constexpr int32_t kPackedMember = -2;
 // Unpacks archive member `number` of the module into WorkDir and returns the
 // file it gives (WorkDir and the number); the caller deletes it. A file of that
 // name left before is deleted first, so it never passes for the result.
-std::string UnpackMember(platform::Machine& m, console::Cycle& c, const std::string& modulePath,
+std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                          int32_t number);
 
 }  // namespace zub::modules

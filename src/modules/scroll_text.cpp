@@ -96,7 +96,7 @@ void Scroll(platform::Machine& m, platform::File& in) {
 
 }  // namespace
 
-void ScrollText(platform::Machine& m, console::Cycle&, const std::string& file) {
+void ScrollText(platform::Machine& m, state::Cycle&, const std::string& file) {
   auto in = platform::File::Open(m.drives, file, platform::OpenMode::ReadText);
   if (!in) return;
   // Setting the 25-row mode clears every display page, the save slots among

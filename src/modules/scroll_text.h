@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
@@ -17,6 +17,6 @@ constexpr double kScrollDelayChange = 0.01;
 // Scrolls `file` (CR LF text lines). "+" shortens each step while the delay is
 // above 0, "-" lengthens it, any other key ends the display. Afterwards the screen
 // is as it was, its height and font included.
-void ScrollText(platform::Machine& m, console::Cycle& c, const std::string& file);
+void ScrollText(platform::Machine& m, state::Cycle& c, const std::string& file);
 
 }  // namespace zub::modules

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
 #include "console/key_codes.h"
@@ -29,7 +29,7 @@ constexpr int kSearchMaxLength = 80;
 
 struct Viewer {
   platform::Machine& m;
-  console::Cycle& c;
+  state::Cycle& c;
   const std::string& path;
   int64_t startPosition;
   const std::string& exportName;
@@ -67,7 +67,7 @@ void SearchAgain(ViewerState& s) {
 }
 
 void NewSearch(Viewer& v) {
-  const auto colors = v.c.ColorTable[console::color::kDialog];
+  const auto colors = v.c.ColorTable[state::color::kDialog];
   console::MessageBoxArgs ask{.text = std::string("\rSearch for: ") + kFieldMarker +
                                       static_cast<char>(kSearchMaxLength) + "\r",
                               .foreground = colors.fg,
@@ -80,11 +80,11 @@ void NewSearch(Viewer& v) {
                               .footer = "Press ESC to abort"};
   console::MessageBox(v.m, v.c, ask);
   if (v.c.ScreenHeight == -1) return;  // a restart was asked from the field
-  if (console::TrimBlanks(ask.answer).empty()) {
+  if (platform::TrimBlanks(ask.answer).empty()) {
     v.s.search.clear();
     v.s.searchPosition = 0;
   } else {
-    v.s.search = console::LowerAZ(ask.answer);
+    v.s.search = platform::LowerAZ(ask.answer);
     v.s.searchPosition = v.s.top;
   }
   Rebuild(v);
@@ -108,7 +108,7 @@ std::optional<int> MouseCode(platform::Machine& m) {
   return code;
 }
 
-int NextCode(platform::Machine& m, const console::Cycle& c) {
+int NextCode(platform::Machine& m, const state::Cycle& c) {
   for (;;) {
     const std::string key = console::ReadKey(m);
     if (!key.empty()) return console::KeyCode(key);
@@ -159,7 +159,7 @@ bool Act(Viewer& v, int code) {
   return true;
 }
 
-void ConfineMouse(platform::Machine& m, const console::Cycle& c) {
+void ConfineMouse(platform::Machine& m, const state::Cycle& c) {
   if (c.MousePresent != 1) return;
   console::MouseSetRange(m, 1, 1, kMouseRestRow, kMouseRestRow, 1);
   console::MouseSetRange(m, 1, 1, 1, kMouseLastRow, 1);
@@ -167,11 +167,11 @@ void ConfineMouse(platform::Machine& m, const console::Cycle& c) {
 
 }  // namespace
 
-void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, int startPosition,
+void ViewText(platform::Machine& m, state::Cycle& c, const std::string& file, int startPosition,
               const std::string& exportName, const std::string& searchText) {
   Viewer v{m, c, file, std::max(startPosition, 1), exportName, {}, {}};
   v.s.rows = console::UsableRows(m, c.ScreenHeight);
-  const auto colors = c.ColorTable[console::color::kViewerText];
+  const auto colors = c.ColorTable[state::color::kViewerText];
   console::DrawBoxArgs save{.width = platform::kColumns,
                             .height = v.s.rows,
                             .style = 0,
@@ -180,7 +180,7 @@ void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, 
                             .saveSlot = 0};
   console::DrawBox(m, save);
   v.file = platform::File::Open(m.drives, file, platform::OpenMode::ReadBinary);
-  if (!console::TrimBlanks(searchText).empty()) v.s.search = console::LowerAZ(searchText);
+  if (!platform::TrimBlanks(searchText).empty()) v.s.search = platform::LowerAZ(searchText);
   Rebuild(v);
   SearchAgain(v.s);
   ConfineMouse(m, c);

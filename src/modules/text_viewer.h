@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
@@ -15,7 +15,7 @@ namespace zub::modules {
 // Esc, then puts the screen back. exportName is the base name proposed for an
 // export ("export" when empty). A search text given starts the viewer on its
 // first hit, as though it had been entered.
-void ViewText(platform::Machine& m, console::Cycle& c, const std::string& file, int startPosition,
+void ViewText(platform::Machine& m, state::Cycle& c, const std::string& file, int startPosition,
               const std::string& exportName, const std::string& searchText = "");
 
 }  // namespace zub::modules

@@ -1,9 +1,9 @@
 #include "modules/text_viewer_export.h"
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
-#include "console/file_location.h"
-#include "console/long_names.h"
+#include "location/file_location.h"
+#include "location/long_names.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "modules/external_commands.h"
@@ -17,7 +17,7 @@ constexpr int kTargetMaxLength = 128;
 
 bool IsControl(char ch) { return static_cast<unsigned char>(ch) < 32; }
 
-void ShowBox(platform::Machine& m, console::Cycle& c, console::color::Slot slot,
+void ShowBox(platform::Machine& m, state::Cycle& c, state::color::Slot slot,
              const std::string& title, const std::string& text) {
   const auto colors = c.ColorTable[slot];
   console::MessageBoxArgs box{.text = text,
@@ -31,12 +31,12 @@ void ShowBox(platform::Machine& m, console::Cycle& c, console::color::Slot slot,
   console::MessageBox(m, c, box);
 }
 
-void ShowError(platform::Machine& m, console::Cycle& c, const std::string& text) {
-  ShowBox(m, c, console::color::kAlert, console::ResourceText(c, 100, "*** ERROR ***"), text);
+void ShowError(platform::Machine& m, state::Cycle& c, const std::string& text) {
+  ShowBox(m, c, state::color::kAlert, console::ResourceText(c, 100, "*** ERROR ***"), text);
 }
 
-std::string AskTarget(platform::Machine& m, console::Cycle& c, const std::string& proposed) {
-  const auto colors = c.ColorTable[console::color::kDialog];
+std::string AskTarget(platform::Machine& m, state::Cycle& c, const std::string& proposed) {
+  const auto colors = c.ColorTable[state::color::kDialog];
   console::MessageBoxArgs ask{.text = "\r" + console::ResourceText(c, 508, "Filename: ") +
                                       kFieldMarker + static_cast<char>(kTargetMaxLength) + "\r",
                               .foreground = colors.fg,
@@ -53,7 +53,7 @@ std::string AskTarget(platform::Machine& m, console::Cycle& c, const std::string
 
 // Runs the copy under a saved screen, so what the command prints on failure
 // does not stay in the viewer's rows.
-int RunOutOfSight(platform::Machine& m, console::Cycle& c, const CommandCall& call) {
+int RunOutOfSight(platform::Machine& m, state::Cycle& c, const CommandCall& call) {
   console::DrawBoxArgs save{.style = 0, .saveSlot = 0};
   console::DrawBox(m, save);
   const int code = RunCommand(m, c, call);
@@ -63,18 +63,18 @@ int RunOutOfSight(platform::Machine& m, console::Cycle& c, const CommandCall& ca
 
 }  // namespace
 
-std::string ProposedExportName(const console::Cycle& c, const std::string& exportName) {
+std::string ProposedExportName(const state::Cycle& c, const std::string& exportName) {
   std::string base = exportName.empty() ? "export" : exportName;
   for (char& ch : base) {
     if (IsControl(ch) || std::string_view("\\/:*?\"<>|").find(ch) != std::string_view::npos) {
       ch = '_';
     }
   }
-  return console::WithBackslash(c.OutDir) + base + ".txt";
+  return location::WithBackslash(c.OutDir) + base + ".txt";
 }
 
 std::string ExportTarget(const platform::DriveMap& drives, std::string_view answer) {
-  std::string target = platform::TypedNameAsDos(drives, console::TrimBlanks(answer));
+  std::string target = platform::TypedNameAsDos(drives, platform::TrimBlanks(answer));
   if (!target.empty() && target.find('.') == std::string::npos) target += ".TXT";
   return target;
 }
@@ -87,13 +87,13 @@ bool UsableInCopyCommand(std::string_view target, bool quoted) {
   return true;
 }
 
-void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file,
+void ExportText(platform::Machine& m, state::Cycle& c, const std::string& file,
                 const std::string& exportName) {
   const std::string answer = AskTarget(m, c, ProposedExportName(c, exportName));
   if (c.ScreenHeight == -1) return;  // a restart was asked from the field
   const std::string target = ExportTarget(m.drives, answer);
   if (target.empty()) return;
-  const bool quoted = console::LongNamesAvailable(m, c) == 1;
+  const bool quoted = location::LongNamesAvailable(m, c) == 1;
   if (!UsableInCopyCommand(target, quoted)) {
     ShowError(m, c, "\rNot a usable file name:\r" + target + "\r");
     return;
@@ -107,11 +107,11 @@ void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file
   }
   if (!platform::ConvertFileToHostText(m.drives, target, c.WorkDir)) {
     // A copy left in the DOS bytes would pass for the export that failed.
-    console::DeleteIfExists(m.drives, target);
+    location::DeleteIfExists(m.drives, target);
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }
-  ShowBox(m, c, console::color::kDialog, "ZUB98-DOS",
+  ShowBox(m, c, state::color::kDialog, "ZUB98-DOS",
           "\r" + console::ResourceText(c, 505, "Text exported to textfile: ") + target + "\r");
 }
 

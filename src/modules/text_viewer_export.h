@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
@@ -13,7 +13,7 @@ namespace zub::modules {
 // The name proposed in the output directory: exportName ("export" when empty)
 // with ".txt". Characters that would lead out of the directory or cannot be in
 // a file name become "_".
-std::string ProposedExportName(const console::Cycle& c, const std::string& exportName);
+std::string ProposedExportName(const state::Cycle& c, const std::string& exportName);
 
 // The target an answer names: without leading and trailing blanks, ".TXT"
 // added when it holds no dot.
@@ -25,7 +25,7 @@ std::string ExportTarget(const platform::DriveMap& drives, std::string_view answ
 bool UsableInCopyCommand(std::string_view target, bool quoted);
 
 // Asks for the target and copies the file there, confirming the outcome.
-void ExportText(platform::Machine& m, console::Cycle& c, const std::string& file,
+void ExportText(platform::Machine& m, state::Cycle& c, const std::string& file,
                 const std::string& exportName);
 
 }  // namespace zub::modules

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "modules/text_viewer_lines.h"
 
 namespace zub::modules {
@@ -59,7 +59,7 @@ bool ContainsFolded(std::string_view text, std::string_view lowerNeedle) {
   thread_local std::string folded;
   folded.resize(text.size());
   std::transform(text.begin(), text.end(), folded.begin(), [](char ch) {
-    return static_cast<char>(console::FoldAZ(static_cast<uint8_t>(ch)));
+    return static_cast<char>(platform::FoldAZ(static_cast<uint8_t>(ch)));
   });
   return std::string_view(folded).find(lowerNeedle) != std::string_view::npos;
 }

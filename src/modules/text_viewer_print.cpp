@@ -25,7 +25,7 @@ int PrinterErrorBits(int status) {
 }
 
 // The printer error box; it stays on the screen until the viewer draws again.
-void ShowPrinterError(platform::Machine& m, console::Cycle& c) {
+void ShowPrinterError(platform::Machine& m, state::Cycle& c) {
   static constexpr const char* kDefaults[] = {
       "The printer is not ready.", "Please check that it is switched on,",
       "online (selected) and has paper,", "and that the cable is plugged in.",
@@ -37,7 +37,7 @@ void ShowPrinterError(platform::Machine& m, console::Cycle& c) {
     text += "\r" + console::ResourceText(c, 545, "To print, set ZUB98_PRINTER to a file or to |lpr.") +
             "\r";
   }
-  const auto colors = c.ColorTable[console::color::kAlert];
+  const auto colors = c.ColorTable[state::color::kAlert];
   console::MessageBoxArgs box{.text = text,
                               .foreground = colors.fg,
                               .background = colors.bg,
@@ -51,7 +51,7 @@ void ShowPrinterError(platform::Machine& m, console::Cycle& c) {
 }
 
 // One printed line; a failure runs the print trap: the box, a key, the flag.
-void PrintLine(platform::Machine& m, console::Cycle& c, std::string_view line) {
+void PrintLine(platform::Machine& m, state::Cycle& c, std::string_view line) {
   if (c.PrintErrorFlag != 0 || console::PrinterWrite(m, line)) return;
   ShowPrinterError(m, c);
   c.PrintErrorFlag = 1;
@@ -59,7 +59,7 @@ void PrintLine(platform::Machine& m, console::Cycle& c, std::string_view line) {
 
 }  // namespace
 
-void PrintText(platform::Machine& m, console::Cycle& c, const std::string& file,
+void PrintText(platform::Machine& m, state::Cycle& c, const std::string& file,
                int64_t startPosition) {
   c.PrintErrorFlag = 0;
   auto text = platform::File::Open(m.drives, file, platform::OpenMode::ReadBinary);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
@@ -14,7 +14,7 @@ namespace zub::modules {
 // and the two closing lines. Nothing is printed when the printer is not ready;
 // an error on the way stops printing (PrintErrorFlag 1) and leaves out the
 // closing lines. Either shows the printer error box and waits for a key.
-void PrintText(platform::Machine& m, console::Cycle& c, const std::string& file,
+void PrintText(platform::Machine& m, state::Cycle& c, const std::string& file,
                int64_t startPosition);
 
 }  // namespace zub::modules

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
 #include "console/number_text.h"
-#include "console/product_texts.h"
+#include "state/product_texts.h"
 #include "console/resource_texts.h"
 
 namespace zub::modules {
@@ -16,7 +16,7 @@ constexpr int kColumns = 80;
 constexpr char kMoreMark = '\xAF';  // "»"
 constexpr int kYellow = 14;
 
-void UseSlot(platform::Machine& m, const console::Cycle& c, console::color::Slot slot) {
+void UseSlot(platform::Machine& m, const state::Cycle& c, state::color::Slot slot) {
   const auto& colors = c.ColorTable[slot];
   console::SetColor(m, colors.fg, colors.bg);
 }
@@ -31,7 +31,7 @@ std::string ReadLinePiece(platform::File& file, int64_t offset, int64_t count) {
 
 bool MatchesAt(std::string_view text, size_t p, std::string_view lowerNeedle) {
   for (size_t k = 0; k < lowerNeedle.size(); ++k) {
-    if (console::FoldAZ(static_cast<uint8_t>(text[p + k])) !=
+    if (platform::FoldAZ(static_cast<uint8_t>(text[p + k])) !=
         static_cast<uint8_t>(lowerNeedle[k])) {
       return false;
     }
@@ -54,41 +54,41 @@ void MarkMatches(ViewRow& row, std::string_view window, int64_t shift, int64_t s
 }
 
 std::string WithLeadingBlank(int64_t n) {
-  return std::string(console::TrimTrailingBlanks(console::NumberText(n)));
+  return std::string(platform::TrimTrailingBlanks(console::NumberText(n)));
 }
 
-void DrawTitle(platform::Machine& m, const console::Cycle& c) {
-  const std::string title = std::string("MVIEW - ZUB98-DOS - ") + console::kMakerNotice;
+void DrawTitle(platform::Machine& m, const state::Cycle& c) {
+  const std::string title = std::string("MVIEW - ZUB98-DOS - ") + state::kMakerNotice;
   const int column = std::max(40 - static_cast<int>(title.size()) / 2, 1);
-  UseSlot(m, c, console::color::kTitleBar);
+  UseSlot(m, c, state::color::kTitleBar);
   console::WriteClipped(
       m, 1, 1,
       console::PadOrCut(std::string(static_cast<size_t>(column - 1), ' ') + title, kColumns));
 }
 
-void DrawTextRow(platform::Machine& m, const console::Cycle& c, const ViewerState& s,
+void DrawTextRow(platform::Machine& m, const state::Cycle& c, const ViewerState& s,
                  const ViewRow& row, int screenRow) {
-  UseSlot(m, c, console::color::kViewerText);
+  UseSlot(m, c, state::color::kViewerText);
   console::WriteClipped(m, screenRow, 1, row.text);
   if (!s.search.empty()) {
     if (row.currentHit) {
-      UseSlot(m, c, console::color::kViewerHit);
+      UseSlot(m, c, state::color::kViewerHit);
       console::WriteClipped(m, screenRow, 1, row.text);
     }
-    UseSlot(m, c, console::color::kViewerMatch);
+    UseSlot(m, c, state::color::kViewerMatch);
     for (size_t k = 0; k < row.mask.size(); ++k) {
       if (row.mask[k] == '*')
         console::WriteClipped(m, screenRow, static_cast<int>(k) + 1, row.text.substr(k, 1));
     }
   }
   if (row.moreToTheRight) {
-    console::SetColor(m, kYellow, c.ColorTable[console::color::kViewerText].bg);
+    console::SetColor(m, kYellow, c.ColorTable[state::color::kViewerText].bg);
     console::WriteClipped(m, screenRow, kColumns, std::string(1, kMoreMark));
   }
 }
 
-void DrawFooter(platform::Machine& m, console::Cycle& c, const ViewerState& s) {
-  UseSlot(m, c, console::color::kTitleBar);
+void DrawFooter(platform::Machine& m, state::Cycle& c, const ViewerState& s) {
+  UseSlot(m, c, state::color::kTitleBar);
   const std::string footer = console::ResourceText(
       c, 500, " ESC Exit viewer \xB3 F2 Wrap lines \xB3 F3 Print \xB3 F5 Export TXT ");
   console::WriteClipped(m, s.rows, 1, console::PadOrCut(footer, kColumns));
@@ -125,7 +125,7 @@ ViewRow BuildViewRow(platform::File* file, const ViewerState& s, int i) {
   return row;
 }
 
-void DrawViewer(platform::Machine& m, console::Cycle& c, platform::File* file,
+void DrawViewer(platform::Machine& m, state::Cycle& c, platform::File* file,
                 const ViewerState& s) {
   DrawTitle(m, c);
   for (int r = 0; r < s.rows - 2; ++r)
@@ -133,8 +133,8 @@ void DrawViewer(platform::Machine& m, console::Cycle& c, platform::File* file,
   DrawFooter(m, c, s);
 }
 
-void ShowIndexProgress(platform::Machine& m, console::Cycle& c, int count) {
-  UseSlot(m, c, console::color::kDialog);
+void ShowIndexProgress(platform::Machine& m, state::Cycle& c, int count) {
+  UseSlot(m, c, state::color::kDialog);
   console::WriteClipped(m, 1, 60, console::NumberText(count));
 }
 

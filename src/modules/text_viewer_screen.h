@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "modules/text_viewer_index.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -36,10 +36,10 @@ struct ViewRow {
 // file; without a file every row is blank.
 ViewRow BuildViewRow(platform::File* file, const ViewerState& s, int i);
 
-void DrawViewer(platform::Machine& m, console::Cycle& c, platform::File* file,
+void DrawViewer(platform::Machine& m, state::Cycle& c, platform::File* file,
                 const ViewerState& s);
 
 // The progress count shown while the index is built.
-void ShowIndexProgress(platform::Machine& m, console::Cycle& c, int count);
+void ShowIndexProgress(platform::Machine& m, state::Cycle& c, int count);
 
 }  // namespace zub::modules

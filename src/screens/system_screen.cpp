@@ -5,7 +5,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
-#include "console/product_texts.h"
+#include "state/product_texts.h"
 #include "console/resource_texts.h"
 
 namespace zub::screens {
@@ -48,20 +48,20 @@ std::string Blocks(std::string_view shape) {
 // m: the whole part of n / 2 + 1 / 2.
 int HalfOf(const std::string& text) { return (static_cast<int>(text.size()) + 1) / 2; }
 
-std::string LanguageName(console::Cycle& c) {
+std::string LanguageName(state::Cycle& c) {
   if (c.Language == "E") return ResourceText(c, 5, "English");
   if (c.Language == "G") return ResourceText(c, 6, "Deutsch");
   if (c.Language == "B") return ResourceText(c, 7, "Both");
   return "";
 }
 
-std::string ViewName(console::Cycle& c) {
+std::string ViewName(state::Cycle& c) {
   std::string view = ResourceText(c, 213 + c.ViewTyp, "");
   if (c.ViewTyp == 3 || c.ViewTyp == 4) view += c.ViewTypSearch + "'";
   return view;
 }
 
-std::string Legend(console::Cycle& c, int toolbar) {
+std::string Legend(state::Cycle& c, int toolbar) {
   switch (toolbar) {
     case 1:
     case 5: return ResourceText(c, 11, "");
@@ -75,7 +75,7 @@ std::string Legend(console::Cycle& c, int toolbar) {
   }
 }
 
-void SetSlotColors(platform::Machine& m, const console::Cycle& c, console::color::Slot slot) {
+void SetSlotColors(platform::Machine& m, const state::Cycle& c, state::color::Slot slot) {
   console::SetColor(m, c.ColorTable[slot].fg, c.ColorTable[slot].bg);
 }
 
@@ -87,7 +87,7 @@ void CentredRow(platform::Machine& m, int row, const std::string& text) {
 
 }  // namespace
 
-std::array<std::string, kPanelLines> PanelLines(console::Cycle& c) {
+std::array<std::string, kPanelLines> PanelLines(state::Cycle& c) {
   std::array<std::string, kPanelLines> lines{};
   for (size_t k = 0; k < kNameLogo.size(); ++k) {
     lines[2 + k] = Blocks(kNameLogo[k]);
@@ -102,22 +102,22 @@ std::array<std::string, kPanelLines> PanelLines(console::Cycle& c) {
   return lines;
 }
 
-void SystemScreen(platform::Machine& m, console::Cycle& c, int toolbar) {
+void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
   if (toolbar == 1) {
     const auto lines = PanelLines(c);
-    SetSlotColors(m, c, console::color::kInfoPanel);
+    SetSlotColors(m, c, state::color::kInfoPanel);
     for (int k = 1; k <= std::min(rows - 3, kPanelLines - 1); ++k) {
       console::WriteClipped(m, k + 1, kPanelColumn, std::string(kPanelWidth, ' '));
       const std::string& line = lines[static_cast<size_t>(k)];
       console::WriteClipped(m, k + 1, 44 + std::max(0, 18 - HalfOf(line)), line);
     }
   }
-  SetSlotColors(m, c, console::color::kTitleBar);
+  SetSlotColors(m, c, state::color::kTitleBar);
   CentredRow(m, rows - 1,
-             console::ResourceText(c, 530, console::kMakerNotice) + " - " + console::kWebAddress);
-  CentredRow(m, 1, std::string(console::kProductName) + console::kVersion);
-  SetSlotColors(m, c, console::color::kToolbarLine);
+             console::ResourceText(c, 530, state::kMakerNotice) + " - " + state::kWebAddress);
+  CentredRow(m, 1, std::string(state::kProductName) + state::kVersion);
+  SetSlotColors(m, c, state::color::kToolbarLine);
   console::WriteClipped(m, rows, 1, std::string(kScreenWidth, ' '));
   console::WriteClipped(m, rows, 1, Legend(c, toolbar).substr(0, kScreenWidth));
 }

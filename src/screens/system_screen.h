@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::screens {
@@ -20,10 +20,10 @@ constexpr int kPanelLines = 61;
 
 // Draws the frame for toolbar number `toolbar`; the panel only for toolbar 1.
 // Nothing else on the screen is touched.
-void SystemScreen(platform::Machine& m, console::Cycle& c, int toolbar);
+void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar);
 
 // The information panel's lines 0-60: logos, introduction and the four status
 // lines (26-29, exactly 35 characters each).
-std::array<std::string, kPanelLines> PanelLines(console::Cycle& c);
+std::array<std::string, kPanelLines> PanelLines(state::Cycle& c);
 
 }  // namespace zub::screens

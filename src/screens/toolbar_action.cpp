@@ -20,7 +20,7 @@ using console::ResourceText;
 constexpr int kHelpEntries = 51;  // texts 301-349 in entries 0-48, two left empty
 
 // The help menu lists the functions; its entries 4 to 12 run F2 to F10.
-void HelpMenu(platform::Machine& m, console::Cycle& c, int& code) {
+void HelpMenu(platform::Machine& m, state::Cycle& c, int& code) {
   std::vector<std::string> items(kHelpEntries);
   for (int k = 0; k <= 48; ++k) items[static_cast<size_t>(k)] = ResourceText(c, 301 + k, "");
   int last = kHelpEntries - 1;
@@ -34,30 +34,30 @@ void HelpMenu(platform::Machine& m, console::Cycle& c, int& code) {
                                 .BoxTop = 5,
                                 .BoxWidth = 40,
                                 .BoxHeight = 20,
-                                .NormalFg = c.ColorTable[console::color::kDialog].fg,
-                                .NormalBg = c.ColorTable[console::color::kDialog].bg,
-                                .SelectFg = c.ColorTable[console::color::kCheatListSelected].fg,
-                                .SelectBg = c.ColorTable[console::color::kCheatListSelected].bg,
+                                .NormalFg = c.ColorTable[state::color::kDialog].fg,
+                                .NormalBg = c.ColorTable[state::color::kDialog].bg,
+                                .SelectFg = c.ColorTable[state::color::kCheatListSelected].fg,
+                                .SelectBg = c.ColorTable[state::color::kCheatListSelected].bg,
                                 .Title = ResourceText(c, 300, ""),
                                 .Footer = ResourceText(c, 350, "Press Enter to execute"),
                                 .LeftClickKey = console::key::kEnter,
                                 .RightClickKey = console::key::kEsc};
   console::ListBrowser(m, c, list);
-  c.ColorTable[console::color::kDialog] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[console::color::kCheatListSelected] = {list.SelectFg, list.SelectBg};
+  c.ColorTable[state::color::kDialog] = {list.NormalFg, list.NormalBg};
+  c.ColorTable[state::color::kCheatListSelected] = {list.SelectFg, list.SelectBg};
   int function = list.Result - 2;
   if (function < 2 || function > 10) return;
   ToolbarAction(m, c, function);
   if (function < 0) code = function;
 }
 
-void Configuration(console::Cycle& c, int& code) {
+void Configuration(state::Cycle& c, int& code) {
   c.ConfigurationScreen(0);
   RestartTest(c, code);
 }
 
 // A toolbar function run from the menu can ask for a restart too.
-void GeneralMenu(platform::Machine& m, console::Cycle& c, int& code, const std::string& module,
+void GeneralMenu(platform::Machine& m, state::Cycle& c, int& code, const std::string& module,
                  int kind) {
   SystemScreen(m, c, 3);
   database::ShowMenuIndex(m, c, module, kind);
@@ -65,7 +65,7 @@ void GeneralMenu(platform::Machine& m, console::Cycle& c, int& code, const std::
   if (code != -2) SystemScreen(m, c, 5);
 }
 
-void InstallUpdates(platform::Machine& m, console::Cycle& c, int& code) {
+void InstallUpdates(platform::Machine& m, state::Cycle& c, int& code) {
   int outcome = 0;
   c.InstallUpdates(outcome);
   if (c.ScreenHeight == -1) {
@@ -75,24 +75,24 @@ void InstallUpdates(platform::Machine& m, console::Cycle& c, int& code) {
   }
 }
 
-void AboutBox(platform::Machine& m, console::Cycle& c) {
+void AboutBox(platform::Machine& m, state::Cycle& c) {
   std::string text;
   for (int k = 480; k <= 498; ++k) text += ResourceText(c, k, "") + "\r";
   console::MessageBoxArgs box{.text = text,
-                              .foreground = c.ColorTable[console::color::kDialog].fg,
-                              .background = c.ColorTable[console::color::kDialog].bg,
+                              .foreground = c.ColorTable[state::color::kDialog].fg,
+                              .background = c.ColorTable[state::color::kDialog].bg,
                               .style = 1,
                               .width = -1,
                               .mode = console::MessageBoxMode::OneKey,
                               .title = "ZUB98DOS",
                               .footer = ResourceText(c, 1, "")};
   console::MessageBox(m, c, box);
-  c.ColorTable[console::color::kDialog] = {box.foreground, box.background};
+  c.ColorTable[state::color::kDialog] = {box.foreground, box.background};
 }
 
 }  // namespace
 
-void ToolbarAction(platform::Machine& m, console::Cycle& c, int& code) {
+void ToolbarAction(platform::Machine& m, state::Cycle& c, int& code) {
   switch (code) {
     case 1: HelpMenu(m, c, code); break;
     case 2: Configuration(c, code); break;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
@@ -20,7 +20,7 @@ using console::ResourceText;
 
 // A list of the selections: screen saved and restored, no toolbar, the colours
 // of the choice lists (written back afterwards). Returns the result.
-int ChooseFrom(console::Cycle& c, platform::Machine& m, std::vector<std::string>& items,
+int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& items,
                int selected, int row, int height, std::string title, std::string footer) {
   console::ListBrowserArgs list{.Items = &items,
                                 .NoToolbar = true,
@@ -32,28 +32,28 @@ int ChooseFrom(console::Cycle& c, platform::Machine& m, std::vector<std::string>
                                 .BoxTop = row,
                                 .BoxWidth = 42,
                                 .BoxHeight = height,
-                                .NormalFg = c.ColorTable[console::color::kChoiceList].fg,
-                                .NormalBg = c.ColorTable[console::color::kChoiceList].bg,
-                                .SelectFg = c.ColorTable[console::color::kChoiceListSelected].fg,
-                                .SelectBg = c.ColorTable[console::color::kChoiceListSelected].bg,
+                                .NormalFg = c.ColorTable[state::color::kChoiceList].fg,
+                                .NormalBg = c.ColorTable[state::color::kChoiceList].bg,
+                                .SelectFg = c.ColorTable[state::color::kChoiceListSelected].fg,
+                                .SelectBg = c.ColorTable[state::color::kChoiceListSelected].bg,
                                 .Title = std::move(title),
                                 .Footer = std::move(footer),
                                 .LeftClickKey = console::key::kEnter,
                                 .RightClickKey = console::key::kEsc};
   console::ListBrowser(m, c, list);
-  c.ColorTable[console::color::kChoiceList] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[console::color::kChoiceListSelected] = {list.SelectFg, list.SelectBg};
+  c.ColorTable[state::color::kChoiceList] = {list.NormalFg, list.NormalBg};
+  c.ColorTable[state::color::kChoiceListSelected] = {list.SelectFg, list.SelectBg};
   return list.Result;
 }
 
-void SaveAndRestart(console::Cycle& c, int& code) {
+void SaveAndRestart(state::Cycle& c, int& code) {
   c.ConfigurationScreen(2);
   RestartTest(c, code);
 }
 
 // "KEY  - Name": the key and a blank filled to five characters, then the display
 // name of the interface language or, without one, the user-module text.
-std::string PlatformItem(console::Cycle& c, const std::array<std::string, 4>& row) {
+std::string PlatformItem(state::Cycle& c, const std::array<std::string, 4>& row) {
   std::string item = row[0] + " ";
   item.resize(std::max<size_t>(item.size(), 5), ' ');
   const std::string& name = c.SLang == "G" ? row[1] : row[2];
@@ -61,25 +61,25 @@ std::string PlatformItem(console::Cycle& c, const std::array<std::string, 4>& ro
 }
 
 // The search words, asked in the box of the name search under `title`.
-std::string AskSearchText(platform::Machine& m, console::Cycle& c, std::string title) {
+std::string AskSearchText(platform::Machine& m, state::Cycle& c, std::string title) {
   console::MessageBoxArgs box{
       .text = "\r" + ResourceText(c, 221, "Search for: ") + "\x0E\x80" + "\r",
-      .foreground = c.ColorTable[console::color::kDialog].fg,
-      .background = c.ColorTable[console::color::kDialog].bg,
+      .foreground = c.ColorTable[state::color::kDialog].fg,
+      .background = c.ColorTable[state::color::kDialog].bg,
       .style = 1,
       .width = 60,
       .mode = console::MessageBoxMode::Input,
       .title = std::move(title),
       .footer = ResourceText(c, 222, "Press ESC to abort")};
   console::MessageBox(m, c, box);
-  c.ColorTable[console::color::kDialog] = {box.foreground, box.background};
+  c.ColorTable[state::color::kDialog] = {box.foreground, box.background};
   return box.answer;
 }
 
 // The cache of the current view is dropped so that the next start builds it
 // again for the search. It is removed rather than emptied in place: another
 // running copy may be reading it.
-void EmptyIndexCache(platform::Machine& m, console::Cycle& c) {
+void EmptyIndexCache(platform::Machine& m, state::Cycle& c) {
   c.IndexCache.reset();
   // Best effort: a cache left in place is tested at the next start like any other.
   static_cast<void>(platform::RemoveFile(m.drives, database::IndexCachePath(c)));
@@ -87,18 +87,18 @@ void EmptyIndexCache(platform::Machine& m, console::Cycle& c) {
 
 }  // namespace
 
-void RestartTest(const console::Cycle& c, int& code) {
+void RestartTest(const state::Cycle& c, int& code) {
   if (c.ScreenHeight == -1) code = -2;
 }
 
-void SelectPlatform(platform::Machine& m, console::Cycle& c, int& code) {
+void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
   SystemScreen(m, c, 9);
   // Every platform of the table is listed; the list scrolls when they are many.
   std::vector<std::string> items;
   int selected = 0;
   for (int k = 0; k < c.PlatformCount && k < static_cast<int>(c.PlatformTable.size()); ++k) {
     const auto& row = c.PlatformTable[static_cast<size_t>(k)];
-    if (console::UpperAZ(row[0]) == console::UpperAZ(c.Platform)) selected = k;
+    if (platform::UpperAZ(row[0]) == platform::UpperAZ(c.Platform)) selected = k;
     items.push_back(PlatformItem(c, row));
   }
   const int chosen =
@@ -107,13 +107,13 @@ void SelectPlatform(platform::Machine& m, console::Cycle& c, int& code) {
   SystemScreen(m, c, 5);
   if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
   const auto& row = c.PlatformTable[static_cast<size_t>(chosen)];
-  if (console::EqualAZ(row[0], c.Platform)) return;
+  if (platform::EqualAZ(row[0], c.Platform)) return;
   c.IndexModuleName = row[3];
   c.Platform = row[0];
   SaveAndRestart(c, code);
 }
 
-void SelectView(platform::Machine& m, console::Cycle& c, int& code) {
+void SelectView(platform::Machine& m, state::Cycle& c, int& code) {
   SystemScreen(m, c, 99);
   std::vector<std::string> items = {
       ResourceText(c, 440, "Show all entries"), ResourceText(c, 441, "Show new entries only"),
@@ -129,7 +129,7 @@ void SelectView(platform::Machine& m, console::Cycle& c, int& code) {
         AskSearchText(m, c,
                       chosen == 3 ? ResourceText(c, 220, "Search database")
                                   : ResourceText(c, 223, "Search in cheat texts"));
-    if (console::TrimBlanks(answer).empty()) return;
+    if (platform::TrimBlanks(answer).empty()) return;
     c.ViewTypSearch = answer;
     c.ViewTyp = chosen;
     SaveAndRestart(c, code);

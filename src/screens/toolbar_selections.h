@@ -4,17 +4,17 @@
 // configuration screen's saving mode, which asks for a restart.
 #pragma once
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::screens {
 
 // code becomes -2 when a saved choice asks for a restart.
-void SelectPlatform(platform::Machine& m, console::Cycle& c, int& code);
-void SelectView(platform::Machine& m, console::Cycle& c, int& code);
+void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code);
+void SelectView(platform::Machine& m, state::Cycle& c, int& code);
 
 // The restart test after a saved setting: code -2 when ScreenHeight holds the
 // restart mark -1.
-void RestartTest(const console::Cycle& c, int& code);
+void RestartTest(const state::Cycle& c, int& code);
 
 }  // namespace zub::screens

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
 #include "console/key_codes.h"
@@ -14,7 +14,7 @@
 namespace zub::shell {
 namespace {
 
-using console::Cycle;
+using state::Cycle;
 using console::ResourceText;
 using platform::Machine;
 
@@ -35,12 +35,12 @@ void UseSlot(Machine& m, const Cycle& c, int slot) {
 
 // The blank rows of the prompt and every slot with its name and its example.
 void DrawSlotList(Machine& m, Cycle& c) {
-  UseSlot(m, c, console::color::kChoiceList);
+  UseSlot(m, c, state::color::kChoiceList);
   console::WriteClipped(m, kForeRow, kTextColumn, std::string(56, ' '));
   console::WriteClipped(m, kBackRow, kTextColumn, std::string(56, ' '));
   const std::string example = ResourceText(c, 227, "Example");
   for (int s = 0; s < kEditableSlots; ++s) {
-    UseSlot(m, c, console::color::kChoiceList);
+    UseSlot(m, c, state::color::kChoiceList);
     console::WriteClipped(m, 4 + s, kTextColumn,
                           std::to_string(s) + ". " + console::PadOrCut(ResourceText(c, 235 + s, ""), 47));
     UseSlot(m, c, s);
@@ -52,13 +52,13 @@ void DrawSlotList(Machine& m, Cycle& c) {
 // Esc, an empty or blank field, or a number outside 0-17. Text that is no number
 // counts as 0.
 int AskSlotNumber(Machine& m, Cycle& c) {
-  UseSlot(m, c, console::color::kChoiceList);
+  UseSlot(m, c, state::color::kChoiceList);
   console::WriteClipped(m, kForeRow, kTextColumn, ResourceText(c, 230, "Change #?"));
   std::string field;
   int exitKey = 0;
   int insertMode = 0;
   console::EditLine(m, c, field, 5, exitKey, 3, insertMode);
-  if (exitKey == console::key::kEsc || console::TrimBlanks(field).empty()) return -1;
+  if (exitKey == console::key::kEsc || platform::TrimBlanks(field).empty()) return -1;
   const int slot = LeadingNumber(field);
   return slot >= 0 && slot < kEditableSlots ? slot : -1;
 }
@@ -68,9 +68,9 @@ int AskSlotNumber(Machine& m, Cycle& c) {
 // the active one.
 void DrawColorRow(Machine& m, Cycle& c, int row, const std::string& label, int colors, int current,
                   bool active) {
-  UseSlot(m, c, console::color::kChoiceList);
+  UseSlot(m, c, state::color::kChoiceList);
   console::WriteClipped(m, row, kTextColumn, label);
-  const int boxBackground = c.ColorTable[console::color::kChoiceList].bg;
+  const int boxBackground = c.ColorTable[state::color::kChoiceList].bg;
   for (int colour = 0; colour < colors; ++colour) {
     if (colour == current) {
       console::SetColor(m, colour + (active ? 16 : 0), colour == 0 ? 7 : 0);
@@ -112,8 +112,8 @@ void ColorEditor(Machine& m, Cycle& c) {
                            .width = kBoxWidth,
                            .height = kBoxHeight,
                            .style = 2,
-                           .foreground = c.ColorTable[console::color::kChoiceList].fg,
-                           .background = c.ColorTable[console::color::kChoiceList].bg,
+                           .foreground = c.ColorTable[state::color::kChoiceList].fg,
+                           .background = c.ColorTable[state::color::kChoiceList].bg,
                            .title = ResourceText(c, 225, "Colors"),
                            .footer = ResourceText(c, 226, ""),
                            .saveSlot = -1};

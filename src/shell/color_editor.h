@@ -3,7 +3,7 @@
 // slot's foreground and background.
 #pragma once
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::shell {
@@ -12,6 +12,6 @@ constexpr int kEditableSlots = 18;
 
 // Runs until the slot number asked for is left with Esc, empty or outside 0-17;
 // the screen under the editor is put back then.
-void ColorEditor(platform::Machine& m, console::Cycle& c);
+void ColorEditor(platform::Machine& m, state::Cycle& c);
 
 }  // namespace zub::shell

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
@@ -18,7 +18,7 @@
 namespace zub::shell {
 namespace {
 
-using console::Cycle;
+using state::Cycle;
 using console::ResourceText;
 using platform::Machine;
 
@@ -42,8 +42,8 @@ console::DrawBoxArgs MainBox(const Cycle& c, std::string title, std::string foot
           .width = kBoxWidth,
           .height = kBoxHeight,
           .style = 2,
-          .foreground = c.ColorTable[console::color::kChoiceList].fg,
-          .background = c.ColorTable[console::color::kChoiceList].bg,
+          .foreground = c.ColorTable[state::color::kChoiceList].fg,
+          .background = c.ColorTable[state::color::kChoiceList].bg,
           .title = std::move(title),
           .footer = std::move(footer),
           .saveSlot = saveSlot};
@@ -92,11 +92,11 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
       {14, 209, "I. Colors                                          ", "", false},
   };
   for (const SettingRow& r : rows) {
-    UseSlot(m, c, console::color::kChoiceList);
+    UseSlot(m, c, state::color::kChoiceList);
     console::WriteClipped(m, r.row, kLabelColumn,
                           console::PadOrCut(ResourceText(c, r.label, r.labelDefault), 56));
     if (!r.hasValue) continue;
-    UseSlot(m, c, console::color::kChoiceListSelected);
+    UseSlot(m, c, state::color::kChoiceListSelected);
     console::WriteClipped(m, r.row, kValueColumn, (" " + r.value + " ").substr(0, kValueWidth));
   }
 }
@@ -104,7 +104,7 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
 // Edits a directory in its field; true when the field was left with Enter.
 bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value) {
   console::Locate(m, row, kValueColumn + 1);
-  UseSlot(m, c, console::color::kChoiceListSelected);
+  UseSlot(m, c, state::color::kChoiceListSelected);
   int exitKey = 0;
   int insertMode = -1;
   std::string edited = value;
@@ -120,7 +120,7 @@ void TakeOutDir(platform::Machine& m, Cycle& c, std::string edited) {
   if (!edited.empty() && edited.back() == '\\') edited.pop_back();
   // Usually there already; a file written into one that cannot be made says so.
   static_cast<void>(platform::MakeDirectory(m.drives, edited));
-  c.OutDir = console::WithBackslash(edited);
+  c.OutDir = location::WithBackslash(edited);
 }
 
 // Acts on one key (upper case); returns false for Esc.
@@ -186,7 +186,7 @@ std::string NumberValue(int n) { return (n >= 0 ? " " : "") + std::to_string(n);
 void SaveSettings(Machine& m, Cycle& c) {
   // Looking the file up across the search paths gives each its final backslash,
   // the form in which they are saved.
-  console::LocateFile(m, c, c.SettingsFileName);
+  location::LocateFile(m, c, c.SettingsFileName);
   IniValues values{{"Language", c.Language},
                    {"SLang", c.SLang},
                    {"Platform", c.Platform},
@@ -216,7 +216,7 @@ void MarkRestart(Machine& m, Cycle& c) {
 // The first row whose key is the current platform; "(?)" stands for row 0.
 int PlatformRow(const Cycle& c) {
   for (int i = 0; i < c.PlatformCount; ++i) {
-    if (console::EqualAZ(c.PlatformTable[i][0], c.Platform) || c.Platform == kUnknownPlatform) return i;
+    if (platform::EqualAZ(c.PlatformTable[i][0], c.Platform) || c.Platform == kUnknownPlatform) return i;
   }
   return -1;
 }

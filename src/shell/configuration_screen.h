@@ -4,20 +4,20 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::shell {
 
-void ConfigurationScreen(platform::Machine& m, console::Cycle& c, int mode);
+void ConfigurationScreen(platform::Machine& m, state::Cycle& c, int mode);
 
 // Moves Platform and IndexModuleName to the platform after the current one in
 // PlatformTable (the first after the end); an unknown platform moves to the
 // second row (the first when there is only one).
-void NextPlatform(console::Cycle& c);
+void NextPlatform(state::Cycle& c);
 
 // The value of ColorScheme for slots 0-17: slot, foreground and background, each
 // left-aligned in two columns, and a comma after each entry.
-std::string ColorSchemeText(const console::Cycle& c);
+std::string ColorSchemeText(const state::Cycle& c);
 
 }  // namespace zub::shell

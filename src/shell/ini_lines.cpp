@@ -1,6 +1,6 @@
 #include "shell/ini_lines.h"
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zub::shell {
 
@@ -40,11 +40,11 @@ LineClass ClassifyLine(std::string_view line) {
   bool key = equals != npos && beforeComment(equals);
   if (header && (!key || open < equals)) {
     result.kind = LineKind::Header;
-    result.name = console::LowerAZ(console::TrimBlanks(line.substr(open + 1, close - open - 1)));
+    result.name = platform::LowerAZ(platform::TrimBlanks(line.substr(open + 1, close - open - 1)));
   } else if (key) {
     result.kind = LineKind::Key;
-    result.name = console::LowerAZ(console::TrimBlanks(line.substr(0, equals)));
-    result.value = std::string(console::TrimBlanks(line.substr(equals + 1)));
+    result.name = platform::LowerAZ(platform::TrimBlanks(line.substr(0, equals)));
+    result.value = std::string(platform::TrimBlanks(line.substr(equals + 1)));
   }
   return result;
 }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "console/ascii_text.h"
-#include "console/file_location.h"
+#include "platform/ascii_text.h"
+#include "location/file_location.h"
 #include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "shell/ini_lines.h"
@@ -46,8 +46,8 @@ void EndLine(IniLine& line) {
 // Puts `key`=`value` where a write of that key alone would put it.
 void SetValue(std::vector<IniLine>& lines, const std::string& section, const std::string& key,
               const std::string& value) {
-  Placement p = FindPlacement(lines, console::LowerAZ(console::TrimBlanks(section)),
-                              console::LowerAZ(console::TrimBlanks(key)));
+  Placement p = FindPlacement(lines, platform::LowerAZ(platform::TrimBlanks(section)),
+                              platform::LowerAZ(platform::TrimBlanks(key)));
   std::string keyLine = key + "=" + value;
   if (p.keyLine != 0) {
     lines[p.keyLine - 1].text = keyLine;
@@ -62,24 +62,24 @@ void SetValue(std::vector<IniLine>& lines, const std::string& section, const std
 }
 
 std::string UnsavedName(const std::string& section, const std::string& key) {
-  return console::LowerAZ(console::TrimBlanks(section)) + "\n" +
-         console::LowerAZ(console::TrimBlanks(key));
+  return platform::LowerAZ(platform::TrimBlanks(section)) + "\n" +
+         platform::LowerAZ(platform::TrimBlanks(key));
 }
 
 }  // namespace
 
-std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
+std::string IniRead(platform::Machine& m, state::Cycle& c, std::string& file,
                     const std::string& section, const std::string& key,
                     const std::string& defaultValue) {
   int notFound = 0;
-  console::FindFile(m, c, file, notFound);
+  location::FindFile(m, c, file, notFound);
   if (const std::string* unsaved = UnsavedValue(m, section, key)) return *unsaved;
   if (file.empty()) return defaultValue;
   auto bytes = platform::ReadWholeFile(m.drives, file);
   if (!bytes) return defaultValue;
 
-  std::string wantedSection = console::LowerAZ(console::TrimBlanks(section));
-  std::string wantedKey = console::LowerAZ(console::TrimBlanks(key));
+  std::string wantedSection = platform::LowerAZ(platform::TrimBlanks(section));
+  std::string wantedKey = platform::LowerAZ(platform::TrimBlanks(key));
   std::string current;
   for (const IniLine& line : SplitIniLines(*bytes)) {
     LineClass k = ClassifyLine(line.text);
@@ -87,9 +87,9 @@ std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
     if (k.kind == LineKind::Key && current == wantedSection && k.name == wantedKey) {
       std::string_view value = k.value;
       if (size_t semicolon = value.find(';'); semicolon != std::string_view::npos) {
-        value = console::TrimTrailingBlanks(value.substr(0, semicolon));
+        value = platform::TrimTrailingBlanks(value.substr(0, semicolon));
       }
-      return std::string(console::TrimBlanks(value));
+      return std::string(platform::TrimBlanks(value));
     }
   }
   return defaultValue;
@@ -101,9 +101,9 @@ const std::string* UnsavedValue(const platform::Machine& m, const std::string& s
   return found == m.unsavedSettings.end() ? nullptr : &found->second;
 }
 
-bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& file,
+bool IniWriteAll(platform::Machine& m, state::Cycle& c, const std::string& file,
                  const std::string& section, const IniValues& values, std::string* reason) {
-  std::string path = console::LocateFile(m, c, file);
+  std::string path = location::LocateFile(m, c, file);
   std::string bytes;
   bool readable = true;
   if (path.empty()) {
@@ -129,21 +129,21 @@ bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& fil
   return saved;
 }
 
-bool IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
+bool IniWrite(platform::Machine& m, state::Cycle& c, const std::string& file,
               const std::string& section, const std::string& key, const std::string& value) {
   return IniWriteAll(m, c, file, section, {{key, value}});
 }
 
-void RemoveIniScratch(platform::Machine& m, console::Cycle& c, const std::string& file) {
-  std::string path = console::LocateFile(m, c, file);
+void RemoveIniScratch(platform::Machine& m, state::Cycle& c, const std::string& file) {
+  std::string path = location::LocateFile(m, c, file);
   if (path.empty()) path = file;
   if (auto host = platform::ToHostPath(m.drives, path)) {
-    console::DeleteIfExists(m.drives,
+    location::DeleteIfExists(m.drives,
                             platform::ToDosPath(m.drives, host->parent_path() / kScratchName));
   }
   // Where earlier saves made it when the settings file's directory took none.
   for (const std::string& dir : {c.SharedWorkDir, c.WorkDir}) {
-    if (!dir.empty()) console::DeleteIfExists(m.drives, dir + kScratchName);
+    if (!dir.empty()) location::DeleteIfExists(m.drives, dir + kScratchName);
   }
 }
 

@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::shell {
 
 // The value of `key` in `section`, or defaultValue. `file` becomes the path found
 // (or "" when the file is found nowhere).
-std::string IniRead(platform::Machine& m, console::Cycle& c, std::string& file,
+std::string IniRead(platform::Machine& m, state::Cycle& c, std::string& file,
                     const std::string& section, const std::string& key,
                     const std::string& defaultValue);
 
@@ -29,16 +29,16 @@ using IniValues = std::vector<std::pair<std::string, std::string>>;  // key, val
 // False when the file could not be replaced, with the host's reason in *reason;
 // the file is then as it was, and the values are kept as unsaved for the rest of
 // the run.
-[[nodiscard]] bool IniWriteAll(platform::Machine& m, console::Cycle& c, const std::string& file,
+[[nodiscard]] bool IniWriteAll(platform::Machine& m, state::Cycle& c, const std::string& file,
                  const std::string& section, const IniValues& values,
                  std::string* reason = nullptr);
 
 // Sets `key` in `section` to `value`, adding what is missing.
-[[nodiscard]] bool IniWrite(platform::Machine& m, console::Cycle& c, const std::string& file,
+[[nodiscard]] bool IniWrite(platform::Machine& m, state::Cycle& c, const std::string& file,
               const std::string& section, const std::string& key, const std::string& value);
 
 // Removes a scratch copy that a save cut short left beside `file` or in the
 // work directory.
-void RemoveIniScratch(platform::Machine& m, console::Cycle& c, const std::string& file);
+void RemoveIniScratch(platform::Machine& m, state::Cycle& c, const std::string& file);
 
 }  // namespace zub::shell

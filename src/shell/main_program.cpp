@@ -1,14 +1,14 @@
 #include "shell/main_program.h"
 
 #include "console/console.h"
-#include "console/file_location.h"
-#include "console/index_record.h"
+#include "location/file_location.h"
+#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/mouse.h"
-#include "console/product_texts.h"
-#include "console/resource_loading.h"
+#include "state/product_texts.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/cheat_list.h"
 #include "database/index_loader.h"
@@ -23,7 +23,7 @@
 namespace zub::shell {
 namespace {
 
-using console::Cycle;
+using state::Cycle;
 using platform::Machine;
 
 // The selection and top row of the game list, kept from one pass of the main
@@ -49,19 +49,19 @@ bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
   }
 
   console::SetColor(m, 7, 0);
-  console::SetupScreenFont(m, c);
+  location::SetupScreenFont(m, c);
   console::ClearScreen(m);
 
   std::string indexPath = c.IndexModuleName;
   int notFound = 0;
-  console::FindFile(m, c, indexPath, notFound);
+  location::FindFile(m, c, indexPath, notFound);
   if (indexPath.empty()) {
     console::MessageBoxArgs question{
         .text = "\rZUB98-DOS cannot locate the " + c.IndexModuleName +
                 " file. Do you want to edit the configuration now, so that you can change the "
                 "file paths or the platform?\r",
-        .foreground = c.ColorTable[console::color::kAlert].fg,
-        .background = c.ColorTable[console::color::kAlert].bg,
+        .foreground = c.ColorTable[state::color::kAlert].fg,
+        .background = c.ColorTable[state::color::kAlert].bg,
         .style = 1,
         .width = 60,
         .mode = console::MessageBoxMode::Confirm,
@@ -99,10 +99,10 @@ console::ListBrowserArgs GameListArgs(const Cycle& c, const KeptPosition& kept) 
           .BoxTop = 2,
           .BoxWidth = 42,
           .BoxHeight = c.ScreenHeight - 3,
-          .NormalFg = c.ColorTable[console::color::kList].fg,
-          .NormalBg = c.ColorTable[console::color::kList].bg,
-          .SelectFg = c.ColorTable[console::color::kListSelected].fg,
-          .SelectBg = c.ColorTable[console::color::kListSelected].bg,
+          .NormalFg = c.ColorTable[state::color::kList].fg,
+          .NormalBg = c.ColorTable[state::color::kList].bg,
+          .SelectFg = c.ColorTable[state::color::kListSelected].fg,
+          .SelectBg = c.ColorTable[state::color::kListSelected].bg,
           .LeftClickKey = console::key::kEnter,
           .RightClickKey = console::key::kF5};
 }
@@ -118,8 +118,8 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
     if (args.Result == -1) return CycleEnd::Exit;
     if (args.Result >= 0) {
       kept.selected = args.Result;
-      console::EntryName(c, args.Result);
-      int language = c.Language == "B" ? c.RecordBuffer[console::record::kLanguage] : 3;
+      state::EntryName(c, args.Result);
+      int language = c.Language == "B" ? c.RecordBuffer[state::record::kLanguage] : 3;
       database::ShowCheatList(m, c, args.Result, language);
       if (c.ScreenHeight == -1) {
         kept = {};
@@ -153,19 +153,19 @@ void ExitScreen(Machine& m, Cycle& c) {
   console::SetTextMode(m, 25);
   console::SetColor(m, 7, 0);
   console::ClearScreen(m);
-  const std::string notice = console::kMakerNotice;
+  const std::string notice = state::kMakerNotice;
   for (const std::string& line :
-       {std::string("Thank you for using ZUB98-DOS ") + console::kVersion +
-            console::kCompatibilityNote,
+       {std::string("Thank you for using ZUB98-DOS ") + state::kVersion +
+            state::kCompatibilityNote,
         std::string(), notice, std::string(), std::string("ZUB98 CRC library v1.0"),
         std::string("ZUB98 common functions library v1.0"), std::string(), notice, std::string(),
         std::string("Did you find a bug or do you have a suggestion? Please e-mail me:"),
-        std::string("-> ") + console::kContactAddress}) {
+        std::string("-> ") + state::kContactAddress}) {
     console::WriteLine(m, line);
   }
   c.IndexCache.reset();
   c.ResourceFile.reset();
-  for (const char* name : kWorkFiles) console::DeleteIfExists(m.drives, c.WorkDir + name);
+  for (const char* name : kWorkFiles) location::DeleteIfExists(m.drives, c.WorkDir + name);
 }
 
 // The program's own folder in the work directory goes however RunProgram is

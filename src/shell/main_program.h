@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::shell {
@@ -19,6 +19,6 @@ inline constexpr const char* kWorkFiles[] = {"~zub_idx.tmp", "~zub_res.tmp", "~z
                                             "~zub_txi.tmp"};
 
 // Shows the exit screen (80 by 25) and deletes the work files of c.
-void ExitScreen(platform::Machine& m, console::Cycle& c);
+void ExitScreen(platform::Machine& m, state::Cycle& c);
 
 }  // namespace zub::shell

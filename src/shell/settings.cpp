@@ -4,12 +4,12 @@
 #include <iterator>
 #include <vector>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/console.h"
-#include "console/file_location.h"
-#include "console/product_texts.h"
+#include "location/file_location.h"
+#include "state/product_texts.h"
 #include "console/program_exit.h"
-#include "console/resource_loading.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/platform_list.h"
 #include "platform/environment.h"
@@ -22,7 +22,7 @@
 namespace zub::shell {
 namespace {
 
-using console::Cycle;
+using state::Cycle;
 using platform::Machine;
 
 constexpr const char* kSection = "Settings";
@@ -54,7 +54,7 @@ std::string ChooseWorkDir(const platform::DriveMap& drives) {
   std::string temp = platform::GetEnvironment(drives, "TEMP");
   if (temp.empty()) temp = platform::GetEnvironment(drives, "TMP");
   if (temp.empty()) temp = "C:\\";
-  return console::WithBackslash(temp) + "~ZUB_DOS.TMP\\";
+  return location::WithBackslash(temp) + "~ZUB_DOS.TMP\\";
 }
 
 // Without a work directory of its own nothing can be shown, and a directory
@@ -93,7 +93,7 @@ void SetDefaults(Cycle& c) {
 // The first character after upper-casing; `blankWhenEmpty` gives " " for "".
 std::string FirstLetter(const std::string& value, bool blankWhenEmpty) {
   if (value.empty()) return blankWhenEmpty ? " " : "";
-  return console::UpperAZ(value.substr(0, 1));
+  return platform::UpperAZ(value.substr(0, 1));
 }
 
 // The keys in the order they are read.
@@ -140,7 +140,7 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
       {540, "  -pal   Use different colors"},
       {541, "  -nolfn Don't use long filenames"},
       {0, ""},
-      {530, console::kMakerNotice},
+      {530, state::kMakerNotice},
   };
   console::ClearScreen(m);
   for (const Line& line : kLines) {
@@ -154,7 +154,7 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
 void OpenResourceTexts(Machine& m, Cycle& c) {
   c.ResourceFile = platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp",
                                                 platform::OpenMode::NewScratch);
-  console::LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
 }
 
 // The options in a fixed order, so the later of two contradicting ones wins
@@ -175,7 +175,7 @@ bool ApplyOptions(Cycle& c, const std::string& line) {
 void ClearIndexCache(Machine& m, Cycle& c) {
   const std::string& module = c.IndexModuleName;
   std::string cache = c.SharedWorkDir + module.substr(0, module.size() >= 3 ? module.size() - 3 : 0) + "tmp";
-  console::DeleteIfExists(m.drives, console::LocateFile(m, c, cache));
+  location::DeleteIfExists(m.drives, location::LocateFile(m, c, cache));
 }
 
 }  // namespace
@@ -184,14 +184,14 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   OpenWorkDir(m, c);
   SetDefaults(c);
 
-  std::string line = console::LowerAZ(c.CommandLine);
+  std::string line = platform::LowerAZ(c.CommandLine);
   bool cdMode = Holds(line, "-cd");
-  if (cdMode || !console::FileExists(m.drives, settingsFileName)) {
+  if (cdMode || !location::FileExists(m.drives, settingsFileName)) {
     if (cdMode || WriteProbe(m) == 1) settingsFileName = c.SharedWorkDir + settingsFileName;
   }
   RemoveIniScratch(m, c, settingsFileName);
   // Values a save could not write count as well when there is no file.
-  if (console::FileExists(m.drives, settingsFileName) || !m.unsavedSettings.empty()) {
+  if (location::FileExists(m.drives, settingsFileName) || !m.unsavedSettings.empty()) {
     ReadKeys(m, c, settingsFileName);
   }
 
@@ -199,14 +199,14 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
     // The help speaks the interface language (-ig counts), from the resource
     // module when there is one; without it, quietly in English.
     ApplyOptions(c, line);
-    if (!console::LocateFile(m, c, console::kResourceModule).empty()) OpenResourceTexts(m, c);
+    if (!location::LocateFile(m, c, location::kResourceModule).empty()) OpenResourceTexts(m, c);
     PrintHelp(m, c);
   }
   if (ApplyOptions(c, line)) ClearIndexCache(m, c);
 
   // Usually there already; a file written into one that cannot be made says so.
   static_cast<void>(platform::MakeDirectory(m.drives, c.OutDir));
-  c.OutDir = console::WithBackslash(c.OutDir);
+  c.OutDir = location::WithBackslash(c.OutDir);
 
   OpenResourceTexts(m, c);
   if (c.Platform.empty()) c.Platform = "PC";
@@ -221,7 +221,7 @@ int WriteProbe(Machine& m) {
   auto file = platform::File::Open(m.drives, probe, platform::OpenMode::WriteText);
   bool refused = !file && (errno == EACCES || errno == EROFS || errno == EPERM);
   if (file) static_cast<void>(file->Close());  // nothing was written to lose
-  console::DeleteIfExists(m.drives, probe);
+  location::DeleteIfExists(m.drives, probe);
   return refused ? 1 : 0;
 }
 

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::shell {
 
 // settingsFileName comes back as the path used. Ends the program (ProgramExit)
 // after printing the option help when the command line asks for it.
-void ReadSettings(platform::Machine& m, console::Cycle& c, std::string& settingsFileName);
+void ReadSettings(platform::Machine& m, state::Cycle& c, std::string& settingsFileName);
 
 // 1 when the current directory cannot be written.
 int WriteProbe(platform::Machine& m);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zub::shell {
 namespace {
@@ -14,7 +14,7 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Digits from `at`, blanks between them skipped, appended to `out`.
 void TakeDigits(std::string_view text, size_t& at, std::string& out) {
-  while (at < text.size() && (IsDigit(text[at]) || console::IsBlankOrTab(text[at]))) {
+  while (at < text.size() && (IsDigit(text[at]) || platform::IsBlankOrTab(text[at]))) {
     if (IsDigit(text[at])) out += text[at];
     ++at;
   }
@@ -24,7 +24,7 @@ void TakeDigits(std::string_view text, size_t& at, std::string& out) {
 
 int LeadingNumber(std::string_view text) {
   size_t at = 0;
-  while (at < text.size() && console::IsBlankOrTab(text[at])) ++at;
+  while (at < text.size() && platform::IsBlankOrTab(text[at])) ++at;
   std::string number;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) number += text[at++];
   TakeDigits(text, at, number);
@@ -53,8 +53,8 @@ int LeadingNumber(std::string_view text) {
   return static_cast<int>(value);
 }
 
-void ApplyColorScheme(std::array<console::ColorSlot, 20>& table, std::string_view value) {
-  std::string rest = console::LowerAZ(console::TrimBlanks(value));
+void ApplyColorScheme(std::array<state::ColorSlot, 20>& table, std::string_view value) {
+  std::string rest = platform::LowerAZ(platform::TrimBlanks(value));
   auto field = [](std::string_view entry, size_t start) {
     return start < entry.size() ? LeadingNumber(entry.substr(start, 2)) : 0;
   };

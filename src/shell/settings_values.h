@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 
 namespace zub::shell {
 
@@ -18,6 +18,6 @@ int LeadingNumber(std::string_view text);
 // Applies a ColorScheme value: comma-separated entries of three two-character
 // fields (slot, foreground, background). A slot of 0-19 takes each colour of
 // 0-17; a missing or empty field reads as 0.
-void ApplyColorScheme(std::array<console::ColorSlot, 20>& table, std::string_view value);
+void ApplyColorScheme(std::array<state::ColorSlot, 20>& table, std::string_view value);
 
 }  // namespace zub::shell

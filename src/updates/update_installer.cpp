@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
@@ -22,7 +22,7 @@
 namespace zub::updates {
 namespace {
 
-using console::Cycle;
+using state::Cycle;
 using console::ResourceText;
 using platform::Machine;
 
@@ -41,7 +41,7 @@ std::vector<std::string> DriveList() {
 // The options both lists share: no toolbar, the screen under the box saved,
 // Enter for a left click and Esc for a right one.
 console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& items,
-                                  console::color::Slot rowSlot, console::color::Slot selectedSlot) {
+                                  state::color::Slot rowSlot, state::color::Slot selectedSlot) {
   return {.Items = &items,
           .NoToolbar = true,
           .Wait = 0,
@@ -59,7 +59,7 @@ console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& item
 std::string ChooseDrive(Machine& m, Cycle& c, std::vector<std::string>& drives, int& selected,
                         int& top) {
   screens::SystemScreen(m, c, 7);
-  auto args = ListArgs(c, drives, console::color::kCheatList, console::color::kCheatListSelected);
+  auto args = ListArgs(c, drives, state::color::kCheatList, state::color::kCheatListSelected);
   args.Selected = selected;
   args.TopEntry = top;
   args.BoxLeft = 20;
@@ -72,7 +72,7 @@ std::string ChooseDrive(Machine& m, Cycle& c, std::vector<std::string>& drives, 
   selected = args.Selected;
   top = args.TopEntry;
   if (args.Result < 0) return "";
-  return std::string(console::TrimBlanks(drives[static_cast<size_t>(args.Result)]));
+  return std::string(platform::TrimBlanks(drives[static_cast<size_t>(args.Result)]));
 }
 
 // Every directory of the drive, sorted, behind a box asking to wait. Entry 0 is
@@ -85,8 +85,8 @@ std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& 
                            .width = 33,
                            .height = 5,
                            .style = 2,
-                           .foreground = c.ColorTable[console::color::kDialog].fg,
-                           .background = c.ColorTable[console::color::kDialog].bg,
+                           .foreground = c.ColorTable[state::color::kDialog].fg,
+                           .background = c.ColorTable[state::color::kDialog].bg,
                            .saveSlot = -1};
   console::DrawBox(m, box);
   console::WriteClipped(m, 10, 25, ResourceText(c, 62, "Please wait while loading..."));
@@ -101,10 +101,10 @@ std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& 
   if (auto file = platform::File::Open(m.drives, listing, platform::OpenMode::ReadText)) {
     std::string line;
     while (entries.size() < kMaxDirectories && file->ReadLine(line)) {
-      entries.push_back(console::EqualAZ(std::string_view(line).substr(0, 3), drive) ? line : "");
+      entries.push_back(platform::EqualAZ(std::string_view(line).substr(0, 3), drive) ? line : "");
     }
   }
-  console::DeleteIfExists(m.drives, listing);
+  location::DeleteIfExists(m.drives, listing);
   return entries;
 }
 
@@ -125,12 +125,12 @@ void ShowUnmappedDrive(Machine& m, Cycle& c, char letter) {
                                                    "ZUB98_DRIVE_%=/media/floppy"),
                               letter) +
               "\r",
-      .foreground = c.ColorTable[console::color::kAlert].fg,
-      .background = c.ColorTable[console::color::kAlert].bg,
+      .foreground = c.ColorTable[state::color::kAlert].fg,
+      .background = c.ColorTable[state::color::kAlert].bg,
       .title = ResourceText(c, 100, "*** ERROR ***"),
       .footer = ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
-  c.ColorTable[console::color::kAlert] = {box.foreground, box.background};
+  c.ColorTable[state::color::kAlert] = {box.foreground, box.background};
 }
 
 // A directory name the batch file cannot carry, in an error box.
@@ -138,8 +138,8 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
   console::MessageBoxArgs box{
       .text = "\rThis directory name cannot be handed to the extractor safely:\r" + directory +
               "\r",
-      .foreground = c.ColorTable[console::color::kAlert].fg,
-      .background = c.ColorTable[console::color::kAlert].bg,
+      .foreground = c.ColorTable[state::color::kAlert].fg,
+      .background = c.ColorTable[state::color::kAlert].bg,
       .title = ResourceText(c, 100, "*** ERROR ***"),
       .footer = ResourceText(c, 1, "Press any key to continue")};
   console::MessageBox(m, c, box);
@@ -149,7 +149,7 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
 // that would change what the batch file does is refused with a message; blanks
 // are quoted.
 std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& directories) {
-  auto args = ListArgs(c, directories, console::color::kList, console::color::kListSelected);
+  auto args = ListArgs(c, directories, state::color::kList, state::color::kListSelected);
   args.BoxLeft = 1;
   args.BoxTop = 2;
   args.BoxWidth = 80;
@@ -161,7 +161,7 @@ std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& dire
     console::ListBrowser(m, c, args);
     if (args.Result < 0) return "";
     const std::string& chosen = directories[static_cast<size_t>(args.Result)];
-    if (SafeInBatchFile(chosen)) return console::WithBackslash(chosen);
+    if (SafeInBatchFile(chosen)) return location::WithBackslash(chosen);
     RefuseDirectory(m, c, chosen);
   }
 }
@@ -171,7 +171,7 @@ UpdateBatch MakeBatch(Machine& m, Cycle& c, const std::string& directory) {
   return {.extractor = modules::ExtractorName(m, c),
           .quote = modules::NameQuote(m, c),
           .directory = directory,
-          .target = first.empty() ? "" : modules::PathArgument(console::WithBackslash(first)),
+          .target = first.empty() ? "" : modules::PathArgument(location::WithBackslash(first)),
           .failed = ResourceText(c, 65, "An error occured while extracting"),
           .nothingNew = ResourceText(c, 66, "No new updates installed"),
           .installed = ResourceText(c, 67, "Module updates installed")};
@@ -232,7 +232,7 @@ void RunBatch(Machine& m, Cycle& c, const UpdateBatch& batch) {
   console::Present(m);
   console::WaitForKey(m);
   console::RestoreScreen(m, whole.saveSlot);
-  console::DeleteIfExists(m.drives, path);
+  location::DeleteIfExists(m.drives, path);
 }
 
 void MarkRestart(Machine& m, Cycle& c) {

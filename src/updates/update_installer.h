@@ -3,13 +3,13 @@
 // first search directory; then the program starts again.
 #pragma once
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
 namespace zub::updates {
 
 // outcome: 1 after an installation ran (all files closed and c.ScreenHeight -1,
 // the restart mark), 0 when the user left without installing (nothing changed).
-void InstallUpdates(platform::Machine& m, console::Cycle& c, int& outcome);
+void InstallUpdates(platform::Machine& m, state::Cycle& c, int& outcome);
 
 }  // namespace zub::updates

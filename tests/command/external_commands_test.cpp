@@ -14,7 +14,7 @@ TEST(RunCommand, PrintsAtTheCursorOneLinePerLineAndHidesRedirectedOutput) {
   test::TempDir dir;
   test::HeadlessMachine hm;
   hm.machine.drives.Map('D', dir.path());
-  console::Cycle cycle;
+  state::Cycle cycle;
   console::SetTextMode(hm.machine, 25);
   console::Locate(hm.machine, 3, 5);
   console::Write(hm.machine, "at:");
@@ -50,7 +50,7 @@ TEST(RunCommand, PathsThatLookLikeSwitchesStayPaths) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   test::HeadlessMachine hm;
-  console::Cycle cycle;
+  state::Cycle cycle;
   dir.write("-pfoo.zbm", writer::WriteRarArchive({{.name = "7", .data = "seven"}}));
   const CommandCall call{.name = "unrar",
                          .args = {"e", PathArgument("-pfoo.zbm"), "7", PathArgument("-out/")}};

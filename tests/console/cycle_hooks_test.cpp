@@ -3,13 +3,13 @@
 #include <functional>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 
 namespace zub {
 namespace {
 
-using console::Cycle;
-using console::MissingHook;
+using state::Cycle;
+using state::MissingHook;
 
 void InstallAll(Cycle& c) {
   c.ToolbarAction = [](int&) {};

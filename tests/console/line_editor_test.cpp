@@ -12,6 +12,7 @@ namespace zub {
 namespace {
 
 using namespace console;
+using namespace state;
 
 
 class LineEditorTest : public ::testing::Test {

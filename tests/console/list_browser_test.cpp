@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/screen_cells.h"
 #include "platform/buffered_file.h"
@@ -14,6 +14,7 @@ namespace zub {
 namespace {
 
 using namespace console;
+using namespace state;
 
 
 // Remembers the screen at every present (each wait for a key), and can mark a

@@ -13,6 +13,7 @@ namespace zub {
 namespace {
 
 using namespace console;
+using namespace state;
 
 class MessageBoxTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@ namespace zub {
 namespace {
 
 using namespace console;
+using namespace state;
 
 class MouseTest : public ::testing::Test {
  protected:

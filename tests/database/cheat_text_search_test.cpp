@@ -27,7 +27,7 @@ using writer::ModuleWriter;
 // text of its member.
 struct Game {
   std::string name;
-  console::CheatRow cheat;
+  state::CheatRow cheat;
   std::string text;
 };
 
@@ -51,7 +51,7 @@ void WriteIndexModule(Database& db) {
       {"Golf", {"x&y.zbm", "tips-c", "", "Golf", "1", "0", "B", "", ""}, "-"},
       {"Delta", {"index.zbm", "tips-d", "Warp", "Warp", "1", "0", "B", "", ""}, "warp"},
   };
-  std::vector<console::IndexRecordBytes> records;
+  std::vector<state::IndexRecordBytes> records;
   for (const Game& g : games) {
     int32_t list = w.AddCheatList({g.cheat});
     records.push_back(MakeEntryRecord({.name = g.name, .cheatListPosition = list, .cheats = 1}));
@@ -258,10 +258,10 @@ TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
 
 TEST_F(CheatTextSearch, MatchingCheatsAreMarkedInTheCheatList) {
   Search("level");
-  console::Cycle& c = *db.cycle;
-  ASSERT_EQ(console::EntryName(c, 1), "Bravo");
-  const auto hits = CheatTextHitsOf(c, c.RecordBuffer[console::record::kStatus],
-                                    console::RecordInt32(c.RecordBuffer, console::record::kPosition));
+  state::Cycle& c = *db.cycle;
+  ASSERT_EQ(state::EntryName(c, 1), "Bravo");
+  const auto hits = CheatTextHitsOf(c, c.RecordBuffer[state::record::kStatus],
+                                    state::RecordInt32(c.RecordBuffer, state::record::kPosition));
   EXPECT_EQ(hits, std::vector<int>{0});
   c.CheatTable[0] = {"index.zbm", "tips-b", "Tipps", "Tips", "1", "0", "E", "", "desc"};
   c.CheatTable[1] = {"index.zbm", "bin", "Datei", "File", "2", "0", "E", "", "desc"};

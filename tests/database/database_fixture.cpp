@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "console/file_location.h"
-#include "console/index_record.h"
+#include "location/file_location.h"
+#include "state/index_record.h"
 #include "database/index_loader.h"
 #include "database/module_names.h"
 #include "platform/files.h"
@@ -16,8 +16,8 @@ namespace zub::database::testing {
 
 namespace {
 
-std::vector<console::IndexRecordBytes> Records(const std::vector<Entry>& entries, int32_t cheats) {
-  std::vector<console::IndexRecordBytes> records;
+std::vector<state::IndexRecordBytes> Records(const std::vector<Entry>& entries, int32_t cheats) {
+  std::vector<state::IndexRecordBytes> records;
   for (const Entry& e : entries) {
     records.push_back(writer::MakeEntryRecord({.name = e.name, .cheatListPosition = cheats,
                                                .status = e.status, .language = e.language,
@@ -54,8 +54,8 @@ void Database::WriteIndex(const std::vector<Entry>& entries, const std::string& 
 }
 
 std::string Database::Start(const std::string& indexModule) {
-  cycle = std::make_unique<console::Cycle>();
-  console::Cycle& c = *cycle;
+  cycle = std::make_unique<state::Cycle>();
+  state::Cycle& c = *cycle;
   c.Platform = settings.Platform;
   c.Language = settings.Language;
   c.SLang = settings.SLang;
@@ -65,13 +65,13 @@ std::string Database::Start(const std::string& indexModule) {
   c.SearchPaths[1] = settings.SearchPath1;
   c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
   console::ClearScreen(hm.machine);
-  LoadIndex(hm.machine, c, console::LocateFile(hm.machine, c, indexModule));
+  LoadIndex(hm.machine, c, location::LocateFile(hm.machine, c, indexModule));
   return hm.Text();
 }
 
 std::vector<std::string> Database::Names() {
   std::vector<std::string> names;
-  for (int k = 0; k <= cycle->LastEntry; ++k) names.push_back(console::EntryName(*cycle, k));
+  for (int k = 0; k <= cycle->LastEntry; ++k) names.push_back(state::EntryName(*cycle, k));
   return names;
 }
 
@@ -93,9 +93,9 @@ std::string Database::Line(const std::string& prefix) const {
 
 int32_t TrailerLastEntry(const std::string& cache) {
   if (cache.size() < 72) return -99;
-  console::IndexRecordBytes r{};
+  state::IndexRecordBytes r{};
   std::copy(cache.end() - 72, cache.end(), r.begin());
-  return console::RecordInt32(r, console::record::kPosition);
+  return state::RecordInt32(r, state::record::kPosition);
 }
 
 }  // namespace zub::database::testing

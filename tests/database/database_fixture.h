@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "support/test_support.h"
 
 namespace zub::database::testing {
@@ -57,7 +57,7 @@ class Database {
   test::TempDir data;  // the current directory
   test::TempDir work;  // WorkDir
   test::HeadlessMachine hm;
-  std::unique_ptr<console::Cycle> cycle;
+  std::unique_ptr<state::Cycle> cycle;
 
  private:
   test::ScopedCwd cwd_;

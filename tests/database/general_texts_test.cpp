@@ -110,7 +110,7 @@ class PatchListTest : public ::testing::Test {
   test::TempDir work;
   test::ScopedCwd cwd{data.path()};
   test::HeadlessMachine hm;
-  console::Cycle c;
+  state::Cycle c;
 
   PatchListTest() {
     c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
@@ -167,7 +167,7 @@ TEST(ShowPatchList, AMissingModuleOrListShowsNothing) {
   w.AddLines("menuindex", {"a|b"});
   w.WriteTo(data.file("nolist.zbm"));
   test::HeadlessMachine hm;
-  console::Cycle c;
+  state::Cycle c;
   c.WorkDir = platform::ToDosPath(test::HostDrives(), data.path()) + "\\";
   for (const char* module : {"patchlst.zbm", "nolist.zbm"}) {
     ShowPatchList(hm.machine, c, module);

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "database_fixture.h"
 #include "writer/module_writer.h"
 
@@ -65,20 +65,20 @@ TEST(LoadIndex, TrailerLayout) {
 TEST(LoadIndex, CacheWrittenByAnotherBuildIsReused) {
   Database db;
   db.WriteIndex(kThreeGames);
-  console::IndexRecordBytes entry = writer::MakeEntryRecord({.name = "Handmade", .status = 4});
-  console::IndexRecordBytes trailer{};
+  state::IndexRecordBytes entry = writer::MakeEntryRecord({.name = "Handmade", .status = 4});
+  state::IndexRecordBytes trailer{};
   trailer[0] = ' ';
-  console::SetRecordName(trailer, "2026-01-01&Issue 1&I1");
-  console::SetRecordInt32(trailer, 64, 0);
+  state::SetRecordName(trailer, "2026-01-01&Issue 1&I1");
+  state::SetRecordInt32(trailer, 64, 0);
   trailer[68] = 0;
   trailer[69] = 'B';
-  console::SetRecordInt16(trailer, 70, -1);
+  state::SetRecordInt16(trailer, 70, -1);
   db.work.write("index.tmp", std::string(entry.begin(), entry.end()) +
                                  std::string(trailer.begin(), trailer.end()));
   db.Start();
   EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");
   EXPECT_EQ(db.Names(), (std::vector<std::string>{"Handmade"}));
-  EXPECT_EQ(db.cycle->RecordBuffer[console::record::kStatus], 4);
+  EXPECT_EQ(db.cycle->RecordBuffer[state::record::kStatus], 4);
 }
 
 TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
@@ -226,8 +226,8 @@ TEST(LoadIndex, NamesAreTranslatedAndLanguageCodeZeroIsStoredAsBoth) {
       {{"Zero code", 0, 0}, {"M\xe4" "dchen\xef" "s", 0, 3}, {"Tail\xff\xff", 0, 3}});
   db.Start();
   EXPECT_EQ(db.Names(), (std::vector<std::string>{"M\x84" "dchen's", "Tail", "Zero code"}));
-  console::EntryName(*db.cycle, 2);
-  EXPECT_EQ(db.cycle->RecordBuffer[console::record::kLanguage], 3);
+  state::EntryName(*db.cycle, 2);
+  EXPECT_EQ(db.cycle->RecordBuffer[state::record::kLanguage], 3);
 }
 
 TEST(LoadIndex, IndexWithNoEntryKept) {
@@ -268,7 +268,7 @@ TEST(IssueText, KindsAndLanguages) {
   Database db;
   db.WriteIndex(kThreeGames, "Spring");
   db.Start();
-  console::Cycle& c = *db.cycle;
+  state::Cycle& c = *db.cycle;
   EXPECT_EQ(IssueText(db.hm.machine, c, 0), "2026-01-01");
   EXPECT_EQ(IssueText(db.hm.machine, c, 1), "Spring");
   EXPECT_EQ(IssueText(db.hm.machine, c, 2), "I1");

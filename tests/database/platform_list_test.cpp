@@ -57,7 +57,7 @@ TEST(LoadPlatformList, RecordsAndFallbacks) {
       w.WriteTo(dir.file("systems.zbm"));
     }
     test::HeadlessMachine hm;
-    console::Cycle c;
+    state::Cycle c;
     c.Platform = k.platform;
     c.IndexModuleName = "keep.zbm";
     LoadPlatformList(hm.machine, c);
@@ -75,7 +75,7 @@ TEST(LoadPlatformList, ModuleWithoutSystemsMemberIsAnEmptyList) {
   w.WriteTo(dir.file("systems.zbm"));
   dir.write("index.zbm", "module");
   test::HeadlessMachine hm;
-  console::Cycle c;
+  state::Cycle c;
   LoadPlatformList(hm.machine, c);
   ASSERT_EQ(c.PlatformCount, 1);
   EXPECT_EQ(c.PlatformTable[0], (Row{"PC", "", "", "genind.zbm"}));
@@ -95,7 +95,7 @@ TEST(LoadPlatformList, TableKeepsItsFiftyOneRows) {
   w.AddLines("Systems", lines);
   w.WriteTo(dir.file("systems.zbm"));
   test::HeadlessMachine hm;
-  console::Cycle c;
+  state::Cycle c;
   c.Platform = "P59";
   LoadPlatformList(hm.machine, c);
   EXPECT_EQ(c.PlatformCount, 51);

@@ -15,7 +15,7 @@ namespace {
 
 namespace key = console::key;
 
-using console::CheatRow;
+using state::CheatRow;
 using testing::Database;
 
 CheatRow Cheat(const std::string& letter, const std::string& de, const std::string& en,
@@ -41,7 +41,7 @@ class CheatRowsTest : public ::testing::Test {
     for (const auto& row : Rows(cheats, mode)) titles.push_back(Title(row) + "/" + row.fields[9]);
     return titles;
   }
-  console::Cycle c;
+  state::Cycle c;
 };
 
 TEST_F(CheatRowsTest, LanguagesDecideRowsMarksAndLetters) {

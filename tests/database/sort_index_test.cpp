@@ -10,8 +10,8 @@
 
 #include "console/console.h"
 #include "console/list_browser.h"
-#include "console/index_record.h"
-#include "console/ascii_text.h"
+#include "state/index_record.h"
+#include "platform/ascii_text.h"
 #include "support/test_support.h"
 #include "writer/synthetic_database.h"
 
@@ -22,22 +22,22 @@ namespace {
 struct SortFixture {
   test::TempDir dir;
   test::HeadlessMachine hm;
-  console::Cycle c;
+  state::Cycle c;
 
   explicit SortFixture(const std::vector<std::string>& names) {
     c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), dir.file("index.tmp"));
-    console::IndexRecordBytes r{};
+    state::IndexRecordBytes r{};
     for (size_t k = 0; k < names.size(); ++k) {
       r[0] = 1;
-      console::SetRecordName(r, names[k]);
-      console::SetRecordInt32(r, console::record::kPosition, static_cast<int32_t>(k));
+      state::SetRecordName(r, names[k]);
+      state::SetRecordInt32(r, state::record::kPosition, static_cast<int32_t>(k));
       EXPECT_TRUE(c.IndexCache->WriteAt(static_cast<int64_t>(k) * 72, r.data(), r.size()));
     }
   }
   std::vector<std::string> Sorted(int32_t first, int32_t last) {
     SortIndex(hm.machine, c, first, last);
     std::vector<std::string> names;
-    for (int32_t k = first; k <= last; ++k) names.push_back(console::EntryName(c, k));
+    for (int32_t k = first; k <= last; ++k) names.push_back(state::EntryName(c, k));
     return names;
   }
 };
@@ -45,7 +45,7 @@ struct SortFixture {
 std::string Folded(const std::string& name) {
   std::string padded = name;
   padded.resize(63, ' ');
-  return console::LowerAZ(padded);
+  return platform::LowerAZ(padded);
 }
 
 TEST(SortIndex, FoldsOnlyAToZAndPutsHighCodesLast) {
@@ -62,7 +62,7 @@ TEST(SortIndex, OneRecordRangeChangesNothingAndPrintsTheTime) {
   SortFixture f({"only", "b", "a"});
   f.hm.backend.SetClock(100.0);
   EXPECT_EQ(f.Sorted(0, 0), (std::vector<std::string>{"only"}));
-  EXPECT_EQ(console::EntryName(f.c, 2), "a");  // outside the range
+  EXPECT_EQ(state::EntryName(f.c, 2), "a");  // outside the range
   EXPECT_NE(f.hm.Text().find("Please wait while sorting...\nSort time: 0"), std::string::npos);
 }
 
@@ -77,8 +77,8 @@ TEST(SortIndex, LargeRangePastRecord32767) {
   // The same records, only moved: every cheat list position appears once.
   std::vector<int32_t> positions;
   for (int k = 0; k < 40000; ++k) {
-    console::EntryName(f.c, k);
-    positions.push_back(console::RecordInt32(f.c.RecordBuffer, console::record::kPosition));
+    state::EntryName(f.c, k);
+    positions.push_back(state::RecordInt32(f.c.RecordBuffer, state::record::kPosition));
   }
   std::sort(positions.begin(), positions.end());
   for (int k = 0; k < 40000; ++k) ASSERT_EQ(positions[k], k);
@@ -90,16 +90,16 @@ TEST(SortIndex, LargeRangePastRecord32767) {
 
 // Random records whose names often fold equal, differ only in case, end in
 // blanks or hold codes below the blank and above 127; every other byte random.
-std::vector<console::IndexRecordBytes> RandomRecords(std::mt19937& gen, size_t count) {
+std::vector<state::IndexRecordBytes> RandomRecords(std::mt19937& gen, size_t count) {
   static const std::string kAlphabet = "aAbB \x1f\x81z";
-  std::vector<console::IndexRecordBytes> records(count);
+  std::vector<state::IndexRecordBytes> records(count);
   for (auto& r : records) {
     for (auto& byte : r) byte = static_cast<uint8_t>(gen());
     // Mostly one stem in either case, so that long names share long beginnings.
     const size_t length = gen() % 5 == 0 ? 63 : gen() % 14;
     for (size_t i = 0; i < 63; ++i) {
       char ch = gen() % 4 != 0 ? "ab"[i % 2] - (gen() % 2 ? 32 : 0) : kAlphabet[gen() % kAlphabet.size()];
-      r[console::record::kName + i] = i < length ? ch : ' ';
+      r[state::record::kName + i] = i < length ? ch : ' ';
     }
   }
   return records;

@@ -14,7 +14,7 @@
 namespace zub::database {
 namespace {
 
-using console::CheatRow;
+using state::CheatRow;
 
 CheatRow Cheat(std::string module, std::string type, std::string updated, std::string language) {
   return {std::move(module),   "data", "Titel", "Title", std::move(type), std::move(updated),
@@ -27,7 +27,7 @@ class TotalsTest : public ::testing::Test {
   test::TempDir work;
   test::ScopedCwd cwd{data.path()};
   test::HeadlessMachine hm;
-  console::Cycle c;
+  state::Cycle c;
 
   TotalsTest() {
     c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
@@ -37,7 +37,7 @@ class TotalsTest : public ::testing::Test {
   // An index module whose entries have these cheat lists.
   void WriteIndex(const std::vector<std::vector<CheatRow>>& games) {
     writer::ModuleWriter w;
-    std::vector<console::IndexRecordBytes> records;
+    std::vector<state::IndexRecordBytes> records;
     for (size_t k = 0; k < games.size(); ++k) {
       const int32_t position = games[k].empty() ? 2 : w.AddCheatList(games[k]);
       records.push_back(writer::MakeEntryRecord({.name = "Game " + std::to_string(k),

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "console/console.h"
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "database/index_cache.h"
 #include "database_fixture.h"
 
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int CountUserModules(Database& db) {
-  db.cycle = std::make_unique<console::Cycle>();
+  db.cycle = std::make_unique<state::Cycle>();
   db.cycle->Platform = db.settings.Platform;
   db.cycle->WorkDir = platform::ToDosPath(test::HostDrives(), db.work.path()) + "\\";
   db.cycle->SearchPaths[1] = db.settings.SearchPath1;
@@ -58,7 +58,7 @@ TEST(ScanUserModules, CopyModeAppendsEntriesWithTheirModuleStatus) {
   db.WriteModule("user1.zbm", std::vector<Entry>{{"one", 5}, {"two"}});
   db.WriteModule("user2.zbm", std::vector<Entry>{{"three"}});
   CountUserModules(db);
-  console::Cycle& c = *db.cycle;
+  state::Cycle& c = *db.cycle;
   c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), db.work.file("index.tmp"), true);
   int entries = 0;
   ScanUserModules(db.hm.machine, c, entries);
@@ -68,10 +68,10 @@ TEST(ScanUserModules, CopyModeAppendsEntriesWithTheirModuleStatus) {
   const std::map<std::string, std::string> moduleOf = {
       {"one", "user1.zbm"}, {"two", "user1.zbm"}, {"three", "user2.zbm"}};
   for (int k = 0; k < 3; ++k) {
-    std::string name = console::EntryName(c, k);
+    std::string name = state::EntryName(c, k);
     int module = c.ModuleList[0] == moduleOf.at(name) ? 0 : 1;
     EXPECT_EQ(c.ModuleList[module], moduleOf.at(name));
-    EXPECT_EQ(c.RecordBuffer[console::record::kStatus], 100 + module) << name;
+    EXPECT_EQ(c.RecordBuffer[state::record::kStatus], 100 + module) << name;
   }
 }
 
@@ -160,8 +160,8 @@ TEST(LoadIndex, UserModuleWithoutIndexMemberAndTooManyModules) {
   EXPECT_EQ(db.cycle->LastEntry, 100);  // 100 user entries and the game
   int highest = 0;
   for (int k = 0; k <= db.cycle->LastEntry; ++k) {
-    console::EntryName(*db.cycle, k);
-    highest = std::max<int>(highest, db.cycle->RecordBuffer[console::record::kStatus]);
+    state::EntryName(*db.cycle, k);
+    highest = std::max<int>(highest, db.cycle->RecordBuffer[state::record::kStatus]);
   }
   EXPECT_EQ(highest, 200);
   db.Start();

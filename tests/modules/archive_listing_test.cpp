@@ -19,7 +19,7 @@ class ArchiveListingTest : public ::testing::Test {
   }
   test::TempDir dir;
   test::HeadlessMachine hm;
-  console::Cycle cycle;
+  state::Cycle cycle;
 };
 
 std::string Module() {

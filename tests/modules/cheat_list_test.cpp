@@ -10,14 +10,14 @@ namespace {
 
 using writer::ModuleWriter;
 
-console::CheatRow Group(int k) {
-  console::CheatRow row;
+state::CheatRow Group(int k) {
+  state::CheatRow row;
   for (int f = 0; f < 9; ++f) row[f] = "c" + std::to_string(k) + "f" + std::to_string(f);
   return row;
 }
 
-std::vector<console::CheatRow> Groups(int n) {
-  std::vector<console::CheatRow> groups;
+std::vector<state::CheatRow> Groups(int n) {
+  std::vector<state::CheatRow> groups;
   for (int k = 0; k < n; ++k) groups.push_back(Group(k));
   return groups;
 }
@@ -26,7 +26,7 @@ class CheatListTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::HeadlessMachine hm;
-  console::Cycle cycle;
+  state::Cycle cycle;
 
   // Marks every row of the table, so that clearing shows.
   void FillTable() {
@@ -111,7 +111,7 @@ TEST_F(CheatListTest, ModuleNamesAndPositions) {
 
 TEST_F(CheatListTest, LinesAreTranslated) {
   ModuleWriter w;
-  console::CheatRow row = Group(0);
+  state::CheatRow row = Group(0);
   row[3] = "Caf\xE4 \xFC" "ber";
   int32_t p = w.AddCheatList({row});
   w.WriteTo(dir.file("m.zbm"));
@@ -120,7 +120,7 @@ TEST_F(CheatListTest, LinesAreTranslated) {
 }
 
 TEST(TranslateText, AppliesEverySubstitutionToEveryOccurrence) {
-  console::Cycle cycle;
+  state::Cycle cycle;
   std::string text = "\xEF\xFF\xE4\xFC\x0C\xF6\x92\x07|\x07\x92\xF6\x0C\xFC\xE4\xFF\xEF|ok";
   TranslateText(cycle, text);
   EXPECT_EQ(text, "' \x84\x81 \x94' | '\x94 \x81\x84 '|ok");

@@ -17,7 +17,7 @@ class LookupTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::HeadlessMachine hm;
-  console::Cycle cycle;
+  state::Cycle cycle;
 
   // Looks `name` up in a module of these bytes; size starts at -77 to show
   // whether it was written.

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "modules/module_file.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"

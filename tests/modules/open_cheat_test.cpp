@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "modules/archive_password.h"
 #include "platform/buffered_file.h"
 #include "shell/restricted_child.h"
@@ -79,7 +79,7 @@ class OpenCheatTest : public ::testing::Test {
   test::TempDir data, work;
   test::ShownFramesBackend backend;
   platform::Machine machine{backend};
-  console::Cycle c;
+  state::Cycle c;
 
  private:
   test::ScopedCwd cwd_;

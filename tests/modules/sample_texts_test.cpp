@@ -93,7 +93,7 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
 
   test::ShownFramesBackend backend;
   platform::Machine machine{backend};
-  console::Cycle c;
+  state::Cycle c;
   c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
   c.OutDir = platform::ToDosPath(test::HostDrives(), data.path() / "OUT") + "\\";
   c.IndexCache =
@@ -132,7 +132,7 @@ TEST(SampleTexts, TextsOfEachCipherOpen) {
     w.WriteTo(data.file("game.zbm"));
     test::ShownFramesBackend backend;
     platform::Machine machine{backend};
-    console::Cycle c;
+    state::Cycle c;
     c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
     c.IndexCache =
         std::move(*platform::BufferedFile::Open(test::HostDrives(), work.file("index.tmp"), true));

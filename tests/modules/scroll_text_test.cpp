@@ -56,7 +56,7 @@ class ScrollTextTest : public ::testing::Test {
   test::TempDir dir;
   test::ShownFramesBackend backend;
   platform::Machine machine{backend};
-  console::Cycle c;
+  state::Cycle c;
   platform::VirtualScreen before;
 };
 

@@ -36,7 +36,7 @@ TEST(TextViewerExportName, DotlessTargetsGetTxt) {
 }
 
 TEST(TextViewerExportName, ProposalStaysAFileInTheOutputDirectory) {
-  console::Cycle c;
+  state::Cycle c;
   c.OutDir = "C:\\OUT\\";
   EXPECT_EQ(modules::ProposedExportName(c, ""), "C:\\OUT\\export.txt");
   EXPECT_EQ(modules::ProposedExportName(c, "Doom 2"), "C:\\OUT\\Doom 2.txt");
@@ -71,7 +71,7 @@ class TextViewerOutputTest : public ::testing::Test {
   test::ScopedEnv charset{"ZUB98_CHARSET", "cp437"};
   test::TempDir dir;
   test::HeadlessMachine h;
-  console::Cycle c;
+  state::Cycle c;
   std::string path;
   std::filesystem::path out;
 

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/mouse.h"
-#include "console/product_texts.h"
+#include "state/product_texts.h"
 #include "console/screen_cells.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
@@ -29,7 +29,7 @@ class TextViewerTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::HeadlessMachine h;
-  console::Cycle c;
+  state::Cycle c;
   std::string path;
 
   void SetUp() override { console::SetTextMode(h.machine, 25); }
@@ -55,7 +55,7 @@ class TextViewerTest : public ::testing::Test {
 
 TEST_F(TextViewerTest, TitleTextAndFooterRows) {
   View(Numbered(40));
-  const std::string title = std::string("MVIEW - ZUB98-DOS - ") + console::kMakerNotice;
+  const std::string title = std::string("MVIEW - ZUB98-DOS - ") + state::kMakerNotice;
   const int column = 40 - static_cast<int>(title.size()) / 2;
   EXPECT_EQ(test::Cells(h, 1, column, static_cast<int>(title.size())), title);
   EXPECT_EQ(Attr(1, 1), kTitleAttr);

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/resource_records.h"
-#include "console/resource_loading.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
 #include "modules/module_file.h"
@@ -15,6 +15,7 @@ namespace zub {
 namespace {
 
 using namespace console;
+using namespace state;
 
 const std::string kBlock = "█";
 
@@ -132,7 +133,7 @@ TEST_F(SystemScreenTest, TextsComeFromTheResourceModuleInTheInterfaceLanguage) {
   w.WriteTo(dir.file("zub98dos.zbm"));
   c.WorkDir = dir.path().string() + "/";
   modules::InstallLookupMember(m, c);
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   UseRows(33);
   c.Language = "G";
   screens::SystemScreen(m, c, 1);

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/resource_records.h"
-#include "console/resource_loading.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
 #include "modules/module_file.h"
@@ -22,7 +22,7 @@ namespace {
 
 namespace key = console::key;
 
-using console::Cycle;
+using state::Cycle;
 
 
 class ToolbarTest : public ::testing::Test {
@@ -64,7 +64,7 @@ class ToolbarTest : public ::testing::Test {
     writer::ModuleWriter w;
     w.AddText("zub98dos.res", "ZUB98DOS100" + records + test::kResourceEndMark);
     w.WriteTo(data.file("zub98dos.zbm"));
-    console::LoadResourceTexts(m, c);
+    location::LoadResourceTexts(m, c);
   }
 
   void WriteNews() {

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/resource_records.h"
-#include "console/resource_loading.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
 #include "modules/module_file.h"
@@ -25,7 +25,7 @@ namespace {
 
 namespace key = console::key;
 
-using console::Cycle;
+using state::Cycle;
 
 class ConfigurationScreenTest : public ::testing::Test {
  protected:
@@ -139,7 +139,7 @@ TEST_F(ConfigurationScreenTest, InterfaceLanguageAloneSavesWithoutRestartAndShow
                                 test::kResourceEndMark);
   w.WriteTo(dir.file("zub98dos.zbm"));
   modules::InstallLookupMember(m, c);
-  console::LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
 
   Run("b");
   EXPECT_EQ(c.SLang, "G");
@@ -324,7 +324,7 @@ TEST_F(ColorEditorTest, ArrowsMoveTheMarksOfTheActiveRow) {
   EXPECT_EQ(test::Cells(h, 23, 24, 1), "█");
   EXPECT_EQ(test::Cells(h, 23, 57, 7), "Example");
   EXPECT_EQ(console::CellAttribute(m, 23, 57), 0x3F);  // the slot's colours being edited
-  EXPECT_EQ(c.ColorTable[console::color::kTitleBar].fg, 14);  // stored only when the slot is left
+  EXPECT_EQ(c.ColorTable[state::color::kTitleBar].fg, 14);  // stored only when the slot is left
 }
 
 TEST_F(ColorEditorTest, ChangesStopAtTheEndsAndEnterOrEscKeepThem) {
@@ -341,9 +341,9 @@ TEST_F(ColorEditorTest, ChangesStopAtTheEndsAndEnterOrEscKeepThem) {
       .Key(test::KeyBytes(key::kEnter));
   h.backend.Key(test::KeyBytes(key::kEsc));  // closes the editor
   Run("");
-  EXPECT_EQ(c.ColorTable[console::color::kTitleBar].fg, 15);
-  EXPECT_EQ(c.ColorTable[console::color::kTitleBar].bg, 7);
-  EXPECT_EQ(c.ColorTable[console::color::kList].bg, 0);
+  EXPECT_EQ(c.ColorTable[state::color::kTitleBar].fg, 15);
+  EXPECT_EQ(c.ColorTable[state::color::kTitleBar].bg, 7);
+  EXPECT_EQ(c.ColorTable[state::color::kList].bg, 0);
   EXPECT_FALSE(Restarted());
   EXPECT_EQ(Saved("ColorScheme").substr(0, 7), "0 7 0 ,");
   EXPECT_EQ(Saved("ColorScheme").substr(5 * 7, 7), "5 157 ,");
@@ -359,7 +359,7 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
   const std::vector<Case> cases = {{"18", false}, {"-1", false}, {"", false},
                                    {"  ", false}, {"ab", true},  {"0", true}};
   for (const Case& k : cases) {
-    c.ColorTable = console::StartupColorTable();
+    c.ColorTable = state::StartupColorTable();
     h.backend.Key("i").Keys(k.typed).Key(test::KeyBytes(key::kEnter));
     if (k.opensSlot0) {
       h.backend.Extended(-key::kRight)
@@ -369,7 +369,7 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
     }
     h.backend.Key("e");  // the configuration screen's mouse key
     Run("");
-    EXPECT_EQ(c.ColorTable[console::color::kList].fg, k.opensSlot0 ? 8 : 7) << k.typed;
+    EXPECT_EQ(c.ColorTable[state::color::kList].fg, k.opensSlot0 ? 8 : 7) << k.typed;
     EXPECT_EQ(c.Mouse, 1) << k.typed;
     c.Mouse = 0;
   }
@@ -377,7 +377,7 @@ TEST_F(ColorEditorTest, SlotNumbersOutsideTheTableOrEmptyCloseTheEditor) {
   h.backend.Key("i").Keys("3").Key(test::KeyBytes(key::kEsc)).Key("e");
   Run("");
   EXPECT_EQ(c.Mouse, 1);
-  EXPECT_EQ(c.ColorTable[console::color::kCheatListSelected].fg, 0);
+  EXPECT_EQ(c.ColorTable[state::color::kCheatListSelected].fg, 0);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using namespace std::string_literals;
 struct IniFixture {
   test::TempDir dir;
   test::HeadlessMachine h;
-  console::Cycle c;
+  state::Cycle c;
   std::optional<test::ScopedCwd> cwd;
 
   IniFixture() {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
@@ -18,7 +18,7 @@ TEST(ExitScreen, PrintsIn80By25AndDeletesTheWorkFiles) {
   test::TempDir dir;
   test::HeadlessMachine h;
   console::SetTextMode(h.machine, 50);
-  console::Cycle c;
+  state::Cycle c;
   c.WorkDir = dir.path().string() + "/";
   for (const char* name : shell::kWorkFiles) dir.write(name, "x");
   dir.write("index.tmp", "cache");
@@ -97,7 +97,7 @@ TEST_F(ProgramRun, ARestartRunsTheStartUpAgainWithTheSavedSettings) {
   // The second cycle built its cache for view 1: the trailer (last record) says so.
   std::string cache = temp.read("~ZUB_DOS.TMP/index.tmp");
   ASSERT_GE(cache.size(), 72u);
-  EXPECT_EQ(cache[cache.size() - 72 + console::record::kStatus], 1);
+  EXPECT_EQ(cache[cache.size() - 72 + state::record::kStatus], 1);
 }
 
 }  // namespace

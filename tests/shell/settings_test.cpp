@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "console/console.h"
-#include "console/long_names.h"
-#include "console/product_texts.h"
+#include "location/long_names.h"
+#include "state/product_texts.h"
 #include "console/screen_cells.h"
 #include "console/program_exit.h"
 #include "platform/files.h"
@@ -29,7 +29,7 @@ struct SettingsFixture {
   test::ScopedEnv temp{"TEMP", dir.file("temp")};
   test::ScopedEnv tmp{"TMP", std::nullopt};
   test::HeadlessMachine h;
-  console::Cycle c;
+  state::Cycle c;
   std::optional<test::ScopedCwd> cwd;
 
   SettingsFixture() {
@@ -57,7 +57,7 @@ struct SettingsFixture {
 };
 
 // ColorSlot has no comparison of its own.
-std::vector<std::pair<int, int>> Colors(const std::array<console::ColorSlot, 20>& table) {
+std::vector<std::pair<int, int>> Colors(const std::array<state::ColorSlot, 20>& table) {
   std::vector<std::pair<int, int>> out;
   for (const auto& slot : table) out.emplace_back(slot.fg, slot.bg);
   return out;
@@ -212,7 +212,7 @@ TEST(ReadSettings, DefaultsWithoutASettingsFile) {
   EXPECT_EQ(f.c.OutDir, "ZUB_OUT\\");
   EXPECT_EQ(f.c.ViewTyp, 0);
   EXPECT_EQ(f.c.IndexModuleName, "index.zbm");
-  EXPECT_EQ(Colors(f.c.ColorTable), Colors(console::StartupColorTable()));
+  EXPECT_EQ(Colors(f.c.ColorTable), Colors(state::StartupColorTable()));
   EXPECT_TRUE(fs::is_directory(f.dir.path() / "cur" / "ZUB_OUT"));
   EXPECT_TRUE(f.c.ResourceFile.has_value());
   EXPECT_TRUE(platform::FileLength(test::HostDrives(), f.c.WorkDir + "~zub_res.tmp"));
@@ -238,7 +238,7 @@ TEST(ReadSettings, KeysAsRead) {
   EXPECT_TRUE(fs::is_directory(f.dir.path() / "cur" / "OUT"));
   EXPECT_EQ(f.c.ViewTyp, 3);
   EXPECT_EQ(f.c.ViewTypSearch, "Zelda Tips");
-  auto colors = console::StartupColorTable();
+  auto colors = state::StartupColorTable();
   colors[0] = {7, 1};
   colors[1] = {14, 7};
   EXPECT_EQ(Colors(f.c.ColorTable), Colors(colors));
@@ -273,8 +273,8 @@ TEST(ReadSettings, OddValuesAreReadWithoutHarm) {
   EXPECT_EQ(f.c.SLang, "");
   EXPECT_EQ(f.c.OutDir, "\\");
   EXPECT_EQ(f.c.Platform, "PC");
-  EXPECT_EQ(f.c.ColorTable[console::color::kList].fg, 0);
-  EXPECT_EQ(f.c.ColorTable[console::color::kList].bg, 0);
+  EXPECT_EQ(f.c.ColorTable[state::color::kList].fg, 0);
+  EXPECT_EQ(f.c.ColorTable[state::color::kList].bg, 0);
 }
 
 TEST(ReadSettings, OutDirTrailingBackslash) {
@@ -330,7 +330,7 @@ TEST(ReadSettings, HelpIsPrintedAndEndsTheProgram) {
       "  -pal   Use different colors",
       "  -nolfn Don't use long filenames",
       "",
-      console::kMakerNotice,
+      state::kMakerNotice,
   };
   for (const std::string line : {"?", "/?", "--help", "-H", "-g ?", "x -h"}) {
     SCOPED_TRACE(line);
@@ -427,7 +427,7 @@ TEST(LeadingNumber, ReadsTheNumberTheTextStartsWith) {
 }
 
 TEST(ApplyColorScheme, EntriesAndTheirQuirks) {
-  using Slots = std::vector<std::pair<size_t, console::ColorSlot>>;
+  using Slots = std::vector<std::pair<size_t, state::ColorSlot>>;
   struct Case {
     std::string value;
     Slots changed;
@@ -448,7 +448,7 @@ TEST(ApplyColorScheme, EntriesAndTheirQuirks) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.value);
-    auto table = console::StartupColorTable();
+    auto table = state::StartupColorTable();
     auto expected = table;
     for (const auto& [slot, colors] : k.changed) expected[slot] = colors;
     shell::ApplyColorScheme(table, k.value);
@@ -458,15 +458,15 @@ TEST(ApplyColorScheme, EntriesAndTheirQuirks) {
 
 TEST(LongNames, WindowsFourUnlessTurnedOff) {
   test::HeadlessMachine h;
-  console::Cycle c;
+  state::Cycle c;
   int major = -1, minor = -1, mode = -1;
-  EXPECT_EQ(console::DetectWindows(h.machine, major, minor, mode), 1);
+  EXPECT_EQ(location::DetectWindows(h.machine, major, minor, mode), 1);
   EXPECT_EQ(major, 4);
   EXPECT_EQ(minor, 0);
   EXPECT_EQ(mode, 3);
-  EXPECT_EQ(console::LongNamesAvailable(h.machine, c), 1);
+  EXPECT_EQ(location::LongNamesAvailable(h.machine, c), 1);
   c.CommandLine = "x -NoLfn";
-  EXPECT_EQ(console::LongNamesAvailable(h.machine, c), 0);
+  EXPECT_EQ(location::LongNamesAvailable(h.machine, c), 0);
 }
 
 }  // namespace

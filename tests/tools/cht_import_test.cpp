@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "console/index_record.h"
+#include "state/index_record.h"
 #include "database/platform_list.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ImportedCheat {
-  console::CheatRow row;
+  state::CheatRow row;
   std::string text;
 };
 
@@ -65,13 +65,13 @@ class ModuleReader {
     auto file = platform::File::Open(test::HostDrives(), module, platform::OpenMode::ReadBinary);
     if (first <= 0 || !file) return entries;
     for (int k = 0; k < count; ++k) {
-      console::IndexRecordBytes r{};
+      state::IndexRecordBytes r{};
       if (file->ReadAt(72LL * (first + k), r.data(), r.size()) != r.size()) break;
-      ImportedEntry e{console::RecordName(r), {}};
-      int cheats = console::RecordInt16(r, console::record::kCount);
+      ImportedEntry e{state::RecordName(r), {}};
+      int cheats = state::RecordInt16(r, state::record::kCount);
       const int wanted = cheats;
       modules::ReadCheatList(hm_.machine, cycle_, module,
-                             console::RecordInt32(r, console::record::kPosition), cheats);
+                             state::RecordInt32(r, state::record::kPosition), cheats);
       EXPECT_EQ(cheats, wanted) << e.name;
       for (int c = 0; c < cheats; ++c) {
         e.cheats.push_back({cycle_.CheatTable[c], Text(module, cycle_.CheatTable[c][1])});
@@ -100,7 +100,7 @@ class ModuleReader {
 
   fs::path work_;
   test::HeadlessMachine hm_;
-  console::Cycle cycle_;
+  state::Cycle cycle_;
 };
 
 // The shared fixtures plus a few files that show one more untidy case each.
@@ -205,7 +205,7 @@ TEST_F(ChtImport, UntidyFilesKeepEveryCheatWithItsTitleAndText) {
     ASSERT_NE(e, entries.end());
     ASSERT_EQ(e->cheats.size(), c.cheats);
     const ImportedCheat& cheat = e->cheats[c.k];
-    EXPECT_EQ(cheat.row, (console::CheatRow{c.module, cheat.row[1], c.title, c.title, "1", "0",
+    EXPECT_EQ(cheat.row, (state::CheatRow{c.module, cheat.row[1], c.title, c.title, "1", "0",
                                             "B", c.description, c.description}));
     EXPECT_EQ(cheat.text, c.text);
   }
@@ -256,7 +256,7 @@ TEST_F(ChtImport, ProblemsAndSkippedFilesAreReportedWithFileAndLine) {
 TEST_F(ChtImport, ThePlatformListAndSettingsStartTheProgramOnTheFirstPlatform) {
   test::ScopedCwd cwd(dir->path() / "db");
   test::HeadlessMachine hm;
-  console::Cycle cycle;
+  state::Cycle cycle;
   cycle.Platform = "psx";
   database::LoadPlatformList(hm.machine, cycle);
   ASSERT_EQ(cycle.PlatformCount, 4);
@@ -330,7 +330,7 @@ TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
   ASSERT_EQ(r.status, 0) << r.err;
   test::ScopedCwd cwd(d.path() / "db");
   test::HeadlessMachine hm;
-  console::Cycle cycle;
+  state::Cycle cycle;
   cycle.Platform = "SYSTEM10";
   database::LoadPlatformList(hm.machine, cycle);
   EXPECT_EQ(cycle.PlatformCount, 51);

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "console/index_record.h"
-#include "console/resource_loading.h"
+#include "state/index_record.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/member_text.h"
 #include "database/platform_list.h"
@@ -110,7 +110,7 @@ class ZbmpackTree : public ::testing::Test {
   static test::TempDir* dir;
   static test::CommandResult* packed;
   test::HeadlessMachine hm;
-  console::Cycle cycle;
+  state::Cycle cycle;
 };
 
 test::TempDir* ZbmpackTree::dir = nullptr;
@@ -137,21 +137,21 @@ TEST_F(ZbmpackTree, IndexModuleReadsBackThroughTheProgramsLookups) {
   const Entry expected[] = {{"!Spiel", 7, 1, 1}, {"Doom II", 1, 3, 6}};  // files in byte order
   std::vector<int32_t> positions;
   for (int k = 0; k < 2; ++k) {
-    console::IndexRecordBytes r{};
+    state::IndexRecordBytes r{};
     ASSERT_EQ(file->ReadAt(72LL * (first + k), r.data(), r.size()), r.size());
     SCOPED_TRACE(expected[k].name);
-    EXPECT_EQ(r[console::record::kInUse], 1);
-    EXPECT_EQ(console::RecordName(r), expected[k].name);
-    EXPECT_EQ(r[console::record::kStatus], expected[k].status);
-    EXPECT_EQ(r[console::record::kLanguage], expected[k].language);
-    EXPECT_EQ(console::RecordInt16(r, console::record::kCount), expected[k].cheats);
-    positions.push_back(console::RecordInt32(r, console::record::kPosition));
+    EXPECT_EQ(r[state::record::kInUse], 1);
+    EXPECT_EQ(state::RecordName(r), expected[k].name);
+    EXPECT_EQ(r[state::record::kStatus], expected[k].status);
+    EXPECT_EQ(r[state::record::kLanguage], expected[k].language);
+    EXPECT_EQ(state::RecordInt16(r, state::record::kCount), expected[k].cheats);
+    positions.push_back(state::RecordInt32(r, state::record::kPosition));
   }
 
   int n = 6;
   modules::ReadCheatList(hm.machine, cycle, Module("index.zbm"), positions[1], n);
   ASSERT_EQ(n, 6);
-  using Row = console::CheatRow;
+  using Row = state::CheatRow;
   const Row rows[] = {
       {"index.zbm", "t1", "Gott-Modus", "God mode", "1", "2", "M", "Alle Schl\x81ssel", "All keys"},
       {"index.zbm", "doomsav", "Saves", "Saves", "2", "0", "B", "", ""},
@@ -275,7 +275,7 @@ TEST_F(ZbmpackTree, UserNewsPatchAndResourceModules) {
   fs::create_directories(dir->path() / "res-work");
   cycle.WorkDir = (dir->path() / "res-work").string() + "/";
   modules::InstallLookupMember(hm.machine, cycle);
-  console::LoadResourceTexts(hm.machine, cycle);
+  location::LoadResourceTexts(hm.machine, cycle);
   cycle.SLang = "E";
   EXPECT_EQ(console::ResourceText(cycle, 30, "default"), "BIN: ");
   EXPECT_EQ(console::ResourceText(cycle, 1, "default"), "Press a key");
@@ -283,7 +283,7 @@ TEST_F(ZbmpackTree, UserNewsPatchAndResourceModules) {
   cycle.SLang = "G";
   EXPECT_EQ(console::ResourceText(cycle, 30, "default"), "BIN: ");
   EXPECT_EQ(console::ResourceText(cycle, 1, "default"), "Taste");
-  console::SetupScreenFont(hm.machine, cycle);
+  location::SetupScreenFont(hm.machine, cycle);
   EXPECT_EQ(cycle.ScreenHeight, 33);
   EXPECT_EQ(std::string(hm.machine.screen.font.begin(), hm.machine.screen.font.end()), FontBytes());
   // Read like a user module of PC, it adds no entry.

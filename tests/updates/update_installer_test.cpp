@@ -20,7 +20,7 @@ namespace {
 namespace key = console::key;
 
 namespace fs = std::filesystem;
-using console::Cycle;
+using state::Cycle;
 
 std::string ModuleBytes(const std::string& text) {
   writer::ModuleWriter w;

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "console/message_box.h"
 #include "platform/window/png_file.h"
 #include "platform/window/window_backend.h"
@@ -113,7 +113,7 @@ TEST_F(GoldenPicture, TheDacPaletteOfThePaletteOption) {
 }
 
 TEST_F(GoldenPicture, AMessageBoxInTheBuiltInFontOf25Rows) {
-  console::Cycle c;
+  state::Cycle c;
   console::MessageBoxArgs args{.text = std::string("Delete the file?") + '\r' + "It cannot be undone.",
                                .mode = console::MessageBoxMode::DrawOnly,
                                .title = "ZUB98-DOS - Question",

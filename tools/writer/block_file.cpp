@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zub::writer {
 namespace {
@@ -15,13 +15,13 @@ HeaderLine ParseHeaderLine(const std::string& path, const SourceLine& line) {
   const std::string_view text = line.text;
   size_t colon = text.find(':');
   std::string key(
-      console::TrimBlanksAndTabs(text.substr(0, colon == std::string::npos ? 0 : colon)));
+      platform::TrimBlanksAndTabs(text.substr(0, colon == std::string::npos ? 0 : colon)));
   if (colon == std::string::npos || key.empty() ||
       !std::all_of(key.begin(), key.end(), IsKeyChar)) {
     throw SourceError(path, line.number,
                       "expected 'key: value' (lower-case key), found '" + line.text + "'");
   }
-  std::string value(console::TrimBlanksAndTabs(text.substr(colon + 1)));
+  std::string value(platform::TrimBlanksAndTabs(text.substr(colon + 1)));
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
     value = value.substr(1, value.size() - 2);
   }
@@ -29,7 +29,7 @@ HeaderLine ParseHeaderLine(const std::string& path, const SourceLine& line) {
 }
 
 bool IsSkipped(const std::string& text) {
-  std::string_view t = console::TrimBlanksAndTabs(text);
+  std::string_view t = platform::TrimBlanksAndTabs(text);
   return t.empty() || t.front() == '#';
 }
 
@@ -43,7 +43,7 @@ std::string UnescapeBodyLine(const std::string& text) {
 }
 
 void TrimEmptyEnds(std::vector<std::string>& body) {
-  auto blank = [](const std::string& s) { return console::TrimBlanksAndTabs(s).empty(); };
+  auto blank = [](const std::string& s) { return platform::TrimBlanksAndTabs(s).empty(); };
   while (!body.empty() && blank(body.back())) body.pop_back();
   auto first = std::find_if_not(body.begin(), body.end(), blank);
   body.erase(body.begin(), first);
@@ -58,13 +58,13 @@ BlockFile ParseBlockFile(const std::string& path, const std::vector<SourceLine>&
   bool inBody = false;
   for (const SourceLine& line : lines) {
     if (line.text.starts_with("===")) {
-      const std::string name(console::TrimBlanksAndTabs(std::string_view(line.text).substr(3)));
+      const std::string name(platform::TrimBlanksAndTabs(std::string_view(line.text).substr(3)));
       file.blocks.push_back({line.number, name, {}, false, 0, {}});
       block = &file.blocks.back();
       inBody = false;
     } else if (inBody) {
       block->body.push_back(UnescapeBodyLine(line.text));
-    } else if (console::TrimBlanksAndTabs(line.text) == "---") {
+    } else if (platform::TrimBlanksAndTabs(line.text) == "---") {
       if (!allowBodies) throw SourceError(path, line.number, "this file has no text bodies");
       if (block == nullptr) {
         throw SourceError(path, line.number, "a text body ('---') belongs inside a '===' block");

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/cht_text.h"
 
 namespace zub::writer {
@@ -98,20 +98,20 @@ class Parser {
     }
     lines_ = resume;
     Problem(startLine, "quoted value not closed; taken to the end of its line");
-    return std::string(console::TrimBlanksAndTabs(afterQuote));
+    return std::string(platform::TrimBlanksAndTabs(afterQuote));
   }
 
   void Line(std::string_view raw) {
     const int number = lines_.number();
-    const std::string_view line = console::TrimBlanksAndTabs(raw);
+    const std::string_view line = platform::TrimBlanksAndTabs(raw);
     if (line.empty() || line[0] == '#') return;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
       Problem(number, "not a \"key = value\" line; skipped");
       return;
     }
-    const std::string key = console::LowerAZ(console::TrimBlanksAndTabs(line.substr(0, equals)));
-    std::string_view rest = console::TrimBlanksAndTabs(line.substr(equals + 1));
+    const std::string key = platform::LowerAZ(platform::TrimBlanksAndTabs(line.substr(0, equals)));
+    std::string_view rest = platform::TrimBlanksAndTabs(line.substr(equals + 1));
     std::string value = !rest.empty() && rest[0] == '"' ? QuotedValue(rest.substr(1), number)
                                                          : std::string(rest);
     Store(key, std::move(value), number);
@@ -119,7 +119,7 @@ class Parser {
 
   void Store(const std::string& key, std::string value, int number) {
     if (key == "cheats") {
-      if (auto n = ParseNumber(console::TrimBlanksAndTabs(value)); n && *n >= 0) {
+      if (auto n = ParseNumber(platform::TrimBlanksAndTabs(value)); n && *n >= 0) {
         declared_ = *n;
         declaredLine_ = number;
       } else {
@@ -141,7 +141,7 @@ class Parser {
       cheat.code = std::move(value);
       cheat.codeLine = number;
     } else if (IsMemoryKey(field)) {
-      cheat.memory[field] = std::string(console::TrimBlanksAndTabs(value));
+      cheat.memory[field] = std::string(platform::TrimBlanksAndTabs(value));
     }
   }
 
@@ -163,7 +163,7 @@ class Parser {
       size_t end = desc.find('\n', start);
       if (end == std::string::npos) end = desc.size();
       std::string text = Cp437(desc.substr(start, end - start), line);
-      text = console::TrimBlanks(text);
+      text = platform::TrimBlanks(text);
       if (!text.empty()) lines.push_back(std::move(text));
       start = end + 1;
     }
@@ -180,7 +180,7 @@ class Parser {
         size_t end = raw.code.find('+', start);
         if (end == std::string::npos) end = raw.code.size();
         std::string code =
-            Cp437(std::string(console::TrimBlanksAndTabs(raw.code.substr(start, end - start))),
+            Cp437(std::string(platform::TrimBlanksAndTabs(raw.code.substr(start, end - start))),
                   raw.codeLine);
         if (!code.empty()) cheat.codes.push_back(std::move(code));
         start = end + 1;

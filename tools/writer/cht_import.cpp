@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/cht_manifest.h"
 #include "writer/cht_module.h"
 #include "writer/cht_systems.h"
@@ -99,7 +99,7 @@ std::string Count(int n, const std::string& one, const std::string& many = {}) {
 }
 
 bool IsChtName(const std::string& name) {
-  return name.size() > 4 && console::LowerAZ(name.substr(name.size() - 4)) == ".cht";
+  return name.size() > 4 && platform::LowerAZ(name.substr(name.size() - 4)) == ".cht";
 }
 
 std::vector<fs::directory_entry> SortedEntries(const fs::path& dir, std::error_code& ec) {
@@ -203,11 +203,11 @@ class ImportRun {
       if (f == r_.system) chosen = f;
     }
     for (const std::string& f : folders) {
-      if (chosen.empty() && console::LowerAZ(f) == console::LowerAZ(r_.system)) chosen = f;
+      if (chosen.empty() && platform::LowerAZ(f) == platform::LowerAZ(r_.system)) chosen = f;
     }
     for (const std::string& f : folders) {
       std::set<std::string> none;
-      if (chosen.empty() && console::LowerAZ(ChtPlatformFor(f, none).key) == console::LowerAZ(r_.system)) {
+      if (chosen.empty() && platform::LowerAZ(ChtPlatformFor(f, none).key) == platform::LowerAZ(r_.system)) {
         chosen = f;
       }
     }

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/cht_file.h"
 #include "writer/cht_text.h"
 #include "writer/module_writer.h"
@@ -48,7 +48,7 @@ ImportedGame ConvertFile(const ChtSourceFile& f) {
   ImportedGame g;
   std::string stem = f.name.substr(0, f.name.size() - 4);  // without ".cht"
   g.name = ChtTextToCp437(stem).cp437;
-  g.name = console::TrimBlanks(g.name);
+  g.name = platform::TrimBlanks(g.name);
   if (g.name.empty()) g.name = "?";
   if (f.size > kLargestFile) {
     g.error = "larger than 64 MiB; not read";

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/cht_text.h"
 
 namespace zub::writer {
@@ -105,7 +105,7 @@ std::string DerivedKey(const std::string& folder) {
       key += ch;
     }
   }
-  key = console::UpperAZ(key);
+  key = platform::UpperAZ(key);
   if (key.empty()) key = "SYSTEM";
   if (ReservedKey(key)) key = "X" + key;
   return key.substr(0, kKeyWidth);
@@ -140,7 +140,7 @@ ChtPlatform ChtPlatformFor(const std::string& folder, std::set<std::string>& tak
   }
   p.key = FreeKey(key, taken);
   taken.insert(p.key);
-  p.module = console::LowerAZ(p.key) + ".zbm";
+  p.module = platform::LowerAZ(p.key) + ".zbm";
   return p;
 }
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/source_checks.h"
 
 namespace zub::writer {
@@ -21,7 +21,7 @@ std::optional<int> ParseNumber(const std::string& text) {
 }
 
 int EntryLanguage(const HeaderFields& f) {
-  std::string v = console::LowerAZ(f.Require("language"));
+  std::string v = platform::LowerAZ(f.Require("language"));
   if (v == "english" || v == "e") return 2;
   if (v == "german" || v == "g") return 1;
   if (v == "both" || v == "b") return 3;
@@ -29,7 +29,7 @@ int EntryLanguage(const HeaderFields& f) {
 }
 
 int EntryStatus(const HeaderFields& f) {
-  std::string v = console::LowerAZ(f.GetOr("new", "no"));
+  std::string v = platform::LowerAZ(f.GetOr("new", "no"));
   if (v == "no") return 0;
   if (v == "yes") return 1;
   auto n = ParseNumber(v);
@@ -40,7 +40,7 @@ int EntryStatus(const HeaderFields& f) {
 CheatKind Kind(const HeaderFields& f) {
   static const std::vector<std::string> names = {"text", "binary", "html",
                                                  "link", "note",   "scroll"};
-  std::string v = console::LowerAZ(f.Require("type"));
+  std::string v = platform::LowerAZ(f.Require("type"));
   for (size_t i = 0; i < names.size(); ++i) {
     if (v == names[i] || v == std::to_string(i + 1)) return static_cast<CheatKind>(i + 1);
   }
@@ -49,7 +49,7 @@ CheatKind Kind(const HeaderFields& f) {
 
 std::string CheatLanguage(const HeaderFields& f, int entryLanguage) {
   if (!f.Has("language")) return entryLanguage == 1 ? "G" : entryLanguage == 2 ? "E" : "B";
-  std::string v = console::LowerAZ(f.Require("language"));
+  std::string v = platform::LowerAZ(f.Require("language"));
   if (v == "none") return "";
   if (v == "e" || v == "g" || v == "b" || v == "m") return std::string(1, static_cast<char>(v[0] - 32));
   f.Fail("language", "cheat language '" + v + "' must be E, G, B, M or none");
@@ -93,7 +93,7 @@ void ReadData(const HeaderFields& f, const SourceBlock& b, SourceCheat& c) {
     if (f.Has("member") && !IsMemberName(c.member)) {
       f.Fail("member", "member name '" + c.member + "' must have 1 to 23 characters");
     }
-    std::string packed = console::LowerAZ(f.GetOr("packed", "yes"));
+    std::string packed = platform::LowerAZ(f.GetOr("packed", "yes"));
     if (packed != "yes" && packed != "no") f.Fail("packed", "'packed' is yes or no");
     c.packed = packed == "yes";
     Forbid(f, "folder", "belongs to binary and html cheats");

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/game_source.h"
 #include "writer/source_checks.h"
 #include "writer/module_writer.h"
@@ -33,7 +33,7 @@ class ArchiveBuilder {
   explicit ArchiveBuilder(uint32_t dosTime) : dosTime_(dosTime) {}
 
   void AddFolder(const SourceFolder& folder) {
-    taken_.insert(console::LowerAZ(folder.name));
+    taken_.insert(platform::LowerAZ(folder.name));
     members_.push_back({folder.name, {}, true, dosTime_, false});
     for (const FolderFile& f : folder.files) {
       members_.push_back({folder.name + "\\" + f.name, f.data, false, dosTime_, false});
@@ -70,7 +70,7 @@ std::map<const SourceCheat*, std::string> MemberNames(const SourceModule& m) {
   for (const SourceGame& g : m.games) {
     for (const SourceCheat& c : g.cheats) {
       if (c.member.empty() || !c.externalModule.empty()) continue;
-      std::string key = console::LowerAZ(c.member);
+      std::string key = platform::LowerAZ(c.member);
       auto [it, fresh] = taken.try_emplace(key, g.path, c.line);
       if (!fresh && it->second.second == 0) {
         throw SourceError(g.path, c.line, "member name '" + c.member + "' is kept for the module");

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/block_file.h"
 #include "writer/game_source.h"
 #include "writer/resource_source.h"
@@ -82,8 +82,8 @@ void ReadGames(const fs::path& dir, SourceModule& m) {
   for (const fs::path& p : files) {
     SourceGame g = ReadGameFile(Path(p));
     for (const SourceCheat& c : g.cheats) {
-      if (c.folder.empty() || seenFolders.count(console::LowerAZ(c.folder))) continue;
-      seenFolders[console::LowerAZ(c.folder)] = true;
+      if (c.folder.empty() || seenFolders.count(platform::LowerAZ(c.folder))) continue;
+      seenFolders[platform::LowerAZ(c.folder)] = true;
       m.folders.push_back(ReadFolder(dir, c.folder, g.path, c.line));
     }
     m.games.push_back(std::move(g));
@@ -107,19 +107,19 @@ void ReadMenu(const fs::path& dir, SourceModule& m) {
   if (fs::is_directory(textsDir)) {
     for (const fs::path& p : SortedEntries(textsDir)) {
       if (p.extension() != ".txt") continue;
-      texts[console::LowerAZ(Utf8ToCp437Strict(p.stem().string(), Path(p), 0))] = p;
+      texts[platform::LowerAZ(Utf8ToCp437Strict(p.stem().string(), Path(p), 0))] = p;
     }
   }
   std::map<std::string, bool> used;
   for (const SourceLine& l : lines) {
-    std::string_view t = console::TrimBlanks(l.text);
+    std::string_view t = platform::TrimBlanks(l.text);
     size_t bar = t.find('|');
     if (bar == std::string::npos) continue;
-    std::string member(console::TrimBlanks(t.substr(bar + 1)));
+    std::string member(platform::TrimBlanks(t.substr(bar + 1)));
     if (member.empty() || member.size() > 22) {
       throw SourceError(menuPath, l.number, "a menu item's member name has 1 to 22 characters");
     }
-    std::string key = console::LowerAZ(member);
+    std::string key = platform::LowerAZ(member);
     if (key == "menuindex") throw SourceError(menuPath, l.number, "'menuindex' is the menu itself");
     auto found = texts.find(key);
     if (found == texts.end()) {
@@ -150,7 +150,7 @@ void ReadKindContent(const fs::path& dir, const HeaderFields& f, SourceModule& m
         f.Fail("system", "a platform key is one word, such as PC or PSX, not '" + m.system + "'");
       }
       m.systemLine = f.LineOf("system");
-      m.newPlatform = console::LowerAZ(f.GetOr("new-platform", "no")) == "yes";
+      m.newPlatform = platform::LowerAZ(f.GetOr("new-platform", "no")) == "yes";
       ReadGames(dir, m);
       break;
     case ModuleKind::News:
@@ -179,7 +179,7 @@ SourceModule ReadModuleFolder(const std::string& folder) {
   if (!file.blocks.empty()) throw SourceError(path, file.blocks[0].line, "module.txt has no blocks");
   std::string kindName;
   for (const HeaderLine& h : file.headers) {
-    if (h.key == "kind") kindName = console::LowerAZ(h.value);
+    if (h.key == "kind") kindName = platform::LowerAZ(h.value);
   }
   auto kind = std::find_if(Kinds().begin(), Kinds().end(),
                            [&](const KindInfo& k) { return kindName == k.name; });
@@ -198,7 +198,7 @@ SourceModule ReadModuleFolder(const std::string& folder) {
   m.file = f.Require("file");
   if (!IsDosFileName(m.file)) f.Fail("file", "'file' must be a DOS 8.3 name such as index.zbm");
   if (m.kind == ModuleKind::User) {
-    std::string lower = console::LowerAZ(m.file);
+    std::string lower = platform::LowerAZ(m.file);
     if (!lower.starts_with("user") || !lower.ends_with(".zbm")) {
       f.Fail("file", "a user module's file name is user*.zbm");
     }

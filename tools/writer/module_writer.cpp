@@ -38,12 +38,12 @@ void CheckName(const std::string& name) {
 
 IndexRecordBytes MakeEntryRecord(const EntryRecord& e) {
   IndexRecordBytes r{};
-  r[console::record::kInUse] = e.inUse;
-  console::SetRecordName(r, e.name);
-  console::SetRecordInt32(r, console::record::kPosition, e.cheatListPosition);
-  r[console::record::kStatus] = static_cast<uint8_t>(e.status);
-  r[console::record::kLanguage] = static_cast<uint8_t>(e.language);
-  console::SetRecordInt16(r, console::record::kCount, static_cast<int16_t>(e.cheats));
+  r[state::record::kInUse] = e.inUse;
+  state::SetRecordName(r, e.name);
+  state::SetRecordInt32(r, state::record::kPosition, e.cheatListPosition);
+  r[state::record::kStatus] = static_cast<uint8_t>(e.status);
+  r[state::record::kLanguage] = static_cast<uint8_t>(e.language);
+  state::SetRecordInt16(r, state::record::kCount, static_cast<int16_t>(e.cheats));
   return r;
 }
 
@@ -91,8 +91,8 @@ int32_t ModuleWriter::AddLines(const std::string& name, const std::vector<std::s
 int32_t ModuleWriter::AddIndex(const std::string& name,
                                const std::vector<IndexRecordBytes>& records) {
   CheckName(name);
-  PadTo(body_, static_cast<int64_t>(front_.size()), console::kIndexRecordSize);
-  int32_t first = Offset32(NextOffset()) / console::kIndexRecordSize;
+  PadTo(body_, static_cast<int64_t>(front_.size()), state::kIndexRecordSize);
+  int32_t first = Offset32(NextOffset()) / state::kIndexRecordSize;
   for (const auto& r : records) body_.append(reinterpret_cast<const char*>(r.data()), r.size());
   Offset32(NextOffset());
   AddEntry(name, first, static_cast<int32_t>(records.size()));

@@ -30,13 +30,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cycle.h"
-#include "console/index_record.h"
+#include "state/cycle.h"
+#include "state/index_record.h"
 
 namespace zub::writer {
 
-using console::CheatRow;
-using console::IndexRecordBytes;
+using state::CheatRow;
+using state::IndexRecordBytes;
 
 // The fields of an entry record of an index member (a game).
 struct EntryRecord {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "writer/block_file.h"
 #include "writer/game_source.h"
 #include "writer/module_source.h"
@@ -53,7 +53,7 @@ SourceUpdate ReadUpdateHeader(const fs::path& dir) {
   SourceUpdate u;
   u.folder = dir.string();
   u.file = f.Require("file");
-  if (!IsDosFileName(u.file) || !console::LowerAZ(u.file).ends_with(".zbu")) {
+  if (!IsDosFileName(u.file) || !platform::LowerAZ(u.file).ends_with(".zbu")) {
     f.Fail("file", "an update archive's name is a DOS 8.3 name ending in .zbu");
   }
   u.date = ParseDate(f, "date");
@@ -103,7 +103,7 @@ void CheckUniqueFiles(const std::vector<SourceModule>& modules, const std::strin
                       std::vector<std::string>& errors) {
   for (size_t i = 0; i < modules.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
-      if (console::LowerAZ(modules[i].file) == console::LowerAZ(modules[j].file)) {
+      if (platform::LowerAZ(modules[i].file) == platform::LowerAZ(modules[j].file)) {
         errors.push_back(modules[i].folder + ": the module file " + modules[i].file + " of " +
                          where + " is also made by " + modules[j].folder);
       }
@@ -125,7 +125,7 @@ std::vector<SourcePlatform> ReadPlatformList(const std::string& path) {
     SourcePlatform p{b.line, b.label, f.GetOr("de", ""), f.GetOr("en", ""), f.Require("index")};
     if (!IsDosFileName(p.indexModule)) f.Fail("index", "'index' must be a DOS 8.3 file name");
     for (const SourcePlatform& other : platforms) {
-      if (console::LowerAZ(other.key) == console::LowerAZ(p.key)) {
+      if (platform::LowerAZ(other.key) == platform::LowerAZ(p.key)) {
         throw SourceError(path, b.line, "platform " + p.key + " is already given at line " +
                                             std::to_string(other.line));
       }
@@ -175,7 +175,7 @@ void CheckUserPlatforms(const std::vector<SourceModule>& modules,
   for (const SourceModule& m : modules) {
     if (m.kind != ModuleKind::User || m.system.empty() || m.newPlatform) continue;
     bool listed = std::any_of(platforms.begin(), platforms.end(), [&](const SourcePlatform& p) {
-      return console::LowerAZ(p.key) == console::LowerAZ(m.system);
+      return platform::LowerAZ(p.key) == platform::LowerAZ(m.system);
     });
     if (listed) continue;
     errors.push_back(SourceError((fs::path(m.folder) / "module.txt").string(), m.systemLine,

@@ -2,7 +2,7 @@
 #include <set>
 #include <vector>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "zbmdump/dump.h"
 #include "zbmdump/member_kind.h"
 #include "zbmdump/terminal_text.h"
@@ -64,7 +64,7 @@ int DumpDirectory(platform::File& module, std::ostream& out) {
   std::set<std::string> seen;
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& e = entries[i];
-    std::string lower = console::LowerAZ(e.name);
+    std::string lower = platform::LowerAZ(e.name);
     context.closing = i + 1 == entries.size() && e.position == n;
     context.shadowed = context.magicSeen && !seen.insert(lower).second;
     std::string kind = DescribeEntry(e, context);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "console/ascii_text.h"
-#include "console/index_record.h"
+#include "platform/ascii_text.h"
+#include "state/index_record.h"
 #include "modules/module_file.h"
 #include "zbmdump/dump.h"
 #include "zbmdump/member_bytes.h"
@@ -17,7 +17,7 @@ constexpr int kTableRows = 101;
 
 std::optional<modules::DirectoryEntry> Member(platform::File& module, const std::string& name,
                                               std::ostream& out) {
-  auto entry = modules::FindMember(module, console::LowerAZ(console::TrimBlanks(name)));
+  auto entry = modules::FindMember(module, platform::LowerAZ(platform::TrimBlanks(name)));
   if (!entry) out << "no member \"" << ShowCp437(name) << "\" in this module\n";
   return entry;
 }
@@ -40,24 +40,24 @@ std::string CheatTypeText(const std::string& type) {
 }
 
 // Record k of an index member, or nothing past the end of the file.
-std::optional<console::IndexRecordBytes> ReadRecord(platform::File& module, int64_t first,
+std::optional<state::IndexRecordBytes> ReadRecord(platform::File& module, int64_t first,
                                                     int64_t k) {
-  console::IndexRecordBytes r{};
+  state::IndexRecordBytes r{};
   if (module.ReadAt(72 * (first + k), r.data(), r.size()) != r.size()) return std::nullopt;
   return r;
 }
 
-void PrintRecord(int64_t k, const console::IndexRecordBytes& r, std::ostream& out) {
-  using namespace console::record;
-  console::Cycle cycle;
-  std::string name = console::RecordName(r);
+void PrintRecord(int64_t k, const state::IndexRecordBytes& r, std::ostream& out) {
+  using namespace state::record;
+  state::Cycle cycle;
+  std::string name = state::RecordName(r);
   modules::TranslateText(cycle, name);
   char fields[96];
   std::snprintf(fields, sizeof fields, "%5lld  %s  ", static_cast<long long>(k),
                 r[kInUse] ? "   " : "off");
   out << fields << Column(name, 40);
-  std::snprintf(fields, sizeof fields, " %11d %6d %6d  ", console::RecordInt32(r, kPosition),
-                console::RecordInt16(r, kCount), r[kStatus]);
+  std::snprintf(fields, sizeof fields, " %11d %6d %6d  ", state::RecordInt32(r, kPosition),
+                state::RecordInt16(r, kCount), r[kStatus]);
   out << fields << LanguageText(r[kLanguage]) << "\n";
 }
 
@@ -91,7 +91,7 @@ int DumpCheats(const std::string& path, int32_t position, int count, std::ostrea
       "module",  "data name", "title G",       "title E",      "type",
       "number",  "language",  "description G", "description E"};
   platform::Machine machine;
-  console::Cycle cycle;
+  state::Cycle cycle;
   int read = std::max(count, 0);
   modules::ReadCheatList(machine, cycle, path + "?", position, read);
   out << "cheat list at position " << position << " (offset " << int64_t{position} - 2 << "): "
@@ -120,8 +120,8 @@ int DumpCheatsOfRecord(platform::File& module, const std::string& path,
     return 1;
   }
   PrintRecord(record, *r, out);
-  return DumpCheats(path, console::RecordInt32(*r, console::record::kPosition),
-                    console::RecordInt16(*r, console::record::kCount), out);
+  return DumpCheats(path, state::RecordInt32(*r, state::record::kPosition),
+                    state::RecordInt16(*r, state::record::kCount), out);
 }
 
 int DumpText(platform::File& module, const std::string& path, const std::string& memberName,
@@ -134,7 +134,7 @@ int DumpText(platform::File& module, const std::string& path, const std::string&
     out << error << "\n";
     return 1;
   }
-  console::Cycle cycle;
+  state::Cycle cycle;
   modules::TranslateText(cycle, *text);
   out << ShowCp437Lines(*text);
   return 0;

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zub::zbmdump {
 namespace {
@@ -46,7 +46,7 @@ std::string DescribeEntry(const modules::DirectoryEntry& e, const EntryContext& 
   if (!context.magicSeen) return "before the magic entry: never found";
   if (e.nameLength == 0) return "empty name: never found";
   if (context.shadowed) return "hidden by an earlier entry of the same name";
-  std::string lower = console::LowerAZ(e.name);
+  std::string lower = platform::LowerAZ(e.name);
   if (lower == "index") {
     int64_t end = 72 * (int64_t{e.position} + e.size);
     std::string kind = "index: " + std::to_string(e.size) + " records of 72 bytes from offset " +

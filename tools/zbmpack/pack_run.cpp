@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "console/ascii_text.h"
+#include "platform/ascii_text.h"
 #include "modules/archive_password.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
@@ -47,7 +47,7 @@ void WarnAboutPlatforms(const writer::SourceTree& tree, std::ostream& err) {
   for (const writer::SourcePlatform& p : tree.platforms) {
     bool built = false;
     for (const writer::SourceModule& m : tree.modules) {
-      built = built || console::LowerAZ(m.file) == console::LowerAZ(p.indexModule);
+      built = built || platform::LowerAZ(m.file) == platform::LowerAZ(p.indexModule);
     }
     if (!built) {
       err << "warning: platform " << p.key << " names " << p.indexModule
@@ -59,7 +59,7 @@ void WarnAboutPlatforms(const writer::SourceTree& tree, std::ostream& err) {
 // The platforms of a platform list given as its source (systems.txt) or as the
 // built module (systems.zbm): the key is the second line of each five-line record.
 std::vector<writer::SourcePlatform> GivenPlatforms(const std::string& path) {
-  if (console::LowerAZ(fs::path(path).extension().string()) == ".txt") {
+  if (platform::LowerAZ(fs::path(path).extension().string()) == ".txt") {
     return writer::ReadPlatformList(path);
   }
   auto file = platform::File::Open(platform::DriveMap(), path, platform::OpenMode::ReadBinary);
@@ -72,7 +72,7 @@ std::vector<writer::SourcePlatform> GivenPlatforms(const std::string& path) {
   for (std::string line; file->ReadLine(line);) {
     record.push_back(line);
     if (record.size() < 5) continue;
-    platforms.push_back({0, std::string(console::TrimBlanks(record[1])), record[2], record[3], record[4]});
+    platforms.push_back({0, std::string(platform::TrimBlanks(record[1])), record[2], record[3], record[4]});
     record.clear();
   }
   return platforms;
@@ -136,7 +136,7 @@ void RemoveStale(const std::vector<Output>& outputs, const fs::path& dir, const 
                  std::ostream& out, bool quiet) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file() || console::LowerAZ(e.path().extension().string()) != ext) continue;
+    if (!e.is_regular_file() || platform::LowerAZ(e.path().extension().string()) != ext) continue;
     if (WrittenHere(outputs, e.path())) continue;
     fs::remove(e.path(), ec);
     if (!quiet) out << e.path().string() << " removed\n";

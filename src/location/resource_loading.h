@@ -2,10 +2,10 @@
 // and the screen font from the same module.
 #pragma once
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
-namespace zub::console {
+namespace zub::location {
 
 // The module that holds the interface texts and the screen font.
 inline constexpr const char* kResourceModule = "zub98dos.zbm";
@@ -14,11 +14,11 @@ inline constexpr const char* kResourceModule = "zub98dos.zbm";
 // yet) from the member "zub98dos.res" of "zub98dos.zbm", found on the search
 // paths. A missing module is reported; a missing member or a damaged header or
 // record gives no texts (or none from the damage on), without a message.
-void LoadResourceTexts(platform::Machine& m, Cycle& c);
+void LoadResourceTexts(platform::Machine& m, state::Cycle& c);
 
 // The 33-row screen with the font of the resource module (or of a font file),
 // its palette registers and, with the palette option, the DAC table; the 43-row
 // screen and a warning when no font is found. Sets c.ScreenHeight.
-void SetupScreenFont(platform::Machine& m, Cycle& c);
+void SetupScreenFont(platform::Machine& m, state::Cycle& c);
 
-}  // namespace zub::console
+}  // namespace zub::location

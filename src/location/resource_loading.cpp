@@ -1,19 +1,19 @@
-#include "console/resource_loading.h"
+#include "location/resource_loading.h"
 
 #include <array>
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/file_location.h"
+#include "location/file_location.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
 
-namespace zub::console {
+namespace zub::location {
 namespace {
 
-constexpr int kLastNumber = kLastResourceNumber;
-constexpr int kEntrySize = kResourceEntrySize;
+constexpr int kLastNumber = console::kLastResourceNumber;
+constexpr int kEntrySize = console::kResourceEntrySize;
 constexpr int64_t kTextsStart = (kLastNumber + 1) * kEntrySize + 1;
 constexpr size_t kHeaderSize = 11;
 constexpr uint16_t kEndMark = 0x2A2A;    // "****"
@@ -30,12 +30,12 @@ void PutLittleEndian(std::string& bytes, size_t at, uint32_t value, int width) {
   for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
-int32_t Member(Cycle& c, const std::string& module, std::string member) {
+int32_t Member(state::Cycle& c, const std::string& module, std::string member) {
   int32_t size = 0;
   return c.LookupMember(module, member, size);
 }
 
-bool OpenScratchFile(platform::Machine& m, Cycle& c) {
+bool OpenScratchFile(platform::Machine& m, state::Cycle& c) {
   if (c.ResourceFile && c.ResourceFile->IsOpen()) return true;
   // Rebuilt at every start, from a new file of the user's alone.
   c.ResourceFile = platform::BufferedFile::Open(m.drives, c.WorkDir + "~zub_res.tmp",
@@ -43,16 +43,16 @@ bool OpenScratchFile(platform::Machine& m, Cycle& c) {
   return c.ResourceFile.has_value();
 }
 
-void Warn(platform::Machine& m, Cycle& c, std::string text) {
-  MessageBoxArgs box{.text = std::move(text),
-                     .foreground = c.ColorTable[color::kAlert].fg,
-                     .background = c.ColorTable[color::kAlert].bg,
+void Warn(platform::Machine& m, state::Cycle& c, std::string text) {
+  console::MessageBoxArgs box{.text = std::move(text),
+                     .foreground = c.ColorTable[state::color::kAlert].fg,
+                     .background = c.ColorTable[state::color::kAlert].bg,
                      .style = 2,
                      .width = 60,
-                     .mode = MessageBoxMode::OneKey,
+                     .mode = console::MessageBoxMode::OneKey,
                      .title = "*** WARNING - FILE MISSING ***",
                      .footer = "Press any key to continue"};
-  MessageBox(m, c, box);
+  console::MessageBox(m, c, box);
 }
 
 // The version field as a number, read like BASIC's VAL: blanks, then digits.
@@ -89,7 +89,7 @@ void CollectTexts(const std::string& data, std::string& index, std::string& text
 
 // The member's bytes up to the end of the module file, or "" when the member is
 // missing or its header does not match.
-std::string ReadResourceMember(platform::Machine& m, Cycle& c, const std::string& modulePath) {
+std::string ReadResourceMember(platform::Machine& m, state::Cycle& c, const std::string& modulePath) {
   const int32_t offset = Member(c, modulePath, "zub98dos.res");
   if (offset <= 0) return "";
   auto module = platform::File::Open(m.drives, modulePath, platform::OpenMode::ReadBinary);
@@ -108,7 +108,7 @@ struct FontSource {
   int32_t offset = 0;
 };
 
-bool FindFont(platform::Machine& m, Cycle& c, FontSource& found) {
+bool FindFont(platform::Machine& m, state::Cycle& c, FontSource& found) {
   // The module where the resource texts are found too: on the search paths, not
   // only in the current directory.
   std::string module = LocateFile(m, c, kFontModule);
@@ -128,7 +128,7 @@ bool FindFont(platform::Machine& m, Cycle& c, FontSource& found) {
   return false;
 }
 
-std::string ReadFont(platform::Machine& m, Cycle& c, const FontSource& source) {
+std::string ReadFont(platform::Machine& m, state::Cycle& c, const FontSource& source) {
   std::string path = source.file;
   int notFound = 1;  // with the not-found prompt
   FindFile(m, c, path, notFound);
@@ -140,11 +140,11 @@ std::string ReadFont(platform::Machine& m, Cycle& c, const FontSource& source) {
   return glyphs.size() == kFontSize ? glyphs : "";
 }
 
-void SetFontPalette(platform::Machine& m, const Cycle& c) {
-  SetPaletteRegister(m, 13, 11);
-  SetPaletteRegister(m, 12, 36);
-  SetPaletteRegister(m, 9, 61);
-  SetPaletteRegister(m, 6, 56);
+void SetFontPalette(platform::Machine& m, const state::Cycle& c) {
+  console::SetPaletteRegister(m, 13, 11);
+  console::SetPaletteRegister(m, 12, 36);
+  console::SetPaletteRegister(m, 9, 61);
+  console::SetPaletteRegister(m, 6, 56);
   if (!c.PaletteFlag) return;
   static constexpr std::array<std::array<int, 3>, 16> kDac = {{
       {0, 0, 0},
@@ -164,13 +164,13 @@ void SetFontPalette(platform::Machine& m, const Cycle& c) {
       {56, 56, 32},
       {42, 42, 63},
   }};
-  for (int i = 0; i < 16; ++i) SetDacColor(m, i, kDac[i][0], kDac[i][1], kDac[i][2]);
-  for (int i = 0; i < 16; ++i) SetPaletteRegister(m, i, i);
+  for (int i = 0; i < 16; ++i) console::SetDacColor(m, i, kDac[i][0], kDac[i][1], kDac[i][2]);
+  for (int i = 0; i < 16; ++i) console::SetPaletteRegister(m, i, i);
 }
 
 }  // namespace
 
-void LoadResourceTexts(platform::Machine& m, Cycle& c) {
+void LoadResourceTexts(platform::Machine& m, state::Cycle& c) {
   if (!OpenScratchFile(m, c)) return;
   // One blank, then FFh up to and including the spare byte: every entry starts
   // with length -1.
@@ -199,28 +199,28 @@ void LoadResourceTexts(platform::Machine& m, Cycle& c) {
   static_cast<void>(c.ResourceFile->WriteAt(base, texts.data(), texts.size()));
   static_cast<void>(c.ResourceFile->WriteAt(0, index.data(), index.size()));
   if (!c.ResourceFile->Flush()) {
-    ShowWriteError(m, c, "The interface texts", c.WorkDir + "~zub_res.tmp",
+    console::ShowWriteError(m, c, "The interface texts", c.WorkDir + "~zub_res.tmp",
                    c.ResourceFile->WriteError(), "They are kept in memory.");
   }
 }
 
-void SetupScreenFont(platform::Machine& m, Cycle& c) {
-  SetTextMode(m, 50);
+void SetupScreenFont(platform::Machine& m, state::Cycle& c) {
+  console::SetTextMode(m, 50);
   FontSource source;
   const std::string glyphs = FindFont(m, c, source) ? ReadFont(m, c, source) : "";
   if (glyphs.empty()) {
     Warn(m, c,
-         ResourceText(c, 130,
+         console::ResourceText(c, 130,
                       "Warning! Data file 'ZUB98DOS.ZBM' not found! You won't have the 33 line "
                       "mode, but 43 line mode instead. This looks horrible, so: Please install "
                       "the data file as soon as possible."));
-    SetTextMode(m, 43);
+    console::SetTextMode(m, 43);
     c.ScreenHeight = 43;
     return;
   }
-  LoadTextFont(m, std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
+  console::LoadTextFont(m, std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
   SetFontPalette(m, c);
   c.ScreenHeight = 33;
 }
 
-}  // namespace zub::console
+}  // namespace zub::location

@@ -1,29 +1,29 @@
-#include "console/long_names.h"
+#include "location/long_names.h"
 
-#include "console/ascii_text.h"
 #include "console/console.h"
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 
-namespace zub::console {
+namespace zub::location {
 namespace {
 
 uint8_t Low(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 uint8_t High(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
 
-Registers Multiplex(Machine& m, uint16_t ax) {
-  Registers r;
+console::Registers Multiplex(platform::Machine& m, uint16_t ax) {
+  console::Registers r;
   r.ax = ax;
-  CallInterrupt(m, 0x2F, r);
+  console::CallInterrupt(m, 0x2F, r);
   return r;
 }
 
 // Windows 3.x in real or standard mode answers neither 160Ah nor 1600h, but its
 // task switcher (4680h) and its switcher API (4B02h) tell it apart from plain DOS.
-int DetectRealOrStandardMode(Machine& m, int& major, int& minor, int& mode) {
+int DetectRealOrStandardMode(platform::Machine& m, int& major, int& minor, int& mode) {
   if (Multiplex(m, 0x4680).ax != 0) return 0;
-  Registers r;
+  console::Registers r;
   r.ax = 0x4B02;
-  CallInterrupt(m, 0x2F, r);
+  console::CallInterrupt(m, 0x2F, r);
   if (r.es != 0 || r.di != 0) return 0;
   major = 3;
   minor = 0;
@@ -35,18 +35,18 @@ int DetectRealOrStandardMode(Machine& m, int& major, int& minor, int& mode) {
 
 int DetectWindows(platform::Machine& m, int& major, int& minor, int& mode) {
   major = minor = mode = 0;
-  Registers vector;
+  console::Registers vector;
   vector.ax = 0x352F;
-  CallInterrupt(m, 0x21, vector);
+  console::CallInterrupt(m, 0x21, vector);
   if (vector.es == 0 && vector.bx == 0) return 0;
 
-  if (Registers r = Multiplex(m, 0x160A); r.ax == 0) {
+  if (console::Registers r = Multiplex(m, 0x160A); r.ax == 0) {
     major = High(r.bx);
     minor = Low(r.bx);
     mode = r.cx;
     return 1;
   }
-  Registers r = Multiplex(m, 0x1600);
+  console::Registers r = Multiplex(m, 0x1600);
   uint8_t al = Low(r.ax);
   major = al;
   minor = High(r.ax);
@@ -61,8 +61,8 @@ int DetectWindows(platform::Machine& m, int& major, int& minor, int& mode) {
   return 1;
 }
 
-int LongNamesAvailable(platform::Machine& m, const Cycle& c) {
-  if (LowerAZ(c.CommandLine).find("-nolfn") != std::string::npos) return 0;
+int LongNamesAvailable(platform::Machine& m, const state::Cycle& c) {
+  if (platform::LowerAZ(c.CommandLine).find("-nolfn") != std::string::npos) return 0;
   int major = 0, minor = 0, mode = 0;
   if (DetectWindows(m, major, minor, mode) == 0) {
     return platform::GetEnvironment(m.drives, "windir").empty() ? 0 : 1;
@@ -70,4 +70,4 @@ int LongNamesAvailable(platform::Machine& m, const Cycle& c) {
   return major >= 4 ? 1 : 0;
 }
 
-}  // namespace zub::console
+}  // namespace zub::location

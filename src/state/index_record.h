@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 
-namespace zub::console {
+namespace zub::state {
 
 namespace record {
 constexpr int kInUse = 0;
@@ -39,4 +39,4 @@ void SetRecordInt16(IndexRecordBytes& r, int offset, int16_t value);
 // beyond the end of the cache reads as zeros.
 std::string EntryName(Cycle& c, int n);
 
-}  // namespace zub::console
+}  // namespace zub::state

@@ -1,6 +1,6 @@
-#include "console/cycle.h"
+#include "state/cycle.h"
 
-namespace zub::console {
+namespace zub::state {
 
 std::array<ColorSlot, 20> StartupColorTable() {
   return {{{7, 1}, {14, 7}, {14, 2}, {0, 7}, {7, 0}, {14, 4}, {0, 7}, {7, 0}, {14, 4}, {14, 2},
@@ -24,4 +24,4 @@ void Cycle::RequireHooks() const {
   require(LookupMember);
 }
 
-}  // namespace zub::console
+}  // namespace zub::state

@@ -1,7 +1,7 @@
 // Fixed texts of the product that several screens show.
 #pragma once
 
-namespace zub::console {
+namespace zub::state {
 
 inline constexpr const char* kProductName = "ZUB98-DOS ";
 inline constexpr const char* kVersion = "v1.1";
@@ -11,4 +11,4 @@ inline constexpr const char* kMakerNotice = "Free software by the ZUB98-DOS team
 inline constexpr const char* kWebAddress = "see README.md";
 inline constexpr const char* kContactAddress = "zub98dos-team@users.invalid";
 
-}  // namespace zub::console
+}  // namespace zub::state

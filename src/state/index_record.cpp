@@ -1,9 +1,9 @@
-#include "console/index_record.h"
+#include "state/index_record.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace zub::console {
+namespace zub::state {
 
 std::string RecordName(const IndexRecordBytes& r) {
   std::string name(reinterpret_cast<const char*>(r.data() + record::kName), record::kNameLength);
@@ -47,4 +47,4 @@ std::string EntryName(Cycle& c, int n) {
   return RecordName(c.RecordBuffer);
 }
 
-}  // namespace zub::console
+}  // namespace zub::state

@@ -1,4 +1,4 @@
-#include "console/file_location.h"
+#include "location/file_location.h"
 
 #include <exception>
 
@@ -7,7 +7,7 @@
 #include "console/program_exit.h"
 #include "platform/files.h"
 
-namespace zub::console {
+namespace zub::location {
 namespace {
 
 // A name with a drive or a leading separator is found through entry 0 alone: put
@@ -20,8 +20,8 @@ bool IsAbsoluteName(const std::string& name) {
 
 // Asks whether to go on without the file; the answer no ends the program on a
 // plain 80 x 25 screen.
-void AskToContinue(platform::Machine& m, Cycle& c, const std::string& name) {
-  MessageBoxArgs box{
+void AskToContinue(platform::Machine& m, state::Cycle& c, const std::string& name) {
+  console::MessageBoxArgs box{
       .text = "File '" + name +
               "' hasn't been found anywhere! This program may not be able to continue without "
               "this file. Do you want to try to continue?",
@@ -29,18 +29,18 @@ void AskToContinue(platform::Machine& m, Cycle& c, const std::string& name) {
       .background = 4,
       .style = 1,
       .width = 40,
-      .mode = MessageBoxMode::Confirm,
+      .mode = console::MessageBoxMode::Confirm,
       .title = "*** ERROR - FILE NOT FOUND ***",
       .footer = "Press Y to attempt to continue or N to terminate",
   };
-  MessageBox(m, c, box);
+  console::MessageBox(m, c, box);
   if (box.result == 1) return;
-  SetTextMode(m, 25);
-  SetColor(m, 7, 0);
-  ClearScreen(m);
+  console::SetTextMode(m, 25);
+  console::SetColor(m, 7, 0);
+  console::ClearScreen(m);
   c.IndexCache.reset();
   c.ResourceFile.reset();
-  throw ProgramExit{0};
+  throw console::ProgramExit{0};
 }
 
 // A candidate whose test fails in any way (a path the host cannot hold, a drive
@@ -58,7 +58,7 @@ bool CandidatePresent(const platform::DriveMap& drives, const std::string& candi
 
 // The search of FindFile: name becomes the path found and notFound 0, or
 // notFound is 1 and name stays as it was.
-void Search(const platform::DriveMap& drives, Cycle& c, std::string& name, int& notFound,
+void Search(const platform::DriveMap& drives, state::Cycle& c, std::string& name, int& notFound,
             bool emptyCounts) {
   bool absolute = IsAbsoluteName(name);
   c.SearchPaths[0].clear();
@@ -78,7 +78,7 @@ void Search(const platform::DriveMap& drives, Cycle& c, std::string& name, int& 
 
 }  // namespace
 
-void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip) {
+void FindFile(platform::Machine& m, state::Cycle& c, std::string& name, int& notFound, int skip) {
   if (skip == 1) return;
   bool ask = notFound == 1;
   Search(m.drives, c, name, notFound, false);
@@ -87,13 +87,13 @@ void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, 
   name.clear();
 }
 
-std::string LocateText(platform::Machine& m, Cycle& c, std::string name) {
+std::string LocateText(platform::Machine& m, state::Cycle& c, std::string name) {
   int notFound = 0;
   Search(m.drives, c, name, notFound, true);
   return notFound == 0 ? name : std::string();
 }
 
-std::string LocateFile(platform::Machine& m, Cycle& c, std::string name) {
+std::string LocateFile(platform::Machine& m, state::Cycle& c, std::string name) {
   int notFound = 0;
   FindFile(m, c, name, notFound);
   return name;
@@ -127,4 +127,4 @@ std::string WithBackslash(const std::string& path) {
   return !path.empty() && path.back() == '\\' ? path : path + "\\";
 }
 
-}  // namespace zub::console
+}  // namespace zub::location

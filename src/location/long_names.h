@@ -2,12 +2,12 @@
 // chooses its extractor by this.
 #pragma once
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
-namespace zub::console {
+namespace zub::location {
 
 int DetectWindows(platform::Machine& m, int& major, int& minor, int& mode);
-int LongNamesAvailable(platform::Machine& m, const Cycle& c);
+int LongNamesAvailable(platform::Machine& m, const state::Cycle& c);
 
-}  // namespace zub::console
+}  // namespace zub::location

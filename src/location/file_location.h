@@ -5,23 +5,23 @@
 #include <string>
 #include <string_view>
 
-#include "console/cycle.h"
+#include "state/cycle.h"
 #include "platform/machine.h"
 
-namespace zub::console {
+namespace zub::location {
 
 // Looks `name` up in SearchPaths entries 0 (the current directory) to 5. Found:
 // `name` becomes the path found and notFound 0. Not found: `name` becomes "" and
 // notFound 1; when notFound was 1 on entry the user is asked whether to go on,
 // and the answer no ends the program (throws ProgramExit). skip 1 returns at once.
-void FindFile(platform::Machine& m, Cycle& c, std::string& name, int& notFound, int skip = 0);
+void FindFile(platform::Machine& m, state::Cycle& c, std::string& name, int& notFound, int skip = 0);
 
 // A quiet FindFile: the path found, or "".
-std::string LocateFile(platform::Machine& m, Cycle& c, std::string name);
+std::string LocateFile(platform::Machine& m, state::Cycle& c, std::string name);
 
 // A quiet FindFile for a file shown whole as a text: an empty file is found too,
 // and left where it is (an empty text is still a text to show).
-std::string LocateText(platform::Machine& m, Cycle& c, std::string name);
+std::string LocateText(platform::Machine& m, state::Cycle& c, std::string name);
 
 // True for a non-empty name without drive, directory separators, "." or "..":
 // behind a search directory it names a file in that directory and nowhere else.
@@ -36,4 +36,4 @@ void DeleteIfExists(const platform::DriveMap& drives, const std::string& name);
 // `path` with a trailing backslash; "" gives "\".
 std::string WithBackslash(const std::string& path);
 
-}  // namespace zub::console
+}  // namespace zub::location

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/upward_hook.h"
+#include "state/upward_hook.h"
 #include "platform/buffered_file.h"
 #include "platform/files.h"
 
-namespace zub::console {
+namespace zub::state {
 
 struct ColorSlot {
   int fg = 0;
@@ -161,4 +161,4 @@ struct Cycle {
 // The start-up colours of the 20 slots.
 std::array<ColorSlot, 20> StartupColorTable();
 
-}  // namespace zub::console
+}  // namespace zub::state

@@ -1,4 +1,4 @@
-#include "console/resource_loading.h"
+#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@ namespace zub {
 namespace {
 
 using namespace console;
+using namespace state;
 
 class ResourceTextsTest : public ::testing::Test {
  protected:
@@ -48,7 +49,7 @@ TEST_F(ResourceTextsTest, LanguageIsChosenAtEachLookup) {
               test::ResourceRecord(13, "Hello\xF7") + test::ResourceRecord(14, "") +
               test::ResourceRecord(15, "first") + test::ResourceRecord(15, "second") +
               test::kResourceEndMark);
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   struct Case {
     int number;
     std::string english, german;
@@ -80,7 +81,7 @@ TEST_F(ResourceTextsTest, VersionFiftyAndNumbersOutOfRange) {
   WriteModule("ZUB98DOS050" + test::ResourceRecord(0, zeros) +
               test::ResourceRecord(600, "far out") + test::ResourceRecord(549, "last") +
               test::kResourceEndMark);
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   EXPECT_EQ(Text(0, "E"), zeros);
   EXPECT_EQ(Text(549, "E"), "last");
   EXPECT_EQ(Text(50, "E"), "default");
@@ -95,11 +96,11 @@ TEST_F(ResourceTextsTest, DamagedMembersGiveDefaultsQuietly) {
   for (const auto& member : members) {
     WriteModule(member);
     c.ResourceFile.reset();
-    LoadResourceTexts(m, c);  // no message: the empty key script would throw
+    location::LoadResourceTexts(m, c);  // no message: the empty key script would throw
     EXPECT_EQ(Text(1, "E"), "default") << member;
   }
   WriteModule("", "font");  // module without the member
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   EXPECT_EQ(Text(1, "E"), "default");
 }
 
@@ -109,20 +110,20 @@ TEST_F(ResourceTextsTest, ALengthPastTheEndStopsReadingAndKeepsWhatCameBefore) {
   WriteModule("ZUB98DOS100" + test::ResourceRecord(1, "kept") +
               "\x02\x00\xFF\xFF"
               "short");
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   EXPECT_EQ(Text(1, "E"), "kept");
   EXPECT_EQ(Text(2, "E"), "default");
   // Without an end mark the records run into the directory and the end of the
   // file: whatever is read there, nothing breaks and the real texts stay.
   WriteModule("ZUB98DOS100" + test::ResourceRecord(3, "three"));
   c.ResourceFile.reset();
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   EXPECT_EQ(Text(3, "E"), "three");
 }
 
 TEST_F(ResourceTextsTest, ScratchFileHoldsTheIndexThenTheTexts) {
   WriteModule("ZUB98DOS100" + test::ResourceRecord(1, "one") + test::kResourceEndMark);
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   ASSERT_TRUE(c.ResourceFile->Flush());
   const std::string file = dir.read("~zub_res.tmp");
   ASSERT_EQ(file.size(), 3301u + 3);
@@ -134,7 +135,7 @@ TEST_F(ResourceTextsTest, ScratchFileHoldsTheIndexThenTheTexts) {
 
 TEST_F(ResourceTextsTest, MissingModuleWarnsAndEveryTextIsItsDefault) {
   h.backend.Key("x");
-  LoadResourceTexts(m, c);
+  location::LoadResourceTexts(m, c);
   EXPECT_TRUE(h.backend.ScriptDone());  // the warning waited for the key
   EXPECT_EQ(Text(1, "E"), "default");
   EXPECT_TRUE(platform::FileLength(test::HostDrives(), c.WorkDir + "~zub_res.tmp"));
@@ -156,7 +157,7 @@ class ScreenFontTest : public ResourceTextsTest {
 TEST_F(ScreenFontTest, FontMemberGivesThe33RowScreenAndItsPalette) {
   for (const char* member : {"zub98dos.fnt", "fonts.org"}) {
     WriteModule("", font, member);
-    SetupScreenFont(m, c);
+    location::SetupScreenFont(m, c);
     EXPECT_EQ(c.ScreenHeight, 33) << member;
     EXPECT_EQ(ScreenRows(m), 33);
     EXPECT_EQ(std::string(m.screen.font.begin(), m.screen.font.end()), font);
@@ -171,7 +172,7 @@ TEST_F(ScreenFontTest, FontMemberGivesThe33RowScreenAndItsPalette) {
 TEST_F(ScreenFontTest, PaletteOptionSetsTheDacTable) {
   WriteModule("", font);
   c.PaletteFlag = true;
-  SetupScreenFont(m, c);
+  location::SetupScreenFont(m, c);
   EXPECT_EQ(m.screen.dac[4], (platform::DacColor{32, 0, 20}));
   EXPECT_EQ(m.screen.dac[14], (platform::DacColor{56, 56, 32}));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(m.screen.palette[i], i);
@@ -183,26 +184,26 @@ TEST_F(ScreenFontTest, ModuleOnASearchPathGivesItsFont) {
   std::filesystem::create_directory(dir.path() / "data");
   w.WriteTo(dir.file("data/zub98dos.zbm"));
   c.SearchPaths[2] = platform::ToDosPath(test::HostDrives(), dir.path() / "data") + "\\";
-  SetupScreenFont(m, c);
+  location::SetupScreenFont(m, c);
   EXPECT_EQ(c.ScreenHeight, 33);
 }
 
 TEST_F(ScreenFontTest, FontFileInTheCurrentDirectory) {
   WriteModule("ZUB98DOS100" + test::kResourceEndMark);
   dir.write("fonts.org", font);
-  SetupScreenFont(m, c);
+  location::SetupScreenFont(m, c);
   EXPECT_EQ(c.ScreenHeight, 33);
 }
 
 TEST_F(ScreenFontTest, NoFontWarnsAndGivesThe43RowScreen) {
   h.backend.Key("x");
-  SetupScreenFont(m, c);
+  location::SetupScreenFont(m, c);
   EXPECT_EQ(c.ScreenHeight, 43);
   EXPECT_EQ(ScreenRows(m), 43);
   EXPECT_TRUE(h.backend.ScriptDone());
   dir.write("zub98dos.fnt", font.substr(0, 100));  // cut short: no use either
   h.backend.Key("x");
-  SetupScreenFont(m, c);
+  location::SetupScreenFont(m, c);
   EXPECT_EQ(c.ScreenHeight, 43);
 }
 

@@ -1,4 +1,4 @@
-#include "console/file_location.h"
+#include "location/file_location.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@ namespace zub {
 namespace {
 
 namespace fs = std::filesystem;
-using console::FileExists;
-using console::FindFile;
-using console::WithBackslash;
+using location::FileExists;
+using location::FindFile;
+using location::WithBackslash;
 
 // A tree with a current directory "cur" under "top", and two search directories
 // beside it.
 struct SearchTree {
   test::TempDir dir;
   test::HeadlessMachine h;
-  console::Cycle c;
+  state::Cycle c;
   std::optional<test::ScopedCwd> cwd;
 
   SearchTree() {
@@ -180,9 +180,9 @@ TEST(FileExists, DeleteIfExistsRemovesOnlyFiles) {
   const platform::DriveMap drives;
   std::string full = dir.write("full.zbm", "x");
   fs::create_directory(dir.path() / "sub");
-  console::DeleteIfExists(drives, full);
-  console::DeleteIfExists(drives, dir.file("sub"));
-  console::DeleteIfExists(drives, dir.file("missing"));
+  location::DeleteIfExists(drives, full);
+  location::DeleteIfExists(drives, dir.file("sub"));
+  location::DeleteIfExists(drives, dir.file("missing"));
   EXPECT_FALSE(fs::exists(full));
   EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
 }

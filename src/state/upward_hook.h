@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace zub::console {
+namespace zub::state {
 
 struct MissingHook : std::logic_error {
   explicit MissingHook(const std::string& name)
@@ -41,4 +41,4 @@ class UpwardHook<Result(Args...)> {
   std::function<Result(Args...)> call_;
 };
 
-}  // namespace zub::console
+}  // namespace zub::state
