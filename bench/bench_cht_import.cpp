@@ -91,7 +91,11 @@ void BM_ImportCollection(benchmark::State& state) {
   state.counters["cheats"] = Number(summary, "entries, ");
   state.counters["threads"] = std::thread::hardware_concurrency();
 }
-BENCHMARK(BM_ImportCollection)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ImportCollection)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // One start on the largest platform, the cache rebuilt; returns its entries.
@@ -152,8 +156,7 @@ void BM_OpenLastCheat(benchmark::State& state) {
   }
   int count = zub::state::RecordInt16(r, zub::state::record::kCount);
   zub::modules::ReadCheatList(m, c, module,
-                              zub::state::RecordInt32(r, zub::state::record::kPosition),
-                              count);
+                              zub::state::RecordInt32(r, zub::state::record::kPosition), count);
   const std::string wanted = c.CheatTable[state.range(0) == 0 ? 0 : count - 1][1];
   int32_t number = 0;
   size_t bytes = 0;
@@ -177,8 +180,8 @@ BENCHMARK(BM_OpenLastCheat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 void BM_ImportPeakMemory(benchmark::State& state) {
   Collection();
   const fs::path out = Root() / "db-memory";
-  std::string command = fs::read_symlink("/proc/self/exe").string() + " --import-once " +
-                        out.string();
+  std::string command =
+      fs::read_symlink("/proc/self/exe").string() + " --import-once " + out.string();
   long peakKb = -1;
   for (auto _ : state) {
     fs::remove_all(out);

@@ -66,7 +66,8 @@ void BM_Crc32Bytewise(benchmark::State& state) {
 BENCHMARK(BM_Crc32Bytewise)->Unit(benchmark::kMillisecond);
 
 void BM_Crc32Sliced(benchmark::State& state) {
-  Memory(state, [](const uint8_t* p, size_t n) { return zub::platform::Crc32UpdateSliced(~0u, p, n); });
+  Memory(state,
+         [](const uint8_t* p, size_t n) { return zub::platform::Crc32UpdateSliced(~0u, p, n); });
 }
 BENCHMARK(BM_Crc32Sliced)->Unit(benchmark::kMillisecond);
 
@@ -102,7 +103,8 @@ void BM_Anchor_zlib_file_100MB(benchmark::State& state) {
   for (auto _ : state) {
     FILE* f = std::fopen(BigFile().c_str(), "rb");
     uLong crc = 0;
-    for (size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;) crc = crc32_z(crc, block.data(), n);
+    for (size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;)
+      crc = crc32_z(crc, block.data(), n);
     std::fclose(f);
     if (crc != OurCrc()) {
       state.SkipWithError("zlib differs");

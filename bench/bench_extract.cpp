@@ -40,15 +40,18 @@ struct Files {
     uint32_t x = 12345;
     for (char& ch : data) ch = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
     payload = dir.write("payload.bin", data);
-    plain = dir.write("plain.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}}));
-    encrypted = dir.write("encrypted.rar",
-                          zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
-                                                       "Sixteen-chars-pw"));
+    plain = dir.write("plain.rar",
+                      zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}}));
+    encrypted = dir.write(
+        "encrypted.rar",
+        zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}}, "Sixteen-chars-pw"));
     using zub::platform::rar::CipherKind;
-    rar20 = dir.write("rar20.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
-                                                                "Sixteen-chars-pw", CipherKind::Rar20));
-    rar15 = dir.write("rar15.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
-                                                                "Sixteen-chars-pw", CipherKind::Rar15));
+    rar20 =
+        dir.write("rar20.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
+                                                            "Sixteen-chars-pw", CipherKind::Rar20));
+    rar15 =
+        dir.write("rar15.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
+                                                            "Sixteen-chars-pw", CipherKind::Rar15));
     out = dir.file("out");
     fs::create_directory(out);
   }
@@ -76,8 +79,12 @@ void BM_ExtractEncrypted(benchmark::State& state) {
   Extract(state, TheFiles().encrypted, "Sixteen-chars-pw");
 }
 
-void BM_ExtractRar20(benchmark::State& state) { Extract(state, TheFiles().rar20, "Sixteen-chars-pw"); }
-void BM_ExtractRar15(benchmark::State& state) { Extract(state, TheFiles().rar15, "Sixteen-chars-pw"); }
+void BM_ExtractRar20(benchmark::State& state) {
+  Extract(state, TheFiles().rar20, "Sixteen-chars-pw");
+}
+void BM_ExtractRar15(benchmark::State& state) {
+  Extract(state, TheFiles().rar15, "Sixteen-chars-pw");
+}
 
 void BM_HostCp(benchmark::State& state) {
   Files& f = TheFiles();

@@ -157,7 +157,8 @@ void BM_PeakMemory(benchmark::State& state) {
     loadKb = ChildPeakKb(self + " --load-once " + db.dir);
     sortKb = ChildPeakKb("sort -f " + db.namesFile);
     sortEmptyKb = ChildPeakKb("sort -f /dev/null");
-    if (std::min({rebuildKb, loadKb, sortKb, sortEmptyKb}) < 0) state.SkipWithError("a child failed");
+    if (std::min({rebuildKb, loadKb, sortKb, sortEmptyKb}) < 0)
+      state.SkipWithError("a child failed");
   }
   state.counters["peak_rss_kb"] = static_cast<double>(rebuildKb);
   state.counters["added_kb"] = static_cast<double>(rebuildKb - loadKb);
@@ -171,7 +172,8 @@ BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--rebuild-once") return Load(argv[2]) == "No cache found" ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "--rebuild-once")
+    return Load(argv[2]) == "No cache found" ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "--load-once") return Load(argv[2]) == "OK" ? 0 : 1;
   if (argc == 3 && std::string(argv[1]) == "--make-database") {
     const BenchDatabase& db = Database(std::atoi(argv[2]));

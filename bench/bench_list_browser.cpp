@@ -84,7 +84,8 @@ class ScriptBackend : public platform::Backend {
       bytesTrue += static_cast<long>(
           platform::DrawFrameChanges(shown_, frame, platform::ColorDepth::TrueColor).size());
       bytesScroll += static_cast<long>(
-          platform::DrawFrameChanges(shown_, frame, platform::ColorDepth::Sixteen, {}, true).size());
+          platform::DrawFrameChanges(shown_, frame, platform::ColorDepth::Sixteen, {}, true)
+              .size());
     }
     shown_ = std::move(frame);
     for (int r = 0; r < kListRows; ++r) {
@@ -216,7 +217,8 @@ void BM_QuickSearchOneLetter_1M(benchmark::State& state) {
   OpenIndex(m, c, 1'000'000);
   const auto args = GameList(c, 0, 0);
   std::array<int, 26> expected{};
-  for (int k = 0; k < 26; ++k) expected[k] = console::QuickSearchEntry(c, args, 0, "", char('a' + k), false);
+  for (int k = 0; k < 26; ++k)
+    expected[k] = console::QuickSearchEntry(c, args, 0, "", char('a' + k), false);
   int k = 0;
   for (auto _ : state) {
     const int e = console::QuickSearchEntry(c, args, 0, "", char('a' + k), state.range(0) == 1);

@@ -20,16 +20,18 @@ constexpr int kTextsPerGame = 10;
 void WriteSource(const fs::path& dir, int texts) {
   const fs::path module = dir / "texts";
   fs::create_directories(module / "games");
-  std::ofstream(module / "module.txt") << "kind: index\nfile: texts.zbm\ndate: 1998-12-01 12:00\n"
-                                          "compdate: 01.12.1998\nissue-en: December '98\n"
-                                          "issue-de: Dezember '98\nshort-en: 12/98\nshort-de: 12/98\n";
+  std::ofstream(module / "module.txt")
+      << "kind: index\nfile: texts.zbm\ndate: 1998-12-01 12:00\n"
+         "compdate: 01.12.1998\nissue-en: December '98\n"
+         "issue-de: Dezember '98\nshort-en: 12/98\nshort-de: 12/98\n";
   for (int game = 0; game * kTextsPerGame < texts; ++game) {
     std::ofstream out(module / "games" / ("game" + std::to_string(game) + ".game"));
     out << "name: Game number " << game << "\nlanguage: english\n";
     for (int k = 0; k < kTextsPerGame && game * kTextsPerGame + k < texts; ++k) {
       out << "\n=== Cheat " << k << "\ntype: text\ntitle: Cheat " << k << "\ndesc: Tip " << k
           << "\n---\n";
-      for (int line = 0; line < 20; ++line) out << "Press UP UP DOWN DOWN at the title for level " << line << ".\n";
+      for (int line = 0; line < 20; ++line)
+        out << "Press UP UP DOWN DOWN at the title for level " << line << ".\n";
     }
   }
 }

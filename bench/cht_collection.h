@@ -33,21 +33,50 @@ struct ChtCollection {
 namespace cht_detail {
 
 inline const std::vector<std::string>& SystemNames() {
-  static const std::vector<std::string> names = {
-      "Nintendo - Super Nintendo Entertainment System", "Nintendo - Nintendo Entertainment System",
-      "Sega - Mega Drive - Genesis", "Sony - PlayStation", "Nintendo - Game Boy Advance",
-      "Nintendo - Game Boy", "Nintendo - Game Boy Color", "Nintendo - Nintendo 64",
-      "Nintendo - Nintendo DS", "Sony - PlayStation 2", "Sony - PlayStation Portable",
-      "Nintendo - GameCube", "Nintendo - Wii", "Sega - Master System - Mark III",
-      "Sega - Game Gear", "Sega - Saturn", "Sega - Dreamcast", "Sega - Mega-CD - Sega CD",
-      "Sega - 32X", "Sega - SG-1000", "NEC - PC Engine - TurboGrafx 16",
-      "NEC - PC Engine CD - TurboGrafx-CD", "NEC - PC Engine SuperGrafx", "SNK - Neo Geo",
-      "SNK - Neo Geo CD", "SNK - Neo Geo Pocket", "SNK - Neo Geo Pocket Color",
-      "Atari - 2600", "Atari - 7800", "Atari - Jaguar", "Atari - Lynx", "Bandai - WonderSwan",
-      "Bandai - WonderSwan Color", "Coleco - ColecoVision", "GCE - Vectrex",
-      "Microsoft - MSX", "Microsoft - MSX2", "Nintendo - Family Computer Disk System",
-      "Nintendo - Virtual Boy", "Nintendo - Pokemon Mini", "The 3DO Company - 3DO",
-      "FBNeo - Arcade Games", "MAME 2003-Plus", "Unknown Corp - Dreamboy"};
+  static const std::vector<std::string> names = {"Nintendo - Super Nintendo Entertainment System",
+                                                 "Nintendo - Nintendo Entertainment System",
+                                                 "Sega - Mega Drive - Genesis",
+                                                 "Sony - PlayStation",
+                                                 "Nintendo - Game Boy Advance",
+                                                 "Nintendo - Game Boy",
+                                                 "Nintendo - Game Boy Color",
+                                                 "Nintendo - Nintendo 64",
+                                                 "Nintendo - Nintendo DS",
+                                                 "Sony - PlayStation 2",
+                                                 "Sony - PlayStation Portable",
+                                                 "Nintendo - GameCube",
+                                                 "Nintendo - Wii",
+                                                 "Sega - Master System - Mark III",
+                                                 "Sega - Game Gear",
+                                                 "Sega - Saturn",
+                                                 "Sega - Dreamcast",
+                                                 "Sega - Mega-CD - Sega CD",
+                                                 "Sega - 32X",
+                                                 "Sega - SG-1000",
+                                                 "NEC - PC Engine - TurboGrafx 16",
+                                                 "NEC - PC Engine CD - TurboGrafx-CD",
+                                                 "NEC - PC Engine SuperGrafx",
+                                                 "SNK - Neo Geo",
+                                                 "SNK - Neo Geo CD",
+                                                 "SNK - Neo Geo Pocket",
+                                                 "SNK - Neo Geo Pocket Color",
+                                                 "Atari - 2600",
+                                                 "Atari - 7800",
+                                                 "Atari - Jaguar",
+                                                 "Atari - Lynx",
+                                                 "Bandai - WonderSwan",
+                                                 "Bandai - WonderSwan Color",
+                                                 "Coleco - ColecoVision",
+                                                 "GCE - Vectrex",
+                                                 "Microsoft - MSX",
+                                                 "Microsoft - MSX2",
+                                                 "Nintendo - Family Computer Disk System",
+                                                 "Nintendo - Virtual Boy",
+                                                 "Nintendo - Pokemon Mini",
+                                                 "The 3DO Company - 3DO",
+                                                 "FBNeo - Arcade Games",
+                                                 "MAME 2003-Plus",
+                                                 "Unknown Corp - Dreamboy"};
   return names;
 }
 
@@ -74,16 +103,17 @@ inline std::string Hex(uint32_t v, int digits) {
 }
 
 inline std::string Description(Random& r, int k) {
-  static const char* const kWords[] = {"Infinite", "lives", "health", "Max", "money", "Always",
-                                       "first place", "Stage select", "Invincible", "ammo",
-                                       "Moon jump", "Have all", "items", "weapons", "timer"};
+  static const char* const kWords[] = {"Infinite",   "lives",   "health",      "Max",
+                                       "money",      "Always",  "first place", "Stage select",
+                                       "Invincible", "ammo",    "Moon jump",   "Have all",
+                                       "items",      "weapons", "timer"};
   std::string d = kWords[r.Below(15)];
   d += std::string(" ") + kWords[r.Below(15)];
   switch (r.Below(40)) {
-    case 0: d += " f\xC3\xBCr Spieler 2"; break;                    // UTF-8 umlaut
-    case 1: d += " \xE7\x84\xA1\xE9\x99\x90"; break;                // Japanese
-    case 2: d += " (Caf\xE9)"; break;                               // Windows-1252
-    case 3: d += "\n(press Select)"; break;                         // two lines
+    case 0: d += " f\xC3\xBCr Spieler 2"; break;      // UTF-8 umlaut
+    case 1: d += " \xE7\x84\xA1\xE9\x99\x90"; break;  // Japanese
+    case 2: d += " (Caf\xE9)"; break;                 // Windows-1252
+    case 3: d += "\n(press Select)"; break;           // two lines
     default: break;
   }
   return d + " " + std::to_string(k + 1);
@@ -104,11 +134,11 @@ inline std::string CheatFile(Random& r, int cheats, uint32_t untidy) {
     const std::string p = "cheat" + std::to_string(k) + "_";
     text += p + "desc = \"" + Description(r, k) + "\"" + eol;
     if (memory && k % 2 == 0) {
-      for (const char* key : {"address", "address_bit_position", "big_endian", "cheat_type",
-                              "handler", "memory_search_size", "repeat_add_to_address",
-                              "repeat_add_to_value", "repeat_count", "rumble_port",
-                              "rumble_primary_duration", "rumble_primary_strength",
-                              "rumble_type", "rumble_value", "value"}) {
+      for (const char* key :
+           {"address", "address_bit_position", "big_endian", "cheat_type", "handler",
+            "memory_search_size", "repeat_add_to_address", "repeat_add_to_value", "repeat_count",
+            "rumble_port", "rumble_primary_duration", "rumble_primary_strength", "rumble_type",
+            "rumble_value", "value"}) {
         std::string v = std::to_string(r.Below(65536));
         if (std::string(key) == "big_endian") v = "false";
         text += p + key + " = \"" + v + "\"" + eol;
@@ -127,11 +157,14 @@ inline std::string CheatFile(Random& r, int cheats, uint32_t untidy) {
 }
 
 inline std::string GameName(Random& r, int n, uint32_t untidy) {
-  static const char* const kWords[] = {"Super", "Mega", "Dragon", "Star", "Quest", "Racer",
-                                       "Kaiju", "Pixel", "Tank", "Ninja", "Soccer", "Castle"};
-  std::string name = std::string(kWords[r.Below(12)]) + " " + kWords[r.Below(12)] + " " +
-                     std::to_string(n);
-  if (untidy % 23 == 0) name += " - Die R\xC3\xBC" "ckkehr";
+  static const char* const kWords[] = {"Super", "Mega",  "Dragon", "Star",  "Quest",  "Racer",
+                                       "Kaiju", "Pixel", "Tank",   "Ninja", "Soccer", "Castle"};
+  std::string name =
+      std::string(kWords[r.Below(12)]) + " " + kWords[r.Below(12)] + " " + std::to_string(n);
+  if (untidy % 23 == 0)
+    name +=
+        " - Die R\xC3\xBC"
+        "ckkehr";
   name += untidy % 3 == 0 ? " (USA)" : " (Europe) (En,Fr,De)";
   if (untidy % 31 == 0) {  // up to the longest names of the public collection
     name += " - The Very Long Subtitle of the Special Collector's Limited Edition (Disc 1)";
@@ -176,8 +209,7 @@ inline ChtCollection WriteChtCollection(const std::filesystem::path& root,
       if (filesLeft == 1) n = cheatsLeft;
       n = std::max(1L, std::min(n, cheatsLeft - (filesLeft - 1)));
       const std::string text = cht_detail::CheatFile(r, static_cast<int>(n), untidy);
-      std::ofstream(root / folder / cht_detail::GameName(r, made.files, untidy),
-                    std::ios::binary)
+      std::ofstream(root / folder / cht_detail::GameName(r, made.files, untidy), std::ios::binary)
           << text;
       ++made.files;
       made.cheats += n;

@@ -71,8 +71,8 @@ void CheckParser(const std::string& line) {
       if (word.find('"') != std::string::npos) std::abort();
     }
   }
-  if (parsed->output && (parsed->output->target.empty() ||
-                         parsed->output->target.find('"') != std::string::npos)) {
+  if (parsed->output &&
+      (parsed->output->target.empty() || parsed->output->target.find('"') != std::string::npos)) {
     std::abort();
   }
 }

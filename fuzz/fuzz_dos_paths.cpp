@@ -58,12 +58,13 @@ bool Within(const fs::path& inside, const fs::path& root) {
 // The host root of the drive a DOS path is on, when it is an absolute host path
 // and the path cannot start from a current directory outside it.
 std::optional<fs::path> ExpectedRoot(const platform::DriveMap& drives, std::string_view dos) {
-  bool hasDrive = dos.size() >= 2 && dos[1] == ':' && std::isalpha(static_cast<unsigned char>(dos[0]));
+  bool hasDrive =
+      dos.size() >= 2 && dos[1] == ':' && std::isalpha(static_cast<unsigned char>(dos[0]));
   std::string current = platform::CurrentDosDirectory(drives);
   // The current drive holds the current directory; C: when no drive does.
   char currentDrive = current.size() >= 2 && current[1] == ':' ? current[0] : 'C';
-  char drive = hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0])))
-                        : currentDrive;
+  char drive =
+      hasDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(dos[0]))) : currentDrive;
   const auto& driveRoot = drives.Root(drive);
   if (!driveRoot || driveRoot->string()[0] != '/') return std::nullopt;
   const fs::path& root = *driveRoot;

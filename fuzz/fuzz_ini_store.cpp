@@ -66,7 +66,8 @@ bool KeptExcept(const std::vector<IniLine>& before, const std::vector<IniLine>& 
 bool OnlyKeyChanged(const std::vector<IniLine>& before, const std::vector<IniLine>& after,
                     const std::string& header, const std::string& keyLine) {
   for (size_t at = 0; at <= before.size(); ++at) {
-    if (KeptExcept(before, after, at, 1, {keyLine}) || KeptExcept(before, after, at, 0, {keyLine})) {
+    if (KeptExcept(before, after, at, 1, {keyLine}) ||
+        KeptExcept(before, after, at, 0, {keyLine})) {
       return true;
     }
   }
@@ -120,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "setting %s/%s reads back as \"%s\"\n", s.section, s.key, now.c_str());
     std::abort();
   }
-  if (fs::exists(place.dir / "cur" / "qlf_ini.buf") || fs::exists(place.dir / "work" / "qlf_ini.buf")) {
+  if (fs::exists(place.dir / "cur" / "qlf_ini.buf") ||
+      fs::exists(place.dir / "work" / "qlf_ini.buf")) {
     std::abort();
   }
   return 0;

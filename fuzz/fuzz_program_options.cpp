@@ -28,8 +28,8 @@ struct Place {
   std::string resources, systems;
   Place() {
     writer::ModuleWriter r;
-    r.AddText("zub98dos.res", std::string("ZUB98DOS100") + std::string("\x00\x00\x04\x00Zero", 8) +
-                                  "****");
+    r.AddText("zub98dos.res",
+              std::string("ZUB98DOS100") + std::string("\x00\x00\x04\x00Zero", 8) + "****");
     resources = r.Build();
     writer::ModuleWriter s;
     s.AddLines("Systems", {"-", "PC", "PC", "PC", "index.zbm", "-", "PSX", "P", "P", "psx.zbm"});
@@ -44,7 +44,9 @@ struct Place {
   }
 };
 
-bool Holds(const std::string& line, const char* option) { return line.find(option) != std::string::npos; }
+bool Holds(const std::string& line, const char* option) {
+  return line.find(option) != std::string::npos;
+}
 
 bool AsksForHelp(const std::string& line) {
   if (Holds(line, "?")) return true;
@@ -87,13 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (ended != AsksForHelp(line)) std::abort();
   if (!ended) {
-    const char* language = Holds(line, "-b") ? "B" : Holds(line, "-g") ? "G" : Holds(line, "-e") ? "E" : nullptr;
+    const char* language = Holds(line, "-b")   ? "B"
+                           : Holds(line, "-g") ? "G"
+                           : Holds(line, "-e") ? "E"
+                                               : nullptr;
     if (language && c.Language != language) std::abort();
     const char* slang = Holds(line, "-ig") ? "G" : Holds(line, "-ie") ? "E" : nullptr;
     if (slang && c.SLang != slang) std::abort();
     if (c.OutDir.empty() || c.OutDir.back() != '\\') std::abort();
     const std::string shared = platform::LowerAZ(c.SharedWorkDir);
-    if (shared != "c:\\temp\\~zub_dos.tmp\\" || platform::LowerAZ(c.WorkDir).rfind(shared, 0) != 0) {
+    if (shared != "c:\\temp\\~zub_dos.tmp\\" ||
+        platform::LowerAZ(c.WorkDir).rfind(shared, 0) != 0) {
       std::abort();
     }
     if (c.PlatformCount < 1) std::abort();

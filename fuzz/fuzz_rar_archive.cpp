@@ -41,9 +41,9 @@ struct Sandbox {
   fs::path archive = root / "in.rar";
   fs::path out = root / "out";  // holds only dest and cwd
   fs::path dest = out / "dest";
-  fs::path cwd = out / "cwd";   // the current directory, kept empty
+  fs::path cwd = out / "cwd";         // the current directory, kept empty
   fs::path copy = root / "copy.rar";  // the decrypted copy
-  fs::path driveC = root / "c";  // drive C:, kept empty
+  fs::path driveC = root / "c";       // drive C:, kept empty
   DriveMap drives;
 
   Sandbox() {
@@ -152,7 +152,8 @@ void CheckSandbox(const Sandbox& box, bool intoCurrent, const std::vector<fs::pa
   }
   for (const auto& e : fs::recursive_directory_iterator(box.dest)) {
     // An entry may itself be named so; a partial file is one nobody asked for.
-    if (e.is_regular_file() && e.path().filename().string().find(".zub-part") != std::string::npos &&
+    if (e.is_regular_file() &&
+        e.path().filename().string().find(".zub-part") != std::string::npos &&
         std::find(written.begin(), written.end(), e.path()) == written.end()) {
       std::fprintf(stderr, "partial file left: %s\n", e.path().c_str());
       std::abort();
@@ -173,7 +174,8 @@ std::optional<fs::path> HostOfTarget(const DriveMap& drives, const std::string& 
     for (bool flat : {false, true}) {
       const std::string s = flat ? rar::BaseName(*shown) : *shown;
       const std::string h = flat ? rar::BaseName(*host) : *host;
-      if (target.size() > s.size() && target.ends_with(s) && target[target.size() - s.size() - 1] == '\\') {
+      if (target.size() > s.size() && target.ends_with(s) &&
+          target[target.size() - s.size() - 1] == '\\') {
         auto base = ToHostPath(drives, target.substr(0, target.size() - s.size()));
         if (!base) return std::nullopt;
         std::string path = h;
@@ -206,8 +208,7 @@ void CheckDecryptedCopy(File& archive, const rar::ArchiveContents& contents, con
       auto copy = File::OpenHost(box.copy, OpenMode::ReadBinary);
       if (!copy) std::abort();
       rar::ArchiveContents again = rar::ReadArchive(*copy);
-      if (!again.isRar || copyIndex < 0 ||
-          static_cast<size_t>(copyIndex) >= again.entries.size()) {
+      if (!again.isRar || copyIndex < 0 || static_cast<size_t>(copyIndex) >= again.entries.size()) {
         std::fprintf(stderr, "decrypted copy lost the entry\n");
         std::abort();
       }

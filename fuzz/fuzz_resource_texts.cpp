@@ -34,7 +34,9 @@ struct Place {
   }
 };
 
-void WriteFile(const fs::path& path, const std::string& bytes) { fuzz::WriteFileOrAbort(path, bytes); }
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fuzz::WriteFileOrAbort(path, bytes);
+}
 
 }  // namespace
 

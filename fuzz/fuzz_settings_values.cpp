@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool changed = s.fg != before[slot].fg || s.bg != before[slot].bg;
     // Slot 0 is what an empty entry names, and ".9" rounds to slot 1; any other
     // slot is named by its digits.
-    if (changed && slot >= 2 && text.find(std::to_string(slot % 10)) == std::string_view::npos) std::abort();
+    if (changed && slot >= 2 && text.find(std::to_string(slot % 10)) == std::string_view::npos)
+      std::abort();
   }
   return 0;
 }

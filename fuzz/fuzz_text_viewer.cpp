@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& line : index.lines) {
     if (line.start < previousEnd || line.length < 0) std::abort();
     if (line.start - 1 + line.length > static_cast<int64_t>(text.size())) std::abort();
-    std::string_view shown = text.substr(static_cast<size_t>(line.start - 1),
-                                         static_cast<size_t>(line.length));
+    std::string_view shown =
+        text.substr(static_cast<size_t>(line.start - 1), static_cast<size_t>(line.length));
     if (shown.find_first_of("\r\n") != std::string_view::npos) std::abort();
     if (wrap && line.length > modules::kWrapWidth) std::abort();
     if (!wrap && line.length > index.longest) std::abort();
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previousEnd = line.start + line.length;
   }
   if (!index.lines.empty() && index.lines.size() < static_cast<size_t>(modules::kMaxDisplayLines) &&
-      text.find_first_not_of("\r\n", static_cast<size_t>(previousEnd - 1)) != std::string_view::npos) {
+      text.find_first_not_of("\r\n", static_cast<size_t>(previousEnd - 1)) !=
+          std::string_view::npos) {
     std::abort();  // text after the last line was left out
   }
   if (progressCalls != static_cast<int>(index.lines.size()) / 50) std::abort();

@@ -82,7 +82,10 @@ void ListingSeeds(const fs::path& dir) {
 
 void ResourceSeeds(const fs::path& dir) {
   const std::string member = "ZUB98DOS100" + Record(0, "Zero") + Record(10, "Same") +
-                             Record(130, "Eng\xFEnote\xF7Ger\xFEnote") + Record(549, "\xF7" "Last") +
+                             Record(130, "Eng\xFEnote\xF7Ger\xFEnote") +
+                             Record(549,
+                                    "\xF7"
+                                    "Last") +
                              Record(10, "again") + "****";
   Write(dir, "member", Choice(1) + member);
   Write(dir, "member_v50", Choice(1) + "ZUB98DOS 50" + Record(1, "One") + "****");
@@ -105,29 +108,38 @@ void IniSeeds(const fs::path& dir) {
   Write(dir, "empty", Choice(0));
 }
 
-
 void PathSeeds(const fs::path& dir) {
-  Write(dir, "relative", "Sub\\File.txt\nsub\\file.TXT\n..\\..\\..\\UP.TXT\n.\\.\\Sub\\.\\..\\Sub\n");
+  Write(dir, "relative",
+        "Sub\\File.txt\nsub\\file.TXT\n..\\..\\..\\UP.TXT\n.\\.\\Sub\\.\\..\\Sub\n");
   Write(dir, "drives", "D:games\\..\\..\\..\nd:\\GAMES\\x\nC:\\..\\up.txt\n\\\\\\\nQ:\\x\n:\n");
   Write(dir, "mapped", "E=/tmp/zub-fuzz-none/\nF=relative/dir\nE:\\..\\..\\etc\nF:\\..\\x\nE:x\n");
   Write(dir, "slash", "C=/\nC:\\..\\tmp\n..\\..\\..\n");
 }
 
 void CommandSeeds(const fs::path& dir) {
-  Write(dir, "listing", "dir /b/-w/-p user*.zbm>>list.txt\r\ndir /s /b\r\ndir /a-d Sub\\*.*\r\n"
-                        "dir \"C:\\CUR\\Sub\" | sort\r\n");
-  Write(dir, "files", "copy a.txt Sub\\\r\ncopy \"a.txt\" \"new file.txt\" /b\r\nsort a.txt >> s.txt\r\n"
-                      "sort < a.txt\r\nmd \"one dir\\two\"\r\necho. > nul\r\n");
-  Write(dir, "batch", "@echo off\r\n:loop\r\necho x >> a.txt\r\nif not errorlevel 1 goto end\r\n"
-                      "goto loop\r\n:end\r\necho on\r\necho\r\n");
+  Write(dir, "listing",
+        "dir /b/-w/-p user*.zbm>>list.txt\r\ndir /s /b\r\ndir /a-d Sub\\*.*\r\n"
+        "dir \"C:\\CUR\\Sub\" | sort\r\n");
+  Write(dir, "files",
+        "copy a.txt Sub\\\r\ncopy \"a.txt\" \"new file.txt\" /b\r\nsort a.txt >> s.txt\r\n"
+        "sort < a.txt\r\nmd \"one dir\\two\"\r\necho. > nul\r\n");
+  Write(dir, "batch",
+        "@echo off\r\n:loop\r\necho x >> a.txt\r\nif not errorlevel 1 goto end\r\n"
+        "goto loop\r\n:end\r\necho on\r\necho\r\n");
   Write(dir, "nested", "echo again\r\nrun\r\nD:\\other.bat\r\n");
-  Write(dir, "extract", "unrar x -y -pfuzz pack.rar out\\\r\nunrar32 e -o+ pack.rar *.txt \"C:\\CUR\\o\\\"\r\n");
-  Write(dir, "quotes", "echo \"a|b\" \">c\" | sort > \"q r.txt\"\r\ndir \"unclosed | sort\r\n> \r\n");
+  Write(dir, "extract",
+        "unrar x -y -pfuzz pack.rar out\\\r\nunrar32 e -o+ pack.rar *.txt \"C:\\CUR\\o\\\"\r\n");
+  Write(dir, "quotes",
+        "echo \"a|b\" \">c\" | sort > \"q r.txt\"\r\ndir \"unclosed | sort\r\n> \r\n");
   // Second lines as calls: a choice byte (see fuzz_command_line), words separated by tabs.
   Write(dir, "call_dir", "rem\r\n\x18/b\tSub\\*.*\tout put \" | >x &%TEMP%.txt\r\n");
-  Write(dir, "call_sort", "echo hi\r\n\x0D" "a.txt\tsorted>q.txt\r\n");
+  Write(dir, "call_sort",
+        "echo hi\r\n\x0D"
+        "a.txt\tsorted>q.txt\r\n");
   Write(dir, "call_echo", "rem\r\n\x2Cz \"a\" > b | c\ty\tresult.txt\r\n");
-  Write(dir, "call_copy", "rem\r\n\x03" "a.txt\tSub\\b \" > c.txt\r\n");
+  Write(dir, "call_copy",
+        "rem\r\n\x03"
+        "a.txt\tSub\\b \" > c.txt\r\n");
   Write(dir, "call_unrar", "rem\r\n\x05x\t-y\tpack.rar\tout dir\\\r\n");
 }
 
@@ -146,10 +158,10 @@ void IndexSeeds(const fs::path& dir) {
   // A usable cache: the entries, a module record for user1.zbm, the trailer.
   const std::string userModule = "user module\r\n";
   char crc[9];
-  std::snprintf(crc, sizeof crc, "%08X",
-                zub::platform::Crc32Update(0xFFFFFFFFu,
-                                           reinterpret_cast<const uint8_t*>(userModule.data()),
-                                           userModule.size()));
+  std::snprintf(
+      crc, sizeof crc, "%08X",
+      zub::platform::Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(userModule.data()),
+                                 userModule.size()));
   zub::state::IndexRecordBytes module{}, trailer{};
   module[0] = 9;
   zub::state::SetRecordName(module, std::string("user1.zbm?") + crc);
@@ -176,8 +188,8 @@ void UserSeeds(const fs::path& dir) {
   }
   Write(dir, "pc", Choice(8 | 4) + Sized("") + Sized("") + records);
   Write(dir, "psx_all", Choice(0xF8 | 4 | 1) + Sized("PSX\r\n") + Sized("C:\\CUR") + records);
-  Write(dir, "hostile_path", Choice(0x18 | 4) + Sized(" N64 \r\nmore") +
-                                 Sized("C:\\A B\" >x & %TEMP%") + records);
+  Write(dir, "hostile_path",
+        Choice(0x18 | 4) + Sized(" N64 \r\nmore") + Sized("C:\\A B\" >x & %TEMP%") + records);
   Write(dir, "count_only", Choice(0x28 | 3) + Sized("N64") + Sized("..\\..") + records);
 }
 
@@ -196,10 +208,14 @@ void PlatformSeeds(const fs::path& dir) {
 }
 
 void TextSeeds(const fs::path& dir) {
-  Write(dir, "menu", Choice(2) + "First|f1\r\n~E\r\n  News one | n1 \r\n~G\r\nNachricht|n2\r\n~M\r\n"
-                                "Both|a member name of more than 23 characters\r\nplain line\r\n~b\r\n|");
-  Write(dir, "patches", Choice(0) + "Heading\r\nGame name|file.zip|1.0|01.01.1999\r\nOnly\r\n|||\r\n"
-                                   "A long game name|a-very-long-file-name.zip|12345678|1999-12-31|x\r\n");
+  Write(dir, "menu",
+        Choice(2) +
+            "First|f1\r\n~E\r\n  News one | n1 \r\n~G\r\nNachricht|n2\r\n~M\r\n"
+            "Both|a member name of more than 23 characters\r\nplain line\r\n~b\r\n|");
+  Write(dir, "patches",
+        Choice(0) +
+            "Heading\r\nGame name|file.zip|1.0|01.01.1999\r\nOnly\r\n|||\r\n"
+            "A long game name|a-very-long-file-name.zip|12345678|1999-12-31|x\r\n");
   ModuleWriter news;
   news.AddLines("menuindex", {"~E", "News|n1"});
   news.AddText("\xE1index", "Heading\r\nlast|line");
@@ -207,10 +223,12 @@ void TextSeeds(const fs::path& dir) {
 }
 
 void CheatSeeds(const fs::path& dir) {
-  const std::string cheats = "mod\ntips\nTipps\nTips\n1\n0\nB\nBeschreibung\nDescription\n"
-                             "file.zbm\nbin\n\nBinary\n2\n0\nM\n\nA description far longer than the row has "
-                             "room for\n\nurl\nL\nLink\n4\n0\nG\nG\nE";
-  for (int c : {0, 1, 2, 3 | 4, 8, 16 | 2, 0x40 | 2}) Write(dir, "cheats" + std::to_string(c), Choice(c) + cheats);
+  const std::string cheats =
+      "mod\ntips\nTipps\nTips\n1\n0\nB\nBeschreibung\nDescription\n"
+      "file.zbm\nbin\n\nBinary\n2\n0\nM\n\nA description far longer than the row has "
+      "room for\n\nurl\nL\nLink\n4\n0\nG\nG\nE";
+  for (int c : {0, 1, 2, 3 | 4, 8, 16 | 2, 0x40 | 2})
+    Write(dir, "cheats" + std::to_string(c), Choice(c) + cheats);
 }
 
 void ViewerSeeds(const fs::path& dir) {
@@ -225,7 +243,8 @@ void ViewerSeeds(const fs::path& dir) {
 // Key bytes (see fuzz_text_viewer_keys), a line end, the text.
 void ViewerKeySeeds(const fs::path& dir) {
   std::string text = "Title line\r\n";
-  for (int k = 0; k < 40; ++k) text += "line " + std::to_string(k) + " " + std::string(k * 3, 'w') + "\r\n";
+  for (int k = 0; k < 40; ++k)
+    text += "line " + std::to_string(k) + " " + std::string(k * 3, 'w') + "\r\n";
   Write(dir, "scroll", std::string("\x01\x01\x05\x05\x04\x03\x03\x02\x07\x06\n", 11) + text);
   Write(dir, "search", std::string("\x0aline\x09\x09\x08\x09\x0a\x00\x00\x00\x09\n", 14) + text);
   Write(dir, "empty", std::string("\x01\x08\x09\x0a\x0b\n", 6));
@@ -251,14 +270,16 @@ void ValueSeeds(const fs::path& dir) {
 }
 
 void OptionSeeds(const fs::path& dir) {
-  const std::string ini = "[Settings]\r\nOutDir=C:\\OUT\\\r\nScreenHeight=50\r\nLanguage=german\r\n"
-                          "ColorScheme=0,0107\r\nSearchPath1=D:\\\r\nPlatform=PSX\r\n";
+  const std::string ini =
+      "[Settings]\r\nOutDir=C:\\OUT\\\r\nScreenHeight=50\r\nLanguage=german\r\n"
+      "ColorScheme=0,0107\r\nSearchPath1=D:\\\r\nPlatform=PSX\r\n";
   Write(dir, "english", std::string("-e -ig") + '\0' + ini);
   Write(dir, "help", "?");
   Write(dir, "dashes", "--help -h");
   Write(dir, "cache", std::string("-cd -cc -b -pal") + '\0' + ini);
-  Write(dir, "outside", std::string("-g -ie") + '\0' +
-                            "[Settings]\r\nOutDir=..\\..\\..\\x\\\r\nSearchPath1=\" > y\r\nPlatform=\r\n");
+  Write(dir, "outside",
+        std::string("-g -ie") + '\0' +
+            "[Settings]\r\nOutDir=..\\..\\..\\x\\\r\nSearchPath1=\" > y\r\nPlatform=\r\n");
 }
 
 }  // namespace

@@ -94,7 +94,6 @@ void SaveScreen(platform::Machine& m, int& saveSlot) {
   m.slotInUse[saveSlot] = true;
 }
 
-
 void DrawBox(platform::Machine& m, DrawBoxArgs& args) {
   if (args.saveSlot >= -1) SaveScreen(m, args.saveSlot);
   if (const FrameChars* f = FrameOf(args.style)) DrawFrame(m, args, *f);

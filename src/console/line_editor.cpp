@@ -84,7 +84,8 @@ bool RunToolbarFromField(platform::Machine& m, state::Cycle& c, int function, in
   return false;
 }
 
-bool ActOnKey(platform::Machine& m, state::Cycle& c, Field& f, int code, int& insertMode, int& exitKey) {
+bool ActOnKey(platform::Machine& m, state::Cycle& c, Field& f, int code, int& insertMode,
+              int& exitKey) {
   switch (code) {
     case key::kEnter: exitKey = key::kEnter; return true;
     case key::kEsc: exitKey = key::kEsc; return true;
@@ -131,8 +132,8 @@ bool ActOnKey(platform::Machine& m, state::Cycle& c, Field& f, int code, int& in
 
 }  // namespace
 
-std::string EditLine(platform::Machine& m, state::Cycle& c, std::string& text, int width, int& exitKey,
-                     int maxLength, int& insertMode) {
+std::string EditLine(platform::Machine& m, state::Cycle& c, std::string& text, int width,
+                     int& exitKey, int maxLength, int& insertMode) {
   Field f;
   f.row = CursorRow(m);
   f.c0 = CursorColumn(m);

@@ -60,7 +60,7 @@ void DrawEntryRow(platform::Machine& m, state::Cycle& c, const ListBrowserArgs& 
     // Index rows have their record in the buffer already: one read per row.
     const int mode = 2 + (selected ? 1 : 0);
     fg = a.FromIndex ? StatusColor(c, c.RecordBuffer[state::record::kStatus], mode, fg)
-                          : EntryColor(m, c, e, mode, fg);
+                     : EntryColor(m, c, e, mode, fg);
   }
   std::string line(1, selected && a.Arrow ? kArrow : ' ');
   if (a.NumberWidth > 0) line += NumberPrefix(e + 1, a.NumberWidth);
@@ -164,14 +164,16 @@ struct QuickMatch {
 
 QuickMatch MatchAt(const std::string& text, const std::string& typed, char ch) {
   const size_t n = typed.size();
-  const bool prefix = platform::EqualAZ(std::string_view(text).substr(0, std::min(n, text.size())), typed);
-  return {prefix, prefix && text.size() > n && platform::EqualAZ(text.substr(n, 1), std::string(1, ch))};
+  const bool prefix =
+      platform::EqualAZ(std::string_view(text).substr(0, std::min(n, text.size())), typed);
+  return {prefix,
+          prefix && text.size() > n && platform::EqualAZ(text.substr(n, 1), std::string(1, ch))};
 }
 
 // The linear scan: from start, the first entry whose next character is ch,
 // stopping at the first entry that does not begin with the typed text.
-int LinearQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
-                      char ch) {
+int LinearQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
+                      const std::string& typed, char ch) {
   for (int e = start; e <= a.Last; ++e) {
     const QuickMatch match = MatchAt(EntryText(c, a, e), typed, ch);
     if (!match.prefix) break;
@@ -186,8 +188,8 @@ int LinearQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start, cons
 // start already begins with the typed text (the names between lie in order
 // between the two). Blanks typed are left to the scan, since a blank is also
 // what pads a name.
-int SortedQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
-                      char ch) {
+int SortedQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
+                      const std::string& typed, char ch) {
   const std::string target = platform::LowerAZ(typed + ch);
   if (target.find(' ') != std::string::npos) return LinearQuickSearch(c, a, start, typed, ch);
   auto below = [&](int e) {
@@ -198,7 +200,8 @@ int SortedQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start, cons
   int low = start, high = a.Last + 1;
   while (low < high) {
     const int mid = low + (high - low) / 2;
-    if (below(mid)) low = mid + 1; else high = mid;
+    if (below(mid)) low = mid + 1;
+    else high = mid;
   }
   if (low > a.Last || !MatchAt(state::EntryName(c, start), typed, ch).prefix) return -1;
   return MatchAt(state::EntryName(c, low), typed, ch).next ? low : -1;
@@ -209,7 +212,8 @@ int SortedQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start, cons
 int QuickSearchEntry(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
                      char ch, bool sorted) {
   if (start > a.Last) return -1;
-  return sorted ? SortedQuickSearch(c, a, start, typed, ch) : LinearQuickSearch(c, a, start, typed, ch);
+  return sorted ? SortedQuickSearch(c, a, start, typed, ch)
+                : LinearQuickSearch(c, a, start, typed, ch);
 }
 
 namespace {

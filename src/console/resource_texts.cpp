@@ -32,7 +32,8 @@ std::string ResourceText(state::Cycle& c, int number, std::string_view defaultTe
     return std::string(defaultText);
   }
   std::string entry(kResourceEntrySize, '\0');
-  if (c.ResourceFile->ReadAt(number * kResourceEntrySize, entry.data(), entry.size()) != entry.size()) {
+  if (c.ResourceFile->ReadAt(number * kResourceEntrySize, entry.data(), entry.size()) !=
+      entry.size()) {
     return std::string(defaultText);
   }
   const auto offset =

@@ -7,8 +7,7 @@
 #include "console/resource_texts.h"
 
 namespace zub::console {
-namespace {
-}
+namespace {}
 
 void ShowWriteError(platform::Machine& m, state::Cycle& c, const std::string& what,
                     const std::string& file, const std::string& reason,

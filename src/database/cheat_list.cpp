@@ -59,25 +59,24 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
   for (const CheatListRow& row : rows) lines.push_back(row.line);
 
   const int F = c.SLang == "G" ? 0 : 1;
-  console::ListBrowserArgs args{
-      .Items = &lines,
-      .NoToolbar = true,
-      .Wait = 0,
-      .First = 0,
-      .Last = static_cast<int>(rows.size()) - 1,
-      .BoxLeft = 1,
-      .BoxTop = kBoxTop,
-      .BoxWidth = 80,
-      .BoxHeight = BoxHeight(m, c, rows.size()),
-      .NormalFg = c.ColorTable[state::color::kCheatList].fg,
-      .NormalBg = c.ColorTable[state::color::kCheatList].bg,
-      .SelectFg = c.ColorTable[state::color::kCheatListSelected].fg,
-      .SelectBg = c.ColorTable[state::color::kCheatListSelected].bg,
-      .Title = CheatListTopLine(name),
-      .Footer = CheatListBottomLine(
-          console::ResourceText(c, 40, "Select the cheat you want to view")),
-      .LeftClickKey = console::key::kEnter,
-      .RightClickKey = console::key::kEsc};
+  console::ListBrowserArgs args{.Items = &lines,
+                                .NoToolbar = true,
+                                .Wait = 0,
+                                .First = 0,
+                                .Last = static_cast<int>(rows.size()) - 1,
+                                .BoxLeft = 1,
+                                .BoxTop = kBoxTop,
+                                .BoxWidth = 80,
+                                .BoxHeight = BoxHeight(m, c, rows.size()),
+                                .NormalFg = c.ColorTable[state::color::kCheatList].fg,
+                                .NormalBg = c.ColorTable[state::color::kCheatList].bg,
+                                .SelectFg = c.ColorTable[state::color::kCheatListSelected].fg,
+                                .SelectBg = c.ColorTable[state::color::kCheatListSelected].bg,
+                                .Title = CheatListTopLine(name),
+                                .Footer = CheatListBottomLine(console::ResourceText(
+                                    c, 40, "Select the cheat you want to view")),
+                                .LeftClickKey = console::key::kEnter,
+                                .RightClickKey = console::key::kEsc};
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.Result < 0) return;

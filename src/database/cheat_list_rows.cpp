@@ -59,8 +59,7 @@ struct Mark {
 
 // The language mark and row letter: the cheat's own letter when both languages
 // are wanted, else the entry's only language, else E and G for a two-row cheat.
-Mark LanguageMark(const state::Cycle& c, const std::string& letter, bool twoRow,
-                  int languageMode) {
+Mark LanguageMark(const state::Cycle& c, const std::string& letter, bool twoRow, int languageMode) {
   const bool both = c.Language == "B";
   if (both && (letter == "E" || letter == "G")) return {" (" + letter + ")", "", letter, ""};
   if (languageMode == 1 || languageMode == 2) {

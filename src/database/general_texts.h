@@ -50,8 +50,7 @@ int64_t TextMemberEnd(platform::File& module, int32_t position, int32_t size);
 // The menu of moduleName ("news.zbm", kind 1, or "support.zbm", kind 0) in the
 // game list's place until Esc; a chosen item opens as a text cheat. A missing
 // module or menu shows nothing.
-void ShowMenuIndex(platform::Machine& m, state::Cycle& c, const std::string& moduleName,
-                   int kind);
+void ShowMenuIndex(platform::Machine& m, state::Cycle& c, const std::string& moduleName, int kind);
 
 // Formats the patch list of moduleName into "~zub_vw.tmp" in WorkDir and shows it
 // in the viewer; Esc during the formatting returns without showing it. The file

@@ -44,8 +44,7 @@ void OpenItem(platform::Machine& m, state::Cycle& c, const std::string& moduleNa
 
 }  // namespace
 
-void ShowMenuIndex(platform::Machine& m, state::Cycle& c, const std::string& moduleName,
-                   int kind) {
+void ShowMenuIndex(platform::Machine& m, state::Cycle& c, const std::string& moduleName, int kind) {
   const auto menu = ReadMenu(m, c, moduleName);
   if (!menu) return;
   const std::vector<MenuItem>& items = *menu;

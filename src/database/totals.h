@@ -19,9 +19,8 @@ namespace zub::database {
 // screen meanwhile. False when the user stopped it with Esc (nothing written),
 // the index module is found nowhere (reported in a message box) or the view
 // file cannot be written.
-[[nodiscard]]
-bool WriteTotals(platform::Machine& m, state::Cycle& c, const std::string& indexModuleName,
-                 const std::string& viewFile);
+[[nodiscard]] bool WriteTotals(platform::Machine& m, state::Cycle& c,
+                               const std::string& indexModuleName, const std::string& viewFile);
 
 // WriteTotals into "~zub_vw.tmp" in WorkDir, the table in the text viewer, and
 // the file deleted afterwards.

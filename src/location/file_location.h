@@ -14,7 +14,8 @@ namespace zub::location {
 // `name` becomes the path found and notFound 0. Not found: `name` becomes "" and
 // notFound 1; when notFound was 1 on entry the user is asked whether to go on,
 // and the answer no ends the program (throws ProgramExit). skip 1 returns at once.
-void FindFile(platform::Machine& m, state::Cycle& c, std::string& name, int& notFound, int skip = 0);
+void FindFile(platform::Machine& m, state::Cycle& c, std::string& name, int& notFound,
+              int skip = 0);
 
 // A quiet FindFile: the path found, or "".
 std::string LocateFile(platform::Machine& m, state::Cycle& c, std::string name);

@@ -45,13 +45,13 @@ bool OpenScratchFile(platform::Machine& m, state::Cycle& c) {
 
 void Warn(platform::Machine& m, state::Cycle& c, std::string text) {
   console::MessageBoxArgs box{.text = std::move(text),
-                     .foreground = c.ColorTable[state::color::kAlert].fg,
-                     .background = c.ColorTable[state::color::kAlert].bg,
-                     .style = 2,
-                     .width = 60,
-                     .mode = console::MessageBoxMode::OneKey,
-                     .title = "*** WARNING - FILE MISSING ***",
-                     .footer = "Press any key to continue"};
+                              .foreground = c.ColorTable[state::color::kAlert].fg,
+                              .background = c.ColorTable[state::color::kAlert].bg,
+                              .style = 2,
+                              .width = 60,
+                              .mode = console::MessageBoxMode::OneKey,
+                              .title = "*** WARNING - FILE MISSING ***",
+                              .footer = "Press any key to continue"};
   console::MessageBox(m, c, box);
 }
 
@@ -89,7 +89,8 @@ void CollectTexts(const std::string& data, std::string& index, std::string& text
 
 // The member's bytes up to the end of the module file, or "" when the member is
 // missing or its header does not match.
-std::string ReadResourceMember(platform::Machine& m, state::Cycle& c, const std::string& modulePath) {
+std::string ReadResourceMember(platform::Machine& m, state::Cycle& c,
+                               const std::string& modulePath) {
   const int32_t offset = Member(c, modulePath, "zub98dos.res");
   if (offset <= 0) return "";
   auto module = platform::File::Open(m.drives, modulePath, platform::OpenMode::ReadBinary);
@@ -200,7 +201,7 @@ void LoadResourceTexts(platform::Machine& m, state::Cycle& c) {
   static_cast<void>(c.ResourceFile->WriteAt(0, index.data(), index.size()));
   if (!c.ResourceFile->Flush()) {
     console::ShowWriteError(m, c, "The interface texts", c.WorkDir + "~zub_res.tmp",
-                   c.ResourceFile->WriteError(), "They are kept in memory.");
+                            c.ResourceFile->WriteError(), "They are kept in memory.");
   }
 }
 
@@ -210,15 +211,17 @@ void SetupScreenFont(platform::Machine& m, state::Cycle& c) {
   const std::string glyphs = FindFont(m, c, source) ? ReadFont(m, c, source) : "";
   if (glyphs.empty()) {
     Warn(m, c,
-         console::ResourceText(c, 130,
-                      "Warning! Data file 'ZUB98DOS.ZBM' not found! You won't have the 33 line "
-                      "mode, but 43 line mode instead. This looks horrible, so: Please install "
-                      "the data file as soon as possible."));
+         console::ResourceText(
+             c, 130,
+             "Warning! Data file 'ZUB98DOS.ZBM' not found! You won't have the 33 line "
+             "mode, but 43 line mode instead. This looks horrible, so: Please install "
+             "the data file as soon as possible."));
     console::SetTextMode(m, 43);
     c.ScreenHeight = 43;
     return;
   }
-  console::LoadTextFont(m, std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
+  console::LoadTextFont(m,
+                        std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
   SetFontPalette(m, c);
   c.ScreenHeight = 33;
 }

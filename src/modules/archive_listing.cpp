@@ -29,8 +29,8 @@ std::string RightAligned(uint32_t n) {
   return text;
 }
 
-std::string ListingLine(const std::string& name, uint32_t unpacked, uint32_t packed,
-                        uint32_t time, uint32_t date) {
+std::string ListingLine(const std::string& name, uint32_t unpacked, uint32_t packed, uint32_t time,
+                        uint32_t date) {
   char when[40];
   std::snprintf(when, sizeof when, "%02u-%02u-%04u %c %02u:%02u:%02u", date & 31, (date >> 5) & 15,
                 (date >> 9) + 1980, kFrame, time >> 11, (time >> 5) & 63, (time & 31) * 2);

@@ -30,15 +30,17 @@ constexpr bool CodesAreValid() {
   }
   return true;
 }
-static_assert(CodesAreValid(), "every archive password code, unmasked, must be printable ASCII "
-                               "without blank or double quote");
+static_assert(CodesAreValid(),
+              "every archive password code, unmasked, must be printable ASCII "
+              "without blank or double quote");
 
 }  // namespace
 
 std::string ArchivePassword() {
   std::string password(kArchivePasswordLength, '\0');
   for (int i = 0; i < kArchivePasswordLength; ++i) {
-    password[static_cast<size_t>(i)] = static_cast<char>(kMaskedCodes[static_cast<size_t>(i)] ^ kMask);
+    password[static_cast<size_t>(i)] =
+        static_cast<char>(kMaskedCodes[static_cast<size_t>(i)] ^ kMask);
   }
   return password;
 }

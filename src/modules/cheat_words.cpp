@@ -97,7 +97,8 @@ std::string FirstSpellingInFile(const platform::DriveMap& drives, const std::str
         bool same = true;
         for (size_t w = 0; w < n && same; ++w) same = words[at + w].folded == term.words[w];
         if (!same) continue;
-        return platform::LowerAZ(line.substr(words[at].begin, words[at + n - 1].end - words[at].begin));
+        return platform::LowerAZ(
+            line.substr(words[at].begin, words[at + n - 1].end - words[at].begin));
       }
     }
   }

@@ -12,7 +12,7 @@
 namespace zub::modules {
 namespace {
 
-constexpr int64_t kBarBlockSize = 16384;   // the bar moves on after each of these
+constexpr int64_t kBarBlockSize = 16384;      // the bar moves on after each of these
 constexpr int64_t kQuietBlockSize = 1 << 20;  // without a bar: few, large reads
 constexpr int kBarColumn = 30;
 constexpr int kBarWidth = 30;

@@ -78,9 +78,8 @@ bool IsModuleMagic(std::string_view name) { return IsModuleMagicName(name); }
 
 bool VisitDirectory(platform::File& module,
                     const std::function<bool(const DirectoryEntry&)>& visit) {
-  return WalkDirectory(module, [&visit](const uint8_t* p, int64_t offset) {
-    return visit(ParseEntry(p, offset));
-  });
+  return WalkDirectory(
+      module, [&visit](const uint8_t* p, int64_t offset) { return visit(ParseEntry(p, offset)); });
 }
 
 std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name) {
@@ -148,8 +147,8 @@ void ReadCheatList(platform::Machine& m, state::Cycle& c, const std::string& mod
 
   const int wanted = std::min(count, kCheatRows);
   int r = 0;
-  if (int64_t start = int64_t{position} - 2; start >= 0 && start < module->Size() &&
-                                             module->Seek(start)) {
+  if (int64_t start = int64_t{position} - 2;
+      start >= 0 && start < module->Size() && module->Seek(start)) {
     for (;;) {
       for (int field = 0; field < kCheatFields; ++field) {
         std::string& line = c.CheatTable[r][field];

@@ -31,7 +31,9 @@ void ShowError(platform::Machine& m, state::Cycle& c, std::string text, std::str
   slot = {box.foreground, box.background};
 }
 
-std::string BugTitle(state::Cycle& c) { return console::ResourceText(c, 119, "*** BUG IN ZBM ***"); }
+std::string BugTitle(state::Cycle& c) {
+  return console::ResourceText(c, 119, "*** BUG IN ZBM ***");
+}
 std::string ErrorTitle(state::Cycle& c) { return console::ResourceText(c, 100, "*** ERROR ***"); }
 
 bool HasControlCharacter(std::string_view name) {
@@ -47,11 +49,11 @@ std::string CheatHeading(state::Cycle& c, int entryNumber, const std::string& ti
 
 void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string& moduleFile) {
   using console::ResourceText;
-  std::string text = ResourceText(c, 101, "Module '") + moduleFile +
-                     ResourceText(c, 102, "' not found!") + kLineBreak +
-                     ResourceText(c, 103, "") + kLineBreak +
-                     ResourceText(c, 104, "This module is needed in order to complete the by you requested") +
-                     kLineBreak + ResourceText(c, 105, "operation. Please install this module.");
+  std::string text =
+      ResourceText(c, 101, "Module '") + moduleFile + ResourceText(c, 102, "' not found!") +
+      kLineBreak + ResourceText(c, 103, "") + kLineBreak +
+      ResourceText(c, 104, "This module is needed in order to complete the by you requested") +
+      kLineBreak + ResourceText(c, 105, "operation. Please install this module.");
   ShowError(m, c, std::move(text), ErrorTitle(c), -1);
 }
 
@@ -157,16 +159,15 @@ void OpenCheat(platform::Machine& m, state::Cycle& c, std::string& moduleFile,
   switch (kind) {
     case kBinaryCheat:
     case kHtmlCheat:
-      if (!IsPlainFolderName(dataName)) return ShowCheatNotFound(m, c, dataName, entryNumber, moduleFile);
+      if (!IsPlainFolderName(dataName))
+        return ShowCheatNotFound(m, c, dataName, entryNumber, moduleFile);
       return ExtractCheatFolder(m, c, path, dataName, title, description, entryNumber);
-    case kHyperlinkCheat:
-      return ShowHyperlink(m, c, dataName, title, description, entryNumber);
+    case kHyperlinkCheat: return ShowHyperlink(m, c, dataName, title, description, entryNumber);
     case kTextCheat:
     case kNoteCheat:
     case kScrollingCheat:
       return OpenTextCheat(m, c, path, moduleFile, dataName, kind, title, language, entryNumber);
-    default:
-      return ShowUnknownType(m, c, type);
+    default: return ShowUnknownType(m, c, type);
   }
 }
 

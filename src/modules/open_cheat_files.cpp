@@ -60,8 +60,8 @@ std::string ConfirmationText(platform::Machine& m, state::Cycle& c, const std::s
 }
 
 bool Confirmed(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
-               const std::string& folder, const std::string& title,
-               const std::string& description, int entryNumber) {
+               const std::string& folder, const std::string& title, const std::string& description,
+               int entryNumber) {
   return ShowCheatBox(m, c, ConfirmationText(m, c, modulePath, folder, description),
                       console::MessageBoxMode::Confirm, CheatHeading(c, entryNumber, title),
                       console::ResourceText(c, 23, "Press Enter to extract or Esc to abort")) == 1;

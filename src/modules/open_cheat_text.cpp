@@ -170,9 +170,10 @@ Written WriteViewerText(platform::Machine& m, state::Cycle& c, const TextSource&
 bool CopyWholeFile(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& scratch) {
   location::DeleteIfExists(m.drives, scratch);
-  RunCommand(m, c, CommandCall{.name = "copy",
-                               .args = {PathArgument(modulePath), PathArgument(scratch)},
-                               .redirect = "nul"});
+  RunCommand(m, c,
+             CommandCall{.name = "copy",
+                         .args = {PathArgument(modulePath), PathArgument(scratch)},
+                         .redirect = "nul"});
   return platform::FileLength(m.drives, scratch).has_value();
 }
 
@@ -195,8 +196,7 @@ void OpenTextCheat(platform::Machine& m, state::Cycle& c, const std::string& mod
       case Written::NoText: return ShowNoText(m, c);
       case Written::Refused:
         // A part of the text must not pass for all of it.
-        return console::ShowWriteError(m, c, "The text", scratch, reason,
-                                       "It is not shown.");
+        return console::ShowWriteError(m, c, "The text", scratch, reason, "It is not shown.");
     }
   }
   if (type == kScrollingCheat) {

@@ -11,13 +11,13 @@ namespace zub::modules {
 namespace {
 
 constexpr int kScrollRows = 25;
-constexpr int kSteps = 16;              // pixel lines of a text row
-constexpr int kTextRows = 23;           // the newest line shows on row 23, row 24 stays blank
-constexpr int kBlankLinesToEnd = 25;    // after the text: blank lines until it has left
+constexpr int kSteps = 16;            // pixel lines of a text row
+constexpr int kTextRows = 23;         // the newest line shows on row 23, row 24 stays blank
+constexpr int kBlankLinesToEnd = 25;  // after the text: blank lines until it has left
 constexpr int kLineWidth = 78;
 constexpr int kShownPage = 0;
 constexpr int kDrawPage = 7;
-constexpr double kClockSlack = 1e-6;    // the clock's rounding, so no wait can stall
+constexpr double kClockSlack = 1e-6;  // the clock's rounding, so no wait can stall
 
 // The delay in hundredths of a second, so that "+" and "-" never drift.
 struct Speed {

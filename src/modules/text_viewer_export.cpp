@@ -98,9 +98,8 @@ void ExportText(platform::Machine& m, state::Cycle& c, const std::string& file,
     ShowError(m, c, "\rNot a usable file name:\r" + target + "\r");
     return;
   }
-  const CommandCall copy{.name = "copy",
-                         .args = {PathArgument(file), PathArgument(target)},
-                         .redirect = "nul"};
+  const CommandCall copy{
+      .name = "copy", .args = {PathArgument(file), PathArgument(target)}, .redirect = "nul"};
   if (RunOutOfSight(m, c, copy) != 0) {
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;

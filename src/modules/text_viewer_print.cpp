@@ -34,7 +34,8 @@ void ShowPrinterError(platform::Machine& m, state::Cycle& c) {
   for (int k = 0; k < 5; ++k) text += console::ResourceText(c, 140 + k, kDefaults[k]) + "\r";
   // A printer that is not selected is one the host was never told of.
   if ((console::PrinterStatus(m) & 0x10) == 0) {
-    text += "\r" + console::ResourceText(c, 545, "To print, set ZUB98_PRINTER to a file or to |lpr.") +
+    text += "\r" +
+            console::ResourceText(c, 545, "To print, set ZUB98_PRINTER to a file or to |lpr.") +
             "\r";
   }
   const auto colors = c.ColorTable[state::color::kAlert];

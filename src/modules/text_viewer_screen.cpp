@@ -125,8 +125,7 @@ ViewRow BuildViewRow(platform::File* file, const ViewerState& s, int i) {
   return row;
 }
 
-void DrawViewer(platform::Machine& m, state::Cycle& c, platform::File* file,
-                const ViewerState& s) {
+void DrawViewer(platform::Machine& m, state::Cycle& c, platform::File* file, const ViewerState& s) {
   DrawTitle(m, c);
   for (int r = 0; r < s.rows - 2; ++r)
     DrawTextRow(m, c, s, BuildViewRow(file, s, s.top + r), r + 2);

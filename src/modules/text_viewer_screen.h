@@ -36,8 +36,7 @@ struct ViewRow {
 // file; without a file every row is blank.
 ViewRow BuildViewRow(platform::File* file, const ViewerState& s, int i);
 
-void DrawViewer(platform::Machine& m, state::Cycle& c, platform::File* file,
-                const ViewerState& s);
+void DrawViewer(platform::Machine& m, state::Cycle& c, platform::File* file, const ViewerState& s);
 
 // The progress count shown while the index is built.
 void ShowIndexProgress(platform::Machine& m, state::Cycle& c, int count);

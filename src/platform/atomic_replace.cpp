@@ -21,8 +21,8 @@ namespace {
 bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                         offset + static_cast<off_t>(done));
+    ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -148,7 +148,7 @@ bool CopyFileReplacing(const DriveMap& drives, std::string_view source, std::str
   auto to = ToHostPath(drives, target);
   if (!from || !to) return false;
   std::optional<mode_t> mode;
-  if (struct stat st {}; ::lstat(to->c_str(), &st) == 0) {
+  if (struct stat st{}; ::lstat(to->c_str(), &st) == 0) {
     // Nothing is written where a link points, nor is the link put aside.
     if (!S_ISREG(st.st_mode)) return false;
     mode = st.st_mode & 07777;
@@ -194,7 +194,7 @@ bool ReplaceFileContents(const DriveMap& drives, std::string_view target, std::s
     if (!ec) host = resolved;
   }
   std::optional<mode_t> mode;
-  if (struct stat st {}; ::stat(host->c_str(), &st) == 0) {
+  if (struct stat st{}; ::stat(host->c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
       if (reason) *reason = "not a file";
       return false;

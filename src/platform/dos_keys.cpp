@@ -27,8 +27,8 @@ ScanCodes FunctionKeyScanCodes(int n) {
   if (n == 11) return {133, 135, 137, 139};
   if (n == 12) return {134, 136, 138, 140};
   auto i = static_cast<uint8_t>(n - 1);
-  return {static_cast<uint8_t>(59 + i), static_cast<uint8_t>(84 + i),
-          static_cast<uint8_t>(94 + i), static_cast<uint8_t>(104 + i)};
+  return {static_cast<uint8_t>(59 + i), static_cast<uint8_t>(84 + i), static_cast<uint8_t>(94 + i),
+          static_cast<uint8_t>(104 + i)};
 }
 
 std::optional<int> AltScanCode(char ch) {
@@ -44,9 +44,7 @@ std::optional<int> AltScanCode(char ch) {
   return std::nullopt;
 }
 
-std::string ExtendedKey(int scanCode) {
-  return std::string(1, '\0') + static_cast<char>(scanCode);
-}
+std::string ExtendedKey(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
 std::string ModifiedKey(ScanCodes codes, bool shift, bool ctrl, bool alt) {
   if (alt) return ExtendedKey(codes.alt);

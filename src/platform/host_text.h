@@ -23,9 +23,8 @@ std::string ToHostText(std::string_view cp437, HostCharset charset);
 // it right; nothing to do for CP437. The file is replaced whole, never left half
 // converted; `scratchDirectory` takes the scratch copy when the file's own
 // directory cannot. False when it could not be rewritten.
-[[nodiscard]]
-bool ConvertFileToHostText(const DriveMap& drives, std::string_view dosPath,
-                           std::string_view scratchDirectory);
+[[nodiscard]] bool ConvertFileToHostText(const DriveMap& drives, std::string_view dosPath,
+                                         std::string_view scratchDirectory);
 
 // A file name as typed (CP437): "/dir/file" and "~/file" are host paths and come
 // back in their DOS form ("~" is the home directory); anything else is a DOS name

@@ -18,9 +18,9 @@ namespace zub::platform {
 
 // The mouse driver emulated from the backend's events (INT 33h).
 struct MouseDriver {
-  int x = 0, y = 0;        // pointer in driver units
-  int buttons = 0;         // held buttons
-  int showCount = -1;      // the pointer is shown while this is 0 or more
+  int x = 0, y = 0;    // pointer in driver units
+  int buttons = 0;     // held buttons
+  int showCount = -1;  // the pointer is shown while this is 0 or more
   int xMin = 0, xMax = 639;
   int yMin = 0, yMax = 199;
 };
@@ -45,8 +45,8 @@ struct Machine {
   DriveMap drives;
 
   // Console toolkit state kept for the whole run.
-  std::array<bool, 7> slotInUse{};         // save slots on pages 2-6
-  std::array<int, 3> mouseHeld{};          // left, right, middle held at the last poll
+  std::array<bool, 7> slotInUse{};  // save slots on pages 2-6
+  std::array<int, 3> mouseHeld{};   // left, right, middle held at the last poll
   MouseLastState mouseLast;
 
   // Settings a save could not write to the settings file (section and key in

@@ -49,10 +49,10 @@ struct VirtualScreen {
 
   uint8_t attr = 0x07;  // colours of later writes
 
-  std::array<uint8_t, 16> palette{};    // attribute palette registers, values 0-63
-  std::array<DacColor, 256> dac{};      // DAC registers
-  int rowScan = 0;                      // CRTC preset row scan, 0-15
-  std::vector<uint8_t> font;            // 3072 bytes once a font is loaded
+  std::array<uint8_t, 16> palette{};  // attribute palette registers, values 0-63
+  std::array<DacColor, 256> dac{};    // DAC registers
+  int rowScan = 0;                    // CRTC preset row scan, 0-15
+  std::vector<uint8_t> font;          // 3072 bytes once a font is loaded
 
   // Grows with every change that can alter what is shown, so a backend presents
   // only when something changed.

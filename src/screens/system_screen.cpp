@@ -21,18 +21,13 @@ constexpr int kScreenWidth = 80;
 // The logos in '#' and ' ', drawn with the full block: the product's name with
 // its edition digits (34 columns) and the suffix after the hyphen (20 columns).
 constexpr std::array<std::string_view, 5> kNameLogo = {
-    "###### ##  ## #####  ###### ######",
-    "   ##  ##  ## ##  ## ##  ## ##  ##",
-    "  ##   ##  ## #####  ######  #### ",
-    " ##    ##  ## ##  ##     ## ##  ##",
+    "###### ##  ## #####  ###### ######", "   ##  ##  ## ##  ## ##  ## ##  ##",
+    "  ##   ##  ## #####  ######  #### ", " ##    ##  ## ##  ##     ## ##  ##",
     "###### ###### #####  ###### ######",
 };
 constexpr std::array<std::string_view, 5> kSuffixLogo = {
-    "#####   ####   #####",
-    "##  ## ##  ## ##    ",
-    "##  ## ##  ##  #### ",
-    "##  ## ##  ##     ##",
-    "#####   ####  ##### ",
+    "#####   ####   #####", "##  ## ##  ## ##    ", "##  ## ##  ##  #### ",
+    "##  ## ##  ##     ##", "#####   ####  ##### ",
 };
 static_assert(std::all_of(kNameLogo.begin(), kNameLogo.end(),
                           [](std::string_view row) { return row.size() == 34; }));

@@ -20,8 +20,8 @@ using console::ResourceText;
 
 // A list of the selections: screen saved and restored, no toolbar, the colours
 // of the choice lists (written back afterwards). Returns the result.
-int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& items,
-               int selected, int row, int height, std::string title, std::string footer) {
+int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& items, int selected,
+               int row, int height, std::string title, std::string footer) {
   console::ListBrowserArgs list{.Items = &items,
                                 .NoToolbar = true,
                                 .Wait = 0,

@@ -14,9 +14,9 @@
 namespace zub::shell {
 namespace {
 
-using state::Cycle;
 using console::ResourceText;
 using platform::Machine;
+using state::Cycle;
 
 constexpr int kBoxColumn = 10;
 constexpr int kBoxRow = 2;
@@ -41,8 +41,9 @@ void DrawSlotList(Machine& m, Cycle& c) {
   const std::string example = ResourceText(c, 227, "Example");
   for (int s = 0; s < kEditableSlots; ++s) {
     UseSlot(m, c, state::color::kChoiceList);
-    console::WriteClipped(m, 4 + s, kTextColumn,
-                          std::to_string(s) + ". " + console::PadOrCut(ResourceText(c, 235 + s, ""), 47));
+    console::WriteClipped(
+        m, 4 + s, kTextColumn,
+        std::to_string(s) + ". " + console::PadOrCut(ResourceText(c, 235 + s, ""), 47));
     UseSlot(m, c, s);
     console::WriteClipped(m, 4 + s, kExampleEnd - static_cast<int>(example.size()) + 1, example);
   }

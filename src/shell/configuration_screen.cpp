@@ -18,9 +18,9 @@
 namespace zub::shell {
 namespace {
 
-using state::Cycle;
 using console::ResourceText;
 using platform::Machine;
+using state::Cycle;
 
 constexpr int kBoxColumn = 10;
 constexpr int kBoxRow = 4;
@@ -187,13 +187,11 @@ void SaveSettings(Machine& m, Cycle& c) {
   // Looking the file up across the search paths gives each its final backslash,
   // the form in which they are saved.
   location::LocateFile(m, c, c.SettingsFileName);
-  IniValues values{{"Language", c.Language},
-                   {"SLang", c.SLang},
-                   {"Platform", c.Platform},
-                   {"ScreenHeight", NumberValue(c.ScreenHeight)},
-                   {"Mouse", NumberValue(c.Mouse)},
-                   {"OutDir", c.OutDir}};
-  for (int k = 1; k <= 5; ++k) values.emplace_back("SearchPath" + std::to_string(k), c.SearchPaths[k]);
+  IniValues values{{"Language", c.Language},        {"SLang", c.SLang},
+                   {"Platform", c.Platform},        {"ScreenHeight", NumberValue(c.ScreenHeight)},
+                   {"Mouse", NumberValue(c.Mouse)}, {"OutDir", c.OutDir}};
+  for (int k = 1; k <= 5; ++k)
+    values.emplace_back("SearchPath" + std::to_string(k), c.SearchPaths[k]);
   values.emplace_back("ViewTyp", NumberValue(c.ViewTyp));
   values.emplace_back("ViewTypSearch", c.ViewTypSearch);
   values.emplace_back("ColorScheme", ColorSchemeText(c));
@@ -216,7 +214,8 @@ void MarkRestart(Machine& m, Cycle& c) {
 // The first row whose key is the current platform; "(?)" stands for row 0.
 int PlatformRow(const Cycle& c) {
   for (int i = 0; i < c.PlatformCount; ++i) {
-    if (platform::EqualAZ(c.PlatformTable[i][0], c.Platform) || c.Platform == kUnknownPlatform) return i;
+    if (platform::EqualAZ(c.PlatformTable[i][0], c.Platform) || c.Platform == kUnknownPlatform)
+      return i;
   }
   return -1;
 }

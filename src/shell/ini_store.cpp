@@ -139,7 +139,7 @@ void RemoveIniScratch(platform::Machine& m, state::Cycle& c, const std::string& 
   if (path.empty()) path = file;
   if (auto host = platform::ToHostPath(m.drives, path)) {
     location::DeleteIfExists(m.drives,
-                            platform::ToDosPath(m.drives, host->parent_path() / kScratchName));
+                             platform::ToDosPath(m.drives, host->parent_path() / kScratchName));
   }
   // Where earlier saves made it when the settings file's directory took none.
   for (const std::string& dir : {c.SharedWorkDir, c.WorkDir}) {

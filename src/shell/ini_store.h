@@ -30,12 +30,13 @@ using IniValues = std::vector<std::pair<std::string, std::string>>;  // key, val
 // the file is then as it was, and the values are kept as unsaved for the rest of
 // the run.
 [[nodiscard]] bool IniWriteAll(platform::Machine& m, state::Cycle& c, const std::string& file,
-                 const std::string& section, const IniValues& values,
-                 std::string* reason = nullptr);
+                               const std::string& section, const IniValues& values,
+                               std::string* reason = nullptr);
 
 // Sets `key` in `section` to `value`, adding what is missing.
 [[nodiscard]] bool IniWrite(platform::Machine& m, state::Cycle& c, const std::string& file,
-              const std::string& section, const std::string& key, const std::string& value);
+                            const std::string& section, const std::string& key,
+                            const std::string& value);
 
 // Removes a scratch copy that a save cut short left beside `file` or in the
 // work directory.

@@ -23,8 +23,8 @@
 namespace zub::shell {
 namespace {
 
-using state::Cycle;
 using platform::Machine;
+using state::Cycle;
 
 // The selection and top row of the game list, kept from one pass of the main
 // loop to the next (and so across a return from the cheat list).
@@ -155,8 +155,7 @@ void ExitScreen(Machine& m, Cycle& c) {
   console::ClearScreen(m);
   const std::string notice = state::kMakerNotice;
   for (const std::string& line :
-       {std::string("Thank you for using ZUB98-DOS ") + state::kVersion +
-            state::kCompatibilityNote,
+       {std::string("Thank you for using ZUB98-DOS ") + state::kVersion + state::kCompatibilityNote,
         std::string(), notice, std::string(), std::string("ZUB98 CRC library v1.0"),
         std::string("ZUB98 common functions library v1.0"), std::string(), notice, std::string(),
         std::string("Did you find a bug or do you have a suggestion? Please e-mail me:"),

@@ -15,8 +15,8 @@ int RunProgram(platform::Machine& m, const std::string& commandLine);
 
 // The work files deleted at the end of the program, in WorkDir.
 inline constexpr const char* kWorkFiles[] = {"~zub_idx.tmp", "~zub_res.tmp", "~zub_usr.tmp",
-                                            "~zub_vw.tmp",  "~zub_dir.tmp", "~zub_zbu.bat",
-                                            "~zub_txi.tmp"};
+                                             "~zub_vw.tmp",  "~zub_dir.tmp", "~zub_zbu.bat",
+                                             "~zub_txi.tmp"};
 
 // Shows the exit screen (80 by 25) and deletes the work files of c.
 void ExitScreen(platform::Machine& m, state::Cycle& c);

@@ -22,8 +22,8 @@
 namespace zub::shell {
 namespace {
 
-using state::Cycle;
 using platform::Machine;
+using state::Cycle;
 
 constexpr const char* kSection = "Settings";
 
@@ -174,7 +174,8 @@ bool ApplyOptions(Cycle& c, const std::string& line) {
 // "index.zbm" here): its name with "tmp" for the last three characters.
 void ClearIndexCache(Machine& m, Cycle& c) {
   const std::string& module = c.IndexModuleName;
-  std::string cache = c.SharedWorkDir + module.substr(0, module.size() >= 3 ? module.size() - 3 : 0) + "tmp";
+  std::string cache =
+      c.SharedWorkDir + module.substr(0, module.size() >= 3 ? module.size() - 3 : 0) + "tmp";
   location::DeleteIfExists(m.drives, location::LocateFile(m, c, cache));
 }
 

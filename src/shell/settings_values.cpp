@@ -32,7 +32,8 @@ int LeadingNumber(std::string_view text) {
     number += text[at++];
     TakeDigits(text, at, number);
   }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E' || text[at] == 'd' || text[at] == 'D')) {
+  if (at < text.size() &&
+      (text[at] == 'e' || text[at] == 'E' || text[at] == 'd' || text[at] == 'D')) {
     std::string exponent = "e";
     size_t e = at + 1;
     if (e < text.size() && (text[e] == '-' || text[e] == '+')) exponent += text[e++];

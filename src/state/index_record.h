@@ -27,7 +27,7 @@ constexpr int kLanguage = 69;
 constexpr int kCount = 70;
 }  // namespace record
 
-std::string RecordName(const IndexRecordBytes& r);  // trailing spaces removed
+std::string RecordName(const IndexRecordBytes& r);               // trailing spaces removed
 void SetRecordName(IndexRecordBytes& r, std::string_view name);  // padded or cut to 63
 int32_t RecordInt32(const IndexRecordBytes& r, int offset);
 void SetRecordInt32(IndexRecordBytes& r, int offset, int32_t value);

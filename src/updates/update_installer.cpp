@@ -22,9 +22,9 @@
 namespace zub::updates {
 namespace {
 
-using state::Cycle;
 using console::ResourceText;
 using platform::Machine;
+using state::Cycle;
 
 constexpr int kDrives = 26;
 constexpr int kMaxDirectories = 1500;
@@ -91,10 +91,11 @@ std::vector<std::string> DirectoryList(Machine& m, Cycle& c, const std::string& 
   console::DrawBox(m, box);
   console::WriteClipped(m, 10, 25, ResourceText(c, 62, "Please wait while loading..."));
   const std::string listing = c.WorkDir + kListingFile;
-  modules::RunCommand(m, c, modules::CommandCall{.name = "dir",
-                                                 .args = {"/-w/-p/s/ad/b", drive},
-                                                 .redirect = listing,
-                                                 .sortOutput = true});
+  modules::RunCommand(m, c,
+                      modules::CommandCall{.name = "dir",
+                                           .args = {"/-w/-p/s/ad/b", drive},
+                                           .redirect = listing,
+                                           .sortOutput = true});
   console::RestoreScreen(m, box.saveSlot);
 
   std::vector<std::string> entries = {drive};
@@ -118,11 +119,13 @@ std::string WithDriveLetter(std::string text, char letter) {
 void ShowUnmappedDrive(Machine& m, Cycle& c, char letter) {
   console::MessageBoxArgs box{
       .text = "\r" +
-              WithDriveLetter(ResourceText(c, 546, "Drive %: is not mapped to a folder of this computer."),
-                              letter) +
+              WithDriveLetter(
+                  ResourceText(c, 546, "Drive %: is not mapped to a folder of this computer."),
+                  letter) +
               "\r" +
-              WithDriveLetter(ResourceText(c, 547, "Set ZUB98_DRIVE_% to a folder, e.g. "
-                                                   "ZUB98_DRIVE_%=/media/floppy"),
+              WithDriveLetter(ResourceText(c, 547,
+                                           "Set ZUB98_DRIVE_% to a folder, e.g. "
+                                           "ZUB98_DRIVE_%=/media/floppy"),
                               letter) +
               "\r",
       .foreground = c.ColorTable[state::color::kAlert].fg,
@@ -136,8 +139,8 @@ void ShowUnmappedDrive(Machine& m, Cycle& c, char letter) {
 // A directory name the batch file cannot carry, in an error box.
 void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
   console::MessageBoxArgs box{
-      .text = "\rThis directory name cannot be handed to the extractor safely:\r" + directory +
-              "\r",
+      .text =
+          "\rThis directory name cannot be handed to the extractor safely:\r" + directory + "\r",
       .foreground = c.ColorTable[state::color::kAlert].fg,
       .background = c.ColorTable[state::color::kAlert].bg,
       .title = ResourceText(c, 100, "*** ERROR ***"),
@@ -215,8 +218,8 @@ void ReportSkippedEntries(Machine& m, const std::string& directory) {
 // The batch file on a cleared screen, its output left there until a key.
 void RunBatch(Machine& m, Cycle& c, const UpdateBatch& batch) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
-  console::DrawBoxArgs whole{.width = 80, .height = rows, .style = 2, .foreground = 0,
-                             .background = 0, .saveSlot = -1};
+  console::DrawBoxArgs whole{
+      .width = 80, .height = rows, .style = 2, .foreground = 0, .background = 0, .saveSlot = -1};
   console::DrawBox(m, whole);
   console::SetColor(m, 7, 0);
   console::ClearScreen(m);

@@ -27,7 +27,8 @@ TEST(RunCommand, PrintsAtTheCursorOneLinePerLineAndHidesRedirectedOutput) {
 
   // The text-member line: the password goes to the extractor and nowhere else.
   dir.write("m.zbm", writer::WriteRarArchive({{.name = "5", .data = "text"}}, "secret-password1"));
-  std::string line = ExtractorName(hm.machine, cycle) + " e D:\\m.zbm 5 -o+ D:\\ -kb -psecret-password1";
+  std::string line =
+      ExtractorName(hm.machine, cycle) + " e D:\\m.zbm 5 -o+ D:\\ -kb -psecret-password1";
   EXPECT_EQ(RunCommand(hm.machine, cycle, line), 0);
   EXPECT_EQ(dir.read("5"), "text");
   EXPECT_EQ(hm.Text().find("secret"), std::string::npos);

@@ -50,7 +50,8 @@ TEST_F(InterpreterTest, DirBareAppendsMatchingNamesAndNothingElse) {
 }
 
 TEST_F(InterpreterTest, DirOfAllDirectoriesSortedIntoAFile) {
-  for (const char* d : {"b", "a/z", "a/y", "C", ".hidden/inner"}) fs::create_directories(dir.file(d));
+  for (const char* d : {"b", "a/z", "a/y", "C", ".hidden/inner"})
+    fs::create_directories(dir.file(d));
   dir.write("a/file.txt", "not a directory");
   fs::create_directories(dir.file("outside/deep"));
   fs::create_directory_symlink(dir.file("outside"), dir.file("b/link"));
@@ -74,7 +75,8 @@ TEST(DirectoryWalk, SkipsPseudoFileSystemsAndStopsAtItsBounds) {
   test::TempDir tree;
   for (int i = 0; i < 10; ++i) fs::create_directories(tree.path() / std::to_string(i) / "x");
   seen.clear();
-  std::string stopped = WalkDirectories(tree.path(), "D:\\", true, WalkLimits{.maxDirectories = 4}, visit);
+  std::string stopped =
+      WalkDirectories(tree.path(), "D:\\", true, WalkLimits{.maxDirectories = 4}, visit);
   EXPECT_EQ(stopped, "too many directories");
   EXPECT_EQ(seen.size(), 4u);
 }
@@ -88,7 +90,7 @@ TEST_F(InterpreterTest, CopyAndMakeDirectory) {
 
   EXPECT_EQ(Run("md D:\\out\\game\\"), 0);  // the missing folders above are made too
   EXPECT_TRUE(fs::is_directory(dir.file("out/game")));
-  EXPECT_EQ(Run("copy D:\\cheat.txt \"D:\\out\\game\"") , 0);
+  EXPECT_EQ(Run("copy D:\\cheat.txt \"D:\\out\\game\""), 0);
   EXPECT_EQ(dir.read("out/game/cheat.txt"), bytes);
   EXPECT_NE(screen.find("1 file(s) copied"), std::string::npos);
 
@@ -143,7 +145,8 @@ TEST_F(InterpreterTest, RedirectionCreatesAppendsAndDiscards) {
 }
 
 TEST_F(InterpreterTest, UnknownCommandsNeverReachTheHost) {
-  for (const char* line : {"ls", "rm -rf D:\\", "sh -c 'touch D:\\pwned'", "$(touch pwned)", "del D:\\x"}) {
+  for (const char* line :
+       {"ls", "rm -rf D:\\", "sh -c 'touch D:\\pwned'", "$(touch pwned)", "del D:\\x"}) {
     SCOPED_TRACE(line);
     screen.clear();
     EXPECT_EQ(Run(line), 1);
@@ -179,13 +182,17 @@ TEST_F(InterpreterTest, CallsTakeEveryValueAsItIs) {
   dir.write(odd + "/user1.zbm", "1");
   const std::string list = folder + "\\list >x.tmp";
   for (int k = 0; k < 2; ++k) {
-    EXPECT_EQ(Run({.name = "dir", .args = {"/b/-w/-p", folder + "\\user*.zbm"}, .redirect = list,
+    EXPECT_EQ(Run({.name = "dir",
+                   .args = {"/b/-w/-p", folder + "\\user*.zbm"},
+                   .redirect = list,
                    .append = true}),
               0);
   }
   EXPECT_EQ(dir.read(odd + "/list >x.tmp"), "user1.zbm\r\nuser1.zbm\r\n");
   for (const char* d : {"z", "y"}) fs::create_directories(dir.file(odd + "/" + d));
-  EXPECT_EQ(Run({.name = "dir", .args = {"/-w/-p/s/ad/b", folder}, .redirect = folder + "\\s.tmp",
+  EXPECT_EQ(Run({.name = "dir",
+                 .args = {"/-w/-p/s/ad/b", folder},
+                 .redirect = folder + "\\s.tmp",
                  .sortOutput = true}),
             0);
   EXPECT_EQ(dir.read(odd + "/s.tmp"), folder + "\\y\r\n" + folder + "\\z\r\n");
@@ -196,8 +203,8 @@ TEST_F(InterpreterTest, CallsTakeEveryValueAsItIs) {
   dir.write("m.rar",
             writer::WriteRarArchive({{.name = "5", .data = "member"}}, "pw-of-16-chars!!"));
   const std::string dest = "D:\\t\"|x\\";
-  const CommandCall extract{.name = "unrar32",
-                            .args = {"e", "D:\\m.rar", "5", "-o+", dest, "-kb", "-ppw-of-16-chars!!"}};
+  const CommandCall extract{
+      .name = "unrar32", .args = {"e", "D:\\m.rar", "5", "-o+", dest, "-kb", "-ppw-of-16-chars!!"}};
   EXPECT_EQ(Run(extract), 0);
   EXPECT_EQ(dir.read("t\"|x/5"), "member");
   EXPECT_EQ(screen.find("pw-of"), std::string::npos) << screen;
@@ -242,7 +249,9 @@ TEST_F(InterpreterTest, BatchFileTakesEachErrorlevelBranch) {
 }
 
 TEST_F(InterpreterTest, BatchEchoGotoAndEndlessLoops) {
-  dir.write("b.bat", "echo one\r\ngoto skip\r\necho never\r\n:skip\r\n@echo two\r\ngoto missing\r\necho after\r\n");
+  dir.write("b.bat",
+            "echo one\r\ngoto skip\r\necho never\r\n:skip\r\n@echo two\r\ngoto missing\r\necho "
+            "after\r\n");
   EXPECT_EQ(Run("D:\\b.bat"), 0);
   std::string prompt = CurrentDosDirectory(drives) + ">";
   EXPECT_EQ(screen, prompt + "echo one\r\none\r\n" + prompt + "goto skip\r\ntwo\r\n" + prompt +

@@ -14,7 +14,6 @@ namespace {
 using namespace console;
 using namespace state;
 
-
 class LineEditorTest : public ::testing::Test {
  protected:
   test::HeadlessMachine h;

@@ -16,7 +16,6 @@ namespace {
 using namespace console;
 using namespace state;
 
-
 // Remembers the screen at every present (each wait for a key), and can mark a
 // cell then, to see later whether the list drew over it.
 class RecordingBackend : public platform::HeadlessBackend {

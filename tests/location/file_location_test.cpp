@@ -43,14 +43,22 @@ TEST(FindFile, SearchOrderAndFoundPath) {
                            // or a path beginning with "=" taken literally
   };
   const std::vector<Case> cases = {
-      {"current directory first, as the bare name", {"top/cur/f.zbm", "a/f.zbm"},
-       {".", "A_DIR", "", "", ""}, "=f.zbm"},
+      {"current directory first, as the bare name",
+       {"top/cur/f.zbm", "a/f.zbm"},
+       {".", "A_DIR", "", "", ""},
+       "=f.zbm"},
       {"entry 1 '.' gives the bare name", {"top/cur/f.zbm"}, {".", "", "", "", ""}, "=f.zbm"},
       {"parent through '..'", {"top/f.zbm"}, {".", "..", "", "", ""}, "=..\\f.zbm"},
-      {"entry 2 wins over entry 3", {"a/f.zbm", "b/f.zbm"}, {"", "A_DIR", "B_DIR", "", ""}, "a/f.zbm"},
+      {"entry 2 wins over entry 3",
+       {"a/f.zbm", "b/f.zbm"},
+       {"", "A_DIR", "B_DIR", "", ""},
+       "a/f.zbm"},
       {"entry 5 is searched", {"b/f.zbm"}, {"", "", "", "", "B_DIR"}, "b/f.zbm"},
       {"missing everywhere", {"a/other.zbm"}, {"A_DIR", "B_DIR", ".", "..", ""}, ""},
-      {"letter case of the name does not matter", {"a/F.ZBM"}, {"A_DIR", "", "", "", ""}, "a/F.ZBM"},
+      {"letter case of the name does not matter",
+       {"a/F.ZBM"},
+       {"A_DIR", "", "", "", ""},
+       "a/F.ZBM"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -141,7 +149,8 @@ TEST(FindFile, PromptShowsTheNameAndYesGoesOn) {
   EXPECT_NE(screen.find("Press Y to attempt to continue or N"), std::string::npos) << screen;
   bool shown = false;
   for (int row = 1; row <= 25 && !shown; ++row) {
-    size_t at = platform::ScreenRowBytes(t.h.machine.screen, row).find("File 'zub98dos.zbm' hasn't been");
+    size_t at =
+        platform::ScreenRowBytes(t.h.machine.screen, row).find("File 'zub98dos.zbm' hasn't been");
     if (at == std::string::npos) continue;
     shown = true;
     EXPECT_EQ(console::CellAttribute(t.h.machine, row, static_cast<int>(at) + 1), 0x4E);

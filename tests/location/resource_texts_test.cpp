@@ -127,7 +127,7 @@ TEST_F(ResourceTextsTest, ScratchFileHoldsTheIndexThenTheTexts) {
   ASSERT_TRUE(c.ResourceFile->Flush());
   const std::string file = dir.read("~zub_res.tmp");
   ASSERT_EQ(file.size(), 3301u + 3);
-  EXPECT_EQ(file.substr(0, 6), " " + std::string(5, '\xFF'));  // entry 0: length -1
+  EXPECT_EQ(file.substr(0, 6), " " + std::string(5, '\xFF'));                // entry 0: length -1
   EXPECT_EQ(file.substr(6, 6), std::string("\xE6\x0C\x00\x00\x03\x00", 6));  // 3301 + 1, 3
   EXPECT_EQ(file.find_first_not_of('\xFF', 12), 3301u);  // the spare byte 3300 too
   EXPECT_EQ(file.substr(3301), "one");

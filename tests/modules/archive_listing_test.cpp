@@ -26,7 +26,8 @@ std::string Module() {
   return writer::WriteRarArchive({
              {.name = "doom", .isFolder = true},
              {.name = "doom\\readme.txt", .data = std::string(1234, 'r')},
-             {.name = "DOOM\\a-very-long-file-name-cut.bin", .data = "x",
+             {.name = "DOOM\\a-very-long-file-name-cut.bin",
+              .data = "x",
               .dosTime = writer::DosDateTime(2001, 2, 3, 4, 5, 6)},
              {.name = "quake\\other.txt", .data = "q"},
              {.name = "doom.txt", .data = "no folder"},
@@ -38,8 +39,10 @@ std::string Module() {
 TEST_F(ArchiveListingTest, ListsTheFolderInSixtyNineColumns) {
   auto lines = List(Module(), "doom");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], " readme.txt           \xB3      1234 \xB3      1234 \xB3 24-12-1999 \xB3 17:30:10");
-  EXPECT_EQ(lines[1], " a-very-long-file-name\xB3         1 \xB3         1 \xB3 03-02-2001 \xB3 04:05:06");
+  EXPECT_EQ(lines[0],
+            " readme.txt           \xB3      1234 \xB3      1234 \xB3 24-12-1999 \xB3 17:30:10");
+  EXPECT_EQ(lines[1],
+            " a-very-long-file-name\xB3         1 \xB3         1 \xB3 03-02-2001 \xB3 04:05:06");
   for (const auto& line : lines) EXPECT_EQ(line.size(), 69u);
 }
 

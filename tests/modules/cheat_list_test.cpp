@@ -112,11 +112,15 @@ TEST_F(CheatListTest, ModuleNamesAndPositions) {
 TEST_F(CheatListTest, LinesAreTranslated) {
   ModuleWriter w;
   state::CheatRow row = Group(0);
-  row[3] = "Caf\xE4 \xFC" "ber";
+  row[3] =
+      "Caf\xE4 \xFC"
+      "ber";
   int32_t p = w.AddCheatList({row});
   w.WriteTo(dir.file("m.zbm"));
   Read(dir.file("m.zbm"), p, 1);
-  EXPECT_EQ(cycle.CheatTable[0][3], "Caf\x84 \x81" "ber");
+  EXPECT_EQ(cycle.CheatTable[0][3],
+            "Caf\x84 \x81"
+            "ber");
 }
 
 TEST(TranslateText, AppliesEverySubstitutionToEveryOccurrence) {

@@ -63,7 +63,8 @@ TEST(Crc32Update, EveryWayEqualsBytewiseAtRandomLengthsAndAlignments) {
     size_t n = round < 300 ? round : gen() % (data.size() - offset);
     uint32_t initial = static_cast<uint32_t>(gen());
     uint32_t expected = test::Crc32UpdateBytewise(initial, bytes + offset, n);
-    ASSERT_EQ(platform::Crc32UpdateSliced(initial, bytes + offset, n), expected) << offset << " " << n;
+    ASSERT_EQ(platform::Crc32UpdateSliced(initial, bytes + offset, n), expected)
+        << offset << " " << n;
     ASSERT_EQ(platform::Crc32Update(initial, bytes + offset, n), expected) << offset << " " << n;
     size_t folded = 0;
     uint32_t head = platform::Crc32UpdateClmul(initial, bytes + offset, n, &folded);
@@ -92,8 +93,7 @@ TEST_F(FileCrcTest, EscStopsWithZero) {
   console::Locate(hm.machine, 3, 1);
   EXPECT_EQ(FileCrc32(hm.machine, path, 1, -1, 0xFFFFFFFF, 1), 0u);
   // Stopped after the first block: nothing was done before it.
-  EXPECT_EQ(platform::ScreenRowBytes(hm.machine.screen, 3).substr(29, 30),
-            std::string(30, '\xB1'));
+  EXPECT_EQ(platform::ScreenRowBytes(hm.machine.screen, 3).substr(29, 30), std::string(30, '\xB1'));
 }
 
 }  // namespace

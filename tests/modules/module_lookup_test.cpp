@@ -58,7 +58,9 @@ TEST_F(LookupTest, DirectoryRules) {
   };
   const std::string magic(kModuleMagic21);
   const Case cases[] = {
-      {"before the magic entry is not found", {{"index", 100}, {magic, 0}, {"other", 5}}, "index",
+      {"before the magic entry is not found",
+       {{"index", 100}, {magic, 0}, {"other", 5}},
+       "index",
        0},
       {"no magic entry at all", {{"index", 100}}, "index", 0},
       {"older magic version", {{std::string(kModuleMagic20), 0}, {"index", 100}}, "index", 100},
@@ -67,7 +69,13 @@ TEST_F(LookupTest, DirectoryRules) {
       {"marked name found first", {{magic, 0}, {"\xE1index", 100}, {"index", 200}}, "index", 100},
       {"plain name found first", {{magic, 0}, {"index", 200}, {"\xE1index", 100}}, "INDEX ", 200},
       {"marked name looked up as is", {{magic, 0}, {"\xE1menu", 300}}, "\xE1menu", 300},
-      {"prefix only in front", {{magic, 0}, {"ind\xE1" "ex", 300}}, "index", 0},
+      {"prefix only in front",
+       {{magic, 0},
+        {"ind\xE1"
+         "ex",
+         300}},
+       "index",
+       0},
       {"empty name never matches", {{magic, 0}, {"", 300}, {"a", 4}}, "a", 4},
       {"missing member", {{magic, 0}, {"index", 100}}, "indexx", 0},
   };
@@ -126,11 +134,9 @@ TEST_F(LookupTest, DamagedFilesEndCleanly) {
       {"N far past the end", withN(INT32_MAX), 0},
       // The whole file is read as entries; the real ones lie on 32-byte blocks.
       {"N at the file's start", withN(1), at},
-      {"directory not ending at the end", good.substr(0, trailer) + "\x01\x02\x03\x04" +
-                                              good.substr(trailer),
-       at},
-      {"directory cut inside its last entry", good.substr(0, trailer - 16) +
-                                                  good.substr(trailer),
+      {"directory not ending at the end",
+       good.substr(0, trailer) + "\x01\x02\x03\x04" + good.substr(trailer), at},
+      {"directory cut inside its last entry", good.substr(0, trailer - 16) + good.substr(trailer),
        at},
   };
   for (const auto& c : cases) EXPECT_EQ(Lookup(c.bytes, "index"), c.expected) << c.what;

@@ -112,11 +112,10 @@ TEST_F(OpenCheatTest, LanguageSectionsOfAStoredMember) {
     const char* languageAfter;
   };
   const Case cases[] = {
-      {"E", "G", "G", english, "E"},
-      {"g", "E", "E", german, "g"},         // letters compare in upper case
-      {"B", "G", "E", german, "G"},         // "B" is the interface language
-      {"", "E", "G", german, "G"},          // no letter: the Language setting
-      {"", "E", "B", neither, "B"},         // "B" setting: only the common lines
+      {"E", "G", "G", english, "E"}, {"g", "E", "E", german, "g"},  // letters compare in upper case
+      {"B", "G", "E", german, "G"},                                 // "B" is the interface language
+      {"", "E", "G", german, "G"},   // no letter: the Language setting
+      {"", "E", "B", neither, "B"},  // "B" setting: only the common lines
   };
   for (const Case& k : cases) {
     c.SLang = k.slang;
@@ -140,8 +139,9 @@ TEST_F(OpenCheatTest, HeadingIsCentredAndUnderlined) {
   for (const auto& [title, indent] : cases) {
     const std::string heading = "Doom II [" + title + "]";
     const std::string pad(indent, ' ');
-    EXPECT_EQ(ViewerText("game", "tips", "E", 0, title),
-              pad + heading + "\r\n" + pad + std::string(heading.size(), '\xC4') + "\r\n\r\ntext\r\n")
+    EXPECT_EQ(
+        ViewerText("game", "tips", "E", 0, title),
+        pad + heading + "\r\n" + pad + std::string(heading.size(), '\xC4') + "\r\n\r\ntext\r\n")
         << heading.size();
   }
   // News texts (no game) have no heading.
@@ -291,8 +291,8 @@ TEST_F(OpenCheatTest, TextTheWorkFileCannotTakeIsNotShownInPart) {
 
 TEST_F(OpenCheatTest, HyperlinkIsShownOnly) {
   backend.Key("x");
-  const Outcome out = Open("", "http://www.example.com/doom2/", "4", "E", 0, "Publisher",
-                           "The maker's site");
+  const Outcome out =
+      Open("", "http://www.example.com/doom2/", "4", "E", 0, "Publisher", "The maker's site");
   EXPECT_TRUE(backend.Showed("Doom II [Publisher]"));
   EXPECT_TRUE(backend.Showed("You can only view the link."));
   EXPECT_TRUE(backend.Showed("http://www.example.com/doom2/"));
@@ -320,7 +320,8 @@ TEST_F(OpenCheatTest, FolderIsListedAndExtractedIntoOutDir) {
   EXPECT_TRUE(backend.Showed("Target dir:  " + c.OutDir + "doomsav"));
   EXPECT_TRUE(backend.Showed("Description: Before every boss"));
   EXPECT_TRUE(backend.Showed(" Filename             │      Size │    Packed │ Date       │ Time"));
-  EXPECT_TRUE(backend.Showed(" a.sav                │         3 │         3 │ 24-12-1999 │ 17:30:10"));
+  EXPECT_TRUE(
+      backend.Showed(" a.sav                │         3 │         3 │ 24-12-1999 │ 17:30:10"));
   EXPECT_TRUE(backend.Showed("Press Enter to extract or Esc to abort"));
   EXPECT_TRUE(backend.Showed("Press any key to return to ZUB98-DOS"));
   EXPECT_TRUE(backend.Showed("a.sav"));
@@ -339,7 +340,8 @@ TEST_F(OpenCheatTest, FolderIsListedAndExtractedIntoOutDir) {
 
 TEST_F(OpenCheatTest, LongListingEndsWithTheCountOfTheRest) {
   std::vector<RarMember> files;
-  for (int k = 0; k < 30; ++k) files.push_back({.name = "many\\f" + std::to_string(k) + ".dat", .data = "x"});
+  for (int k = 0; k < 30; ++k)
+    files.push_back({.name = "many\\f" + std::to_string(k) + ".dat", .data = "x"});
   data.write("game.zbm", ModuleWriter(writer::WriteRarArchive(files)).Build());
   backend.Key(test::KeyBytes(key::kEsc));
   Open("game", "many", "2");
@@ -353,10 +355,11 @@ TEST_F(OpenCheatTest, LongListingEndsWithTheCountOfTheRest) {
 TEST_F(OpenCheatTest, HostileFolderNamesAreRefused) {
   data.write("game.zbm", FolderModule());
   const auto filesBefore = FilesIn(data.path());
-  const char* const names[] = {"a\"b",  "doomsav>x", "doomsav|sort", "a&b",      "..",
-                               ".",     "...",       "\\doomsav",    "/doomsav", "C:doomsav",
-                               "C:\\x", "doom sav",  "*",            "doom?av",  "-ep",
-                               "doomsav\\..\\..", "",  "doomsav\t"};
+  const char* const names[] = {"a\"b",     "doomsav>x", "doomsav|sort", "a&b",
+                               "..",       ".",         "...",          "\\doomsav",
+                               "/doomsav", "C:doomsav", "C:\\x",        "doom sav",
+                               "*",        "doom?av",   "-ep",          "doomsav\\..\\..",
+                               "",         "doomsav\t"};
   for (const char* name : names) {
     backend.frames.clear();
     backend.Key("x");
@@ -389,9 +392,14 @@ TEST_F(OpenCheatTest, HostileModuleNamesAreRefused) {
   const std::string outsideName = outside.path().filename().string();
   const std::string absolute =
       platform::ToDosPath(test::HostDrives(), outside.path() / "secret.txt");
-  const std::vector<std::string> escaping = {
-      "..\\" + outsideName + "\\secret.txt", "../" + outsideName + "/secret.txt",
-      absolute, absolute.substr(2), "C:" + absolute.substr(2), "sub\\game.zbm", "..", "."};
+  const std::vector<std::string> escaping = {"..\\" + outsideName + "\\secret.txt",
+                                             "../" + outsideName + "/secret.txt",
+                                             absolute,
+                                             absolute.substr(2),
+                                             "C:" + absolute.substr(2),
+                                             "sub\\game.zbm",
+                                             "..",
+                                             "."};
   for (const std::string& name : escaping) {
     backend.frames.clear();
     backend.Key("x");

@@ -35,13 +35,15 @@ std::string Joined(const std::vector<std::string>& lines) {
 // How often each packed text occurs in the source tree.
 std::map<std::string, int> PackedSourceTexts() {
   std::vector<std::string> errors;
-  writer::SourceTree tree = writer::ReadSourceTree(std::string(ZUB_SOURCE_DIR) + "/data/sample", errors);
+  writer::SourceTree tree =
+      writer::ReadSourceTree(std::string(ZUB_SOURCE_DIR) + "/data/sample", errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
   std::map<std::string, int> texts;
   for (const writer::SourceModule& m : tree.modules) {
     for (const writer::SourceGame& g : m.games) {
       for (const writer::SourceCheat& c : g.cheats) {
-        if (writer::IsTextKind(c.kind) && c.packed && c.externalModule.empty()) ++texts[Joined(c.body)];
+        if (writer::IsTextKind(c.kind) && c.packed && c.externalModule.empty())
+          ++texts[Joined(c.body)];
       }
     }
     for (const writer::MenuText& t : m.menuTexts) ++texts[Joined(t.lines)];
@@ -62,7 +64,8 @@ std::vector<PackedMember> PackedMembers(const fs::path& dir) {
         platform::File::Open(test::HostDrives(), e.path().string(), platform::OpenMode::ReadBinary);
     bool afterMagic = false;
     VisitDirectory(*file, [&](const DirectoryEntry& d) {
-      if (afterMagic && d.position == -2) members.push_back({e.path().stem().string(), d.name, d.size});
+      if (afterMagic && d.position == -2)
+        members.push_back({e.path().stem().string(), d.name, d.size});
       afterMagic = afterMagic || IsModuleMagic(d.name);
       return false;
     });

@@ -15,7 +15,6 @@ namespace {
 
 namespace key = console::key;
 
-
 // Attributes of the colour slots the viewer uses at their start values.
 constexpr uint8_t kTextAttr = 0x17, kMatchAttr = 0x78, kHitRowAttr = 0x0F, kTitleAttr = 0x4E;
 

@@ -34,11 +34,14 @@ class ZbmdumpTest : public ::testing::Test {
   void SetUp() override {
     ModuleWriter w(std::string("Rar!\x1a\x07\x00", 7) + "rest of the archive");
     w.AddLines("[System]", {"PSX"});
-    position = w.AddCheatList(
-        {{"", "tips", "Tipps", "Tips", "1", "0", "B", "Gr\xFC\xE1" "e", "Hello"}});
+    position = w.AddCheatList({{"", "tips", "Tipps", "Tips", "1", "0", "B",
+                                "Gr\xFC\xE1"
+                                "e",
+                                "Hello"}});
     w.AddText("tips", "~E\r\nPress \x84.\r\n");
-    w.AddIndex("index", {MakeEntryRecord({.name = "Game \xE4", .cheatListPosition = position,
-                                          .cheats = 1})});
+    w.AddIndex(
+        "index",
+        {MakeEntryRecord({.name = "Game \xE4", .cheatListPosition = position, .cheats = 1})});
     w.AddPacked("\xE1news", 4);
     w.AddEntry("tips", 1, 1);
     path = "'" + dir.file("user1.zbm") + "'";
@@ -68,8 +71,8 @@ TEST_F(ZbmdumpTest, MembersAndCheatsInUtf8) {
   EXPECT_EQ(cheats.status, 0) << cheats.out;
   EXPECT_NE(cheats.out.find("description G Grüße"), std::string::npos) << cheats.out;
   EXPECT_NE(cheats.out.find("type          1 (text)"), std::string::npos) << cheats.out;
-  EXPECT_EQ(Dump(path + " --cheats " + std::to_string(position)).out, cheats.out.substr(
-                                                                        cheats.out.find("cheat list")));
+  EXPECT_EQ(Dump(path + " --cheats " + std::to_string(position)).out,
+            cheats.out.substr(cheats.out.find("cheat list")));
   ToolRun text = Dump(path + " --text TIPS");
   EXPECT_EQ(text.out, "~E\nPress ä.\n");
 }

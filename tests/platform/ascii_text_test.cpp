@@ -24,7 +24,14 @@ TEST(AsciiText, TrimsBlanksOrBlanksAndTabs) {
       {"\t a \t", "\t a \t", "\t a \t", "a"},
       {"   ", "", "", ""},
       {"", "", "", ""},
-      {"\xFF" "a\xFF", "\xFF" "a\xFF", "\xFF" "a\xFF", "\xFF" "a\xFF"},  // 255 is no blank
+      {"\xFF"
+       "a\xFF",
+       "\xFF"
+       "a\xFF",
+       "\xFF"
+       "a\xFF",
+       "\xFF"
+       "a\xFF"},  // 255 is no blank
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);

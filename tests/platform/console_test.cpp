@@ -107,7 +107,8 @@ TEST_F(ConsoleTest, MouseDriverEmulation) {
     MouseCall(m, ax, bx, cx, dx);
     seen.push_back({bx, cx, dx});
   }
-  EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{1, 0, 72}, {1, 0, 64}, {0, 0, 64}, {0, 0, 64}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::array<int, 3>>{{1, 0, 72}, {1, 0, 64}, {0, 0, 64}, {0, 0, 64}}));
 }
 
 TEST_F(ConsoleTest, WindowsAnswersAsVersion4) {

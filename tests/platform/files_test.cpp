@@ -25,11 +25,11 @@ TEST(DosPaths, MapCaseSeparatorsDotsAndDrives) {
     const char* dos;
     fs::path host;
   };
-  for (const Case& c : {Case{"index.zbm", expected}, Case{"INDEX.ZBM", expected},
-                        Case{".\\index.zbm", expected}, Case{"..\\games\\index.zbm", expected},
-                        Case{"D:\\GAMES\\INDEX.ZBM", expected}, Case{"d:/games/index.zbm", expected},
-                        Case{"D:\\..\\..\\games\\index.zbm", expected},
-                        Case{"new.txt", dir.path() / "Games" / "new.txt"}}) {
+  for (const Case& c :
+       {Case{"index.zbm", expected}, Case{"INDEX.ZBM", expected}, Case{".\\index.zbm", expected},
+        Case{"..\\games\\index.zbm", expected}, Case{"D:\\GAMES\\INDEX.ZBM", expected},
+        Case{"d:/games/index.zbm", expected}, Case{"D:\\..\\..\\games\\index.zbm", expected},
+        Case{"new.txt", dir.path() / "Games" / "new.txt"}}) {
     auto host = ToHostPath(drives, c.dos);
     ASSERT_TRUE(host) << c.dos;
     EXPECT_EQ(host->lexically_normal(), c.host.lexically_normal()) << c.dos;
@@ -98,7 +98,6 @@ TEST(Files, TextLinesAndBytes) {
   EXPECT_FALSE(
       File::Open(drives, dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
 }
-
 
 // Writing never goes through a link at the name, whichever mode makes the file;
 // a new scratch file takes the name's place instead.

@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Suite(const std::string& name) { return std::string(ZUB_SHARED_FIXTURES) + "/rar-suite/" + name; }
+std::string Suite(const std::string& name) {
+  return std::string(ZUB_SHARED_FIXTURES) + "/rar-suite/" + name;
+}
 
 std::string Md5Hex(const std::string& bytes) {
   md5_ctx ctx;
@@ -73,7 +75,8 @@ const unrar = require(process.argv[2]);
   }
 })();
 )");
-  auto run = test::RunHost("timeout 60 node " + script + " " + module + " " + archive + " '" + password + "'");
+  auto run = test::RunHost("timeout 60 node " + script + " " + module + " " + archive + " '" +
+                           password + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   EngineResult result;
   std::istringstream lines(run.output);
@@ -92,7 +95,8 @@ const unrar = require(process.argv[2]);
 
 Tree TreeOf(const fs::path& root) {
   Tree tree;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
     std::string name = fs::relative(it->path(), root).generic_string();
     if (it->is_symlink()) tree[name] = "link";
     else if (it->is_directory()) tree[name] = "D";
@@ -121,8 +125,10 @@ const Case kCases[] = {
     {"test_read_format_rar3_lowdist_reset.rar", "", kExitExtracted, ""},
     // a.txt and c.txt plain, b.txt under "password", d.txt under "password2":
     // the engine fails what the password does not open, as we do.
-    {"test_read_format_rar4_encrypted.rar", "password", kExitCrc, "d.txt  (unar failed (exit code 1): wrong password?)"},
-    {"test_read_format_rar4_encrypted.rar", "password2", kExitCrc, "b.txt  (unar failed (exit code 1): wrong password?)"},
+    {"test_read_format_rar4_encrypted.rar", "password", kExitCrc,
+     "d.txt  (unar failed (exit code 1): wrong password?)"},
+    {"test_read_format_rar4_encrypted.rar", "password2", kExitCrc,
+     "b.txt  (unar failed (exit code 1): wrong password?)"},
     {"test_read_format_rar4_encrypted_filenames.rar", "password", kExitFatal,
      "is a RAR archive with encrypted headers: not supported",
      "encrypted headers (file names hidden, -hp) are refused as a whole"},
@@ -153,8 +159,10 @@ const Case kCases[] = {
     {"test_read_format_rar_overflow.rar", "", kExitCrc, "unpacked size differs from the archive's"},
     {"test_read_format_rar_ppmd_lzss_conversion.rar", "", kExitExtracted, ""},
     // The engine: ERAR_EREAD. The names' Unicode forms are broken.
-    {"test_read_format_rar_ppmd_use_after_free.rar", "", kExitFatal, "(a name that cannot be written on this host)"},
-    {"test_read_format_rar_ppmd_use_after_free2.rar", "", kExitFatal, "(a name that cannot be written on this host)"},
+    {"test_read_format_rar_ppmd_use_after_free.rar", "", kExitFatal,
+     "(a name that cannot be written on this host)"},
+    {"test_read_format_rar_ppmd_use_after_free2.rar", "", kExitFatal,
+     "(a name that cannot be written on this host)"},
     // The engine: ERAR_EREAD.
     {"test_read_format_rar_seek_data_cursor0.rar", "", kExitFatal, "header CRC mismatch"},
     // A self-extracting program: the engine (ERAR_EREAD) and we take archives only.
@@ -170,9 +178,11 @@ const Case kCases[] = {
 
 TEST(RarConformance, SuiteArchivesMatchTheRealEngine) {
   const std::string engine = test::NodeUnrarModule();
-  if (engine.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  if (engine.empty() && !test::HostHas("npm"))
+    GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
   ASSERT_FALSE(engine.empty()) << "npm could not install node-unrar-js into the build tree";
-  if (!test::HostHas("unar")) GTEST_SKIP() << "unar is not installed: compressed entries cannot be read";
+  if (!test::HostHas("unar"))
+    GTEST_SKIP() << "unar is not installed: compressed entries cannot be read";
   for (const Case& k : kCases) {
     SCOPED_TRACE(std::string(k.archive) + (*k.password ? std::string(" -p") + k.password : ""));
     test::TempDir dir;
@@ -204,7 +214,8 @@ TEST(RarConformance, SuiteArchivesMatchTheRealEngine) {
       EXPECT_FALSE(expected.empty()) << "the engine extracts it: " << k.refusedOnPurpose;
       expected.clear();
     }
-    EXPECT_EQ(ours, expected) << "engine refused: " << theirs.archiveError << " " << ::testing::PrintToString(theirs.failed);
+    EXPECT_EQ(ours, expected) << "engine refused: " << theirs.archiveError << " "
+                              << ::testing::PrintToString(theirs.failed);
   }
 }
 

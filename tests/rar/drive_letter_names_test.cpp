@@ -32,10 +32,9 @@ TEST(DriveLetterNames, NothingLandsOnAnotherDrive) {
   drives.Map('C', dir.path() / "c");
   drives.Map('D', dir.path() / "d");
   // Host paths lie on drive D now: the archive is named from the current directory.
-  dir.write(
-      "d/a.rar", writer::WriteRarArchive({{.name = ".\\C:\\root.txt", .data = "x"},
-                                        {.name = "sub\\C:relative.txt", .data = "x"},
-                                        {.name = "fine.txt", .data = "fine"}}));
+  dir.write("d/a.rar", writer::WriteRarArchive({{.name = ".\\C:\\root.txt", .data = "x"},
+                                                {.name = "sub\\C:relative.txt", .data = "x"},
+                                                {.name = "fine.txt", .data = "fine"}}));
   test::ScopedCwd cwd(dir.path() / "d" / "out");
   for (const char* command : {"x", "e"}) {
     SCOPED_TRACE(command);

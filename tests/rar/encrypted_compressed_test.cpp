@@ -34,13 +34,16 @@ std::string Encrypt(const std::string& path) {
   std::string out = bytes.substr(0, static_cast<size_t>(contents.entries.front().headerOffset));
   for (const ArchiveEntry& e : contents.entries) {
     std::string header = bytes.substr(static_cast<size_t>(e.headerOffset), e.headerSize);
-    std::string data = bytes.substr(static_cast<size_t>(e.dataOffset), static_cast<size_t>(e.packedSize));
+    std::string data =
+        bytes.substr(static_cast<size_t>(e.dataOffset), static_cast<size_t>(e.packedSize));
     data.resize((data.size() + 15) / 16 * 16, '\0');
     Salt salt{};
     for (size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<uint8_t>(e.index * 16 + i);
-    MakeEntryCipher(aes ? CipherKind::Aes : CipherKind::Rar20, kPassword, salt, CipherDirection::Encrypt)
+    MakeEntryCipher(aes ? CipherKind::Aes : CipherKind::Rar20, kPassword, salt,
+                    CipherDirection::Encrypt)
         ->Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
-    if (aes) header.insert(32 + e.name.size(), reinterpret_cast<const char*>(salt.data()), salt.size());
+    if (aes)
+      header.insert(32 + e.name.size(), reinterpret_cast<const char*>(salt.data()), salt.size());
     Put16(header, 3, e.flags | 0x0004 | (aes ? 0x0400 : 0));
     Put16(header, 5, static_cast<uint32_t>(header.size()));
     for (int i = 0; i < 4; ++i) header[7 + i] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
@@ -54,13 +57,16 @@ std::string Encrypt(const std::string& path) {
 std::string EngineListing(const std::string& engine, const std::string& archive) {
   return test::RunHost("node -e \"const u=require('" + engine +
                        "');(async()=>{const e=await u.createExtractorFromData({data:Uint8Array"
-                       ".from(require('fs').readFileSync('" + archive + "')).buffer,password:'" +
-                       kPassword + "'});for(const f of e.extract().files)console.log("
+                       ".from(require('fs').readFileSync('" +
+                       archive + "')).buffer,password:'" + kPassword +
+                       "'});for(const f of e.extract().files)console.log("
                        "f.fileHeader.name,f.extraction.length)})()\"")
       .output;
 }
 
-std::string Md5(const std::string& path) { return test::RunHost("md5sum " + path).output.substr(0, 32); }
+std::string Md5(const std::string& path) {
+  return test::RunHost("md5sum " + path).output.substr(0, 32);
+}
 
 TEST(EncryptedCompressed, Rar20CipherOnRar20Compression) {
   if (!test::HostHas("unar")) GTEST_SKIP() << "unar is not installed";
@@ -88,8 +94,8 @@ TEST(EncryptedCompressed, Rar20CipherOnRar20Compression) {
 TEST(EncryptedCompressed, ExtractedThroughADecryptedPrivateCopy) {
   if (!test::HostHas("unar")) GTEST_SKIP() << "unar is not installed";
   test::TempDir dir;
-  std::string archive =
-      dir.write("enc.rar", Encrypt(std::string(ZUB_SHARED_FIXTURES) + "/rar/rar29-solid-compressed.rar"));
+  std::string archive = dir.write(
+      "enc.rar", Encrypt(std::string(ZUB_SHARED_FIXTURES) + "/rar/rar29-solid-compressed.rar"));
 
   // The real engine takes our encryption of the fixture: the test data is sound.
   if (std::string engine = test::NodeUnrarModule(); !engine.empty()) {

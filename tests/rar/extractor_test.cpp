@@ -50,7 +50,9 @@ class ExtractorTest : public ::testing::Test {
                       CipherKind cipher = CipherKind::Aes) {
     return dir.write("mod.zbm", WriteRarArchive(members, password, cipher) + trailing);
   }
-  std::string Out(const std::string& name = {}) const { return dir.file("out") + (name.empty() ? "" : "/" + name); }
+  std::string Out(const std::string& name = {}) const {
+    return dir.file("out") + (name.empty() ? "" : "/" + name);
+  }
   test::TempDir dir;
 };
 
@@ -198,7 +200,8 @@ TEST_F(ExtractorTest, ExitCodesOfFailuresAndEmptyResults) {
   std::string archive = Archive(Members());
   dir.write("plain.txt", "not an archive");
   // The marker, then a main header whose CRC does not match.
-  std::string badHeader = dir.write("hdr.rar", std::string("Rar!\x1A\x07\x00\x01\x02\x73\x00\x00\x0D\x00", 14) + "garbage");
+  std::string badHeader = dir.write(
+      "hdr.rar", std::string("Rar!\x1A\x07\x00\x01\x02\x73\x00\x00\x0D\x00", 14) + "garbage");
   fs::create_directory(Out());
   struct Case {
     std::vector<std::string> args;
@@ -207,8 +210,7 @@ TEST_F(ExtractorTest, ExitCodesOfFailuresAndEmptyResults) {
   } cases[] = {
       {{"x", dir.file("missing.rar"), Out()}, kExitFatal, "Cannot open"},
       {{"x", dir.file("plain.txt"), Out()}, kExitFatal, "not a RAR archive"},
-      {{"x", badHeader, Out()},
-       kExitFatal, "Bad archive header"},
+      {{"x", badHeader, Out()}, kExitFatal, "Bad archive header"},
       {{"x", archive, "nothing\\*.*", Out()}, kExitNothing, "No files to extract"},
       {{"x", dir.file("*.zbu"), Out()}, kExitNothing, "No archives match"},
       {{"t", archive}, kExitUsage, "Unknown command"},
@@ -229,8 +231,10 @@ TEST_F(ExtractorTest, ArchivesOfOtherKindsAreRefusedByNameAndNothingIsWritten) {
   volume[7] = static_cast<char>(crc & 0xFF);
   volume[8] = static_cast<char>(crc >> 8);
   const std::pair<std::string, std::string> cases[] = {
-      {std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(40, '\x11'), "is a RAR 5 archive: not supported"},
-      {std::string("RE~^") + std::string(40, '\x11'), "is an archive of RAR 1.4 or older: not supported"},
+      {std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(40, '\x11'),
+       "is a RAR 5 archive: not supported"},
+      {std::string("RE~^") + std::string(40, '\x11'),
+       "is an archive of RAR 1.4 or older: not supported"},
       {volume, "is a volume of a multi-volume RAR archive: not supported"},
   };
   for (const auto& [bytes, message] : cases) {

@@ -41,10 +41,11 @@ inline std::string NodeUnrarModule() {
     if (!HostHas("npm") || !HostHas("node") || !HostHas("flock")) return {};
     std::error_code ec;
     std::filesystem::create_directories(prefix, ec);
-    auto install = RunHost("flock " + (prefix / "lock").string() + " sh -c '[ -e " +
-                           done.string() + " ] || { npm install --silent --prefix " +
-                           prefix.string() + " node-unrar-js && touch " + done.string() + "; }'");
-    if (install.status != 0) std::fprintf(stderr, "npm install failed:\n%s\n", install.output.c_str());
+    auto install = RunHost("flock " + (prefix / "lock").string() + " sh -c '[ -e " + done.string() +
+                           " ] || { npm install --silent --prefix " + prefix.string() +
+                           " node-unrar-js && touch " + done.string() + "; }'");
+    if (install.status != 0)
+      std::fprintf(stderr, "npm install failed:\n%s\n", install.output.c_str());
   }
   return std::filesystem::exists(done) ? module.string() : std::string();
 }

@@ -13,10 +13,10 @@ namespace {
 
 TEST(PartialFileName, NeverTakesAnExistingFile) {
   test::TempDir dir;
-  std::string archive = dir.write(
-      "a.rar", writer::WriteRarArchive({{.name = "a.zub-part", .data = "kept"},
-                                        {.name = "a", .data = "new"},
-                                        {.name = "b", .data = "b"}}));
+  std::string archive =
+      dir.write("a.rar", writer::WriteRarArchive({{.name = "a.zub-part", .data = "kept"},
+                                                  {.name = "a", .data = "new"},
+                                                  {.name = "b", .data = "b"}}));
   dir.write("out/b.zub-part", "the user's");
   std::string output;
   int code = RunExtractor(test::HostDrives(), {"x", archive, dir.file("out") + "/"},

@@ -85,7 +85,8 @@ constexpr CipherKind kCiphers[] = {CipherKind::Aes, CipherKind::Rar20, CipherKin
 
 TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
   std::string module = test::NodeUnrarModule();
-  if (module.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  if (module.empty() && !test::HostHas("npm"))
+    GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
   ASSERT_FALSE(module.empty()) << "npm could not install node-unrar-js into the build tree";
   test::TempDir dir;
   auto members = SampleMembers();
@@ -106,17 +107,18 @@ TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
 
 TEST(RarWriter, RealEngineRejectsAWrongPassword) {
   std::string module = test::NodeUnrarModule();
-  if (module.empty() && !test::HostHas("npm")) GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
+  if (module.empty() && !test::HostHas("npm"))
+    GTEST_SKIP() << "npm is not installed: cannot fetch node-unrar-js";
   ASSERT_FALSE(module.empty()) << "npm could not install node-unrar-js into the build tree";
   test::TempDir dir;
   for (CipherKind cipher : kCiphers) {
     SCOPED_TRACE(platform::rar::CipherName(cipher));
     std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers(), "right", cipher));
-    auto run = test::RunHost("node -e \"" +
-                             std::string("const u=require('") + module +
+    auto run = test::RunHost("node -e \"" + std::string("const u=require('") + module +
                              "');(async()=>{const e=await u.createExtractorFromData({data:"
                              "Uint8Array.from(require('fs').readFileSync('" +
-                             archive + "')).buffer,password:'wrong'});[...e.extract().files]})()"
+                             archive +
+                             "')).buffer,password:'wrong'});[...e.extract().files]})()"
                              ".catch(e=>{console.log(e.reason);process.exit(3)})\"");
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.output.find("ERAR_BAD"), std::string::npos) << run.output;
@@ -147,8 +149,8 @@ TEST(RarWriter, SameInputGivesSameBytesAndFieldsAreAsWritten) {
   auto members = SampleMembers();
   std::string a = WriteRarArchive(members, "pw");
   EXPECT_EQ(a, WriteRarArchive(members, "pw"));
-  EXPECT_EQ(a.substr(0, 20), std::string("Rar!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00", 14) +
-                                 std::string(6, '\0'));
+  EXPECT_EQ(a.substr(0, 20),
+            std::string("Rar!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00", 14) + std::string(6, '\0'));
   EXPECT_EQ(a.substr(a.size() - 7), std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7));
   EXPECT_EQ(DosDateTime(1999, 12, 24, 17, 30, 10), (0x2798u << 16) | 0x8BC5u);
 }

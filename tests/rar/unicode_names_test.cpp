@@ -31,13 +31,13 @@ TEST(UnicodeNames, NameFieldsDecode) {
       {"?ab\0\x30\x70\xC6\x00"s, true, false, "テab"},
       // Copied with a correction added and the high byte put in front: "テフ" from "FU".
       {"FU\0\x30\xC0\x80\x80"s, true, false, "テフ"},
-      {"x\0\x00\x80\x00\xD8"s, true, false, std::nullopt},       // half a surrogate pair
-      {"ab\0\x00\xC0\x05"s, true, false, std::nullopt},          // copies past the plain form
-      {"テスト.txt", true, false, "テスト.txt"},                   // no zero byte: UTF-8
-      {"\xFF.txt", true, false, std::nullopt},                   // ... that must be valid
-      {"\x82t\xE1.txt", false, false, "étß.txt"},                // plain: CP437
-      {"テスト.txt", false, true, "テスト.txt"},                  // plain from Unix: UTF-8
-      {"\x82.txt", false, true, "é.txt"},                        // ... when it is UTF-8
+      {"x\0\x00\x80\x00\xD8"s, true, false, std::nullopt},  // half a surrogate pair
+      {"ab\0\x00\xC0\x05"s, true, false, std::nullopt},     // copies past the plain form
+      {"テスト.txt", true, false, "テスト.txt"},            // no zero byte: UTF-8
+      {"\xFF.txt", true, false, std::nullopt},              // ... that must be valid
+      {"\x82t\xE1.txt", false, false, "étß.txt"},           // plain: CP437
+      {"テスト.txt", false, true, "テスト.txt"},            // plain from Unix: UTF-8
+      {"\x82.txt", false, true, "é.txt"},                   // ... when it is UTF-8
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.field);
@@ -46,7 +46,9 @@ TEST(UnicodeNames, NameFieldsDecode) {
 }
 
 TEST(UnicodeNames, ShownAsCp437WithOtherLettersTransliterated) {
-  EXPECT_EQ(Utf8ToCp437Shown("Łódź €5 é"), "L\xA2" "dz EUR5 \x82");
+  EXPECT_EQ(Utf8ToCp437Shown("Łódź €5 é"),
+            "L\xA2"
+            "dz EUR5 \x82");
   EXPECT_EQ(Utf8ToCp437Shown("表だよ\\a"), "???\\a");
 }
 
@@ -59,7 +61,9 @@ std::string WithUnicodeName(const std::string& field) {
     a[at] = static_cast<char>(v & 0xFF);
     a[at + 1] = static_cast<char>(v >> 8);
   };
-  put16(header + 3, (static_cast<uint8_t>(a[header + 3]) | (static_cast<uint8_t>(a[header + 4]) << 8)) | 0x0200);
+  put16(
+      header + 3,
+      (static_cast<uint8_t>(a[header + 3]) | (static_cast<uint8_t>(a[header + 4]) << 8)) | 0x0200);
   put16(header + 5, static_cast<uint32_t>(32 + field.size()));
   put16(header + 26, static_cast<uint32_t>(field.size()));
   put16(header, Crc32(std::string_view(a).substr(header + 2, 30 + field.size())) & 0xFFFF);
@@ -72,19 +76,23 @@ TEST(UnicodeNames, HostGetsUtf8AndANameItCannotTakeIsReported) {
   std::string output;
   auto print = [&](std::string_view line) { (output += line) += '\n'; };
   // "dé\é€.txt": four single bytes, then "€" in full and ".txt" copied from the plain form.
-  std::string archive =
-      dir.write("u.rar", WithUnicodeName("d?\\e?.txt\0\x00\x00" "d\xE9\\\xE9\xB0\xAC\x20\x02"s));
+  std::string archive = dir.write("u.rar", WithUnicodeName("d?\\e?.txt\0\x00\x00"
+                                                           "d\xE9\\\xE9\xB0\xAC\x20\x02"s));
   EXPECT_EQ(RunExtractor(test::HostDrives(), {"x", archive, dir.file("out") + "/"}, print),
             kExitExtracted)
       << output;
   EXPECT_EQ(dir.read("out/dé/é€.txt"), "text");
-  EXPECT_NE(output.find("d\x82\\\x82" "EUR.txt  OK"), std::string::npos) << output;
+  EXPECT_NE(output.find("d\x82\\\x82"
+                        "EUR.txt  OK"),
+            std::string::npos)
+      << output;
 
   output.clear();
   archive = dir.write("bad.rar", WithUnicodeName("x\0\x00\x80\x00\xD8"s));
   EXPECT_EQ(RunExtractor(test::HostDrives(), {"x", archive, dir.file("bad") + "/"}, print),
             kExitFatal);
-  EXPECT_NE(output.find("Refused     x  (a name that cannot be written on this host)"), std::string::npos)
+  EXPECT_NE(output.find("Refused     x  (a name that cannot be written on this host)"),
+            std::string::npos)
       << output;
   EXPECT_FALSE(fs::exists(dir.file("bad")));
 }

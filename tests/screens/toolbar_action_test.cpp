@@ -24,7 +24,6 @@ namespace key = console::key;
 
 using state::Cycle;
 
-
 class ToolbarTest : public ::testing::Test {
  protected:
   test::TempDir data;

@@ -64,8 +64,8 @@ class ConfigurationScreenTest : public ::testing::Test {
   }
   std::string Value(int row) { return test::Cells(h, row, 38, 12); }
   std::string Bytes(int row, int column, int count) {
-    return platform::ScreenRowBytes(m.screen, row).substr(static_cast<size_t>(column - 1),
-                                                         static_cast<size_t>(count));
+    return platform::ScreenRowBytes(m.screen, row)
+        .substr(static_cast<size_t>(column - 1), static_cast<size_t>(count));
   }
 };
 
@@ -109,7 +109,7 @@ TEST_F(ConfigurationScreenTest, LetterKeysChangeTheirSettingAndSayWhetherToResta
   const std::vector<Case> cases = {
       {"aaa", "E", 0, 0, "E", 0, 0, true},  // E, G, B and back
       {"a", "G", 0, 0, "B", 0, 0, true},
-      {"A", "X", 0, 0, "E", 0, 0, true},    // an unknown letter becomes E
+      {"A", "X", 0, 0, "E", 0, 0, true},  // an unknown letter becomes E
       {"d", "E", 0, 0, "E", 1, 0, true},
       {"dd", "E", 0, 0, "E", 2, 0, true},
       {"ddd", "E", 0, 0, "E", 0, 0, true},
@@ -135,7 +135,10 @@ TEST_F(ConfigurationScreenTest, LetterKeysChangeTheirSettingAndSayWhetherToResta
 
 TEST_F(ConfigurationScreenTest, InterfaceLanguageAloneSavesWithoutRestartAndShowsAtOnce) {
   writer::ModuleWriter w;
-  w.AddText("zub98dos.res", "ZUB98DOS100" + test::ResourceRecord(11, "F1 Help\xF7" "F1 Hilfe") +
+  w.AddText("zub98dos.res", "ZUB98DOS100" +
+                                test::ResourceRecord(11,
+                                                     "F1 Help\xF7"
+                                                     "F1 Hilfe") +
                                 test::kResourceEndMark);
   w.WriteTo(dir.file("zub98dos.zbm"));
   modules::InstallLookupMember(m, c);
@@ -168,8 +171,8 @@ TEST(NextPlatform, FollowsTheTableAndMovesAnUnknownPlatformToTheSecondRow) {
     std::string current, expected;
   };
   const std::vector<Case> cases = {
-      {3, "PC", "PSX"}, {3, "gb", "PC"},   {3, "NES", "PSX"}, {3, "(?)", "PSX"},
-      {1, "NES", "PC"}, {1, "PC", "PC"},   {0, "PC", "(?)"},
+      {3, "PC", "PSX"}, {3, "gb", "PC"}, {3, "NES", "PSX"}, {3, "(?)", "PSX"},
+      {1, "NES", "PC"}, {1, "PC", "PC"}, {0, "PC", "(?)"},
   };
   for (const Case& k : cases) {
     Cycle c;
@@ -222,10 +225,17 @@ TEST_F(ConfigurationScreenTest, SavesEveryKeyInItsWrittenForm) {
   c.ViewTypSearch = "mario";
   Run("");
   for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-           {"Language", "G"}, {"SLang", "E"}, {"Platform", "PSX"}, {"OutDir", "ZUB_OUT\\"},
+           {"Language", "G"},
+           {"SLang", "E"},
+           {"Platform", "PSX"},
+           {"OutDir", "ZUB_OUT\\"},
            // The search paths as the file search leaves them, with a backslash.
-           {"SearchPath1", ".\\"}, {"SearchPath2", "..\\"}, {"SearchPath3", ".\\"},
-           {"SearchPath4", "E:\\"}, {"SearchPath5", "\\"}, {"ViewTypSearch", "mario"}}) {
+           {"SearchPath1", ".\\"},
+           {"SearchPath2", "..\\"},
+           {"SearchPath3", ".\\"},
+           {"SearchPath4", "E:\\"},
+           {"SearchPath5", "\\"},
+           {"ViewTypSearch", "mario"}}) {
     EXPECT_EQ(Saved(key), value) << key;
   }
   const std::string file = dir.read("ZUB98DOS.INI");
@@ -248,7 +258,8 @@ TEST_F(ConfigurationScreenTest, KilledAnyTimeDuringTheSaveTheFileIsOldOrNew) {
   // Lines of another section make the file long, and so the save slow enough
   // to be killed in the middle of it.
   std::string old = "[Settings]\r\nLanguage=E\r\nMouse= 0\r\n[Notes]\r\n";
-  for (int i = 0; i < 30000; ++i) old += "; note " + std::to_string(i) + std::string(50, '.') + "\r\n";
+  for (int i = 0; i < 30000; ++i)
+    old += "; note " + std::to_string(i) + std::string(50, '.') + "\r\n";
   c.Language = "G";
   c.Mouse = 1;
   c.Platform = "PSX";
@@ -277,8 +288,8 @@ TEST_F(ConfigurationScreenTest, KilledAnyTimeDuringTheSaveTheFileIsOldOrNew) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     const std::string now = dir.read("ZUB98DOS.INI");
-    EXPECT_TRUE(now == old || now == saved) << "killed after " << k << "/" << kKills / 2
-                                            << " of the save's time";
+    EXPECT_TRUE(now == old || now == saved)
+        << "killed after " << k << "/" << kKills / 2 << " of the save's time";
   }
 }
 
@@ -323,7 +334,7 @@ TEST_F(ColorEditorTest, ArrowsMoveTheMarksOfTheActiveRow) {
   EXPECT_EQ(console::CellAttribute(m, 24, 24 + 3), 0x83);
   EXPECT_EQ(test::Cells(h, 23, 24, 1), "█");
   EXPECT_EQ(test::Cells(h, 23, 57, 7), "Example");
-  EXPECT_EQ(console::CellAttribute(m, 23, 57), 0x3F);  // the slot's colours being edited
+  EXPECT_EQ(console::CellAttribute(m, 23, 57), 0x3F);       // the slot's colours being edited
   EXPECT_EQ(c.ColorTable[state::color::kTitleBar].fg, 14);  // stored only when the slot is left
 }
 

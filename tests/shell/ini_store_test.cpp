@@ -53,30 +53,41 @@ TEST(IniRead, FindsValuesAsLinesAreClassified) {
   const std::string longValue(300000, 'v');
   const std::vector<Case> cases = {
       {"comment after blanks", "[Settings]\r\nMouse = 1   ; on\r\n", "Settings", "Mouse", "1"},
-      {"semicolon right after the value", "[Settings]\r\nMouse=abc;def\r\n", "Settings", "Mouse", "abc"},
-      {"header and key in other case, blanks inside", "[ sEttings ]\r\n  MOUSE  =1\r\n", " Settings",
-       "mouse ", "1"},
-      {"text after the bracket is ignored", "[Settings] old\r\nMouse=1\r\n", "Settings", "Mouse", "1"},
+      {"semicolon right after the value", "[Settings]\r\nMouse=abc;def\r\n", "Settings", "Mouse",
+       "abc"},
+      {"header and key in other case, blanks inside", "[ sEttings ]\r\n  MOUSE  =1\r\n",
+       " Settings", "mouse ", "1"},
+      {"text after the bracket is ignored", "[Settings] old\r\nMouse=1\r\n", "Settings", "Mouse",
+       "1"},
       {"a header may carry a comment", "[Settings] ;x\r\nMouse=1\r\n", "Settings", "Mouse", "1"},
       {"commented-out header", ";[Settings]\r\nMouse=1\r\n", "Settings", "Mouse", "<default>"},
       {"commented-out key", "[Settings]\r\n;Mouse=1\r\n", "Settings", "Mouse", "<default>"},
-      {"semicolon before the equals sign", "[Settings]\r\nMouse;=1\r\n", "Settings", "Mouse", "<default>"},
-      {"value may hold '='", "[Settings]\r\nViewTypSearch= a=b \r\n", "Settings", "ViewTypSearch", "a=b"},
-      {"value in brackets is a value", "[Settings]\r\nViewTypSearch=[beta]\r\nMouse=1\r\n", "Settings",
-       "Mouse", "1"},
+      {"semicolon before the equals sign", "[Settings]\r\nMouse;=1\r\n", "Settings", "Mouse",
+       "<default>"},
+      {"value may hold '='", "[Settings]\r\nViewTypSearch= a=b \r\n", "Settings", "ViewTypSearch",
+       "a=b"},
+      {"value in brackets is a value", "[Settings]\r\nViewTypSearch=[beta]\r\nMouse=1\r\n",
+       "Settings", "Mouse", "1"},
       {"empty value is not the default", "[Settings]\r\nMouse=\r\n", "Settings", "Mouse", ""},
-      {"first of two key lines wins", "[Settings]\r\nMouse=1\r\nMouse=2\r\n", "Settings", "Mouse", "1"},
+      {"first of two key lines wins", "[Settings]\r\nMouse=1\r\nMouse=2\r\n", "Settings", "Mouse",
+       "1"},
       {"value keeps its case", "[Settings]\r\nOutDir=C:\\Out\r\n", "Settings", "outdir", "C:\\Out"},
-      {"other section", "[Other]\r\nMouse=1\r\n[Settings]\r\nMouse=2\r\n", "Settings", "Mouse", "2"},
-      {"keys above the first header", "Mouse=1\r\n[Settings]\r\n", "Settings", "Mouse", "<default>"},
+      {"other section", "[Other]\r\nMouse=1\r\n[Settings]\r\nMouse=2\r\n", "Settings", "Mouse",
+       "2"},
+      {"keys above the first header", "Mouse=1\r\n[Settings]\r\n", "Settings", "Mouse",
+       "<default>"},
       {"keys above the first header, empty section", "Mouse=1\r\n[Settings]\r\n", "", "Mouse", "1"},
       {"LF line ends", "[Settings]\nA=1\nMouse=2\n", "Settings", "Mouse", "2"},
       {"mixed and lone CR line ends", "[Settings]\rA=1\nB=2\r\nMouse=3", "Settings", "Mouse", "3"},
       {"no final line end", "[Settings]\r\nMouse=4", "Settings", "Mouse", "4"},
-      {"binary junk", "\0\xff\x1a=\x01[\r\n[Settings]\r\n\0\0\r\nMouse=5\r\n"s, "Settings", "Mouse", "5"},
-      {"very long line", "[Settings]\r\nJunk=" + longValue + "\r\nMouse=6\r\n", "Settings", "Mouse", "6"},
-      {"very long value", "[Settings]\r\nMouse=" + longValue + "\r\n", "Settings", "Mouse", longValue},
-      {"repeated header", "[Settings]\r\nA=1\r\n[Other]\r\n[Settings]\r\nMouse=7\r\n", "Settings", "Mouse", "7"},
+      {"binary junk", "\0\xff\x1a=\x01[\r\n[Settings]\r\n\0\0\r\nMouse=5\r\n"s, "Settings", "Mouse",
+       "5"},
+      {"very long line", "[Settings]\r\nJunk=" + longValue + "\r\nMouse=6\r\n", "Settings", "Mouse",
+       "6"},
+      {"very long value", "[Settings]\r\nMouse=" + longValue + "\r\n", "Settings", "Mouse",
+       longValue},
+      {"repeated header", "[Settings]\r\nA=1\r\n[Other]\r\n[Settings]\r\nMouse=7\r\n", "Settings",
+       "Mouse", "7"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -116,25 +127,27 @@ TEST(IniWrite, PlacesSectionsAndKeys) {
       {"new file", std::nullopt, "Settings", "Mouse", " 1", "[Settings]\r\nMouse= 1\r\n"},
       {"empty file", "", "Settings", "Mouse", " 1", "[Settings]\r\nMouse= 1\r\n"},
       {"replaced in place, other lines kept",
-       "; top\r\n\r\n[Settings]\r\nMouse=0 ; c\r\n\r\n;x=1\r\nLanguage=E\r\n", "Settings", "Mouse", " 1",
-       "; top\r\n\r\n[Settings]\r\nMouse= 1\r\n\r\n;x=1\r\nLanguage=E\r\n"},
+       "; top\r\n\r\n[Settings]\r\nMouse=0 ; c\r\n\r\n;x=1\r\nLanguage=E\r\n", "Settings", "Mouse",
+       " 1", "; top\r\n\r\n[Settings]\r\nMouse= 1\r\n\r\n;x=1\r\nLanguage=E\r\n"},
       {"new key right under the header", "[Settings]\r\nA=1\r\n", "Settings", "B", "2",
        "[Settings]\r\nB=2\r\nA=1\r\n"},
       {"header in other case", "[ settings ]\r\nA=1\r\n", "Settings", "B", "2",
        "[ settings ]\r\nB=2\r\nA=1\r\n"},
       {"new section at the end, no blank line", "[Other]\r\nA=1\r\n", "Settings", "B", "2",
        "[Other]\r\nA=1\r\n[Settings]\r\nB=2\r\n"},
-      {"names and value written as passed", "", " SeTTings", "Key ", " V a ", "[ SeTTings]\r\nKey = V a \r\n"},
-      {"last of two key lines is replaced", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "3", "[S]\r\nk=1\r\nk=3\r\n"},
-      {"key in an earlier copy of the section", "[S]\r\nk=1\r\n[T]\r\nk=2\r\n[S]\r\ny=2\r\n", "S", "k", "9",
-       "[S]\r\nk=9\r\n[T]\r\nk=2\r\n[S]\r\ny=2\r\n"},
-      {"new key under the last copy of the section", "[S]\r\na=1\r\n[T]\r\n[S]\r\ny=2\r\n", "S", "k", "9",
-       "[S]\r\na=1\r\n[T]\r\n[S]\r\nk=9\r\ny=2\r\n"},
+      {"names and value written as passed", "", " SeTTings", "Key ", " V a ",
+       "[ SeTTings]\r\nKey = V a \r\n"},
+      {"last of two key lines is replaced", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "3",
+       "[S]\r\nk=1\r\nk=3\r\n"},
+      {"key in an earlier copy of the section", "[S]\r\nk=1\r\n[T]\r\nk=2\r\n[S]\r\ny=2\r\n", "S",
+       "k", "9", "[S]\r\nk=9\r\n[T]\r\nk=2\r\n[S]\r\ny=2\r\n"},
+      {"new key under the last copy of the section", "[S]\r\na=1\r\n[T]\r\n[S]\r\ny=2\r\n", "S",
+       "k", "9", "[S]\r\na=1\r\n[T]\r\n[S]\r\nk=9\r\ny=2\r\n"},
       {"no final line end before a new section", "[Other]\r\nA=1", "Settings", "B", "2",
        "[Other]\r\nA=1\r\n[Settings]\r\nB=2\r\n"},
       {"header without a line end", "[Settings]", "Settings", "B", "2", "[Settings]\r\nB=2\r\n"},
-      {"other line ends and junk stay byte for byte", "\0\xff\x1a\n[S]\nk=1\r\rjunk=[\x01]"s, "S", "k", "2",
-       "\0\xff\x1a\n[S]\nk=2\r\rjunk=[\x01]"s},
+      {"other line ends and junk stay byte for byte", "\0\xff\x1a\n[S]\nk=1\r\rjunk=[\x01]"s, "S",
+       "k", "2", "\0\xff\x1a\n[S]\nk=2\r\rjunk=[\x01]"s},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -171,9 +184,8 @@ TEST(IniWrite, FailedWriteHalfWayLeavesTheOldFileWhole) {
   IniFixture f;
   const std::string before = "[Settings]\r\nPlatform=PC\r\n";
   f.Put(before);
-  int status = test::RunWithFileSizeLimit(64, [&] {
-    return f.Write("Settings", "ViewTypSearch", std::string(500, 'x')) ? 1 : 0;
-  });
+  int status = test::RunWithFileSizeLimit(
+      64, [&] { return f.Write("Settings", "ViewTypSearch", std::string(500, 'x')) ? 1 : 0; });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(f.Get(), before);
   EXPECT_TRUE(f.NoScratchLeft());
@@ -187,19 +199,18 @@ TEST(IniWrite, DirectoryThatCannotBeWritten) {
 
   // The file itself may be written: it gets the whole new contents.
   fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-  int status = test::RunWithReadOnlyDirectory(f.dir.path() / "cur", [&] {
-    return f.Write("Settings", "Mouse", " 1") ? 0 : 1;
-  });
+                           fs::perms::group_write | fs::perms::others_read |
+                           fs::perms::others_write);
+  int status = test::RunWithReadOnlyDirectory(
+      f.dir.path() / "cur", [&] { return f.Write("Settings", "Mouse", " 1") ? 0 : 1; });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(f.Get(), "[Settings]\r\nMouse= 1\r\nPlatform=PC\r\n");
   EXPECT_TRUE(f.NoScratchLeft());
 
   // A read-only file in a read-only directory stays as it was.
   fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  status = test::RunWithReadOnlyDirectory(f.dir.path() / "cur", [&] {
-    return f.Write("Settings", "Mouse", " 0") ? 1 : 0;
-  });
+  status = test::RunWithReadOnlyDirectory(
+      f.dir.path() / "cur", [&] { return f.Write("Settings", "Mouse", " 0") ? 1 : 0; });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(f.Get(), "[Settings]\r\nMouse= 1\r\nPlatform=PC\r\n");
   EXPECT_TRUE(f.NoScratchLeft());
@@ -207,8 +218,11 @@ TEST(IniWrite, DirectoryThatCannotBeWritten) {
 
 // Keys set together land where one write after another would put them.
 TEST(IniWriteAll, GivesWhatWritesOneByOneGive) {
-  const shell::IniValues values = {{"Language", "G"}, {"Mouse", " 1"}, {"NewKey", "x"},
-                                   {"Language", "B"}, {"OutDir", "D:\\OUT\\"}};
+  const shell::IniValues values = {{"Language", "G"},
+                                   {"Mouse", " 1"},
+                                   {"NewKey", "x"},
+                                   {"Language", "B"},
+                                   {"OutDir", "D:\\OUT\\"}};
   for (const std::string& before :
        {""s, "; top\r\n[Settings]\r\nMouse=0 ; c\r\n\r\nLanguage=E\r\n[Other]\r\nx=1"s,
         "[Other]\r\nMouse=0\r\n[ settings ]\nOutDir=C:\\\n[Settings]\r\nMouse=2\r\n"s}) {

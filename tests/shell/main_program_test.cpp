@@ -26,7 +26,8 @@ TEST(ExitScreen, PrintsIn80By25AndDeletesTheWorkFiles) {
   EXPECT_EQ(console::ScreenRows(h.machine), 25);
   EXPECT_EQ(h.Row(1).rfind("Thank you for using ZUB98-DOS v1.1 (", 0), 0u);
   EXPECT_EQ(h.Row(10).rfind("Did you find a bug", 0), 0u);
-  for (const char* name : shell::kWorkFiles) EXPECT_FALSE(std::filesystem::exists(dir.path() / name));
+  for (const char* name : shell::kWorkFiles)
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / name));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "index.tmp"));
 }
 

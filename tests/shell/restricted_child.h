@@ -31,9 +31,9 @@ inline int RunWithReadOnlyDirectory(const std::filesystem::path& dir,
                                     const std::function<int()>& body) {
   // The unprivileged child must still reach the directory.
   std::error_code ec;
-  std::filesystem::permissions(dir.parent_path(),
-                               std::filesystem::perms::others_exec | std::filesystem::perms::others_read,
-                               std::filesystem::perm_options::add, ec);
+  std::filesystem::permissions(
+      dir.parent_path(), std::filesystem::perms::others_exec | std::filesystem::perms::others_read,
+      std::filesystem::perm_options::add, ec);
   ::chmod(dir.c_str(), 0555);
   int status = RunInChild([&] {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 99;

@@ -111,7 +111,8 @@ TEST(ReadSettings, WorkDirThatIsNotTheUsersOwnIsRefused) {
          fs::permissions(work, fs::perms::all);
        },
        "is open to other users"},
-      {"a link", [](const fs::path& temp, const fs::path& work) {
+      {"a link",
+       [](const fs::path& temp, const fs::path& work) {
          fs::create_directory(temp / "elsewhere");
          fs::create_directory_symlink(temp / "elsewhere", work);
        },
@@ -160,8 +161,8 @@ TEST(ReadSettings, ReadOnlyTempIsNamedWithTheReason) {
       f.Run();
       return 1;
     } catch (const console::ProgramExit&) {
-      const std::string expected = "work directory\n  " + f.WorkDos() +
-                                   "\nbecause it cannot be made: Permission denied.\n";
+      const std::string expected =
+          "work directory\n  " + f.WorkDos() + "\nbecause it cannot be made: Permission denied.\n";
       return f.h.Text().find(expected) != std::string::npos ? 0 : 2;
     }
   });
@@ -192,9 +193,9 @@ TEST(ReadSettings, WorkDirWithoutTempIsPerUser) {
     fs::create_directories(f.dir.path() / "host");
     fs::create_directories(f.dir.path() / "run");
     f.Run();
-    const fs::path expected = runtimeDir ? f.dir.path() / "run" / "~ZUB_DOS.TMP"
-                                         : f.dir.path() / "host" /
-                                               ("~ZUB_DOS-" + std::to_string(::geteuid()) + ".TMP");
+    const fs::path expected =
+        runtimeDir ? f.dir.path() / "run" / "~ZUB_DOS.TMP"
+                   : f.dir.path() / "host" / ("~ZUB_DOS-" + std::to_string(::geteuid()) + ".TMP");
     EXPECT_EQ(f.c.SharedWorkDir, platform::ToDosPath(test::HostDrives(), expected) + "\\")
         << runtimeDir;
     EXPECT_EQ(fs::status(expected).permissions(), fs::perms::owner_all);
@@ -418,10 +419,26 @@ TEST(ReadSettings, ReadOnlyCurrentDirectoryMovesTheFileToWorkDir) {
 
 TEST(LeadingNumber, ReadsTheNumberTheTextStartsWith) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"25", 25}, {" 33", 33}, {"-5", -5}, {"yes", 0}, {"", 0}, {"12abc", 12}, {"1 2", 12},
-      {"+7", 7}, {"2.5", 2}, {"3.5", 4}, {".9", 1}, {"-", 0}, {"9999", 9999},
-      {"99999999999", 32767}, {"-99999999999", -32768}, {"1e3", 1000}, {"1e999", 32767},
-      {"1e-999", 0}, {"1e", 1}, {"\t4", 4},
+      {"25", 25},
+      {" 33", 33},
+      {"-5", -5},
+      {"yes", 0},
+      {"", 0},
+      {"12abc", 12},
+      {"1 2", 12},
+      {"+7", 7},
+      {"2.5", 2},
+      {"3.5", 4},
+      {".9", 1},
+      {"-", 0},
+      {"9999", 9999},
+      {"99999999999", 32767},
+      {"-99999999999", -32768},
+      {"1e3", 1000},
+      {"1e999", 32767},
+      {"1e-999", 0},
+      {"1e", 1},
+      {"\t4", 4},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(shell::LeadingNumber(text), value) << text;
 }

@@ -92,7 +92,7 @@ TEST(FrameWriter, SendsOnlyChangedCellsAndColourChanges) {
   console::Locate(m, 3, 10);
   console::SetColor(m, 14, 1);
   console::Write(m, "\xc9\xcd");  // box corner and line
-  console::SetColor(m, 30, 4);     // blinking yellow on red
+  console::SetColor(m, 30, 4);    // blinking yellow on red
   console::Write(m, "!");
   console::Locate(m, 25, 80);
   console::Write(m, "z");
@@ -113,14 +113,16 @@ class TinyTerminal {
   void Feed(const std::string& out) {
     for (size_t i = 0; i < out.size();) {
       if (out.compare(i, 2, "\x1bM") == 0) {
-        if (row_ == top_) ScrollDown(); else --row_;
+        if (row_ == top_) ScrollDown();
+        else --row_;
         i += 2;
       } else if (out.compare(i, 2, "\x1b[") == 0) {
         const size_t end = out.find_first_of("HmJrlh", i + 2);
         Csi(out[end], out.substr(i + 2, end - i - 2), out.substr(i, end - i + 1));
         i = end + 1;
       } else if (out[i] == '\n') {
-        if (row_ == bottom_) ScrollUp(); else ++row_;
+        if (row_ == bottom_) ScrollUp();
+        else ++row_;
         ++i;
       } else {
         size_t n = 1;
@@ -138,7 +140,9 @@ class TinyTerminal {
     std::string glyph = " ", pen = "\x1b[0m";
     bool operator==(const Cell&) const = default;
   };
-  Cell& At(int row, int column) { return cells_[static_cast<size_t>((row - 1) * kColumns + column - 1)]; }
+  Cell& At(int row, int column) {
+    return cells_[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+  }
   void Csi(char final, const std::string& params, const std::string& whole) {
     int a = 0, b = 0;
     std::sscanf(params.c_str(), "%d;%d", &a, &b);
@@ -230,7 +234,7 @@ TEST(FrameWriter, ShowsTheVisiblePageWithAllCp437Glyphs) {
   for (int i = 0; i < 256; ++i) {
     EXPECT_EQ(frame.At(1 + i / 80, 1 + i % 80).glyph, Cp437ToUnicode(static_cast<uint8_t>(i)));
   }
-  EXPECT_EQ(frame.At(1, 1).glyph, U' ');  // code 0 of page 1, not page 0's X
+  EXPECT_EQ(frame.At(1, 1).glyph, U' ');        // code 0 of page 1, not page 0's X
   EXPECT_EQ(frame.At(3, 60).glyph, U'\u2588');  // code 219, the full block
 }
 

@@ -80,7 +80,10 @@ TEST(KeyParser, DecodesWhatTerminalsSend) {
       {"shift up is up", "\x1b[1;2A", {KeyBytes(key::kUp)}},
       {"shift tab", "\x1b[Z", {KeyBytes(key::kShiftTab)}},
       {"alt x", "\x1bx", {KeyBytes(key::kAltX)}},
-      {"alt 1", "\x1b" "1", {KeyBytes(key::kAlt1)}},
+      {"alt 1",
+       "\x1b"
+       "1",
+       {KeyBytes(key::kAlt1)}},
       // Plain keys.
       {"enter", "\r", {KeyBytes(key::kEnter)}},
       {"keypad enter SS3", "\x1bOM", {KeyBytes(key::kEnter)}},
@@ -92,18 +95,28 @@ TEST(KeyParser, DecodesWhatTerminalsSend) {
       {"lone esc", "\x1b", {KeyBytes(key::kEsc)}},
       {"esc esc", "\x1b\x1b", {KeyBytes(key::kEsc), KeyBytes(key::kEsc)}},
       {"esc then unknown", "\x1b!", {KeyBytes(key::kEsc), "!"}},
-      {"keys in one read", "\x1b[Aq\x1bOP\r",
+      {"keys in one read",
+       "\x1b[Aq\x1bOP\r",
        {KeyBytes(key::kUp), "q", KeyBytes(key::kF1), KeyBytes(key::kEnter)}},
       // UTF-8 letters typed on German and other keyboards, mapped to CP437.
       {"umlauts", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", {"\x84", "\x94", "\x81", "\xe1"}},
       {"capital umlauts", "\xc3\x84\xc3\x96\xc3\x9c", {"\x8e", "\x99", "\x9a"}},
       {"e acute and pound", "\xc3\xa9\xc2\xa3", {"\x82", "\x9c"}},
-      {"no CP437 form: dropped", "\xe2\x82\xac" "a", {"a"}},
+      {"no CP437 form: dropped",
+       "\xe2\x82\xac"
+       "a",
+       {"a"}},
       {"smiley is no Ctrl+A", "\xe2\x98\xba", {}},
-      {"stray continuation byte", "\x80" "b", {"b"}},
+      {"stray continuation byte",
+       "\x80"
+       "b",
+       {"b"}},
       // Sequences we do not know are swallowed whole, not typed.
       {"focus report", "\x1b[I", {}},
-      {"private report", "\x1b[?1;2c" "x", {"x"}},
+      {"private report",
+       "\x1b[?1;2c"
+       "x",
+       {"x"}},
       {"ctrl+space", std::string(1, '\0'), {}},
   };
   for (const auto& c : cases) {

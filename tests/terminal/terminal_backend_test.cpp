@@ -49,7 +49,9 @@ class Pty {
   }
   int slave() const { return slave_; }
 
-  void Type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   // Everything the backend sent, once nothing more came for a moment.
   std::string Output() {

@@ -65,11 +65,8 @@ TEST(BiosFont, RefusesFontsItCannotConvert) {
   std::string tall = psf1;
   tall[3] = 16;
   const std::pair<const char*, std::string> cases[] = {
-      {"not a font", "hello"},
-      {"9 pixels wide", Psf2(9)},
-      {"no Unicode table", Psf2(8, 0)},
-      {"16 rows", tall},
-      {"cut short", psf1.substr(0, 100)},
+      {"not a font", "hello"}, {"9 pixels wide", Psf2(9)},         {"no Unicode table", Psf2(8, 0)},
+      {"16 rows", tall},       {"cut short", psf1.substr(0, 100)},
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);

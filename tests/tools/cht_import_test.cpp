@@ -115,11 +115,11 @@ void WriteCollection(const fs::path& root) {
   write("Nintendo - Game Boy/Odd Keys (USA).cht",
         "Cheats = 4\n"
         "this line has no equals sign\n"
-        "CHEAT2_DESC = \"Gap before me\"\n"   // no cheat1: indexes with gaps
+        "CHEAT2_DESC = \"Gap before me\"\n"  // no cheat1: indexes with gaps
         "cheat2_code = \" 0A1-B2C ; + 0C3-D4E \"\n"
-        "cheat0_desc = ~E\n"                   // a line the viewer takes for a marker
+        "cheat0_desc = ~E\n"  // a line the viewer takes for a marker
         "cheat0_code = 01FF20C0\n"
-        "cheat3_enable = true\n"               // nothing but the switch: no cheat
+        "cheat3_enable = true\n"  // nothing but the switch: no cheat
         "cheat4_desc = \"Left open\n"
         "cheat4_code = 010203\n");
 }
@@ -169,8 +169,8 @@ TEST_F(ChtImport, UntidyFilesKeepEveryCheatWithItsTitleAndText) {
        "Unendlich Nitro", "Unendlich Nitro (f\x81r Spieler 1)",
        "Unendlich Nitro (f\x81r Spieler 1)\r\n\r\n7E0B3063\r\n"},
       {"quoted value over two lines; a name cut to 63 characters", "psx.zbm",
-       "Kaiju Panic - The Very Long Subtitle of the Special Collector's", 3, 0,
-       "Infinite health", "Infinite health (press Select to refill)",
+       "Kaiju Panic - The Very Long Subtitle of the Special Collector's", 3, 0, "Infinite health",
+       "Infinite health (press Select to refill)",
        "Infinite health\r\n(press Select to refill)\r\n\r\n800A1C2E 03E7\r\n"},
       {"Japanese text has no code page 437 form", "psx.zbm",
        "Kaiju Panic - The Very Long Subtitle of the Special Collector's", 3, 1, "???? (Japanese",
@@ -192,10 +192,10 @@ TEST_F(ChtImport, UntidyFilesKeepEveryCheatWithItsTitleAndText) {
        "Money\r\n\r\n00FF:0F\r\n"},
       {"a marker-like description stays text", "gb.zbm", "Odd Keys (USA)", 3, 0, "~E", "~E",
        " ~E\r\n\r\n01FF20C0\r\n"},
-      {"upper-case keys, a gap in the numbers, blanks around codes", "gb.zbm", "Odd Keys (USA)",
-       3, 1, "Gap before me", "Gap before me", "Gap before me\r\n\r\n0A1-B2C ;\r\n0C3-D4E\r\n"},
-      {"a quote no line closes ends with its line", "gb.zbm", "Odd Keys (USA)", 3, 2,
-       "Left open", "Left open", "Left open\r\n\r\n010203\r\n"},
+      {"upper-case keys, a gap in the numbers, blanks around codes", "gb.zbm", "Odd Keys (USA)", 3,
+       1, "Gap before me", "Gap before me", "Gap before me\r\n\r\n0A1-B2C ;\r\n0C3-D4E\r\n"},
+      {"a quote no line closes ends with its line", "gb.zbm", "Odd Keys (USA)", 3, 2, "Left open",
+       "Left open", "Left open\r\n\r\n010203\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,8 +205,8 @@ TEST_F(ChtImport, UntidyFilesKeepEveryCheatWithItsTitleAndText) {
     ASSERT_NE(e, entries.end());
     ASSERT_EQ(e->cheats.size(), c.cheats);
     const ImportedCheat& cheat = e->cheats[c.k];
-    EXPECT_EQ(cheat.row, (state::CheatRow{c.module, cheat.row[1], c.title, c.title, "1", "0",
-                                            "B", c.description, c.description}));
+    EXPECT_EQ(cheat.row, (state::CheatRow{c.module, cheat.row[1], c.title, c.title, "1", "0", "B",
+                                          c.description, c.description}));
     EXPECT_EQ(cheat.text, c.text);
   }
 }
@@ -262,7 +262,8 @@ TEST_F(ChtImport, ThePlatformListAndSettingsStartTheProgramOnTheFirstPlatform) {
   ASSERT_EQ(cycle.PlatformCount, 4);
   using Row = std::array<std::string, 4>;
   EXPECT_EQ(cycle.PlatformTable[0], (Row{"GB", "Game Boy", "Game Boy", "gb.zbm"}));
-  EXPECT_EQ(cycle.PlatformTable[2], (Row{"PSX", "Sony PlayStation", "Sony PlayStation", "psx.zbm"}));
+  EXPECT_EQ(cycle.PlatformTable[2],
+            (Row{"PSX", "Sony PlayStation", "Sony PlayStation", "psx.zbm"}));
   EXPECT_EQ(cycle.PlatformTable[3], (Row{"DREAMBOY", "Unknown Corp - Dreamboy",
                                          "Unknown Corp - Dreamboy", "dreamboy.zbm"}));
   EXPECT_EQ(cycle.IndexModuleName, "psx.zbm");
@@ -288,8 +289,9 @@ TEST(ChtImportUpdate, RewritesOnlyWhatChangedAndOneSystemKeepsTheOthers) {
   };
   const auto gb = age("gb.zbm"), gg = age("gg.zbm"), systems = age("systems.zbm");
   const std::string oldGg = d.read("db/gg.zbm");
-  d.write("src/Sega - Game Gear/B.cht", "cheats = 2\ncheat0_desc = \"B\"\ncheat0_code = 2\n"
-                                        "cheat1_desc = \"C\"\ncheat1_code = 3\n");
+  d.write("src/Sega - Game Gear/B.cht",
+          "cheats = 2\ncheat0_desc = \"B\"\ncheat0_code = 2\n"
+          "cheat1_desc = \"C\"\ncheat1_code = 3\n");
   ImportResult r = Import(src, db, {}, true);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Imported 1 system: 1 file, 1 game in 1 entry, 2 cheats; 1 unchanged"),
@@ -338,11 +340,13 @@ TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
                        "Maker - System 152, Maker - System 153"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("skipped 1 (files without cheats): Maker - System 101/Empty.cht"), std::string::npos);
+  EXPECT_NE(r.out.find("skipped 1 (files without cheats): Maker - System 101/Empty.cht"),
+            std::string::npos);
   EXPECT_NE(r.out.find("skipped 1 (folders inside a system folder): Maker - System 101/Sub"),
             std::string::npos);
   int modules = 0;
-  for (const auto& e : fs::directory_iterator(d.path() / "db")) modules += e.path().extension() == ".zbm";
+  for (const auto& e : fs::directory_iterator(d.path() / "db"))
+    modules += e.path().extension() == ".zbm";
   EXPECT_EQ(modules, 51 + 1);  // and systems.zbm
 
   // A record of an earlier import never makes the next one write elsewhere.
@@ -391,14 +395,25 @@ TEST(ChtText, ConvertsToCodePage437) {
     int badByte;
   };
   const Case cases[] = {
-      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\x81\xE1" "e", -1},  // in code page 437
-      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xA2" "dz", -1},  // letters it lacks
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Gr\x81\xE1"
+       "e",
+       -1},  // in code page 437
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "L\xA2"
+       "dz",
+       -1},  // letters it lacks
       {"\xC3\x86on \xE2\x80\x99s \xE2\x80\x93 \xE2\x84\xA2", "AEon 's - (TM)", -1},
-      {"\xEF\xBC\xA1\xEF\xBC\x92", "A2", -1},            // full-width forms
+      {"\xEF\xBC\xA1\xEF\xBC\x92", "A2", -1},  // full-width forms
       {"\xE4\xBD\x93", "?", -1},
-      {"Caf\xE9 \x93ok\x94", "Caf\x82 \"ok\"", 0xE9},    // Windows-1252
-      {"\xC0\xAF", "A?", 0xC0},                          // an over-long "/" is no "/"
-      {"a\tb\x07" "c\xC2\xA0" "d", "a b c d", -1},       // controls, codes shown as others
+      {"Caf\xE9 \x93ok\x94", "Caf\x82 \"ok\"", 0xE9},  // Windows-1252
+      {"\xC0\xAF", "A?", 0xC0},                        // an over-long "/" is no "/"
+      {"a\tb\x07"
+       "c\xC2\xA0"
+       "d",
+       "a b c d", -1},  // controls, codes shown as others
   };
   for (const Case& c : cases) {
     writer::ChtTextResult r = writer::ChtTextToCp437(c.in);
@@ -418,7 +433,7 @@ TEST(ChtSystems, KnownNamesDerivedKeysAndSafeModuleNames) {
       {"Nintendo - Nintendo 64", "N64", "n64.zbm"},
       {"Unknown Corp - Dreamboy Advance", "DREAMBOY", "dreamboy.zbm"},
       {"Other Corp - Dreamboy Advance", "DREAMBO2", "dreambo2.zbm"},
-      {"Maker - User Box", "XUSERBOX", "xuserbox.zbm"},    // user*.zbm are user modules
+      {"Maker - User Box", "XUSERBOX", "xuserbox.zbm"},  // user*.zbm are user modules
       {"Maker - Systems", "XSYSTEMS", "xsystems.zbm"},
       {"../../etc", "ETC", "etc.zbm"},
       {"\xE3\x83\x86 - \xE3\x83\x86", "SYSTEM", "system.zbm"},

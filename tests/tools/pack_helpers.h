@@ -48,8 +48,8 @@ const unrar = require(process.argv[2]);
   std::filesystem::remove_all(out);
   std::filesystem::create_directories(out);
   // The password is given to the engine only, as its argument.
-  CommandResult run = RunHost("node " + script + " " + engine + " " + archive + " " +
-                              out.string() + " '" + password + "'");
+  CommandResult run = RunHost("node " + script + " " + engine + " " + archive + " " + out.string() +
+                              " '" + password + "'");
   *status = run.status;
   std::map<std::string, std::string> files;
   size_t at = 0;

@@ -57,8 +57,9 @@ TEST(ToolUsage, AUserModulesPlatformMustBeOneOfTheList) {
 TEST(ToolUsage, ZbmdumpShowsAndCopiesPackedTexts) {
   test::TempDir d;
   d.write("src/module.txt", "kind: user\nfile: userp.zbm\n");
-  d.write("src/g.game", "name: G\nlanguage: both\n=== a\ntype: text\ntitle: T\nmember: tip\n---\n"
-                        "~E\nPress \xC3\xA4.\n");
+  d.write("src/g.game",
+          "name: G\nlanguage: both\n=== a\ntype: text\ntitle: T\nmember: tip\n---\n"
+          "~E\nPress \xC3\xA4.\n");
   auto pack = test::RunZbmpack("--module " + d.file("src") + " -o " + d.file("out") + " -q");
   ASSERT_EQ(pack.status, 0) << pack.output;
   const std::string module = d.file("out/userp.zbm");

@@ -23,11 +23,11 @@ TEST(ZbmpackErrors, GameMistakesNameFileAndLine) {
       {"name: G\nlanguage: both\n=== a\ntype: txt\n", "4: unknown cheat type 'txt'"},
       {"name: G\nlanguage: both\n=== a\ntype: text\ntitle: T\n", "3: a text cheat needs a body"},
       {"name: G\nname: H\n", "2: key 'name' given twice (first at line 1)"},
-      {"name: G \xE2\x82\xAC\n", "1: the character '\xE2\x82\xAC' (U+20AC) does not exist in code page 437"},
+      {"name: G \xE2\x82\xAC\n",
+       "1: the character '\xE2\x82\xAC' (U+20AC) does not exist in code page 437"},
       {"name: G\nlanguage: both\n=== a\ntype: link\ntitle: \xE2\x99\xAA\nurl: u\n",  // CP437 13
        "5: the character of code 13 cannot be used"},
-      {"name: G\nlanguage: both\n=== a\ntype: binary\nfolder: nothere\n",
-       "3: the folder "},
+      {"name: G\nlanguage: both\n=== a\ntype: binary\nfolder: nothere\n", "3: the folder "},
       {"name: G\nlanguage: both\n=== a\ntype: link\ntitel: T\nurl: u\n", "5: unknown key 'titel'"},
       {"name: G\nlanguage: both\n=== a\ntype: link\nlanguage: X\nurl: u\n",
        "5: cheat language 'x' must be E, G, B, M or none"},
@@ -36,7 +36,8 @@ TEST(ZbmpackErrors, GameMistakesNameFileAndLine) {
       {"name: G\nlanguage: klingon\n=== a\ntype: link\nurl: u\n",
        "2: entry language 'klingon' must be english, german or both"},
       {"name: G\nlanguage: both\n=== a\ntype: text\nmember: same\n---\nx\n=== b\ntype: text\n"
-       "member: SAME\n---\ny\n", "8: member name 'SAME' is already used at "},
+       "member: SAME\n---\ny\n",
+       "8: member name 'SAME' is already used at "},
       {"name: G\nlanguage: both\nthis is no header\n", "3: expected 'key: value'"},
       {"name: G\nlanguage: both\n", " the game has no cheat"},  // the file as a whole
   };
@@ -61,9 +62,10 @@ TEST(ZbmpackErrors, EveryBrokenModuleOfATreeIsReportedAndNothingIsWritten) {
   d.write("src/news/menu.txt", "~E\nHello|hello\n");
   auto run = test::RunZbmpack(d.file("src") + " -o " + d.file("out"));
   EXPECT_EQ(run.status, 1);
-  for (std::string expected : {d.file("src/pc/module.txt") + ": missing key 'compdate'",
-                               d.file("src/u/module.txt") + ":2: a user module's file name is user*.zbm",
-                               d.file("src/news/menu.txt") + ":2: no file texts/hello.txt"}) {
+  for (std::string expected :
+       {d.file("src/pc/module.txt") + ": missing key 'compdate'",
+        d.file("src/u/module.txt") + ":2: a user module's file name is user*.zbm",
+        d.file("src/news/menu.txt") + ":2: no file texts/hello.txt"}) {
     EXPECT_NE(run.output.find(expected), std::string::npos) << expected << " in\n" << run.output;
   }
   EXPECT_NE(run.output.find("3 mistakes in the source; nothing written"), std::string::npos);

@@ -52,8 +52,9 @@ void WriteSourceTree(const test::TempDir& d) {
   d.write("src/pc/files/doomsav/SAVE0.DSG", std::string("save\0game", 9));
   d.write("src/pc/files/doomweb/INDEX.HTM", "<html></html>");
   d.write("src/n64/module.txt", "kind: user\nfile: usern64.zbm\nsystem: N64\n");
-  d.write("src/n64/mario.game", "name: Mario 64\nlanguage: english\n=== a\ntype: text\n"
-                                "title: Lives\n---\nPress L.\n");
+  d.write("src/n64/mario.game",
+          "name: Mario 64\nlanguage: english\n=== a\ntype: text\n"
+          "title: Lives\n---\nPress L.\n");
   d.write("src/news/module.txt", "kind: news\nfile: news.zbm\n");
   d.write("src/news/menu.txt", "~E\nWelcome|welcome\n~G\nWillkommen|willkommen\n");
   d.write("src/news/texts/welcome.txt", "Hello.\n");
@@ -61,12 +62,14 @@ void WriteSourceTree(const test::TempDir& d) {
   d.write("src/patch/module.txt", "kind: patchlist\nfile: patchlst.zbm\n");
   d.write("src/patch/patchlst.txt", "Patches\nSound fix|Doom II|1.9|1 MB\n");
   d.write("src/res/module.txt", "kind: resources\nfile: zub98dos.zbm\n");
-  d.write("src/res/texts.txt", "=== 30\nen: \"BIN: \"\n=== 1\nen: Press a key\nde: Taste\n"
-                               "note: footer\n");
+  d.write("src/res/texts.txt",
+          "=== 30\nen: \"BIN: \"\n=== 1\nen: Press a key\nde: Taste\n"
+          "note: footer\n");
   d.write("src/upd/update.txt", "file: upd1198.zbu\ndate: 1998-12-01\n");
   d.write("src/upd/psx/module.txt", "kind: user\nfile: userpsx.zbm\nsystem: PSX\n");
-  d.write("src/upd/psx/g.game", "name: Tekken\nlanguage: both\n=== a\ntype: text\ntitle: T\n"
-                                "---\nX\n");
+  d.write("src/upd/psx/g.game",
+          "name: Tekken\nlanguage: both\n=== a\ntype: text\ntitle: T\n"
+          "---\nX\n");
   d.write("font.fnt", FontBytes());
 }
 
@@ -75,9 +78,9 @@ class ZbmpackTree : public ::testing::Test {
   static void SetUpTestSuite() {
     dir = new test::TempDir;
     WriteSourceTree(*dir);
-    packed = new test::CommandResult(test::RunZbmpack(
-        dir->file("src") + " -o " + dir->file("out") + " --update-out " + dir->file("upd") +
-        " --font " + dir->file("font.fnt") + " --quiet"));
+    packed = new test::CommandResult(
+        test::RunZbmpack(dir->file("src") + " -o " + dir->file("out") + " --update-out " +
+                         dir->file("upd") + " --font " + dir->file("font.fnt") + " --quiet"));
   }
   static void TearDownTestSuite() {
     delete packed;
@@ -104,7 +107,7 @@ class ZbmpackTree : public ::testing::Test {
         {"e", Module(module), std::to_string(number), "-o+", work.string(), "-kb", "-p" + password},
         [](std::string_view) {});
     return fs::exists(work / std::to_string(number)) ? dir->read("work/" + std::to_string(number))
-                                                      : "";
+                                                     : "";
   }
 
   static test::TempDir* dir;
@@ -228,7 +231,8 @@ TEST(ZbmpackCipher, EachCipherIsReadByTheRealEngineAndOurExtractor) {
     const std::string module = dir.file("out/index.zbm");
     auto listed = test::RunHost("lsar -L " + module);
     EXPECT_NE(listed.output.find("RARCompressionVersion:          " + std::to_string(version)),
-              std::string::npos) << listed.output;
+              std::string::npos)
+        << listed.output;
     fs::create_directories(dir.path() / "work");
     int code = platform::rar::RunExtractor(
         test::HostDrives(), {"e", module, "1", dir.file("work"), "-p" + modules::ArchivePassword()},
@@ -237,7 +241,8 @@ TEST(ZbmpackCipher, EachCipherIsReadByTheRealEngineAndOurExtractor) {
     EXPECT_EQ(dir.read("work/1"), "~E\r\nType IDDQD.\r\n~G\r\nIDDQD eintippen.\r\n===\r\n");
     if (engine.empty()) continue;
     int status = -1;
-    auto files = test::ExtractWithRealEngine(dir, engine, module, modules::ArchivePassword(), &status);
+    auto files =
+        test::ExtractWithRealEngine(dir, engine, module, modules::ArchivePassword(), &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(files["2"], "Roll.\r\n");
   }
@@ -250,8 +255,8 @@ TEST_F(ZbmpackTree, PlatformListIsReadByTheProgram) {
   database::LoadPlatformList(hm.machine, cycle);
   // n64.zbm is not built, so only PC stays; the current platform's index is still named.
   ASSERT_EQ(cycle.PlatformCount, 1);
-  EXPECT_EQ(cycle.PlatformTable[0], (std::array<std::string, 4>{"PC", "PC (DOS)", "PC (DOS)",
-                                                                "index.zbm"}));
+  EXPECT_EQ(cycle.PlatformTable[0],
+            (std::array<std::string, 4>{"PC", "PC (DOS)", "PC (DOS)", "index.zbm"}));
   EXPECT_EQ(cycle.IndexModuleName, "n64.zbm");
 }
 
@@ -303,9 +308,9 @@ TEST_F(ZbmpackTree, UpdateArchiveHoldsTheModuleAsBuiltAlone) {
 }
 
 TEST_F(ZbmpackTree, SameSourcesGiveTheSameBytes) {
-  auto again = test::RunZbmpack(dir->file("src") + " -o " + dir->file("again") + " --update-out " +
-                                dir->file("again") + " --font " + dir->file("font.fnt") +
-                                " --quiet");
+  auto again =
+      test::RunZbmpack(dir->file("src") + " -o " + dir->file("again") + " --update-out " +
+                       dir->file("again") + " --font " + dir->file("font.fnt") + " --quiet");
   ASSERT_EQ(again.status, 0) << again.output;
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(dir->path() / "out")) {

@@ -163,8 +163,7 @@ TEST_F(UpdateInstallerTest, ArchiveEntriesCannotLeaveTheFirstSearchDirectory) {
   EXPECT_EQ(outcome, 1);
   for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
     const fs::path relative = fs::relative(entry.path(), home.path());
-    EXPECT_TRUE(*relative.begin() == "work" || *relative.begin() == "zbm")
-        << relative;
+    EXPECT_TRUE(*relative.begin() == "work" || *relative.begin() == "zbm") << relative;
   }
   EXPECT_EQ(home.read("zbm/kept.zbm"), "y");
 }
@@ -187,7 +186,8 @@ TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) 
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
   h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
-  EXPECT_NE(h.Text().find("Drive Q: is not mapped to a folder of this computer."), std::string::npos);
+  EXPECT_NE(h.Text().find("Drive Q: is not mapped to a folder of this computer."),
+            std::string::npos);
   EXPECT_NE(h.Text().find("Set ZUB98_DRIVE_Q to a folder"), std::string::npos);
   EXPECT_TRUE(WorkFilesGone());
 }
@@ -225,7 +225,7 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
 
     test::HeadlessMachine run;
     script(run);
-    run.backend.Key(" ");   // the message: back to the directory list
+    run.backend.Key(" ");                        // the message: back to the directory list
     run.backend.Key(test::KeyBytes(key::kEsc));  // to the drives
     run.backend.Key(test::KeyBytes(key::kEsc));
     updates::InstallUpdates(run.machine, c, outcome);
@@ -252,8 +252,8 @@ TEST_F(UpdateInstallerTest, TakesOnlyModuleFilesAndNamesEveryOtherEntry) {
   EXPECT_EQ(home.read("zbm/new.zbm"), module);
   EXPECT_EQ(std::distance(fs::directory_iterator(home.path() / "zbm"), fs::directory_iterator()),
             1);
-  for (const char* skipped : {"Skipped   ZUB98DOS.INI", "Skipped   autorun.bat",
-                              "Skipped   docs\\readme.txt"}) {
+  for (const char* skipped :
+       {"Skipped   ZUB98DOS.INI", "Skipped   autorun.bat", "Skipped   docs\\readme.txt"}) {
     EXPECT_NE(Shown().find(skipped), std::string::npos) << skipped << "\n" << Shown();
   }
   EXPECT_NE(Shown().find("Module updates installed"), std::string::npos);
@@ -308,7 +308,8 @@ TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefuse
     EXPECT_EQ(cycle.ScreenHeight, 25) << name;
     EXPECT_NE(hm.backend.TeletypeText().find("cannot be handed to the extractor safely"),
               std::string::npos)
-        << name << "\n" << hm.backend.TeletypeText();
+        << name << "\n"
+        << hm.backend.TeletypeText();
     // Nothing beside the two directories the fixture made.
     EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 2)
         << name;
@@ -351,10 +352,20 @@ TEST(UpdateBatch, ValuesAreSafeUnlessTheyHoldCommandCharacters) {
     bool safe;
   };
   const std::vector<Case> cases = {
-      {"X:\\UPDATES", true},   {"X:\\MY UPDATES", true}, {"X:\\\x81" "BER", true},
-      {"", true},              {"X:\\A\"B", false},      {"X:\\A>B", false},
-      {"X:\\A<B", false},      {"X:\\A|B", false},        {"X:\\A&B", false},
-      {"X:\\100%", false},     {"X:\\TAB\tX", false},     {"X:\\CR\rX", false},
+      {"X:\\UPDATES", true},
+      {"X:\\MY UPDATES", true},
+      {"X:\\\x81"
+       "BER",
+       true},
+      {"", true},
+      {"X:\\A\"B", false},
+      {"X:\\A>B", false},
+      {"X:\\A<B", false},
+      {"X:\\A|B", false},
+      {"X:\\A&B", false},
+      {"X:\\100%", false},
+      {"X:\\TAB\tX", false},
+      {"X:\\CR\rX", false},
   };
   for (const Case& k : cases) EXPECT_EQ(updates::SafeInBatchFile(k.value), k.safe) << k.value;
   updates::UpdateBatch b{.directory = "X:\\OK DIR\\", .target = "C:\\A|B\\"};

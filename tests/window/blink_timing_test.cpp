@@ -31,12 +31,9 @@ TEST(BlinkTiming, NextStepOfThePhasesShownAndTheWaitUntilIt) {
     double step;
   };
   const Case cases[] = {
-      {Frame(3), {false, false}, never},
-      {Frame(3), {true, false}, 8 / kFrameRate},
-      {Frame(8), {true, false}, 16 / kFrameRate},
-      {Frame(3), {false, true}, 16 / kFrameRate},
-      {Frame(9), {false, true}, 16 / kFrameRate},
-      {Frame(16), {false, true}, 32 / kFrameRate},
+      {Frame(3), {false, false}, never},          {Frame(3), {true, false}, 8 / kFrameRate},
+      {Frame(8), {true, false}, 16 / kFrameRate}, {Frame(3), {false, true}, 16 / kFrameRate},
+      {Frame(9), {false, true}, 16 / kFrameRate}, {Frame(16), {false, true}, 32 / kFrameRate},
       {Frame(9), {true, true}, 16 / kFrameRate},
   };
   for (const auto& c : cases) {

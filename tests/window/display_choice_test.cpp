@@ -35,7 +35,8 @@ TEST(DisplayChoice, OptionsVariableAndTheDesktopRule) {
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     DisplayChoice choice = ChooseDisplay(arguments, c.setting);
-    SCOPED_TRACE(testing::PrintToString(c.arguments) + " ZUB98_DISPLAY=" + std::string(c.setting.variable));
+    SCOPED_TRACE(testing::PrintToString(c.arguments) +
+                 " ZUB98_DISPLAY=" + std::string(c.setting.variable));
     EXPECT_TRUE(choice.error.empty());
     EXPECT_EQ(choice.window, c.window);
     EXPECT_EQ(choice.scale, c.scale);

@@ -61,7 +61,8 @@ class GoldenPicture : public ::testing::Test {
     }
   }
 
-  void ExpectGolden(const platform::VirtualScreen& screen, double seconds, const std::string& name) {
+  void ExpectGolden(const platform::VirtualScreen& screen, double seconds,
+                    const std::string& name) {
     const Picture picture = Render(screen, seconds);
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 400);
@@ -114,10 +115,11 @@ TEST_F(GoldenPicture, TheDacPaletteOfThePaletteOption) {
 
 TEST_F(GoldenPicture, AMessageBoxInTheBuiltInFontOf25Rows) {
   state::Cycle c;
-  console::MessageBoxArgs args{.text = std::string("Delete the file?") + '\r' + "It cannot be undone.",
-                               .mode = console::MessageBoxMode::DrawOnly,
-                               .title = "ZUB98-DOS - Question",
-                               .footer = "Y/N"};
+  console::MessageBoxArgs args{
+      .text = std::string("Delete the file?") + '\r' + "It cannot be undone.",
+      .mode = console::MessageBoxMode::DrawOnly,
+      .title = "ZUB98-DOS - Question",
+      .footer = "Y/N"};
   console::MessageBox(h.machine, c, args);
   ExpectGolden(h.machine.screen, kPhasesOn, "message_box");
 }
@@ -128,7 +130,8 @@ TEST_F(GoldenPicture, BlinkingTextInBothPhases) {
   for (int bg = 0; bg < 8; ++bg) {
     console::Locate(h.machine, 2 + bg, 3);
     console::SetColor(h.machine, 16 + 15 - bg, bg);
-    console::Write(h.machine, "Blinking \x01\x02 text \xDB\xB1 on background " + std::to_string(bg));
+    console::Write(h.machine,
+                   "Blinking \x01\x02 text \xDB\xB1 on background " + std::to_string(bg));
   }
   console::SetColor(h.machine, 7, 0);
   console::Locate(h.machine, 12, 3);
@@ -145,8 +148,9 @@ TEST_F(GoldenPicture, TheCursorAndTheBuiltInFonts) {
     for (int code = 0; code < 256; ++code) {
       console::Locate(h.machine, 2 + code / 32, 3 + 2 * (code % 32));
       console::SetColor(h.machine, 1 + code % 15, 0);
-      console::Write(h.machine, std::string(1, code == 7 || code == 9 || code == 10 || code == 13 ? ' '
-                                                                                                  : static_cast<char>(code)));
+      console::Write(h.machine, std::string(1, code == 7 || code == 9 || code == 10 || code == 13
+                                                   ? ' '
+                                                   : static_cast<char>(code)));
     }
     console::ShowCursor(h.machine, true);
     if (rows == 50) console::SetCursorShape(h.machine, 0, 7);
@@ -165,7 +169,8 @@ TEST_F(GoldenPicture, ChangesAtScale2LeaveTheWindowAsAWholeDrawing) {
   console::Locate(h.machine, 5, 10);
   console::Write(h.machine, "Before");
   std::string error;
-  auto window = platform::WindowBackend::Create({.scale = 2, .clock = [] { return kPhasesOn; }}, error);
+  auto window =
+      platform::WindowBackend::Create({.scale = 2, .clock = [] { return kPhasesOn; }}, error);
   ASSERT_TRUE(window) << error;
   window->Present(h.machine.screen);
   console::Locate(h.machine, 20, 70);
@@ -175,7 +180,8 @@ TEST_F(GoldenPicture, ChangesAtScale2LeaveTheWindowAsAWholeDrawing) {
   const Picture scale1 = window->Shown();
   window.reset();
 
-  auto fresh = platform::WindowBackend::Create({.scale = 2, .clock = [] { return kPhasesOn; }}, error);
+  auto fresh =
+      platform::WindowBackend::Create({.scale = 2, .clock = [] { return kPhasesOn; }}, error);
   ASSERT_TRUE(fresh) << error;
   fresh->Present(h.machine.screen);
   EXPECT_TRUE(fresh->ReadWindow() == changed);

@@ -15,7 +15,7 @@ TEST(Letterbox, WholeScalesCentredAndTheShapeKept) {
       {1280, 800, 396, {0, 4, 1280, 792}},
       {1920, 1080, 400, {320, 140, 1280, 800}},  // full-screen: bars on all sides
       {1300, 2000, 344, {10, 656, 1280, 688}},
-      {320, 400, 400, {0, 100, 320, 200}},      // too small: shrunk evenly
+      {320, 400, 400, {0, 100, 320, 200}},  // too small: shrunk evenly
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Letterbox(c.windowWidth, c.windowHeight, 640, c.pictureHeight), c.box)

@@ -53,9 +53,12 @@ TEST(SdlKeys, KeyPressesGiveTheDosCodesOfTheTerminalBackend) {
       {SDLK_KP_3, KMOD_NONE, KeyBytes(key::kPgDn)},
       {SDLK_KP_PERIOD, KMOD_NONE, KeyBytes(key::kDel)},
       // Keys that type text give nothing themselves: the character comes as text.
-      {SDLK_a, KMOD_NONE, ""},                {SDLK_a, KMOD_LSHIFT, ""},
-      {SDLK_q, KMOD_RALT, ""},                {SDLK_KP_8, KMOD_NUM, ""},
-      {SDLK_SPACE, KMOD_NONE, ""},            {SDLK_LSHIFT, KMOD_LSHIFT, ""},
+      {SDLK_a, KMOD_NONE, ""},
+      {SDLK_a, KMOD_LSHIFT, ""},
+      {SDLK_q, KMOD_RALT, ""},
+      {SDLK_KP_8, KMOD_NUM, ""},
+      {SDLK_SPACE, KMOD_NONE, ""},
+      {SDLK_LSHIFT, KMOD_LSHIFT, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DosKeyOfPress(c.key, c.modifiers), c.dos)
@@ -66,8 +69,10 @@ TEST(SdlKeys, KeyPressesGiveTheDosCodesOfTheTerminalBackend) {
 TEST(SdlKeys, TypedTextBecomesCp437AndLosesWhatCp437Lacks) {
   EXPECT_EQ(DosKeysOfText("aZ 9~"), "aZ 9~");
   EXPECT_EQ(DosKeysOfText("\xC3\xA4\xC3\x9F\xC3\x9C"), "\x84\xE1\x9A");  // ä ß Ü
-  EXPECT_EQ(DosKeysOfText("\xE2\x98\xBA"), "");      // a smiley is Ctrl+A in CP437: not typed
-  EXPECT_EQ(DosKeysOfText("\xE2\x82\xAC" "x"), "x");  // the euro sign CP437 lacks
+  EXPECT_EQ(DosKeysOfText("\xE2\x98\xBA"), "");  // a smiley is Ctrl+A in CP437: not typed
+  EXPECT_EQ(DosKeysOfText("\xE2\x82\xAC"
+                          "x"),
+            "x");  // the euro sign CP437 lacks
   EXPECT_EQ(DosKeysOfText("\x7f\x01"), "");
 }
 

@@ -139,7 +139,8 @@ BiosFont ConvertPsfToBiosFont(const std::vector<std::string>& psfFonts, int rows
       continue;
     }
     const PsfFont& f = fonts[k];
-    size_t glyph = f.glyphOffset + static_cast<size_t>(f.glyphOf.at(cp)) * static_cast<size_t>(f.height);
+    size_t glyph =
+        f.glyphOffset + static_cast<size_t>(f.glyphOf.at(cp)) * static_cast<size_t>(f.height);
     for (size_t r = 0; r < glyphBytes; ++r) {
       out.bytes[static_cast<size_t>(code) * glyphBytes + r] =
           psfFonts[k][glyph + static_cast<size_t>(kept[k][r])];

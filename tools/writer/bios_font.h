@@ -15,8 +15,8 @@ constexpr int kBiosGlyphRows = 12;
 constexpr int kBiosFontSize = 256 * kBiosGlyphRows;
 
 struct BiosFont {
-  std::string bytes;                  // 256 glyphs of `rows` bytes each
-  std::vector<int> missing;           // CP437 codes the font had no glyph for (left blank)
+  std::string bytes;         // 256 glyphs of `rows` bytes each
+  std::vector<int> missing;  // CP437 codes the font had no glyph for (left blank)
 };
 
 // Throws std::runtime_error for a file that is no PSF font, not 8 pixels wide,
@@ -25,7 +25,6 @@ struct BiosFont {
 // its top row and its thirteenth, which keeps capitals, umlaut dots, descenders
 // and the underscore, and keeps every box-drawing line joined. The built-in fonts
 // of the window's 25-, 43- and 50-row screens are made with 16 and 8 rows.
-BiosFont ConvertPsfToBiosFont(const std::vector<std::string>& psfFonts,
-                              int rows = kBiosGlyphRows);
+BiosFont ConvertPsfToBiosFont(const std::vector<std::string>& psfFonts, int rows = kBiosGlyphRows);
 
 }  // namespace zub::writer

@@ -97,8 +97,9 @@ HeaderFields::HeaderFields(const std::string& path, const std::vector<HeaderLine
     }
     for (size_t j = 0; j < i; ++j) {
       if (lines_[j].key == h.key) {
-        throw SourceError(path_, h.line, "key '" + h.key + "' given twice (first at line " +
-                                             std::to_string(lines_[j].line) + ")");
+        throw SourceError(path_, h.line,
+                          "key '" + h.key + "' given twice (first at line " +
+                              std::to_string(lines_[j].line) + ")");
       }
     }
   }

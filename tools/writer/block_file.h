@@ -31,7 +31,7 @@ struct SourceBlock {
   std::string label;  // what follows "===", trimmed
   std::vector<HeaderLine> headers;
   bool hasBody = false;
-  int bodyLine = 0;  // of the "---" line
+  int bodyLine = 0;               // of the "---" line
   std::vector<std::string> body;  // empty lines at both ends removed
 };
 

@@ -50,11 +50,9 @@ struct RawCheat {
 
 // The memory cheat keys shown in words; "rumble_*" and "enable" are left out.
 bool IsMemoryKey(const std::string& field) {
-  static const char* const kKeys[] = {"address",        "value",
-                                      "address_bit_position", "memory_search_size",
-                                      "cheat_type",     "handler",
-                                      "repeat_count",   "repeat_add_to_address",
-                                      "repeat_add_to_value",  "big_endian"};
+  static const char* const kKeys[] = {
+      "address", "value",        "address_bit_position",  "memory_search_size",  "cheat_type",
+      "handler", "repeat_count", "repeat_add_to_address", "repeat_add_to_value", "big_endian"};
   for (const char* k : kKeys) {
     if (field == k) return true;
   }
@@ -112,8 +110,8 @@ class Parser {
     }
     const std::string key = platform::LowerAZ(platform::TrimBlanksAndTabs(line.substr(0, equals)));
     std::string_view rest = platform::TrimBlanksAndTabs(line.substr(equals + 1));
-    std::string value = !rest.empty() && rest[0] == '"' ? QuotedValue(rest.substr(1), number)
-                                                         : std::string(rest);
+    std::string value =
+        !rest.empty() && rest[0] == '"' ? QuotedValue(rest.substr(1), number) : std::string(rest);
     Store(key, std::move(value), number);
   }
 
@@ -151,7 +149,7 @@ class Parser {
       badByteSeen_ = true;
       static const char kHex[] = "0123456789ABCDEF";
       Problem(line, std::string("byte ") + kHex[r.badByte >> 4] + kHex[r.badByte & 15] +
-                     "h is not UTF-8; read as Windows-1252");
+                        "h is not UTF-8; read as Windows-1252");
     }
     return r.cp437;
   }
@@ -232,8 +230,7 @@ std::string Field(const std::map<std::string, std::string>& m, const std::string
 void MemoryLines(const std::map<std::string, std::string>& m, std::vector<std::string>& out) {
   out.push_back("Address:     " + Number(Field(m, "address")));
   out.push_back("Value:       " + Number(Field(m, "value", "0")));
-  static const char* const kSizes[] = {"1 bit", "2 bits", "4 bits", "8 bits", "16 bits",
-                                       "32 bits"};
+  static const char* const kSizes[] = {"1 bit", "2 bits", "4 bits", "8 bits", "16 bits", "32 bits"};
   const std::string sizeText = Field(m, "memory_search_size");
   auto size = ParseNumber(sizeText);
   if (size && *size >= 0 && *size <= 5) {
@@ -291,7 +288,8 @@ std::vector<std::string> ChtCheatText(const ChtCheat& cheat) {
   }
   // A line the viewer would take for a language marker keeps a blank in front.
   for (std::string& line : lines) {
-    if (line.size() == 2 && line[0] == '~' && std::string("EGMBegmb").find(line[1]) != std::string::npos) {
+    if (line.size() == 2 && line[0] == '~' &&
+        std::string("EGMBegmb").find(line[1]) != std::string::npos) {
       line.insert(0, " ");
     }
   }

@@ -20,9 +20,9 @@ struct ChtProblem {
 };
 
 struct ChtCheat {
-  long index = 0;                          // K of "cheatK_..."
-  std::vector<std::string> description;    // lines of "desc", CP437
-  std::vector<std::string> codes;          // "code" split at "+", CP437
+  long index = 0;                             // K of "cheatK_..."
+  std::vector<std::string> description;       // lines of "desc", CP437
+  std::vector<std::string> codes;             // "code" split at "+", CP437
   std::map<std::string, std::string> memory;  // "address", "value", ... as written
 };
 

@@ -207,11 +207,13 @@ class ImportRun {
     }
     for (const std::string& f : folders) {
       std::set<std::string> none;
-      if (chosen.empty() && platform::LowerAZ(ChtPlatformFor(f, none).key) == platform::LowerAZ(r_.system)) {
+      if (chosen.empty() &&
+          platform::LowerAZ(ChtPlatformFor(f, none).key) == platform::LowerAZ(r_.system)) {
         chosen = f;
       }
     }
-    if (chosen.empty()) err_ << "zbmpack: no system folder " << r_.system << " in " << r_.source << "\n";
+    if (chosen.empty())
+      err_ << "zbmpack: no system folder " << r_.system << " in " << r_.source << "\n";
     return !chosen.empty();
   }
 
@@ -244,7 +246,8 @@ class ImportRun {
     }
     std::set<std::string> taken;
     for (const std::string& folder : listed) {
-      if (const ChtManifestEntry* e = FindChtManifestEntry(old_, folder)) taken.insert(e->platform.key);
+      if (const ChtManifestEntry* e = FindChtManifestEntry(old_, folder))
+        taken.insert(e->platform.key);
     }
     for (const std::string& folder : listed) {
       const ChtManifestEntry* e = FindChtManifestEntry(old_, folder);
@@ -287,8 +290,8 @@ class ImportRun {
     total_.filesWarned += built.stats.filesWarned;
     if (!r_.quiet) {
       out_ << p.key << ": " << p.module << ", " << Count(built.stats.games, "game") << ", "
-           << Count(built.stats.cheats, "cheat") << " (" << p.folder << ")" << (written ? "" : ", unchanged")
-           << "\n";
+           << Count(built.stats.cheats, "cheat") << " (" << p.folder << ")"
+           << (written ? "" : ", unchanged") << "\n";
     }
     return true;
   }
@@ -296,11 +299,12 @@ class ImportRun {
   bool WriteDatabaseFiles() {
     std::vector<SourcePlatform> platforms;
     for (const ChtManifestEntry& e : list_) {
-      platforms.push_back({0, e.platform.key, e.platform.german, e.platform.english,
-                           e.platform.module});
+      platforms.push_back(
+          {0, e.platform.key, e.platform.german, e.platform.english, e.platform.module});
     }
     bool written = false;
-    if (!WriteIfChanged(outDir_ / "systems.zbm", PackPlatformList(platforms).bytes, written, err_)) {
+    if (!WriteIfChanged(outDir_ / "systems.zbm", PackPlatformList(platforms).bytes, written,
+                        err_)) {
       return false;
     }
     std::error_code ec;

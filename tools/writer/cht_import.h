@@ -12,13 +12,13 @@
 namespace zub::writer {
 
 struct ChtImportRequest {
-  std::string source;      // host folder holding the system folders
-  std::string outDir;      // host folder of the database (created when missing)
-  std::string system;      // "" all; else one system folder (its name or its key)
-  bool update = false;     // rewrite only the platforms whose files changed
-  int jobs = 0;            // worker threads; 0: one per core
-  std::string resources;   // a resource module (zub98dos.zbm) to copy, "" none
-  bool quiet = false;      // only problems and the summary
+  std::string source;     // host folder holding the system folders
+  std::string outDir;     // host folder of the database (created when missing)
+  std::string system;     // "" all; else one system folder (its name or its key)
+  bool update = false;    // rewrite only the platforms whose files changed
+  int jobs = 0;           // worker threads; 0: one per core
+  std::string resources;  // a resource module (zub98dos.zbm) to copy, "" none
+  bool quiet = false;     // only problems and the summary
 };
 
 // Problems go to `err` as "file:line: warning: ..." and the import goes on.

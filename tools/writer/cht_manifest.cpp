@@ -45,8 +45,8 @@ std::string ChtManifestText(const std::vector<ChtManifestEntry>& entries) {
   std::string text;
   for (const ChtManifestEntry& e : entries) {
     const ChtPlatform& p = e.platform;
-    for (const std::string& field : {p.folder, p.key, p.german, p.english, p.module,
-                                     e.fingerprint}) {
+    for (const std::string& field :
+         {p.folder, p.key, p.german, p.english, p.module, e.fingerprint}) {
       text += field + "\t";
     }
     text += std::to_string(e.stats.files) + "\t" + std::to_string(e.stats.games) + "\t" +
@@ -56,7 +56,7 @@ std::string ChtManifestText(const std::vector<ChtManifestEntry>& entries) {
 }
 
 const ChtManifestEntry* FindChtManifestEntry(const std::vector<ChtManifestEntry>& entries,
-                               const std::string& folder) {
+                                             const std::string& folder) {
   for (const ChtManifestEntry& e : entries) {
     if (e.platform.folder == folder) return &e;
   }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t kCheatsPerEntry = 101;  // the rows of the program's cheat table
 constexpr size_t kRecordNameWidth = 63;
-constexpr size_t kTitleWidth = 15;       // what the cheat list shows of a title
+constexpr size_t kTitleWidth = 15;  // what the cheat list shows of a title
 constexpr size_t kDescriptionWidth = 200;
 constexpr uintmax_t kLargestFile = uintmax_t{64} << 20;
 
@@ -132,8 +132,8 @@ class ModuleBuilder {
       const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
       for (size_t k = part * perPart; k < end; ++k) {
         ImportedCheat& c = g.cheats[k];
-        texts_.push_back({std::to_string(texts_.size() + 1), std::move(c.text), false, dosTime,
-                          false});
+        texts_.push_back(
+            {std::to_string(texts_.size() + 1), std::move(c.text), false, dosTime, false});
         e.cheats.push_back({std::move(c.title), std::move(c.description)});
       }
       entries_.push_back(std::move(e));
@@ -228,9 +228,9 @@ std::string ReadHostFile(const std::filesystem::path& p, std::string& error) {
 
 // The files are converted a batch at a time, so that only the texts and rows of
 // the platform stay in memory, not every file's parse.
-ChtBuiltModule BuildChtModule(const ChtPlatform& p, const std::vector<ChtSourceFile>& files, int jobs,
-                          int64_t newest, const std::string& fingerprint, ChtSkipped& skipped,
-                          std::ostream& err) {
+ChtBuiltModule BuildChtModule(const ChtPlatform& p, const std::vector<ChtSourceFile>& files,
+                              int jobs, int64_t newest, const std::string& fingerprint,
+                              ChtSkipped& skipped, std::ostream& err) {
   ModuleBuilder builder(p, newest, skipped, err);
   const size_t batch = 64 * static_cast<size_t>(std::max(jobs, 1));
   for (size_t first = 0; first < files.size(); first += batch) {

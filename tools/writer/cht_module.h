@@ -17,7 +17,7 @@ namespace zub::writer {
 
 struct ChtSourceFile {
   std::filesystem::path path;
-  std::string name;   // as on disk
+  std::string name;  // as on disk
   uintmax_t size = 0;
   int64_t mtime = 0;  // seconds since 1970, UTC
 };

@@ -10,10 +10,10 @@
 namespace zub::writer {
 
 struct ChtPlatform {
-  std::string folder;   // the system folder's name, as on disk
-  std::string key;      // letters and digits, at most 8
+  std::string folder;           // the system folder's name, as on disk
+  std::string key;              // letters and digits, at most 8
   std::string german, english;  // CP437
-  std::string module;   // lower-case key + ".zbm"
+  std::string module;           // lower-case key + ".zbm"
 };
 
 // The platform of system folder `folder`. `taken` holds the keys in use (upper

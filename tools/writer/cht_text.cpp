@@ -12,11 +12,17 @@ namespace {
 // line) or that end lines: never written, their characters get another form.
 bool ShownAsOther(uint8_t code) {
   switch (code) {
-    case 7: case 10: case 12: case 13: case 146: case 228: case 239: case 246: case 252:
-    case 255:
-      return true;
-    default:
-      return false;
+    case 7:
+    case 10:
+    case 12:
+    case 13:
+    case 146:
+    case 228:
+    case 239:
+    case 246:
+    case 252:
+    case 255: return true;
+    default: return false;
   }
 }
 
@@ -43,14 +49,33 @@ std::string_view TwoLetters(char32_t cp) {
 
 std::optional<std::string_view> Punctuation(char32_t cp) {
   switch (cp) {
-    case 0x09: case 0xA0: case 0x2002: case 0x2003: case 0x2009: case 0x3000: return " ";
-    case 0x2018: case 0x2019: case 0x201B: case 0x2032: case 0xB4: case 0x2BC: return "'";
+    case 0x09:
+    case 0xA0:
+    case 0x2002:
+    case 0x2003:
+    case 0x2009:
+    case 0x3000: return " ";
+    case 0x2018:
+    case 0x2019:
+    case 0x201B:
+    case 0x2032:
+    case 0xB4:
+    case 0x2BC: return "'";
     case 0x201A: return ",";
-    case 0x201C: case 0x201D: case 0x201E: case 0x2033: return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
-      return "-";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2033: return "\"";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212: return "-";
     case 0x2026: return "...";
-    case 0x2022: case 0x30FB: return "*";
+    case 0x2022:
+    case 0x30FB: return "*";
     case 0x2122: return "(TM)";
     case 0xAE: return "(R)";
     case 0xA9: return "(C)";
@@ -63,7 +88,10 @@ std::optional<std::string_view> Punctuation(char32_t cp) {
     case 0x2030: return "%";
     case 0x3001: return ",";
     case 0x3002: return ".";
-    case 0x300C: case 0x300D: case 0x300E: case 0x300F: return "\"";
+    case 0x300C:
+    case 0x300D:
+    case 0x300E:
+    case 0x300F: return "\"";
     default: return std::nullopt;
   }
 }

@@ -9,9 +9,9 @@ namespace zub::writer {
 namespace {
 
 const std::vector<std::string> kEntryKeys = {"name", "language", "new"};
-const std::vector<std::string> kCheatKeys = {
-    "type",    "language", "title",  "title-en", "title-de", "desc", "desc-en", "desc-de",
-    "updated", "folder",   "url",    "member",   "packed",   "module", "data"};
+const std::vector<std::string> kCheatKeys = {"type", "language", "title",   "title-en", "title-de",
+                                             "desc", "desc-en",  "desc-de", "updated",  "folder",
+                                             "url",  "member",   "packed",  "module",   "data"};
 
 std::optional<int> ParseNumber(const std::string& text) {
   int value = 0;
@@ -44,14 +44,16 @@ CheatKind Kind(const HeaderFields& f) {
   for (size_t i = 0; i < names.size(); ++i) {
     if (v == names[i] || v == std::to_string(i + 1)) return static_cast<CheatKind>(i + 1);
   }
-  f.Fail("type", "unknown cheat type '" + v + "' (use text, binary, html, link, note, scroll or 1-6)");
+  f.Fail("type",
+         "unknown cheat type '" + v + "' (use text, binary, html, link, note, scroll or 1-6)");
 }
 
 std::string CheatLanguage(const HeaderFields& f, int entryLanguage) {
   if (!f.Has("language")) return entryLanguage == 1 ? "G" : entryLanguage == 2 ? "E" : "B";
   std::string v = platform::LowerAZ(f.Require("language"));
   if (v == "none") return "";
-  if (v == "e" || v == "g" || v == "b" || v == "m") return std::string(1, static_cast<char>(v[0] - 32));
+  if (v == "e" || v == "g" || v == "b" || v == "m")
+    return std::string(1, static_cast<char>(v[0] - 32));
   f.Fail("language", "cheat language '" + v + "' must be E, G, B, M or none");
 }
 
@@ -100,7 +102,8 @@ void ReadData(const HeaderFields& f, const SourceBlock& b, SourceCheat& c) {
     Forbid(f, "url", "belongs to link cheats");
     return;
   }
-  if (b.hasBody) throw SourceError(path, b.bodyLine, "only text, note and scroll cheats have a body");
+  if (b.hasBody)
+    throw SourceError(path, b.bodyLine, "only text, note and scroll cheats have a body");
   Forbid(f, "member", "belongs to text cheats");
   Forbid(f, "packed", "belongs to text cheats");
   if (c.kind == CheatKind::Link) {

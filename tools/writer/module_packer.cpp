@@ -63,8 +63,8 @@ class ArchiveBuilder {
 std::map<const SourceCheat*, std::string> MemberNames(const SourceModule& m) {
   std::map<const SourceCheat*, std::string> names;
   std::map<std::string, std::pair<std::string, int>> taken;  // lower name -> file, line
-  for (const char* reserved : {"index", "[compdate]", "[issuee]", "[issueg]", "[shorte]",
-                               "[shortg]", "[system]"}) {
+  for (const char* reserved :
+       {"index", "[compdate]", "[issuee]", "[issueg]", "[shorte]", "[shortg]", "[system]"}) {
     taken[reserved] = {m.folder, 0};
   }
   for (const SourceGame& g : m.games) {
@@ -76,9 +76,9 @@ std::map<const SourceCheat*, std::string> MemberNames(const SourceModule& m) {
         throw SourceError(g.path, c.line, "member name '" + c.member + "' is kept for the module");
       }
       if (!fresh) {
-        throw SourceError(g.path, c.line, "member name '" + c.member + "' is already used at " +
-                                              it->second.first + ":" +
-                                              std::to_string(it->second.second));
+        throw SourceError(g.path, c.line,
+                          "member name '" + c.member + "' is already used at " + it->second.first +
+                              ":" + std::to_string(it->second.second));
       }
       names[&c] = c.member;
     }
@@ -147,8 +147,8 @@ std::string PackGames(const SourceModule& m, const std::string& password,
     std::vector<CheatRow> rows;
     for (const SourceCheat& c : g.cheats) rows.push_back(MakeCheatRow(m, c, DataName(c, names)));
     int32_t position = w.AddCheatList(rows);
-    records.push_back(MakeEntryRecord({g.name, position, g.status, g.language,
-                                       static_cast<int>(g.cheats.size())}));
+    records.push_back(MakeEntryRecord(
+        {g.name, position, g.status, g.language, static_cast<int>(g.cheats.size())}));
   }
   for (const auto& [name, number] : packed) w.AddPacked(name, number);
   for (const auto& [name, text] : stored) w.AddText(name, text);
@@ -171,8 +171,9 @@ std::string PackMenu(const SourceModule& m, const std::string& password,
 
 std::string PackResources(const SourceModule& m, const std::string& font) {
   if (!font.empty() && font.size() != kFontSize) {
-    throw SourceError(m.fontPath, 0, "the font has " + std::to_string(font.size()) +
-                                         " bytes; it must have 3072 (256 glyphs of 12 rows)");
+    throw SourceError(m.fontPath, 0,
+                      "the font has " + std::to_string(font.size()) +
+                          " bytes; it must have 3072 (256 glyphs of 12 rows)");
   }
   ModuleWriter w;
   w.AddText("zub98dos.res", EncodeResourceTexts(m.resources));
@@ -188,18 +189,15 @@ BuiltFile PackModule(const SourceModule& m, const std::string& password, const s
                      platform::rar::CipherKind cipher) {
   switch (m.kind) {
     case ModuleKind::Index:
-    case ModuleKind::User:
-      return {m.file, PackGames(m, password, cipher)};
+    case ModuleKind::User: return {m.file, PackGames(m, password, cipher)};
     case ModuleKind::News:
-    case ModuleKind::Support:
-      return {m.file, PackMenu(m, password, cipher)};
+    case ModuleKind::Support: return {m.file, PackMenu(m, password, cipher)};
     case ModuleKind::PatchList: {
       ModuleWriter w;
       w.AddLines(std::string(1, kMarked) + "index", m.patchLines);
       return {m.file, w.Build()};
     }
-    case ModuleKind::Resources:
-      return {m.file, PackResources(m, font)};
+    case ModuleKind::Resources: return {m.file, PackResources(m, font)};
   }
   return {m.file, {}};
 }
@@ -216,7 +214,8 @@ BuiltFile PackPlatformList(const std::vector<SourcePlatform>& platforms) {
 
 BuiltFile PackUpdate(const SourceUpdate& update, const std::vector<BuiltFile>& modules) {
   std::vector<RarMember> members;
-  for (const BuiltFile& f : modules) members.push_back({f.name, f.bytes, false, DosTime(update.date)});
+  for (const BuiltFile& f : modules)
+    members.push_back({f.name, f.bytes, false, DosTime(update.date)});
   return {update.file, WriteRarArchive(members)};
 }
 

@@ -23,7 +23,8 @@ struct KindInfo {
 
 const std::vector<KindInfo>& Kinds() {
   static const std::vector<KindInfo> kinds = {
-      {"index", ModuleKind::Index,
+      {"index",
+       ModuleKind::Index,
        {"kind", "file", "date", "compdate", "issue-en", "issue-de", "short-en", "short-de"}},
       {"user", ModuleKind::User, {"kind", "file", "date", "system", "new-platform"}},
       {"news", ModuleKind::News, {"kind", "file", "date"}},
@@ -154,9 +155,7 @@ void ReadKindContent(const fs::path& dir, const HeaderFields& f, SourceModule& m
       ReadGames(dir, m);
       break;
     case ModuleKind::News:
-    case ModuleKind::Support:
-      ReadMenu(dir, m);
-      break;
+    case ModuleKind::Support: ReadMenu(dir, m); break;
     case ModuleKind::PatchList:
       m.patchLines = Texts(ReadSourceLines(Path(dir / "patchlst.txt")));
       if (m.patchLines.empty()) {
@@ -176,7 +175,8 @@ SourceModule ReadModuleFolder(const std::string& folder) {
   fs::path dir(folder);
   std::string path = Path(dir / kModuleFileName);
   BlockFile file = ReadBlockFile(path, false);
-  if (!file.blocks.empty()) throw SourceError(path, file.blocks[0].line, "module.txt has no blocks");
+  if (!file.blocks.empty())
+    throw SourceError(path, file.blocks[0].line, "module.txt has no blocks");
   std::string kindName;
   for (const HeaderLine& h : file.headers) {
     if (h.key == "kind") kindName = platform::LowerAZ(h.value);
@@ -186,10 +186,11 @@ SourceModule ReadModuleFolder(const std::string& folder) {
   if (kind == Kinds().end()) {
     int line = 0;
     for (const HeaderLine& h : file.headers) line = h.key == "kind" ? h.line : line;
-    throw SourceError(path, line, kindName.empty() ? "missing key 'kind'"
-                                                   : "unknown module kind '" + kindName +
-                                                         "' (index, user, news, support, "
-                                                         "patchlist or resources)");
+    throw SourceError(path, line,
+                      kindName.empty() ? "missing key 'kind'"
+                                       : "unknown module kind '" + kindName +
+                                             "' (index, user, news, support, "
+                                             "patchlist or resources)");
   }
   HeaderFields f(path, file.headers, kind->keys, 0);
   SourceModule m;

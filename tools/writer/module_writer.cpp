@@ -13,8 +13,7 @@ void AppendInt32(std::string& out, int32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-void AppendDirectoryEntry(std::string& out, std::string_view name, int32_t position,
-                          int32_t size) {
+void AppendDirectoryEntry(std::string& out, std::string_view name, int32_t position, int32_t size) {
   std::string field(1 + modules::kMemberNameWidth, '\0');
   field[0] = static_cast<char>(name.size());
   name.copy(field.data() + 1, name.size());
@@ -124,7 +123,8 @@ void ModuleWriter::AddEntry(const std::string& name, int32_t position, int32_t s
 std::string ModuleWriter::Build() const {
   std::string out = front_ + body_;
   PadTo(out, 0, modules::kDirectoryEntrySize);
-  int32_t firstBlock = Offset32(static_cast<int64_t>(out.size())) / modules::kDirectoryEntrySize + 1;
+  int32_t firstBlock =
+      Offset32(static_cast<int64_t>(out.size())) / modules::kDirectoryEntrySize + 1;
   if (!magic_.empty()) AppendDirectoryEntry(out, magic_, 0, 0);
   for (const auto& e : entries_) AppendDirectoryEntry(out, e.name, e.position, e.size);
   AppendDirectoryEntry(out, "", firstBlock, 0);

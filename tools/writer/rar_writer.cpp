@@ -39,8 +39,8 @@ std::string BlockBody(uint8_t type, uint16_t flags, const std::string& rest) {
   return body + rest;
 }
 
-std::string FileBlock(const RarMember& member, const std::string& password,
-                      rar::CipherKind cipher, const rar::Salt& archiveSalt) {
+std::string FileBlock(const RarMember& member, const std::string& password, rar::CipherKind cipher,
+                      const rar::Salt& archiveSalt) {
   std::string data = member.isFolder ? std::string() : member.data;
   uint32_t fileCrc = member.isFolder ? 0 : platform::Crc32(data);
   uint32_t unpackedSize = static_cast<uint32_t>(data.size());
@@ -62,8 +62,9 @@ std::string FileBlock(const RarMember& member, const std::string& password,
   rest.push_back(0);  // host: DOS
   Put32(rest, fileCrc);
   Put32(rest, member.dosTime);
-  rest.push_back(static_cast<char>(encrypt ? rar::VersionForCipher(cipher) : 20));  // version needed
-  rest.push_back(0x30);                                                           // stored
+  rest.push_back(
+      static_cast<char>(encrypt ? rar::VersionForCipher(cipher) : 20));  // version needed
+  rest.push_back(0x30);                                                  // stored
   Put16(rest, static_cast<uint32_t>(member.name.size()));
   Put32(rest, member.isFolder ? 0x10 : 0x20);
   rest += member.name;

@@ -30,8 +30,7 @@ struct RarMember {
 // password every file's data is encrypted unless its `encrypt` is false; folders
 // never are. `cipher` is Aes, Rar20 or Rar15; the version needed to extract
 // written with it (29, 20, 15) tells readers which one it is.
-std::string WriteRarArchive(const std::vector<RarMember>& members,
-                            const std::string& password = {},
+std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password = {},
                             platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes);
 
 }  // namespace zub::writer

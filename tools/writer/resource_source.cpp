@@ -18,8 +18,9 @@ int ParseTextNumber(const std::string& path, const SourceBlock& b) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n < 0 ||
       n > kLastResourceNumber) {
-    throw SourceError(path, b.line, "'=== NUMBER' needs a text number from 0 to " +
-                                        std::to_string(kLastResourceNumber) + ", found '" + s + "'");
+    throw SourceError(path, b.line,
+                      "'=== NUMBER' needs a text number from 0 to " +
+                          std::to_string(kLastResourceNumber) + ", found '" + s + "'");
   }
   return n;
 }
@@ -36,8 +37,9 @@ std::vector<ResourceEntry> ReadResourceTexts(const std::string& path) {
   for (const SourceBlock& b : file.blocks) {
     int number = ParseTextNumber(path, b);
     if (firstLine[static_cast<size_t>(number)] != 0) {
-      throw SourceError(path, b.line, "text " + std::to_string(number) + " is already given at line " +
-                                          std::to_string(firstLine[static_cast<size_t>(number)]));
+      throw SourceError(path, b.line,
+                        "text " + std::to_string(number) + " is already given at line " +
+                            std::to_string(firstLine[static_cast<size_t>(number)]));
     }
     firstLine[static_cast<size_t>(number)] = b.line;
     HeaderFields f(path, b.headers, {"en", "de", "note"}, b.line);

@@ -22,12 +22,12 @@ struct SourceCheat {
   std::string titleEnglish, titleGerman;
   std::string descriptionEnglish, descriptionGerman;
   int updated = 0;
-  std::string folder;  // binary and HTML cheats
-  std::string url;     // hyperlinks
-  std::string member;  // text cheats: the member name, "" for one made by the packer
-  bool packed = true;  // text cheats: in the archive part, or stored as they are
-  std::string externalModule;  // set: the data lives in that file, not built here
-  std::string externalData;    // with externalModule: field 1 as written
+  std::string folder;             // binary and HTML cheats
+  std::string url;                // hyperlinks
+  std::string member;             // text cheats: the member name, "" for one made by the packer
+  bool packed = true;             // text cheats: in the archive part, or stored as they are
+  std::string externalModule;     // set: the data lives in that file, not built here
+  std::string externalData;       // with externalModule: field 1 as written
   std::vector<std::string> body;  // text cheats: the lines
 };
 
@@ -70,7 +70,7 @@ struct DateTime {
 struct SourceModule {
   std::string folder;  // host path of its source folder
   ModuleKind kind = ModuleKind::Index;
-  std::string file;    // output file name
+  std::string file;  // output file name
   DateTime date;
   // Index modules.
   std::string compDate, issueEnglish, issueGerman, shortEnglish, shortGerman;

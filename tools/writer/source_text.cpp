@@ -48,8 +48,9 @@ std::string Utf8ToCp437Strict(const std::string& utf8, const std::string& file, 
     }
     if (*code == '\r' || *code == '\n') {
       // CP437 draws these codes as symbols, but in module files they end lines.
-      throw SourceError(file, line, "the character of code " + std::to_string(*code) +
-                                        " cannot be used: it ends lines in module files");
+      throw SourceError(file, line,
+                        "the character of code " + std::to_string(*code) +
+                            " cannot be used: it ends lines in module files");
     }
     out.push_back(static_cast<char>(*code));
     rest.remove_prefix(static_cast<size_t>(decoded->length));

@@ -38,9 +38,9 @@ void FindModuleFolders(const fs::path& dir, const std::function<void(const fs::p
 void CheckNoNestedModule(const fs::path& moduleDir) {
   for (const auto& e : fs::recursive_directory_iterator(moduleDir)) {
     if (e.is_directory() && fs::exists(e.path() / kModuleFileName)) {
-      throw SourceError((e.path() / kModuleFileName).string(), 0,
-                        "a module folder cannot lie inside another module folder (" +
-                            moduleDir.string() + ")");
+      throw SourceError(
+          (e.path() / kModuleFileName).string(), 0,
+          "a module folder cannot lie inside another module folder (" + moduleDir.string() + ")");
     }
   }
 }
@@ -48,7 +48,8 @@ void CheckNoNestedModule(const fs::path& moduleDir) {
 SourceUpdate ReadUpdateHeader(const fs::path& dir) {
   std::string path = (dir / "update.txt").string();
   BlockFile file = ReadBlockFile(path, false);
-  if (!file.blocks.empty()) throw SourceError(path, file.blocks[0].line, "update.txt has no blocks");
+  if (!file.blocks.empty())
+    throw SourceError(path, file.blocks[0].line, "update.txt has no blocks");
   HeaderFields f(path, file.headers, {"file", "date"}, 0);
   SourceUpdate u;
   u.folder = dir.string();
@@ -126,8 +127,9 @@ std::vector<SourcePlatform> ReadPlatformList(const std::string& path) {
     if (!IsDosFileName(p.indexModule)) f.Fail("index", "'index' must be a DOS 8.3 file name");
     for (const SourcePlatform& other : platforms) {
       if (platform::LowerAZ(other.key) == platform::LowerAZ(p.key)) {
-        throw SourceError(path, b.line, "platform " + p.key + " is already given at line " +
-                                            std::to_string(other.line));
+        throw SourceError(
+            path, b.line,
+            "platform " + p.key + " is already given at line " + std::to_string(other.line));
       }
     }
     platforms.push_back(std::move(p));
@@ -149,7 +151,8 @@ SourceTree ReadSourceTree(const std::string& root, std::vector<std::string>& err
     Collect(errors, [&] { tree.platforms = ReadPlatformList(systems.string()); });
   }
   std::vector<fs::path> updateDirs;
-  if (fs::exists(dir / "update.txt")) errors.push_back(root + ": update.txt belongs in a subfolder");
+  if (fs::exists(dir / "update.txt"))
+    errors.push_back(root + ": update.txt belongs in a subfolder");
   ReadUpdates(dir, tree, updateDirs, errors);
   FindModuleFolders(dir, [&](const fs::path& sub) {
     for (const fs::path& u : updateDirs) {

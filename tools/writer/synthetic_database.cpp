@@ -27,13 +27,19 @@ std::string SyntheticName(std::mt19937& random) {
   return name.substr(0, 63);
 }
 
-constexpr std::array<const char*, 16> kSyllables = {"ka", "lo", "mi", "ra", "zu", "te", "ban", "no",
-                                                    "shi", "vo", "gre", "dul", "pe", "xo", "rin", "ta"};
+constexpr std::array<const char*, 16> kSyllables = {"ka",  "lo", "mi",  "ra", "zu",  "te",
+                                                    "ban", "no", "shi", "vo", "gre", "dul",
+                                                    "pe",  "xo", "rin", "ta"};
 constexpr std::array<const char*, 12> kCheatWords = {"level", "select", "ammo", "infinite",
                                                      "lives", "debug",  "menu", "code",
                                                      "press", "start",  "hold", "warp"};
-constexpr std::array<const char*, 6> kGermanWords = {"Fu\xE1", "Gr\x94\xE1" "e", "M\x81nzen",
-                                                     "Schl\x81ssel", "W\x84hle", "Leben"};
+constexpr std::array<const char*, 6> kGermanWords = {"Fu\xE1",
+                                                     "Gr\x94\xE1"
+                                                     "e",
+                                                     "M\x81nzen",
+                                                     "Schl\x81ssel",
+                                                     "W\x84hle",
+                                                     "Leben"};
 constexpr uint32_t kVocabulary = 16 * 16 * 16 + 16 * 16 + kCheatWords.size();
 
 // Word k of the vocabulary: the cheat words first, then syllable pairs and triples.
@@ -64,7 +70,8 @@ struct EntryCheats {
 
 // The entry's own cheat list of `count` text cheats; their texts go to `texts`.
 EntryCheats OwnCheats(ModuleWriter& w, const std::string& moduleName, size_t entry, int count,
-                      std::mt19937& random, std::vector<std::pair<std::string, std::string>>& texts) {
+                      std::mt19937& random,
+                      std::vector<std::pair<std::string, std::string>>& texts) {
   static constexpr std::array<const char*, 4> kLetters = {"M", "E", "G", "B"};
   std::vector<CheatRow> groups;
   for (int k = 0; k < count; ++k) {
@@ -97,9 +104,11 @@ ModuleWriter EntryModule(const std::vector<std::string>& names, size_t first, si
     int language = 1 + static_cast<int>(random() % 3);
     const EntryCheats cheats =
         textCheats == 0 ? shared : OwnCheats(w, moduleName, k, textCheats, random, texts);
-    records.push_back(MakeEntryRecord(
-        {.name = names[k], .cheatListPosition = cheats.position, .status = status,
-         .language = language, .cheats = cheats.count}));
+    records.push_back(MakeEntryRecord({.name = names[k],
+                                       .cheatListPosition = cheats.position,
+                                       .status = status,
+                                       .language = language,
+                                       .cheats = cheats.count}));
   }
   for (const auto& [member, text] : texts) w.AddText(member, text);
   w.AddIndex("index", records);
@@ -150,7 +159,8 @@ SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
   for (int u = 1; u <= options.userModules; ++u) {
     auto count = static_cast<size_t>(options.entriesPerUserModule);
     const std::string name = "user" + std::to_string(u) + ".zbm";
-    ModuleWriter user = EntryModule(db.names, next, count, name, options.textCheatsPerEntry, random);
+    ModuleWriter user =
+        EntryModule(db.names, next, count, name, options.textCheatsPerEntry, random);
     next += count;
     db.userModulePaths.push_back(dir + "/" + name);
     user.WriteTo(db.userModulePaths.back());

@@ -10,8 +10,8 @@
 namespace zub::writer {
 
 struct SyntheticDatabaseOptions {
-  int entries = 100000;           // entries of the index module
-  int userModules = 5;            // user1.zbm, user2.zbm, ...
+  int entries = 100000;  // entries of the index module
+  int userModules = 5;   // user1.zbm, user2.zbm, ...
   int entriesPerUserModule = 20;
   // 0: every entry shares one short cheat list. Otherwise each entry has a list
   // of its own with this many text cheats (titles, descriptions and an English

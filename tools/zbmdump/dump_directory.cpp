@@ -29,8 +29,7 @@ void PrintHeader(platform::File& module, int64_t size, std::ostream& out) {
   out << "size: " << size << " bytes\n";
   std::string lead(kRarMarker.size(), '\0');
   lead.resize(module.ReadAt(0, lead.data(), lead.size()));
-  out << "archive part: " << (lead == kRarMarker ? "a RAR archive from offset 0" : "none")
-      << "\n";
+  out << "archive part: " << (lead == kRarMarker ? "a RAR archive from offset 0" : "none") << "\n";
 }
 
 }  // namespace
@@ -47,8 +46,7 @@ int DumpDirectory(platform::File& module, std::ostream& out) {
   if (!found) {
     out << "no directory: "
         << (size < 8 ? "the file is shorter than 8 bytes"
-                     : "the trailer's block number " + std::to_string(n) +
-                           " lies outside the file")
+                     : "the trailer's block number " + std::to_string(n) + " lies outside the file")
         << "\n";
     return 1;
   }

@@ -41,7 +41,7 @@ std::string CheatTypeText(const std::string& type) {
 
 // Record k of an index member, or nothing past the end of the file.
 std::optional<state::IndexRecordBytes> ReadRecord(platform::File& module, int64_t first,
-                                                    int64_t k) {
+                                                  int64_t k) {
   state::IndexRecordBytes r{};
   if (module.ReadAt(72 * (first + k), r.data(), r.size()) != r.size()) return std::nullopt;
   return r;
@@ -87,15 +87,15 @@ int DumpIndex(platform::File& module, const std::string& memberName, std::ostrea
 }
 
 int DumpCheats(const std::string& path, int32_t position, int count, std::ostream& out) {
-  static const std::array<const char*, 9> kFields = {
-      "module",  "data name", "title G",       "title E",      "type",
-      "number",  "language",  "description G", "description E"};
+  static const std::array<const char*, 9> kFields = {"module",   "data name",     "title G",
+                                                     "title E",  "type",          "number",
+                                                     "language", "description G", "description E"};
   platform::Machine machine;
   state::Cycle cycle;
   int read = std::max(count, 0);
   modules::ReadCheatList(machine, cycle, path + "?", position, read);
-  out << "cheat list at position " << position << " (offset " << int64_t{position} - 2 << "): "
-      << read << " of " << count << " cheats read\n";
+  out << "cheat list at position " << position << " (offset " << int64_t{position} - 2
+      << "): " << read << " of " << count << " cheats read\n";
   for (int r = 0; r < std::min(read, kTableRows); ++r) {
     out << "\ncheat " << r << "\n";
     for (size_t f = 0; f < kFields.size(); ++f) {

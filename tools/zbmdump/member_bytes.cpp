@@ -38,8 +38,8 @@ class ScratchFolder {
   std::string path_;
 };
 
-std::optional<std::string> StoredBytes(platform::File& module,
-                                       const modules::DirectoryEntry& entry, std::string& error) {
+std::optional<std::string> StoredBytes(platform::File& module, const modules::DirectoryEntry& entry,
+                                       std::string& error) {
   const int64_t size = module.Size();
   if (entry.position <= 0 || entry.position >= size) {
     error = "the member's position " + std::to_string(entry.position) + " lies outside the file";
@@ -75,8 +75,9 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
   std::fill(password.begin(), password.end(), '\0');
   std::ifstream in(fs::path(scratch.path()) / name, std::ios::binary);
   if (code != platform::rar::kExitExtracted || !in) {
-    error = "archive entry " + name + " of the archive part could not be unpacked (extractor exit " +
-            std::to_string(code) + ")" + (report.empty() ? "" : ":\n" + report);
+    error = "archive entry " + name +
+            " of the archive part could not be unpacked (extractor exit " + std::to_string(code) +
+            ")" + (report.empty() ? "" : ":\n" + report);
     return std::nullopt;
   }
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -51,9 +51,8 @@ std::string DescribeEntry(const modules::DirectoryEntry& e, const EntryContext& 
     int64_t end = 72 * (int64_t{e.position} + e.size);
     std::string kind = "index: " + std::to_string(e.size) + " records of 72 bytes from offset " +
                        std::to_string(72 * int64_t{e.position});
-    return e.position < 1 || e.size < 0 || end > context.fileSize
-               ? kind + " (outside the file)"
-               : kind;
+    return e.position < 1 || e.size < 0 || end > context.fileSize ? kind + " (outside the file)"
+                                                                  : kind;
   }
   if (e.position == -2) {
     return "text packed in the archive part as file \"" + std::to_string(e.size) + "\"";

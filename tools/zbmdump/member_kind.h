@@ -9,9 +9,9 @@
 namespace zub::zbmdump {
 
 struct EntryContext {
-  bool magicSeen = false;    // a magic entry came before this one
-  bool shadowed = false;     // an earlier looked-up entry has the same name
-  bool closing = false;      // the last entry, whose position field is the trailer's N
+  bool magicSeen = false;  // a magic entry came before this one
+  bool shadowed = false;   // an earlier looked-up entry has the same name
+  bool closing = false;    // the last entry, whose position field is the trailer's N
   int64_t fileSize = 0;
 };
 

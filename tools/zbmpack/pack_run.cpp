@@ -72,7 +72,8 @@ std::vector<writer::SourcePlatform> GivenPlatforms(const std::string& path) {
   for (std::string line; file->ReadLine(line);) {
     record.push_back(line);
     if (record.size() < 5) continue;
-    platforms.push_back({0, std::string(platform::TrimBlanks(record[1])), record[2], record[3], record[4]});
+    platforms.push_back(
+        {0, std::string(platform::TrimBlanks(record[1])), record[2], record[3], record[4]});
     record.clear();
   }
   return platforms;
@@ -152,7 +153,8 @@ int RunPack(const PackRequest& r, std::ostream& out, std::ostream& err) {
     if (r.oneModule) {
       Collect(errors, [&] {
         writer::SourceModule m = writer::ReadModuleFolder(r.source);
-        if (!r.systemsPath.empty()) writer::CheckUserPlatforms({m}, GivenPlatforms(r.systemsPath), errors);
+        if (!r.systemsPath.empty())
+          writer::CheckUserPlatforms({m}, GivenPlatforms(r.systemsPath), errors);
         if (errors.empty()) outputs.push_back({r.outDir, Pack(m, r, err)});
       });
     } else {

@@ -10,7 +10,7 @@
 namespace zub::zbmpack {
 
 struct PackRequest {
-  std::string source;     // the tree's root, or with oneModule the module folder
+  std::string source;  // the tree's root, or with oneModule the module folder
   bool oneModule = false;
   std::string outDir;     // module files
   std::string updateDir;  // update archives ("" : outDir)

@@ -80,7 +80,8 @@ std::string DateTime(std::filesystem::file_time_type t) {
 std::string ListingLine(const WalkEntry& e) {
   char text[160];
   std::snprintf(text, sizeof text, "%-20s %14s  %s", e.name.c_str(),
-                e.isDirectory ? "<DIR>" : std::to_string(e.size).c_str(), DateTime(e.modified).c_str());
+                e.isDirectory ? "<DIR>" : std::to_string(e.size).c_str(),
+                DateTime(e.modified).c_str());
   return text;
 }
 
@@ -134,7 +135,8 @@ CommandResult RunDir(const std::vector<std::string>& args, const Writer& out, Sh
     if (!o.bare) WriteLine(out, "");
     shown += matches.size();
   };
-  std::string stopped = WalkDirectories(*host, dosFolder, o.recursive, WalkLimits{.details = !o.bare}, visit);
+  std::string stopped =
+      WalkDirectories(*host, dosFolder, o.recursive, WalkLimits{.details = !o.bare}, visit);
   if (!stopped.empty()) shell.screen("Listing stopped early: " + stopped + "\r\n");
   if (shown == 0) {
     shell.screen("File Not Found\r\n");

@@ -49,11 +49,12 @@ bool IsPseudoFileSystem(const fs::path& dir) {
 
 class Walker {
  public:
-  Walker(const WalkLimits& limits, const std::function<void(const std::string&,
-                                                            const std::vector<WalkEntry>&)>& visit)
+  Walker(const WalkLimits& limits,
+         const std::function<void(const std::string&, const std::vector<WalkEntry>&)>& visit)
       : limits_(limits), visit_(visit), start_(std::chrono::steady_clock::now()) {}
 
-  void Walk(const fs::path& dir, const std::string& dos, bool recursive, int depth, dev_t parentDevice) {
+  void Walk(const fs::path& dir, const std::string& dos, bool recursive, int depth,
+            dev_t parentDevice) {
     if (!stopped_.empty()) return;
     if (++directories_ > limits_.maxDirectories) return Stop("too many directories");
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() >
@@ -109,10 +110,9 @@ class Walker {
 
 }  // namespace
 
-std::string WalkDirectories(const fs::path& root, const std::string& dosRoot, bool recursive,
-                            const WalkLimits& limits,
-                            const std::function<void(const std::string&,
-                                                     const std::vector<WalkEntry>&)>& visit) {
+std::string WalkDirectories(
+    const fs::path& root, const std::string& dosRoot, bool recursive, const WalkLimits& limits,
+    const std::function<void(const std::string&, const std::vector<WalkEntry>&)>& visit) {
   Walker walker(limits, visit);
   walker.Walk(root, dosRoot, recursive, 0, 0);
   return walker.stopped();

@@ -13,8 +13,8 @@ namespace zub::platform::command {
 
 struct WalkLimits {
   int maxDepth = 64;
-  size_t maxEntries = 2'000'000;   // directory entries looked at
-  size_t maxDirectories = 200'000; // directories visited
+  size_t maxEntries = 2'000'000;    // directory entries looked at
+  size_t maxDirectories = 200'000;  // directories visited
   double maxSeconds = 30;
   bool details = true;  // sizes and times; a bare listing needs neither (and saves a stat each)
 };
@@ -31,9 +31,9 @@ struct WalkEntry {
 // when recursive, for every directory below it, parents before children, each
 // directory's entries sorted by name. Returns "" or the reason the walk stopped
 // early.
-std::string WalkDirectories(const std::filesystem::path& root, const std::string& dosRoot,
-                            bool recursive, const WalkLimits& limits,
-                            const std::function<void(const std::string&,
-                                                     const std::vector<WalkEntry>&)>& visit);
+std::string WalkDirectories(
+    const std::filesystem::path& root, const std::string& dosRoot, bool recursive,
+    const WalkLimits& limits,
+    const std::function<void(const std::string&, const std::vector<WalkEntry>&)>& visit);
 
 }  // namespace zub::platform::command

@@ -92,7 +92,8 @@ CommandResult ExecuteWords(const CommandWords& words, const std::string& input, 
 CommandResult ExecuteSegment(const std::string& segment, const std::string& input,
                              const Writer& out, ShellState& shell) {
   CommandWords words = SplitCommand(segment);
-  if (!words.name.empty() && words.name[0] == '@') words = SplitCommand(segment.substr(segment.find('@') + 1));
+  if (!words.name.empty() && words.name[0] == '@')
+    words = SplitCommand(segment.substr(segment.find('@') + 1));
   return ExecuteWords(words, input, out, shell);
 }
 
@@ -171,7 +172,8 @@ int RunCommandCall(const DriveMap& drives, const CommandCall& call, const Output
     code = ExecuteWords(words, {}, *final, shell).code;
   } else {
     std::string produced;
-    ExecuteWords(words, {}, [&produced](std::string_view text) { produced.append(text); }, shell);
+    ExecuteWords(
+        words, {}, [&produced](std::string_view text) { produced.append(text); }, shell);
     code = RunSort({}, produced, *final, shell).code;
   }
   for (std::string& arg : words.args) std::fill(arg.begin(), arg.end(), '\0');

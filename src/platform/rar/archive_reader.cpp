@@ -27,9 +27,7 @@ constexpr size_t kFileHeaderFixed = 32;
 constexpr uint8_t kUnixHost = 3;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-  return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16);
-}
+uint32_t Get32(const uint8_t* p) { return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16); }
 
 bool KnownType(uint8_t type) { return type >= 0x72 && type <= 0x7B; }
 

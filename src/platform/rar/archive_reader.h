@@ -51,11 +51,11 @@ enum class Unsupported {
 };
 
 struct ArchiveContents {
-  bool isRar = false;        // the marker is at offset 0
+  bool isRar = false;                           // the marker is at offset 0
   Unsupported unsupported = Unsupported::None;  // set: no entries are read
-  bool solid = false;        // main header flag
-  bool reachedEnd = false;   // the end block was found
-  std::string stoppedAt;     // why the walk ended early, "" after the end block
+  bool solid = false;                           // main header flag
+  bool reachedEnd = false;                      // the end block was found
+  std::string stoppedAt;                        // why the walk ended early, "" after the end block
   std::vector<ArchiveEntry> entries;
 };
 

@@ -19,8 +19,8 @@ void Put16(uint8_t* p, uint32_t v) {
 }
 
 std::string WithCrc(std::vector<uint8_t> header) {
-  uint32_t crc = Crc32(std::string_view(reinterpret_cast<const char*>(header.data()) + 2,
-                                        header.size() - 2));
+  uint32_t crc =
+      Crc32(std::string_view(reinterpret_cast<const char*>(header.data()) + 2, header.size() - 2));
   Put16(header.data(), crc & 0xFFFF);
   return std::string(header.begin(), header.end());
 }
@@ -51,7 +51,8 @@ bool CopyData(File& archive, const ArchiveEntry& e, const std::string& password,
   std::vector<uint8_t> buffer(kChunk);
   for (uint64_t done = 0; done < e.packedSize;) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, e.packedSize - done));
-    if (archive.ReadAt(e.dataOffset + static_cast<int64_t>(done), buffer.data(), n) != n) return false;
+    if (archive.ReadAt(e.dataOffset + static_cast<int64_t>(done), buffer.data(), n) != n)
+      return false;
     if (cipher) cipher->Process(buffer.data(), n);
     if (!out.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), n))) return false;
     done += n;
@@ -66,8 +67,8 @@ bool WriteDecryptedCopy(File& archive, const ArchiveContents& contents, const Ar
                         int& copyIndex) {
   auto out = File::OpenHost(target, OpenMode::WriteText);
   if (!out) return false;
-  std::vector<uint8_t> main = {0, 0, 0x73, static_cast<uint8_t>(contents.solid ? 0x08 : 0), 0, 13, 0,
-                               0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> main = {
+      0, 0, 0x73, static_cast<uint8_t>(contents.solid ? 0x08 : 0), 0, 13, 0, 0, 0, 0, 0, 0, 0};
   bool ok = out->Write(std::string("Rar!\x1A\x07\x00", 7)) && out->Write(WithCrc(main));
   copyIndex = 0;
   for (const ArchiveEntry& e : contents.entries) {

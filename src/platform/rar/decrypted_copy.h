@@ -17,9 +17,8 @@ namespace zub::platform::rar {
 // to `entry` (solid archives decode each entry after the ones before it; others
 // get the entry alone), each decrypted with the password, and the end block.
 // The index of `entry` in the copy is returned in copyIndex.
-[[nodiscard]]
-bool WriteDecryptedCopy(File& archive, const ArchiveContents& contents, const ArchiveEntry& entry,
-                        const std::string& password, const std::filesystem::path& target,
-                        int& copyIndex);
+[[nodiscard]] bool WriteDecryptedCopy(File& archive, const ArchiveContents& contents,
+                                      const ArchiveEntry& entry, const std::string& password,
+                                      const std::filesystem::path& target, int& copyIndex);
 
 }  // namespace zub::platform::rar

@@ -13,8 +13,9 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool Match(std::string_view mask, std::string_view name) {
   size_t m = 0, n = 0, starMask = std::string_view::npos, starName = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && FoldAZ(mask[m]) == FoldAZ(name[n])) ||
-                            (IsSeparator(mask[m]) && IsSeparator(name[n])))) {
+    if (m < mask.size() &&
+        (mask[m] == '?' || (mask[m] != '*' && FoldAZ(mask[m]) == FoldAZ(name[n])) ||
+         (IsSeparator(mask[m]) && IsSeparator(name[n])))) {
       ++m;
       ++n;
     } else if (m < mask.size() && mask[m] == '*') {
@@ -71,6 +72,8 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
   return Match(mask, name);
 }
 
-bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 }  // namespace zub::platform::rar

@@ -88,8 +88,9 @@ fs::path FreePartialName(const fs::path& target) {
   return name;
 }
 
-WriteResult WriteFrom(const ReadAt& read, uint64_t toRead, CipherKind kind, const ArchiveEntry& entry,
-                      const std::string& password, const fs::path& target, bool keepBroken) {
+WriteResult WriteFrom(const ReadAt& read, uint64_t toRead, CipherKind kind,
+                      const ArchiveEntry& entry, const std::string& password,
+                      const fs::path& target, bool keepBroken) {
   const fs::path partial = FreePartialName(target);
   auto out = File::OpenHost(partial, OpenMode::NewScratch);
   if (!out) return {kExitWrite, "cannot create the file"};
@@ -134,7 +135,9 @@ WriteResult WriteUnpackedEntry(const fs::path& unpacked, const ArchiveEntry& ent
   if (static_cast<uint64_t>(in->Size()) != entry.unpackedSize) {
     return {kExitCrc, "unpacked size differs from the archive's"};
   }
-  ReadAt read = [&](int64_t offset, uint8_t* buffer, size_t n) { return in->ReadAt(offset, buffer, n); };
+  ReadAt read = [&](int64_t offset, uint8_t* buffer, size_t n) {
+    return in->ReadAt(offset, buffer, n);
+  };
   return WriteFrom(read, entry.unpackedSize, CipherKind::None, entry, {}, target, keepBroken);
 }
 

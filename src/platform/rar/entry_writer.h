@@ -20,14 +20,14 @@ struct WriteResult {
 
 // A stored entry from the archive: packedSize bytes at entry.dataOffset,
 // decrypted with `password` when the entry is encrypted.
-[[nodiscard]]
-WriteResult WriteStoredEntry(File& archive, const ArchiveEntry& entry, const std::string& password,
-                             const std::filesystem::path& target, bool keepBroken);
+[[nodiscard]] WriteResult WriteStoredEntry(File& archive, const ArchiveEntry& entry,
+                                           const std::string& password,
+                                           const std::filesystem::path& target, bool keepBroken);
 
 // A file holding exactly the unpacked bytes of the entry.
-[[nodiscard]]
-WriteResult WriteUnpackedEntry(const std::filesystem::path& unpacked, const ArchiveEntry& entry,
-                               const std::filesystem::path& target, bool keepBroken);
+[[nodiscard]] WriteResult WriteUnpackedEntry(const std::filesystem::path& unpacked,
+                                             const ArchiveEntry& entry,
+                                             const std::filesystem::path& target, bool keepBroken);
 
 // The entry's DOS time as the host's time, and the host file's modification
 // time; used for -u.

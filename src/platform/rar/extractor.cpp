@@ -167,8 +167,9 @@ class ArchiveExtraction {
     if (!ReadyToWrite(*target, shown, entry.dosTime)) return;
     WriteResult result = Unsupported(entry);
     if (result.code == 0) {
-      result = entry.IsStored() ? WriteStoredEntry(archive, entry, o_.password, *target, o_.keepBroken)
-                                : WriteCompressed(archive, entry, *target);
+      result = entry.IsStored()
+                   ? WriteStoredEntry(archive, entry, o_.password, *target, o_.keepBroken)
+                   : WriteCompressed(archive, entry, *target);
     }
     if (result.code != 0) {
       Report("Failed    ", shown, result.note);
@@ -215,7 +216,8 @@ class ArchiveExtraction {
     if (cipher == CipherKind::Aes && !entry.HasSalt()) {
       return {kExitFatal, "(encrypted with AES without a salt: not supported)"};
     }
-    if (entry.IsEncrypted() && o_.password.empty()) return {kExitFatal, "(encrypted: password needed)"};
+    if (entry.IsEncrypted() && o_.password.empty())
+      return {kExitFatal, "(encrypted: password needed)"};
     return {};
   }
 
@@ -284,7 +286,8 @@ int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args,
     print("No files to extract");
     return kExitNothing;
   }
-  print(tally.extracted == 1 ? "All OK (1 file)" : "All OK (" + std::to_string(tally.extracted) + " files)");
+  print(tally.extracted == 1 ? "All OK (1 file)"
+                             : "All OK (" + std::to_string(tally.extracted) + " files)");
   return kExitExtracted;
 }
 

@@ -11,14 +11,14 @@
 namespace zub::platform::rar {
 
 struct ExtractorOptions {
-  char command = 0;           // 'e' without folders, 'x' with them
-  std::string archive;        // DOS path, wildcards allowed in its last component
+  char command = 0;                // 'e' without folders, 'x' with them
+  std::string archive;             // DOS path, wildcards allowed in its last component
   std::vector<std::string> masks;  // none: every entry
-  std::string destination;    // "" is the current directory
-  bool overwrite = false;     // -o+ (without it or -u an existing file is kept)
-  bool onlyNewer = false;     // -u: only files missing or older than the entry
-  bool keepBroken = false;    // -kb
-  std::string password;       // -p<password>
+  std::string destination;         // "" is the current directory
+  bool overwrite = false;          // -o+ (without it or -u an existing file is kept)
+  bool onlyNewer = false;          // -u: only files missing or older than the entry
+  bool keepBroken = false;         // -kb
+  std::string password;            // -p<password>
 };
 
 // Nothing, with a message that never repeats the password, on a bad line.

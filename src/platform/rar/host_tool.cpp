@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-
 extern char** environ;
 
 namespace zub::platform::rar {
@@ -126,16 +125,18 @@ std::optional<fs::path> UnpackWithTool(const HostTool& tool, const fs::path& arc
                                        std::string* why) {
   std::vector<std::string> argv;
   if (tool.kind == ToolKind::Unar) {
-    argv = {tool.program.string(), "-q", "-f", "-D", "-o", outDir.string(), "-i",
-            archive.string(), std::to_string(index)};
+    argv = {tool.program.string(), "-q", "-f", "-D", "-o", outDir.string(), "-i", archive.string(),
+            std::to_string(index)};
   } else {
     // -p- : never ask for a password; "--" ends the switches before the names.
-    argv = {tool.program.string(), "e", "-y", "-inul", "-p-", "--", archive.string(),
-            name, outDir.string() + "/"};
+    argv = {tool.program.string(), "e", "-y", "-inul", "-p-", "--", archive.string(), name,
+            outDir.string() + "/"};
   }
   RunResult r = Run(argv, false);
   if (r.status != 0) {
-    if (why) *why = tool.program.filename().string() + " failed (exit code " + std::to_string(r.status) + ")";
+    if (why)
+      *why =
+          tool.program.filename().string() + " failed (exit code " + std::to_string(r.status) + ")";
     return std::nullopt;
   }
   auto file = SingleFileBelow(outDir);

@@ -44,8 +44,8 @@ class PrivateTempDir {
 // with its name `name` (UTF-8) into `outDir`. Returns the host path of the file it
 // made, or nothing with the reason in *why.
 std::optional<std::filesystem::path> UnpackWithTool(const HostTool& tool,
-                                                    const std::filesystem::path& archive,
-                                                    int index, const std::string& name,
+                                                    const std::filesystem::path& archive, int index,
+                                                    const std::string& name,
                                                     const std::filesystem::path& outDir,
                                                     std::string* why);
 

@@ -131,11 +131,11 @@ CbcCipher::~CbcCipher() {
 
 void CbcCipher::Process(uint8_t* data, size_t n) {
   if (direction_ == Direction::Encrypt) {
-    cbc_encrypt(&state_->aes, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt),
-                AES_BLOCK_SIZE, state_->iv, n, data, data);
+    cbc_encrypt(&state_->aes, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE,
+                state_->iv, n, data, data);
   } else {
-    cbc_decrypt(&state_->aes, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt),
-                AES_BLOCK_SIZE, state_->iv, n, data, data);
+    cbc_decrypt(&state_->aes, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE,
+                state_->iv, n, data, data);
   }
 }
 

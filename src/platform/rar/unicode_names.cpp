@@ -44,7 +44,8 @@ std::optional<std::u16string> DecodeUnits(std::string_view plain, std::string_vi
         for (unsigned n = 0; n < (length & 0x7F) + 2; ++n) {
           if (out.size() >= plain.size()) return std::nullopt;
           const uint8_t p = static_cast<uint8_t>(plain[out.size()]);
-          out.push_back(corrected ? static_cast<char16_t>(high | static_cast<uint8_t>(p + correction)) : p);
+          out.push_back(
+              corrected ? static_cast<char16_t>(high | static_cast<uint8_t>(p + correction)) : p);
         }
         break;
       }
@@ -72,7 +73,8 @@ std::optional<std::string> Utf16ToUtf8(const std::u16string& units) {
 bool ValidUtf8(std::string_view s) {
   while (!s.empty()) {
     auto ch = DecodeUtf8(s);
-    if (!ch || ch->codePoint == 0 || (ch->codePoint >= 0xD800 && ch->codePoint < 0xE000)) return false;
+    if (!ch || ch->codePoint == 0 || (ch->codePoint >= 0xD800 && ch->codePoint < 0xE000))
+      return false;
     s.remove_prefix(static_cast<size_t>(ch->length));
   }
   return true;
@@ -93,9 +95,9 @@ struct Likeness {
   const char* text;
 };
 constexpr Likeness kLongLikeness[] = {
-    {0x00C6, "AE"}, {0x00DE, "TH"}, {0x00E6, "ae"}, {0x00FE, "th"}, {0x0132, "IJ"},
-    {0x0133, "ij"}, {0x0152, "OE"}, {0x0153, "oe"}, {0x2018, "'"},  {0x2019, "'"},
-    {0x201A, ","},  {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x2013, "-"},
+    {0x00C6, "AE"}, {0x00DE, "TH"},  {0x00E6, "ae"},  {0x00FE, "th"}, {0x0132, "IJ"},
+    {0x0133, "ij"}, {0x0152, "OE"},  {0x0153, "oe"},  {0x2018, "'"},  {0x2019, "'"},
+    {0x201A, ","},  {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""}, {0x2013, "-"},
     {0x2014, "-"},  {0x2026, "..."}, {0x20AC, "EUR"}, {0x2122, "TM"}, {0x00A9, "(C)"},
     {0x00AE, "(R)"}};
 
@@ -113,7 +115,8 @@ std::string Transliterated(char32_t c) {
 
 }  // namespace
 
-std::optional<std::string> DecodeEntryName(std::string_view field, bool unicodeFlag, bool unixHost) {
+std::optional<std::string> DecodeEntryName(std::string_view field, bool unicodeFlag,
+                                           bool unixHost) {
   const size_t zero = field.find('\0');
   const std::string_view plain = field.substr(0, zero);
   if (!unicodeFlag) return unixHost && ValidUtf8(plain) ? std::string(plain) : Cp437ToUtf8(plain);

@@ -20,7 +20,8 @@ bool SamePen(const Pen& pen, const ShownCell& cell) {
 }
 
 std::string Sgr(const ShownCell& cell, ColorDepth depth) {
-  std::string s = "\x1b[0;" + SgrColor(cell.fg, false, depth) + ";" + SgrColor(cell.bg, true, depth);
+  std::string s =
+      "\x1b[0;" + SgrColor(cell.fg, false, depth) + ";" + SgrColor(cell.bg, true, depth);
   if (cell.blink) s += ";5";
   return s + "m";
 }
@@ -59,7 +60,8 @@ struct Scroll {
 
 int SameCells(const Frame& a, int rowA, const Frame& b, int rowB) {
   int same = 0;
-  for (int column = 1; column <= kColumns; ++column) same += a.At(rowA, column) == b.At(rowB, column);
+  for (int column = 1; column <= kColumns; ++column)
+    same += a.At(rowA, column) == b.At(rowB, column);
   return same;
 }
 
@@ -118,7 +120,8 @@ std::string ScrollSequence(const Scroll& scroll, FrameOrigin origin) {
 std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth,
                              FrameOrigin origin, bool canScroll) {
   std::string plain = DrawCellChanges(shown, next, depth, origin);
-  if (!canScroll || shown.rows != next.rows || shown.cells.size() != next.cells.size()) return plain;
+  if (!canScroll || shown.rows != next.rows || shown.cells.size() != next.cells.size())
+    return plain;
   // Scrolling a region moves what the terminal shows; the cells are then
   // compared again with what it shows after the move, and the shorter way wins.
   for (int by : {1, -1}) {

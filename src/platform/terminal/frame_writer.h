@@ -28,7 +28,9 @@ struct ShownCell {
 struct Frame {
   int rows = 0;
   std::vector<ShownCell> cells;
-  const ShownCell& At(int row, int column) const { return cells[(row - 1) * kColumns + column - 1]; }
+  const ShownCell& At(int row, int column) const {
+    return cells[(row - 1) * kColumns + column - 1];
+  }
 };
 
 // The visible page of `screen` as it is shown.

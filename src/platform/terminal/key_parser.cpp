@@ -28,15 +28,26 @@ std::string WithModifier(ScanCodes codes, int modifier) {
 // The key of the number before "~" (xterm, the Linux console, tmux, rxvt).
 std::optional<ScanCodes> TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return Navigation(Named::Home);
+    case 1:
+    case 7: return Navigation(Named::Home);
     case 2: return Navigation(Named::Ins);
     case 3: return Navigation(Named::Del);
-    case 4: case 8: return Navigation(Named::End);
+    case 4:
+    case 8: return Navigation(Named::End);
     case 5: return Navigation(Named::PgUp);
     case 6: return Navigation(Named::PgDn);
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
-    case 23: case 24: return FunctionKey(number - 12);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return FunctionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return FunctionKey(number - 11);
+    case 23:
+    case 24: return FunctionKey(number - 12);
     default: return std::nullopt;
   }
 }
@@ -50,7 +61,10 @@ std::optional<ScanCodes> LetterKey(char final) {
     case 'D': return Navigation(Named::Left);
     case 'H': return Navigation(Named::Home);
     case 'F': return Navigation(Named::End);
-    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return FunctionKey(final - 'P' + 1);
     default: return std::nullopt;
   }
 }
@@ -143,7 +157,8 @@ size_t KeyParser::DecodeCsi(std::string_view in, Output out) {
   if (in.size() < 3) return 0;
   if (in[2] == '[') {  // Linux console F1-F5: ESC [ [ A .. E
     if (in.size() < 4) return 0;
-    if (in[3] >= 'A' && in[3] <= 'E') out.keys.push_back(Extended(FunctionKey(in[3] - 'A' + 1).plain));
+    if (in[3] >= 'A' && in[3] <= 'E')
+      out.keys.push_back(Extended(FunctionKey(in[3] - 'A' + 1).plain));
     return 4;
   }
   if (in[2] == 'M') {  // X10 mouse report: ESC [ M button column row
@@ -155,8 +170,8 @@ size_t KeyParser::DecodeCsi(std::string_view in, Output out) {
   size_t at = 2;
   while (at < in.size() && at < kMaxSequence) {
     auto ch = static_cast<unsigned char>(in[at]);
-    if (ch >= 0x40 && ch <= 0x7e) break;             // final byte
-    if (ch < 0x20 || ch > 0x7e) return at;           // broken off: drop what came
+    if (ch >= 0x40 && ch <= 0x7e) break;    // final byte
+    if (ch < 0x20 || ch > 0x7e) return at;  // broken off: drop what came
     ++at;
   }
   if (at >= kMaxSequence) return at;
@@ -184,9 +199,10 @@ size_t KeyParser::DecodeCsi(std::string_view in, Output out) {
 
 size_t KeyParser::DecodeUtf8Key(std::string_view in, bool final, Output out) {
   auto b0 = static_cast<unsigned char>(in[0]);
-  size_t length = b0 >= 0xc2 && b0 <= 0xdf ? 2 : b0 >= 0xe0 && b0 <= 0xef ? 3
-                  : b0 >= 0xf0 && b0 <= 0xf4                               ? 4
-                                                                           : 0;
+  size_t length = b0 >= 0xc2 && b0 <= 0xdf   ? 2
+                  : b0 >= 0xe0 && b0 <= 0xef ? 3
+                  : b0 >= 0xf0 && b0 <= 0xf4 ? 4
+                                             : 0;
   if (length == 0) return 1;  // not a lead byte: dropped
   for (size_t i = 1; i < length && i < in.size(); ++i) {
     if ((static_cast<unsigned char>(in[i]) & 0xc0) != 0x80) return 1;

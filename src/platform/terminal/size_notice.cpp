@@ -4,8 +4,7 @@ namespace zub::platform {
 
 std::vector<std::string> SizeNoticeLines(int columns, int rows, int neededRows) {
   auto size = [](int c, int r) { return std::to_string(c) + " x " + std::to_string(r); };
-  return {"This window is too small.",
-          "Needed: " + size(kColumns, neededRows) + " characters,",
+  return {"This window is too small.", "Needed: " + size(kColumns, neededRows) + " characters,",
           "now: " + size(columns, rows) + ".",
           "Please enlarge the window, or press Ctrl+C to quit.",
           "Until then no key reaches the program."};

@@ -48,8 +48,8 @@ Sequences ModeSequences(const TerminalInfo& info, bool cursorShapes) {
   Sequences s;
   bool altScreen = !info.enterAltScreen.empty();
   s.enter = altScreen ? info.enterAltScreen : std::string();
-  s.enter += "\x1b[?7l";                   // no autowrap: the last column never scrolls
-  s.enter += "\x1b[?25l";                  // cursor hidden until the screen shows it
+  s.enter += "\x1b[?7l";   // no autowrap: the last column never scrolls
+  s.enter += "\x1b[?25l";  // cursor hidden until the screen shows it
   s.enter += "\x1b[0m\x1b[H\x1b[2J";
 
   s.leave = "\x1b[?1006l\x1b[?1000l";
@@ -117,14 +117,14 @@ class TerminalBackend : public Backend {
   bool scrollRegion_;  // rows that moved are scrolled in a region, not redrawn
 
   int columns_ = kColumns, rows_ = kMaxRows;  // the window; taken as large enough when unknown
-  const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
+  const VirtualScreen* last_ = nullptr;       // the screen last presented, for redraws
   uint64_t drawnVersion_ = ~0ULL;
-  Frame shown_;                          // what the terminal shows; empty = unknown
-  int noticeFor_ = 0;                    // rows needed by the size notice on show
-  FrameOrigin origin_;                   // where the screen is drawn in the window
-  int resizeAskedFor_ = 0;               // rows the terminal was last asked to grow to
-  int cursorShape_ = -1;                 // DECSCUSR value last sent
-  double heldSince_ = 0;                 // when the bytes the parser holds back came
+  Frame shown_;             // what the terminal shows; empty = unknown
+  int noticeFor_ = 0;       // rows needed by the size notice on show
+  FrameOrigin origin_;      // where the screen is drawn in the window
+  int resizeAskedFor_ = 0;  // rows the terminal was last asked to grow to
+  int cursorShape_ = -1;    // DECSCUSR value last sent
+  double heldSince_ = 0;    // when the bytes the parser holds back came
   bool inputEnded_ = false;
 };
 

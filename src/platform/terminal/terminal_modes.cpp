@@ -33,7 +33,8 @@ int g_wakePipe[2] = {-1, -1};
 constexpr std::array<int, 9> kEndingSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 std::array<struct sigaction, kEndingSignals.size()> g_previous{};
-struct sigaction g_previousWinch {}, g_previousTstp{}, g_previousCont{};
+struct sigaction g_previousWinch {
+}, g_previousTstp{}, g_previousCont{};
 
 // tcsetattr, again when a signal interrupted it. Async-signal-safe.
 int SetModes(int fd, int when, const termios& modes) {
@@ -140,11 +141,13 @@ void RemoveHandlers() {
   sigaction(SIGCONT, &g_previousCont, nullptr);
   sigaction(SIGTSTP, &g_previousTstp, nullptr);
   sigaction(SIGWINCH, &g_previousWinch, nullptr);
-  for (size_t i = kEndingSignals.size(); i-- > 0;) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+  for (size_t i = kEndingSignals.size(); i-- > 0;)
+    sigaction(kEndingSignals[i], &g_previous[i], nullptr);
 }
 
 termios RawModes(termios t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
@@ -179,8 +182,8 @@ void WriteAll(int fd, const char* data, size_t size) {
 }
 
 std::unique_ptr<TerminalModes> TerminalModes::Start(int inputFd, int outputFd,
-                                                        const std::string& enter,
-                                                        const std::string& leave) {
+                                                    const std::string& enter,
+                                                    const std::string& leave) {
   termios original{};
   if (g_active || tcgetattr(inputFd, &original) != 0 || leave.size() > g_leave.size() ||
       enter.size() > g_enter.size()) {

@@ -24,8 +24,8 @@ class TerminalModes {
  public:
   // Sets the program's modes on the terminal read through `inputFd` and written
   // through `outputFd`; nullptr when `inputFd` is no terminal.
-  static std::unique_ptr<TerminalModes> Start(int inputFd, int outputFd,
-                                              const std::string& enter, const std::string& leave);
+  static std::unique_ptr<TerminalModes> Start(int inputFd, int outputFd, const std::string& enter,
+                                              const std::string& leave);
   ~TerminalModes();
   TerminalModes(const TerminalModes&) = delete;
   TerminalModes& operator=(const TerminalModes&) = delete;

@@ -14,10 +14,10 @@ namespace zub::platform {
 
 struct DisplayChoice {
   bool window = false;
-  bool asked = false;       // by an option or the variable, not by the desktop rule
+  bool asked = false;  // by an option or the variable, not by the desktop rule
   bool fullscreen = false;
-  int scale = 0;            // 0: the largest that fits the display
-  std::string error;        // a bad option: the program does not start
+  int scale = 0;      // 0: the largest that fits the display
+  std::string error;  // a bad option: the program does not start
 };
 
 struct DisplaySetting {

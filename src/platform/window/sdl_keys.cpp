@@ -23,7 +23,8 @@ std::optional<ScanCodes> ExtendedScanCodes(SDL_Keycode key, bool numLock) {
     case SDLK_DELETE: return NavigationScanCodes(N::Del);
     default: break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F12) return FunctionKeyScanCodes(static_cast<int>(key - SDLK_F1) + 1);
+  if (key >= SDLK_F1 && key <= SDLK_F12)
+    return FunctionKeyScanCodes(static_cast<int>(key - SDLK_F1) + 1);
   if (numLock) return std::nullopt;  // the keypad types digits
   switch (key) {
     case SDLK_KP_8: return NavigationScanCodes(N::Up);
@@ -62,7 +63,8 @@ std::string DosKeyOfPress(SDL_Keycode key, uint16_t modifiers) {
     if (alt) return ExtendedKey(*AltScanCode(static_cast<char>(key)));
     if (ctrl) return Char(static_cast<int>(key - SDLK_a) + 1);
   }
-  if (key >= SDLK_0 && key <= SDLK_9 && alt) return ExtendedKey(*AltScanCode(static_cast<char>(key)));
+  if (key >= SDLK_0 && key <= SDLK_9 && alt)
+    return ExtendedKey(*AltScanCode(static_cast<char>(key)));
   if (ctrl && !alt) {
     switch (key) {
       case SDLK_LEFTBRACKET: return Char(27);

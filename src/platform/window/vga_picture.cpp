@@ -15,7 +15,9 @@ namespace {
 constexpr int kCursorFrames = 8;
 constexpr int kBlinkFrames = 16;
 
-long long FrameAt(double seconds) { return static_cast<long long>(std::floor(seconds * kFrameRate)); }
+long long FrameAt(double seconds) {
+  return static_cast<long long>(std::floor(seconds * kFrameRate));
+}
 
 uint32_t Argb(Rgb24 c) {
   return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
@@ -60,7 +62,8 @@ BlinkUse BlinkUseOf(const VirtualScreen& screen) {
   BlinkUse use;
   use.cursor = CursorLines(screen).has_value();
   const Page& page = screen.pages[screen.visiblePage];
-  for (int i = 0; i < screen.rows * kColumns && !use.text; ++i) use.text = (page[i].attr & 0x80) != 0;
+  for (int i = 0; i < screen.rows * kColumns && !use.text; ++i)
+    use.text = (page[i].attr & 0x80) != 0;
   return use;
 }
 

@@ -140,21 +140,24 @@ Box WindowBackend::PictureBox(const SDL_Surface* surface) const {
 
 // Copies picture areas into the window's surface, each picture pixel a block of
 // the box's scale, and returns the window areas they cover.
-std::vector<SDL_Rect> WindowBackend::CopyAreas(SDL_Surface* surface, const std::vector<Box>& areas) {
+std::vector<SDL_Rect> WindowBackend::CopyAreas(SDL_Surface* surface,
+                                               const std::vector<Box>& areas) {
   std::vector<SDL_Rect> shown;
   if (picture_.pixels.empty()) return shown;
   // The picture's words are 0xAARRGGBB; a window of XRGB8888 takes them as they are.
-  const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
-                                                                          : SDL_PIXELFORMAT_ARGB8888;
+  const Uint32 format = surface->format->format == SDL_PIXELFORMAT_RGB888
+                            ? SDL_PIXELFORMAT_RGB888
+                            : SDL_PIXELFORMAT_ARGB8888;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
       picture_.pixels.data(), picture_.width, picture_.height, 32, picture_.width * 4, format);
   if (!source) return shown;
   const Box box = PictureBox(surface);
   for (const Box& a : areas) {
     SDL_Rect from{a.x, a.y, a.width, a.height};
-    SDL_Rect to{box.x + a.x * box.width / picture_.width, box.y + a.y * box.height / picture_.height,
-                (a.x + a.width) * box.width / picture_.width - a.x * box.width / picture_.width,
-                (a.y + a.height) * box.height / picture_.height - a.y * box.height / picture_.height};
+    SDL_Rect to{
+        box.x + a.x * box.width / picture_.width, box.y + a.y * box.height / picture_.height,
+        (a.x + a.width) * box.width / picture_.width - a.x * box.width / picture_.width,
+        (a.y + a.height) * box.height / picture_.height - a.y * box.height / picture_.height};
     SDL_BlitScaled(source, &from, surface, &to);
     shown.push_back(to);
   }
@@ -292,7 +295,8 @@ void WindowBackend::HandleMouse(const SDL_Event& event, std::deque<MouseEvent>& 
       MouseTo(event.button.x, event.button.y, mouse);
       int bit = ButtonBit(event.button.button);
       int before = buttons_;
-      if (event.type == SDL_MOUSEBUTTONDOWN) buttons_ |= bit; else buttons_ &= ~bit;
+      if (event.type == SDL_MOUSEBUTTONDOWN) buttons_ |= bit;
+      else buttons_ &= ~bit;
       if (buttons_ != before) mouse.push_back({0, 0, buttons_});
       break;
     }
@@ -339,7 +343,8 @@ void WindowBackend::ReportStats() const {
   std::sort(sorted.begin(), sorted.end());
   double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
   double worst = sorted.empty() ? 0 : sorted.back();
-  std::fprintf(stderr, "zub98dos: %d frames; key to frame over %zu keys: median %.0f ms, max %.0f ms\n",
+  std::fprintf(stderr,
+               "zub98dos: %d frames; key to frame over %zu keys: median %.0f ms, max %.0f ms\n",
                frames_, sorted.size(), median, worst);
 }
 

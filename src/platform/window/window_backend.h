@@ -9,8 +9,8 @@
 // of what the page shows, or with no time limit while nothing on it blinks. Closing the window ends
 // the input as a hang-up of the terminal does: the poll that sees it throws
 // NoMoreInput, also in loops that poll without waiting, so the program ends at
-// once through the same clean-up. Signals stay with the program's own handlers. Alt+Enter switches full-screen; F12 saves the
-// picture as zub98dos-N.png in the current directory.
+// once through the same clean-up. Signals stay with the program's own handlers. Alt+Enter switches
+// full-screen; F12 saves the picture as zub98dos-N.png in the current directory.
 #pragma once
 
 #include <functional>
@@ -77,20 +77,20 @@ class WindowBackend : public Backend {
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   bool shutDown_ = false;
-  int eventFd_ = -1;       // the X connection, or -1
+  int eventFd_ = -1;  // the X connection, or -1
 
   const VirtualScreen* last_ = nullptr;
   uint64_t drawnVersion_ = ~0ULL;
   BlinkPhases drawnPhases_;
-  BlinkUse blinkUse_;  // the blink phases the drawn page shows
+  BlinkUse blinkUse_;           // the blink phases the drawn page shows
   Picture picture_, previous_;  // drawn last, and the one before
-  bool wholeWindowDue_ = true;   // the window shows nothing known yet
+  bool wholeWindowDue_ = true;  // the window shows nothing known yet
   int frames_ = 0;
 
   bool closed_ = false;
   bool mouseOn_ = false;
   int mouseX_ = -1, mouseY_ = 0, buttons_ = 0;  // driver units, as last reported
-  int64_t keyTicks_ = -1;  // SDL time of a key not yet followed by a frame
+  int64_t keyTicks_ = -1;                       // SDL time of a key not yet followed by a frame
   std::vector<double> latencies_;
 };
 

@@ -25,7 +25,8 @@ Glyph CellBits(const zub::platform::Picture& p, int top, int left, uint32_t fg) 
   for (int line = 0; line < kCellHeight; ++line) {
     for (int x = 0; x < 8; ++x) {
       if (p.pixels[static_cast<size_t>((top + line) * p.width + left + x)] == fg) {
-        bits[static_cast<size_t>(line)] = static_cast<char>(bits[static_cast<size_t>(line)] | (0x80 >> x));
+        bits[static_cast<size_t>(line)] =
+            static_cast<char>(bits[static_cast<size_t>(line)] | (0x80 >> x));
       }
     }
   }
