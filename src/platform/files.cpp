@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/ascii_text.h"
 #include "platform/cp437.h"
@@ -215,7 +216,25 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath) {
 
 bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_view toDos) {
   auto from = ToHostPath(drives, fromDos), to = ToHostPath(drives, toDos);
-  if (!from || !to || ::rename(from->c_str(), to->c_str()) != 0) return false;
+  if (!from || !to) return false;
+  // A regular file replaced is held open across the rename and let go on a
+  // thread of its own: giving back the blocks of a large file (a game list
+  // cache) takes milliseconds that the caller need not wait for.
+  int replaced = ::open(to->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (replaced >= 0 && (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(replaced);
+    replaced = -1;
+  }
+  const bool renamed = ::rename(from->c_str(), to->c_str()) == 0;
+  if (replaced >= 0) {
+    try {
+      std::thread([replaced] { ::close(replaced); }).detach();
+    } catch (const std::system_error&) {
+      ::close(replaced);
+    }
+  }
+  if (!renamed) return false;
   Changed(drives, *from);
   Changed(drives, *to);
   return true;
