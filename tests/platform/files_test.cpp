@@ -187,6 +187,38 @@ void SetModified(const fs::path& dir, timespec when) {
   ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
 }
 
+// Renaming replaces whatever has the new name: a file (its contents gone with
+// it), a link (not followed) and a pipe (which must not stall the rename).
+TEST(Files, RenameReplacesFilesLinksAndPipes) {
+  test::TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  const DriveMap drives;
+  dir.write("kept.txt", "kept");
+  using Make = void (*)(const fs::path&);
+  const std::pair<const char*, Make> targets[] = {
+      {"file",
+       [](const fs::path& p) {
+         std::FILE* f = std::fopen(p.c_str(), "w");
+         ASSERT_NE(f, nullptr);
+         std::fputs("old", f);
+         std::fclose(f);
+       }},
+      {"link", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "kept.txt", p); }},
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const auto& [kind, make] : targets) {
+    SCOPED_TRACE(kind);
+    dir.write("new.txt", "new");
+    make(dir.path() / "target.txt");
+    ASSERT_TRUE(RenameFile(drives, "NEW.TXT", "TARGET.TXT"));
+    EXPECT_EQ(ReadWholeFile(drives, "TARGET.TXT"), "new");
+    EXPECT_FALSE(PathExists(drives, "NEW.TXT"));
+    EXPECT_EQ(ReadWholeFile(drives, "KEPT.TXT"), "kept");
+    fs::remove(dir.path() / "target.txt");
+  }
+  EXPECT_FALSE(RenameFile(drives, "MISSING.TXT", "TARGET.TXT"));
+}
+
 // Names found without regard to case come from the map's record of each
 // directory; what the program itself makes, renames or removes shows at once
 // even when the directory's time does not change.
