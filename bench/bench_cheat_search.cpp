@@ -87,10 +87,19 @@ struct Start {
     database::LoadIndex(m, c, indexPath);
     screens::SystemScreen(m, c, 1);
     backend.Key(test::KeyBytes(console::key::kEsc));
-    console::ListBrowserArgs list{.NoToolbar = 1, .StatusColors = 1, .QuickSearch = 1,
-                                  .Wait = -1, .FromIndex = 1, .First = 0, .Last = c.LastEntry,
-                                  .BoxLeft = 1, .BoxTop = 2, .BoxWidth = 42,
-                                  .BoxHeight = c.ScreenHeight - 3, .NormalFg = 7, .SelectFg = 15,
+    console::ListBrowserArgs list{.NoToolbar = 1,
+                                  .StatusColors = 1,
+                                  .QuickSearch = 1,
+                                  .Wait = -1,
+                                  .FromIndex = 1,
+                                  .First = 0,
+                                  .Last = c.LastEntry,
+                                  .BoxLeft = 1,
+                                  .BoxTop = 2,
+                                  .BoxWidth = 42,
+                                  .BoxHeight = c.ScreenHeight - 3,
+                                  .NormalFg = 7,
+                                  .SelectFg = 15,
                                   .SelectBg = 1};
     console::ListBrowser(m, c, list);
   }
@@ -177,7 +186,10 @@ BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 void BM_SearchToFirstFrame(benchmark::State& state) {
   const std::string words = state.range(0) == 0 ? kRarePair : kCommonPair;
-  { Start warm(4, words); warm.LoadAndShow(); }  // the index is built once
+  {
+    Start warm(4, words);
+    warm.LoadAndShow();
+  }  // the index is built once
   int games = 0;
   for (auto _ : state) {
     Start s(4, words);
@@ -207,7 +219,10 @@ BENCHMARK(BM_NameSearchToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime
 // intersected, the hits made.
 void BM_SearchOnly(benchmark::State& state) {
   const std::string words = state.range(0) == 0 ? kRarePair : kCommonPair;
-  { Start warm(4, words); warm.LoadAndShow(); }
+  {
+    Start warm(4, words);
+    warm.LoadAndShow();
+  }
   Start s(4, words);
   int found = -1;
   database::ScanUserModules(s.m, s.c, found);
@@ -247,11 +262,17 @@ long ChildPeakKb(int view, const std::string& words) {
 
 void BM_SearchMemory(benchmark::State& state) {
   const std::string words = state.range(0) == 0 ? kRarePair : kCommonPair;
-  { Start warm(4, words); warm.LoadAndShow(); }
+  {
+    Start warm(4, words);
+    warm.LoadAndShow();
+  }
   long usual = -1, searching = -1;
   for (auto _ : state) {
     // The usual start finds its cache valid; so the search is compared with it.
-    { Start s(0, ""); s.LoadAndShow(); }
+    {
+      Start s(0, "");
+      s.LoadAndShow();
+    }
     usual = ChildPeakKb(0, "");
     searching = ChildPeakKb(4, words);
     if (usual < 0 || searching < 0) state.SkipWithError("a child failed");

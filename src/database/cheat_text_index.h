@@ -39,14 +39,15 @@ struct CheatTextIndexBuild {
 
 // Builds the index from the index module and the user modules of ModuleList,
 // with a progress bar on the current line; nothing when Esc stopped it.
-std::optional<text_index::IndexContents> BuildCheatTextIndex(
-    platform::Machine& m, state::Cycle& c, const std::string& indexModulePath,
-    const CheatTextIndexBuild& how = {});
+std::optional<text_index::IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
+                                                             const std::string& indexModulePath,
+                                                             const CheatTextIndexBuild& how = {});
 
 // The cheats of `search` in an open index, for the Language setting, as hits
 // numbered by ModuleList; nothing when the parts read are damaged.
-std::optional<std::vector<state::CheatHit>> SearchCheatTexts(
-    const state::Cycle& c, text_index::IndexReader& index, const std::string& search);
+std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle& c,
+                                                             text_index::IndexReader& index,
+                                                             const std::string& search);
 
 // Makes view 4's hits for this cycle (c.CheatTextHits) for the user modules of
 // ModuleList, which the caller has found: opens the index or builds it anew when

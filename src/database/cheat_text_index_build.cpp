@@ -59,9 +59,11 @@ class WindowReader {
       if (!Fill(at)) return true;
       const char* from = buffer_.data() + (at - start_);
       const char* to = buffer_.data() + buffer_.size();
-      const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(to - from)));
+      const auto* cr =
+          static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(to - from)));
       const char* limit = cr ? cr : to;
-      const auto* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(limit - from)));
+      const auto* lf =
+          static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(limit - from)));
       const char* end = lf ? lf : limit;
       line.append(from, end);
       at += end - from;
@@ -222,8 +224,9 @@ class MemberTable {
         for (size_t i = 0; i < length; ++i) name[i] = platform::FoldAZ(name[i]);
         hashes[k] = Hash(Name(k));
         if (k >= from_ && length > 0)
-          shares[k] = static_cast<uint8_t>(hashes[k] % threads |
-                                           (name[0] == static_cast<uint8_t>(modules::kMarkedNamePrefix) ? kMarked : 0));
+          shares[k] = static_cast<uint8_t>(
+              hashes[k] % threads |
+              (name[0] == static_cast<uint8_t>(modules::kMarkedNamePrefix) ? kMarked : 0));
       }
     });
     parts_.assign(threads, {});
@@ -279,7 +282,8 @@ class MemberTable {
   int32_t Position(size_t k) const { return LoadInt32(Entry(k) + 24); }
   std::string_view Name(size_t k) const {
     const uint8_t* e = Entry(k);
-    return {reinterpret_cast<const char*>(e + 1), std::min<size_t>(e[0], modules::kMemberNameWidth)};
+    return {reinterpret_cast<const char*>(e + 1),
+            std::min<size_t>(e[0], modules::kMemberNameWidth)};
   }
   static int32_t LoadInt32(const uint8_t* p) {
     return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -297,7 +301,8 @@ class MemberTable {
     return Name(value >> 1).substr(value & 1);
   }
   // Adds the key unless it is there already; true when added.
-  bool Insert(std::vector<uint64_t>& slots, std::string_view key, uint32_t hash, size_t value) const {
+  bool Insert(std::vector<uint64_t>& slots, std::string_view key, uint32_t hash,
+              size_t value) const {
     const size_t mask = slots.size() - 1;
     for (size_t at = (hash ^ hash >> 15) & mask;; at = (at + 1) & mask) {
       const uint64_t slot = slots[at];
@@ -313,7 +318,7 @@ class MemberTable {
 
   std::vector<uint8_t> bytes_;  // the directory
   size_t count_ = 0, from_ = 0;
-  std::vector<uint8_t> first_;  // per entry: whether it is the first of its name
+  std::vector<uint8_t> first_;                // per entry: whether it is the first of its name
   std::vector<std::vector<uint64_t>> parts_;  // hash << 32 | (entry << 1 | marked) + 1
 };
 
@@ -373,7 +378,8 @@ std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
     }
   });
   t->starts.reserve(count);
-  for (const std::vector<int64_t>& run : runs) t->starts.insert(t->starts.end(), run.begin(), run.end());
+  for (const std::vector<int64_t>& run : runs)
+    t->starts.insert(t->starts.end(), run.begin(), run.end());
   SortMostlySorted(t->starts);
   return t;
 }
@@ -397,7 +403,8 @@ std::string_view StoredText(const TextModule& t, OpenModule& open, const MemberP
   // Texts are mostly read in file order: the start after the last one is tried first.
   size_t next = open.nextStart;
   if (next >= t.starts.size() || t.starts[next] <= p || (next > 0 && t.starts[next - 1] > p))
-    next = static_cast<size_t>(std::upper_bound(t.starts.begin(), t.starts.end(), p) - t.starts.begin());
+    next = static_cast<size_t>(std::upper_bound(t.starts.begin(), t.starts.end(), p) -
+                               t.starts.begin());
   open.nextStart = next + 1;
   if (next < t.starts.size()) end = std::min(end, t.starts[next]);
   if (place.size > 0) end = std::min(end, p + place.size);
@@ -460,7 +467,9 @@ class WordTable {
     uint32_t tag;
     uint32_t id;  // number + 1; 0 for a free slot
   };
-  size_t Slot(uint64_t hash) const { return static_cast<size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1); }
+  size_t Slot(uint64_t hash) const {
+    return static_cast<size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1);
+  }
   void Grow() {
     std::vector<Entry> old = std::move(slots_);
     slots_.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
@@ -563,7 +572,9 @@ struct ChunkWords {
 class Shared {
  public:
   Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn)
-      : m(machineIn), c(cycleIn), threads(threadsIn),
+      : m(machineIn),
+        c(cycleIn),
+        threads(threadsIn),
         longNames(location::LongNamesAvailable(m, c) == 1) {
     // The eight substitutions of TranslateText as one table, applied in one
     // pass; words are folded from the translated characters straight away.
@@ -591,8 +602,8 @@ class Shared {
 
   platform::Machine& m;
   state::Cycle& c;
-  std::mutex machine;  // guards m, c and the two maps below
-  unsigned threads = 1;  // for loading a big module
+  std::mutex machine;      // guards m, c and the two maps below
+  unsigned threads = 1;    // for loading a big module
   bool longNames = false;  // blanks may stand in module names
   std::array<char, 256> translated{};
   std::array<modules::FoldedChar, 256> folded{};
@@ -694,7 +705,7 @@ class ChunkReader {
   struct Chain {
     uint32_t first, last;  // in places_
   };
-  std::vector<Place> places_;     // of the cheat being read
+  std::vector<Place> places_;      // of the cheat being read
   std::vector<uint32_t> touched_;  // its words, each once
   std::vector<Chain> chains_;      // per word of the chunk: its places in the cheat
   uint32_t place_ = 0;
@@ -727,8 +738,8 @@ void ChunkReader::AddLines(std::string_view text, bool sections) {
       }
     }
     Words(line, [&](std::string_view word, const char* padded, uint64_t hash) {
-    Token(word, padded, hash, languages);
-  });
+      Token(word, padded, hash, languages);
+    });
   }
   ++place_;
 }
@@ -1017,7 +1028,8 @@ bool Builder::ReadLists() {
     pool.emplace_back([&] {
       try {
         ChunkReader reader(s_);
-        for (size_t n; !s_.stop && (n = next++) < chunks_.size();) reader.Read(chunks_[n], results_[n]);
+        for (size_t n; !s_.stop && (n = next++) < chunks_.size();)
+          reader.Read(chunks_[n], results_[n]);
       } catch (...) {
         std::lock_guard<std::mutex> lock(doneMutex);
         if (!failure) failure = std::current_exception();
@@ -1064,7 +1076,7 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   // The chunks joined in order: cheats numbered on, each word's postings
   // continued with its first cheat's step from the word's last cheat before.
   NameTable words;
-  std::vector<uint32_t> counts;  // per word: how many chunks hold it
+  std::vector<uint32_t> counts;                             // per word: how many chunks hold it
   std::vector<std::vector<uint32_t>> ids(results_.size());  // by chunk: its words' numbers
   for (size_t n = 0; n < results_.size(); ++n) {
     const ChunkWords& chunk = results_[n];

@@ -125,15 +125,17 @@ std::string EncodeIndexFront(const IndexContents& contents) {
   }
   for (size_t b = 0; b * kWordsPerBlock < words.size(); ++b) {
     const size_t n = std::min(kWordsPerBlock, words.size() - b * kWordsPerBlock);
-    Put(meta, platform::Crc32(std::string_view(wordTable).substr(
-                  b * kWordsPerBlock * kWordRecordSize, n * kWordRecordSize)),
+    Put(meta,
+        platform::Crc32(std::string_view(wordTable).substr(b * kWordsPerBlock * kWordRecordSize,
+                                                           n * kWordRecordSize)),
         4);
     meta += PaddedWord(words[b * kWordsPerBlock].first);
   }
   for (size_t b = 0; b * kCheatsPerBlock < cheats.size(); ++b) {
     const size_t n = std::min(kCheatsPerBlock, cheats.size() - b * kCheatsPerBlock);
-    Put(meta, platform::Crc32(std::string_view(cheatTable).substr(
-                  b * kCheatsPerBlock * kCheatRecordSize, n * kCheatRecordSize)),
+    Put(meta,
+        platform::Crc32(std::string_view(cheatTable)
+                            .substr(b * kCheatsPerBlock * kCheatRecordSize, n * kCheatRecordSize)),
         4);
   }
   const uint64_t cheatOffset = kHeaderSize + meta.size();
@@ -173,7 +175,8 @@ std::string EncodeIndex(const IndexContents& contents) {
 
 bool WriteIndex(platform::File& file, const IndexContents& contents) {
   bool ok = file.Write(EncodeIndexFront(contents));
-  for (size_t k = 0; k < contents.words.size() && ok; ++k) ok = file.Write(contents.words[k].second);
+  for (size_t k = 0; k < contents.words.size() && ok; ++k)
+    ok = file.Write(contents.words[k].second);
   return ok;
 }
 
@@ -224,7 +227,8 @@ std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,
 std::optional<std::string> IndexReader::ReadChecked(uint64_t offset, size_t length, uint32_t crc) {
   if (offset > size_ || length > size_ - offset) return std::nullopt;
   std::string bytes(length, '\0');
-  if (file_.ReadAt(static_cast<int64_t>(offset), bytes.data(), length) != length) return std::nullopt;
+  if (file_.ReadAt(static_cast<int64_t>(offset), bytes.data(), length) != length)
+    return std::nullopt;
   if (platform::Crc32(bytes) != crc) return std::nullopt;
   return bytes;
 }
@@ -232,16 +236,18 @@ std::optional<std::string> IndexReader::ReadChecked(uint64_t offset, size_t leng
 std::optional<std::string> IndexReader::Postings(std::string_view word) {
   const std::string wanted = WordOf(PaddedWord(word));
   // The last block whose first word is not after the wanted one.
-  auto after = std::upper_bound(wordBlocks_.begin(), wordBlocks_.end(), wanted,
-                                [](const std::string& w, const WordBlock& b) { return w < b.first; });
+  auto after =
+      std::upper_bound(wordBlocks_.begin(), wordBlocks_.end(), wanted,
+                       [](const std::string& w, const WordBlock& b) { return w < b.first; });
   if (after == wordBlocks_.begin()) return std::string();
   const size_t b = static_cast<size_t>(after - wordBlocks_.begin()) - 1;
   const size_t n = std::min<size_t>(kWordsPerBlock, words_ - b * kWordsPerBlock);
-  auto block = ReadChecked(wordTable_ + b * kWordsPerBlock * kWordRecordSize,
-                           n * kWordRecordSize, wordBlocks_[b].crc);
+  auto block = ReadChecked(wordTable_ + b * kWordsPerBlock * kWordRecordSize, n * kWordRecordSize,
+                           wordBlocks_[b].crc);
   if (!block) return std::nullopt;
   for (size_t k = 0; k < n; ++k) {
-    const std::string_view record = std::string_view(*block).substr(k * kWordRecordSize, kWordRecordSize);
+    const std::string_view record =
+        std::string_view(*block).substr(k * kWordRecordSize, kWordRecordSize);
     if (WordOf(record.substr(0, kWordBytes)) != wanted) continue;
     const uint64_t offset = Get(record, 24, 8);
     const uint64_t length = Get(record, 32, 4);

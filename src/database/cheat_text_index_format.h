@@ -57,10 +57,10 @@ struct IndexedModule {
 };
 
 struct IndexedCheat {
-  uint16_t module = 0;         // in the module table: the module of the game's entry
-  uint8_t number = 0;          // the cheat's place in the game's cheat list
-  uint8_t languages = 0;       // kEnglish | kGerman: the lists it is shown in
-  int32_t listPosition = 0;    // the game's cheat list position
+  uint16_t module = 0;       // in the module table: the module of the game's entry
+  uint8_t number = 0;        // the cheat's place in the game's cheat list
+  uint8_t languages = 0;     // kEnglish | kGerman: the lists it is shown in
+  int32_t listPosition = 0;  // the game's cheat list position
 };
 
 // What a finished build hands to the writer: the words sorted, each with its

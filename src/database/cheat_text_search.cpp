@@ -154,12 +154,12 @@ bool HasPlace(const std::vector<uint32_t>& places, uint32_t place, uint32_t lang
 // of the wanted languages.
 using WordPostings = std::map<std::string, std::string>;
 
-std::optional<std::vector<uint32_t>> TermCheats(const WordPostings& postings, uint32_t cheatCount,
-                                                const modules::SearchTerm& term,
-                                                const std::optional<std::vector<uint32_t>>& candidates,
-                                                uint32_t languages) {
+std::optional<std::vector<uint32_t>> TermCheats(
+    const WordPostings& postings, uint32_t cheatCount, const modules::SearchTerm& term,
+    const std::optional<std::vector<uint32_t>>& candidates, uint32_t languages) {
   const CheatSet keep(candidates, cheatCount);
-  if (term.words.size() == 1) return WordCheats(postings.at(term.words[0]), cheatCount, keep, languages);
+  if (term.words.size() == 1)
+    return WordCheats(postings.at(term.words[0]), cheatCount, keep, languages);
   std::vector<std::vector<CheatPlaces>> words;
   for (const std::string& word : term.words) {
     auto decoded = Decode(postings.at(word), cheatCount, keep);
@@ -180,7 +180,8 @@ std::optional<std::vector<uint32_t>> TermCheats(const WordPostings& postings, ui
       if ((value & languages) == 0) continue;
       bool phrase = true;
       for (size_t w = 0; w < others.size() && phrase; ++w)
-        phrase = HasPlace(others[w]->places, (value >> 2) + static_cast<uint32_t>(w) + 1, languages);
+        phrase =
+            HasPlace(others[w]->places, (value >> 2) + static_cast<uint32_t>(w) + 1, languages);
       if (phrase) {
         out.push_back(start.cheat);
         break;
@@ -216,8 +217,7 @@ std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& 
 // reads it half-written. The index opened from the file, or nothing with the
 // reason in `notes`.
 std::optional<ti::IndexReader> NewIndex(platform::Machine& m, state::Cycle& c,
-                                        const std::string& path,
-                                        const std::string& indexModulePath,
+                                        const std::string& path, const std::string& indexModulePath,
                                         std::vector<std::string>& notes) {
   auto contents = BuildCheatTextIndex(m, c, indexModulePath);
   if (!contents) {
@@ -259,7 +259,8 @@ std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, state::
                      CacheSignature(c) + "|" + std::to_string(size ? *size : 0)});
   for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {
     const std::string& name = c.ModuleList[k];
-    modules.push_back({ti::ModuleRole::User, name, ModuleCrcText(m, location::LocateFile(m, c, name))});
+    modules.push_back(
+        {ti::ModuleRole::User, name, ModuleCrcText(m, location::LocateFile(m, c, name))});
   }
   for (const std::string& name : textModules) {
     const std::string path = location::LocateFile(m, c, name);
@@ -269,8 +270,8 @@ std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, state::
 }
 
 std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle& c,
-                                                               ti::IndexReader& index,
-                                                               const std::string& search) {
+                                                             ti::IndexReader& index,
+                                                             const std::string& search) {
   std::vector<modules::SearchTerm> terms = modules::ParseSearchTerms(search);
   std::vector<state::CheatHit> hits;
   if (terms.empty()) return hits;
@@ -342,8 +343,8 @@ std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle&
 void PrepareCheatTextSearch(platform::Machine& m, state::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes) {
   c.CheatTextHits.clear();
-  const std::string path =
-      (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) + CheatIndexFileName(c.IndexModuleName);
+  const std::string path = (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) +
+                           CheatIndexFileName(c.IndexModuleName);
   console::Write(m, "Cheat text index:   ");
   auto index = CurrentIndex(m, c, path, indexModulePath);
   if (index) console::WriteLine(m, "OK");
@@ -373,10 +374,9 @@ int HitModule(int status) { return status >= 100 ? status - 100 : -1; }
 
 bool EntryHasCheatTextHit(const state::Cycle& c, int status, int32_t position) {
   const int module = HitModule(status);
-  auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), 0,
-                             [module, position](const state::CheatHit& h, int) {
-                               return HitBefore(h, module, position);
-                             });
+  auto it = std::lower_bound(
+      c.CheatTextHits.begin(), c.CheatTextHits.end(), 0,
+      [module, position](const state::CheatHit& h, int) { return HitBefore(h, module, position); });
   return it != c.CheatTextHits.end() && it->module == module && it->position == position;
 }
 
@@ -389,7 +389,8 @@ bool CheatTextHitFinder::Has(int status, int32_t position) {
   size_t k = std::min(next_, hits.size());
   bool found = false;
   if (k == 0 || HitBefore(hits[k - 1], module, position)) {
-    for (int steps = 0; steps < 4 && k < hits.size() && HitBefore(hits[k], module, position); ++steps)
+    for (int steps = 0; steps < 4 && k < hits.size() && HitBefore(hits[k], module, position);
+         ++steps)
       ++k;
     found = k == hits.size() || !HitBefore(hits[k], module, position);
   }

@@ -104,9 +104,9 @@ bool FilterRecord(state::Cycle& c, const CodeMap& translation, int statusOverrid
 
 }  // namespace
 
-void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position,
-                      int& entryCount, platform::File& moduleFile, int statusOverride,
-                      int64_t recordCount, HeldEntries* held) {
+void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, int& entryCount,
+                      platform::File& moduleFile, int statusOverride, int64_t recordCount,
+                      HeldEntries* held) {
   constexpr auto kSize = static_cast<size_t>(state::kIndexRecordSize);
   std::vector<uint8_t> chunk, kept;
   const CodeMap translation = TranslationMap(c);

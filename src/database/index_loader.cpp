@@ -68,7 +68,8 @@ std::vector<std::string> BuildCache(platform::Machine& m, state::Cycle& c,
     records = 0;
   }
   Progress(m, kProgressColumn, "Loading INDEX.ZBM     ");
-  if (c.ViewTyp == 0) Progress(m, kTotalColumn, "/" + console::NumberText(int64_t{records} + entries));
+  if (c.ViewTyp == 0)
+    Progress(m, kTotalColumn, "/" + console::NumberText(int64_t{records} + entries));
   // Where they fit the memory for the sort, the index module's entries are held
   // for it as they are copied and reach the cache once, sorted.
   std::unique_ptr<HeldEntries> held;
@@ -83,10 +84,8 @@ std::vector<std::string> BuildCache(platform::Machine& m, state::Cycle& c,
   module.reset();
   // The sort runs over record 0 alone when nothing was kept; the list then stays
   // empty instead of showing the trailer as a game.
-  if (held && held->Count() > 0)
-    SortIndex(m, c, *held);
-  else
-    SortIndex(m, c, 0, std::max(c.LastEntry, 0));
+  if (held && held->Count() > 0) SortIndex(m, c, *held);
+  else SortIndex(m, c, 0, std::max(c.LastEntry, 0));
   return notes;
 }
 
@@ -105,7 +104,7 @@ void ReportUnwrittenCache(platform::Machine& m, state::Cycle& c, const std::stri
 
 std::string IssueText(platform::Machine& m, state::Cycle& c, int kind) {
   std::string letter = c.SLang.substr(0, 1);
-  std::string member = kind == 1 ? "[Issue" + letter + "]"
+  std::string member = kind == 1   ? "[Issue" + letter + "]"
                        : kind == 2 ? "[Short" + letter + "]"
                                    : "[CompDate]";
   return MemberFirstLine(m, c, c.IndexModuleName, member).value_or("");

@@ -25,8 +25,8 @@ std::string IssueText(platform::Machine& m, state::Cycle& c, int kind);
 // and entryCount come back advanced. statusOverride > 0 replaces each status.
 // Copying stops early where the module file ends. With `held`, the records kept
 // go there instead of the cache.
-void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position,
-                      int& entryCount, platform::File& moduleFile, int statusOverride,
-                      int64_t recordCount, HeldEntries* held = nullptr);
+void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, int& entryCount,
+                      platform::File& moduleFile, int statusOverride, int64_t recordCount,
+                      HeldEntries* held = nullptr);
 
 }  // namespace zub::database

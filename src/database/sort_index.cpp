@@ -176,13 +176,14 @@ class MemorySorter {
       chunk.resize(n * state::kIndexRecordSize);
       for (size_t i = 0; i < n; ++i) {
         // The copies lie in their old order: fetch a few ahead of their turn.
-        if (k + i + kAhead < refs_.size()) __builtin_prefetch(store_.At(refs_[k + i + kAhead].offset));
+        if (k + i + kAhead < refs_.size())
+          __builtin_prefetch(store_.At(refs_[k + i + kAhead].offset));
         Restore(refs_[k + i], chunk.data() + i * state::kIndexRecordSize);
       }
       // A refusal stays on the file; the Flush that ends the cache build reports it.
-      static_cast<void>(file_.WriteThrough(
-          (first_ + static_cast<int64_t>(k)) * state::kIndexRecordSize, chunk.data(),
-          chunk.size()));
+      static_cast<void>(
+          file_.WriteThrough((first_ + static_cast<int64_t>(k)) * state::kIndexRecordSize,
+                             chunk.data(), chunk.size()));
     }
   }
 
@@ -533,8 +534,7 @@ struct HeldEntries::Sorter : MemorySorter {
   using MemorySorter::MemorySorter;
 };
 
-HeldEntries::HeldEntries(platform::Machine& m, state::Cycle& c, int64_t inCache,
-                         int64_t expected)
+HeldEntries::HeldEntries(platform::Machine& m, state::Cycle& c, int64_t inCache, int64_t expected)
     : sorter_(std::make_unique<Sorter>(m, c, 0, inCache + expected)) {
   if (inCache > 0) sorter_->AddFromFile(0, inCache - 1);
 }

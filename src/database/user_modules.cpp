@@ -119,8 +119,8 @@ void CopyUserModuleEntries(platform::Machine& m, state::Cycle& c, int leftOut, i
   for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k)
     CopyModuleEntries(m, c, c.ModuleList[k], k, entryCount, notes);
   if (notes && leftOut > 0)
-    notes->push_back("Only " + std::to_string(kMaxUserModules) + " user modules can be used: " +
-                     std::to_string(leftOut) + " left out");
+    notes->push_back("Only " + std::to_string(kMaxUserModules) +
+                     " user modules can be used: " + std::to_string(leftOut) + " left out");
 }
 
 void ScanUserModules(platform::Machine& m, state::Cycle& c, int& entryCount,

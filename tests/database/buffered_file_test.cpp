@@ -68,9 +68,9 @@ TEST(BufferedFile, ThroughAccessStaysInStepWithTheBlocks) {
       } else if (at < model.size()) {
         const size_t want = std::min(n, model.size() - at);
         const auto offset = static_cast<int64_t>(at);
-        ASSERT_EQ(through ? f->ReadThrough(offset, bytes.data(), n)
-                          : f->ReadAt(offset, bytes.data(), n),
-                  want);
+        ASSERT_EQ(
+            through ? f->ReadThrough(offset, bytes.data(), n) : f->ReadAt(offset, bytes.data(), n),
+            want);
         ASSERT_EQ(bytes.substr(0, want), model.substr(at, want)) << "at " << at;
       }
     }

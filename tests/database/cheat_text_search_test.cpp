@@ -38,15 +38,15 @@ void WriteIndexModule(Database& db) {
       {{.name = "5", .data = "~E\r\nDebug menu: hold L\r\n~G\r\nDebugmen\x81\r\n"}},
       modules::ArchivePassword()));
   const std::vector<Game> games = {
-      {"Alpha", {"index.zbm", "tips-a", "Levelwahl", "Level Select", "1", "0", "B", "", ""},
+      {"Alpha",
+       {"index.zbm", "tips-a", "Levelwahl", "Level Select", "1", "0", "B", "", ""},
        "Nothing here.\r\n"},
       {"Bravo",
        {"index.zbm", "tips-b", "Tipps", "Tips", "1", "0", "M", "Unendlich Munition",
         "Infinite AMMO for all guns"},
        "~E\r\nselect the level\r\n~G\r\nW\x84hle den Fu\xE1\r\n"},
       {"Charlie", {"index.zbm", "tips-c", "Men\x81", "Menu", "1", "0", "B", "", ""}, ""},
-      {"Foxtrot", {"index.zbm", "tips-f", "Geheim", "", "1", "0", "G", "", ""},
-       "geheim level\r\n"},
+      {"Foxtrot", {"index.zbm", "tips-f", "Geheim", "", "1", "0", "G", "", ""}, "geheim level\r\n"},
       // A module name the extractor's command line would read as syntax.
       {"Golf", {"x&y.zbm", "tips-c", "", "Golf", "1", "0", "B", "", ""}, "-"},
       {"Delta", {"index.zbm", "tips-d", "Warp", "Warp", "1", "0", "B", "", ""}, "warp"},
@@ -102,28 +102,28 @@ TEST_F(CheatTextSearch, ListsTheGamesWhoseCheatsHoldEveryWord) {
     Names games;
   };
   const std::vector<Case> cases = {
-      {"level select", "B", {"Alpha", "Bravo"}},        // a title; a text
-      {"\"level select\"", "B", {"Alpha"}},             // a phrase keeps its order
+      {"level select", "B", {"Alpha", "Bravo"}},  // a title; a text
+      {"\"level select\"", "B", {"Alpha"}},       // a phrase keeps its order
       {"\"select the\" level", "B", {"Bravo"}},
       {"LEVEL", "B", {"Alpha", "Bravo", "Foxtrot"}},
-      {"nothing level", "B", {"Alpha"}},                // title and text of one cheat
-      {"nothing warp", "B", {}},                        // words of two cheats
-      {"ammo guns", "E", {"Bravo"}},                    // a description
-      {"munition", "E", {}},                            // the German description
+      {"nothing level", "B", {"Alpha"}},  // title and text of one cheat
+      {"nothing warp", "B", {}},          // words of two cheats
+      {"ammo guns", "E", {"Bravo"}},      // a description
+      {"munition", "E", {}},              // the German description
       {"munition", "G", {"Bravo"}},
-      {"fuss", "B", {"Bravo"}},                         // sharp s spelt out
+      {"fuss", "B", {"Bravo"}},  // sharp s spelt out
       {"FU\xE1", "B", {"Bravo"}},
-      {"waehle", "G", {"Bravo"}},                       // umlaut spelt out
+      {"waehle", "G", {"Bravo"}},  // umlaut spelt out
       {"w\x84hle", "B", {"Bravo"}},
-      {"fuss", "E", {}},                                // in the German section only
-      {"debug menu", "E", {"Charlie"}},                 // a packed text
+      {"fuss", "E", {}},                 // in the German section only
+      {"debug menu", "E", {"Charlie"}},  // a packed text
       {"debugmen\x81", "E", {}},
-      {"golf", "E", {"Golf"}},                          // its title, but not the text
+      {"golf", "E", {"Golf"}},  // its title, but not the text
       {"menu hold golf", "E", {}},
       {"warp", "B", {"Delta"}},
-      {"zebra", "B", {}},                               // the directory after the text
-      {"ultra", "B", {"Echo"}},                         // a user module
-      {"geheim", "E", {}},                              // a German cheat
+      {"zebra", "B", {}},        // the directory after the text
+      {"ultra", "B", {"Echo"}},  // a user module
+      {"geheim", "E", {}},       // a German cheat
       {"geheim", "G", {"Foxtrot"}},
       {"\"\"", "B", {}},
   };
@@ -297,7 +297,8 @@ TEST(CheatWords, SearchTermsAreWordsAndQuotedPhrases) {
 
 TEST(CheatWords, FirstSpellingInTheTextIsTheViewersSearch) {
   test::TempDir dir;
-  const std::string file = dir.write("text.txt", "Heading\r\nDie FUSSE und der Fu\xE1\r\nlevel select\r\n");
+  const std::string file =
+      dir.write("text.txt", "Heading\r\nDie FUSSE und der Fu\xE1\r\nlevel select\r\n");
   const platform::DriveMap drives;
   EXPECT_EQ(modules::FirstSpellingInFile(drives, file, modules::ParseSearchTerms("fu\xE1")),
             "fu\xE1");

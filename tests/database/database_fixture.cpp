@@ -19,9 +19,12 @@ namespace {
 std::vector<state::IndexRecordBytes> Records(const std::vector<Entry>& entries, int32_t cheats) {
   std::vector<state::IndexRecordBytes> records;
   for (const Entry& e : entries) {
-    records.push_back(writer::MakeEntryRecord({.name = e.name, .cheatListPosition = cheats,
-                                               .status = e.status, .language = e.language,
-                                               .cheats = 1, .inUse = e.inUse}));
+    records.push_back(writer::MakeEntryRecord({.name = e.name,
+                                               .cheatListPosition = cheats,
+                                               .status = e.status,
+                                               .language = e.language,
+                                               .cheats = 1,
+                                               .inUse = e.inUse}));
   }
   return records;
 }

@@ -55,8 +55,8 @@ TEST(LoadIndex, TrailerLayout) {
   // CacheSignature: "[CompDate]" & issue name & short issue name.
   EXPECT_EQ(trailer.substr(1, 63), std::string("2026-01-01&Issue 1&I1").append(42, ' '));
   EXPECT_EQ(TrailerLastEntry(cache), 0);
-  EXPECT_EQ(trailer[68], 1);    // ViewTyp
-  EXPECT_EQ(trailer[69], 'G');  // Language
+  EXPECT_EQ(trailer[68], 1);                                     // ViewTyp
+  EXPECT_EQ(trailer[69], 'G');                                   // Language
   EXPECT_EQ(trailer.substr(70, 2), std::string("\xff\xff", 2));  // no module records: -1
 }
 
@@ -185,10 +185,10 @@ TEST(LoadIndex, SearchCacheAndGenericIndexAreNeverTrusted) {
 }
 
 TEST(LoadIndex, LanguageAndViewFilters) {
-  const std::vector<Entry> games = {
-      {"German", 0, 1},     {"English", 0, 2},    {"Both", 0, 3},       {"Zero code", 0, 0},
-      {"New", 7, 3},        {"User", 150, 3},     {"!Always", 0, 3},    {"!Deutsch", 0, 1},
-      {"Unused", 0, 3, 0},  {"Last new", 99, 3},  {"Dragon QUEST", 0, 3}};
+  const std::vector<Entry> games = {{"German", 0, 1},    {"English", 0, 2},     {"Both", 0, 3},
+                                    {"Zero code", 0, 0}, {"New", 7, 3},         {"User", 150, 3},
+                                    {"!Always", 0, 3},   {"!Deutsch", 0, 1},    {"Unused", 0, 3, 0},
+                                    {"Last new", 99, 3}, {"Dragon QUEST", 0, 3}};
   struct Case {
     const char* language;
     int viewTyp;
@@ -196,12 +196,20 @@ TEST(LoadIndex, LanguageAndViewFilters) {
     std::vector<std::string> kept;
   };
   const Case cases[] = {
-      {"B", 0, "", {"!Always", "!Deutsch", "Both", "Dragon QUEST", "English", "German",
-                    "Last new", "New", "User", "Zero code"}},
-      {"E", 0, "", {"!Always", "Both", "Dragon QUEST", "English", "Last new", "New", "User",
-                    "Zero code"}},
-      {"G", 0, "", {"!Always", "!Deutsch", "Both", "Dragon QUEST", "German", "Last new", "New",
-                    "User", "Zero code"}},
+      {"B",
+       0,
+       "",
+       {"!Always", "!Deutsch", "Both", "Dragon QUEST", "English", "German", "Last new", "New",
+        "User", "Zero code"}},
+      {"E",
+       0,
+       "",
+       {"!Always", "Both", "Dragon QUEST", "English", "Last new", "New", "User", "Zero code"}},
+      {"G",
+       0,
+       "",
+       {"!Always", "!Deutsch", "Both", "Dragon QUEST", "German", "Last new", "New", "User",
+        "Zero code"}},
       {"B", 1, "", {"!Always", "!Deutsch", "Last new", "New"}},
       {"B", 2, "", {"!Always", "!Deutsch", "User"}},
       {"E", 2, "", {"!Always", "User"}},
@@ -222,10 +230,16 @@ TEST(LoadIndex, LanguageAndViewFilters) {
 
 TEST(LoadIndex, NamesAreTranslatedAndLanguageCodeZeroIsStoredAsBoth) {
   Database db;
-  db.WriteIndex(
-      {{"Zero code", 0, 0}, {"M\xe4" "dchen\xef" "s", 0, 3}, {"Tail\xff\xff", 0, 3}});
+  db.WriteIndex({{"Zero code", 0, 0},
+                 {"M\xe4"
+                  "dchen\xef"
+                  "s",
+                  0, 3},
+                 {"Tail\xff\xff", 0, 3}});
   db.Start();
-  EXPECT_EQ(db.Names(), (std::vector<std::string>{"M\x84" "dchen's", "Tail", "Zero code"}));
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"M\x84"
+                                                  "dchen's",
+                                                  "Tail", "Zero code"}));
   state::EntryName(*db.cycle, 2);
   EXPECT_EQ(db.cycle->RecordBuffer[state::record::kLanguage], 3);
 }
@@ -247,8 +261,7 @@ TEST(LoadIndex, IndexModuleWithoutIndexMemberGivesNoEntriesAndSaysSo) {
   Database db;
   db.WriteModule("index.zbm", std::nullopt);
   db.Start();
-  EXPECT_EQ(db.Line("No index member"),
-            "No index member in index.zbm: no entries taken from it");
+  EXPECT_EQ(db.Line("No index member"), "No index member in index.zbm: no entries taken from it");
   EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), -1);
   EXPECT_EQ(db.Line("Index file date:"), "Index file date:     ()");
 }

@@ -61,14 +61,21 @@ TEST_F(CheatRowsTest, LanguagesDecideRowsMarksAndLetters) {
       {"G", "E", 3, {"g-en/", "b-en/", "m-en/"}},  // titles in the interface language
       // Both wanted: an "M" cheat gives two rows, English first; a "B" cheat opens
       // in the interface language, so its letter goes along.
-      {"B", "E", 3,
+      {"B",
+       "E",
+       3,
        {"e-en (E)/E", "g-en (G)/G", "n-en/", "x-en/", "b-en/B", "m-en (E)/E", "m-de (G)/G"}},
       // A German-only entry marks every row German unless the cheat says E or G.
-      {"B", "E", 1,
+      {"B",
+       "E",
+       1,
        {"e-en (E)/E", "g-en (G)/G", "n-en (G)/G", "x-en (G)/G", "b-en (G)/G", "m-en (G)/G",
         "m-de (G)/G"}},
-      {"B", "G", 2, {"e-de (E)/E", "g-de (G)/G", "n-de (E)/E", "x-de (E)/E", "b-de (E)/E",
-                     "m-en (E)/E", "m-de (E)/E"}},
+      {"B",
+       "G",
+       2,
+       {"e-de (E)/E", "g-de (G)/G", "n-de (E)/E", "x-de (E)/E", "b-de (E)/E", "m-en (E)/E",
+        "m-de (E)/E"}},
   };
   for (const Case& k : cases) {
     c.Language = k.language;
@@ -162,10 +169,8 @@ class ShowCheatListTest : public ::testing::Test {
 };
 
 TEST_F(ShowCheatListTest, ListsOpensAndComesBack) {
-  WriteGame({Cheat("E", "", "Cheat codes", "1", "", "All codes"),
-             Cheat("G", "Nur", "Only", "1"),
-             Cheat("E", "", "Publisher", "4", "", "The maker"),
-             Cheat("E", "", "Saves", "2")});
+  WriteGame({Cheat("E", "", "Cheat codes", "1", "", "All codes"), Cheat("G", "Nur", "Only", "1"),
+             Cheat("E", "", "Publisher", "4", "", "The maker"), Cheat("E", "", "Saves", "2")});
   // Down to the hyperlink (the German cheat is not listed), Enter opens it, a
   // key closes its box and the list shows again on that row.
   db.hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key("x");
@@ -193,8 +198,8 @@ TEST_F(ShowCheatListTest, EscPutsBackTheScreenBelow) {
 TEST_F(ShowCheatListTest, UserEntryReadsItsOwnModule) {
   writer::ModuleWriter user;
   const int32_t p = user.AddCheatList({Cheat("E", "", "User tip")});
-  user.AddIndex("index", {writer::MakeEntryRecord({.name = "Beta", .cheatListPosition = p,
-                                                   .cheats = 1})});
+  user.AddIndex("index",
+                {writer::MakeEntryRecord({.name = "Beta", .cheatListPosition = p, .cheats = 1})});
   user.WriteTo(db.data.file("user1.zbm"));
   WriteGame({Cheat("E", "", "Index tip")});
   ASSERT_EQ(db.Names(), (std::vector<std::string>{"Beta", "Doom II"}));

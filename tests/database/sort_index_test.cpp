@@ -49,13 +49,21 @@ std::string Folded(const std::string& name) {
 }
 
 TEST(SortIndex, FoldsOnlyAToZAndPutsHighCodesLast) {
-  SortFixture f({"beta", "\x81" "ber", "Zeta", "_under", "ALPHA1", "alpha2", "Alpha", "9lives",
-                 "[bracket", "\xe1" "eta", "zeta!"});
+  SortFixture f({"beta",
+                 "\x81"
+                 "ber",
+                 "Zeta", "_under", "ALPHA1", "alpha2", "Alpha", "9lives", "[bracket",
+                 "\xe1"
+                 "eta",
+                 "zeta!"});
   // "[" and "_" lie between "Z" and "a": folding to lower case puts them before
   // every letter. A shorter name sorts first because its padding is a space.
-  EXPECT_EQ(f.Sorted(0, 10),
-            (std::vector<std::string>{"9lives", "[bracket", "_under", "Alpha", "ALPHA1", "alpha2",
-                                      "beta", "Zeta", "zeta!", "\x81" "ber", "\xe1" "eta"}));
+  EXPECT_EQ(f.Sorted(0, 10), (std::vector<std::string>{"9lives", "[bracket", "_under", "Alpha",
+                                                       "ALPHA1", "alpha2", "beta", "Zeta", "zeta!",
+                                                       "\x81"
+                                                       "ber",
+                                                       "\xe1"
+                                                       "eta"}));
 }
 
 TEST(SortIndex, OneRecordRangeChangesNothingAndPrintsTheTime) {
@@ -71,9 +79,8 @@ TEST(SortIndex, LargeRangePastRecord32767) {
   SortFixture f(names);
   std::vector<std::string> sorted = f.Sorted(0, 39999);
   ASSERT_EQ(sorted.size(), names.size());
-  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return Folded(a) < Folded(b);
-  }));
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
+                             [](const auto& a, const auto& b) { return Folded(a) < Folded(b); }));
   // The same records, only moved: every cheat list position appears once.
   std::vector<int32_t> positions;
   for (int k = 0; k < 40000; ++k) {
@@ -98,7 +105,8 @@ std::vector<state::IndexRecordBytes> RandomRecords(std::mt19937& gen, size_t cou
     // Mostly one stem in either case, so that long names share long beginnings.
     const size_t length = gen() % 5 == 0 ? 63 : gen() % 14;
     for (size_t i = 0; i < 63; ++i) {
-      char ch = gen() % 4 != 0 ? "ab"[i % 2] - (gen() % 2 ? 32 : 0) : kAlphabet[gen() % kAlphabet.size()];
+      char ch =
+          gen() % 4 != 0 ? "ab"[i % 2] - (gen() % 2 ? 32 : 0) : kAlphabet[gen() % kAlphabet.size()];
       r[state::record::kName + i] = i < length ? ch : ' ';
     }
   }
@@ -126,8 +134,8 @@ TEST(SortIndex, InMemoryGivesTheSameFileAsInTheFile) {
     }
     ASSERT_EQ(files[0].size(), count * 72);
     for (int way = 1; way < 3; ++way) {
-      ASSERT_EQ(files[0], files[way]) << "round " << round << " way " << way << ": " << first
-                                      << " to " << last;
+      ASSERT_EQ(files[0], files[way])
+          << "round " << round << " way " << way << ": " << first << " to " << last;
       EXPECT_EQ(screens[0].substr(0, screens[0].find("Sort time:")),
                 screens[way].substr(0, screens[way].find("Sort time:")));
     }

@@ -103,18 +103,17 @@ TEST(LoadIndex, UserModuleChangesRebuildWithTheirReason) {
   const Case cases[] = {
       {"module of another platform added",
        [](Database& db) { db.WriteModule("user9.zbm", std::vector<Entry>{{"x"}}, "PSX"); }, "OK"},
-      {"module added",
-       [](Database& db) { db.WriteModule("user9.zbm", std::vector<Entry>{{"x"}}); },
+      {"module added", [](Database& db) { db.WriteModule("user9.zbm", std::vector<Entry>{{"x"}}); },
        "Out of date (New USER.ZBM files added)"},
       {"module removed", [](Database& db) { fs::remove(db.data.file("user2.zbm")); },
        "Out of date (New USER.ZBM files added)"},
       {"module replaced by another",
-       [](Database& db) {
-         fs::rename(db.data.file("user2.zbm"), db.data.file("user3.zbm"));
-       },
+       [](Database& db) { fs::rename(db.data.file("user2.zbm"), db.data.file("user3.zbm")); },
        "Out of date (USER.ZBM file no longer available)"},
       {"module changed",
-       [](Database& db) { db.WriteModule("user1.zbm", std::vector<Entry>{{"u1"}, {"more"}}); },
+       [](Database& db) {
+         db.WriteModule("user1.zbm", std::vector<Entry>{{"u1"}, {"more"}});
+       },
        "Out of date (USER.ZBM file changed)"},
   };
   for (const Case& k : cases) {
