@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "writer/module_writer.h"
 #include "fuzz_drives.h"
+#include "fuzz_modules.h"
 
 namespace {
 
@@ -67,17 +68,12 @@ void CheckPatchList(platform::Machine& m, state::Cycle& c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Place place;
   if (size == 0) return 0;
-  std::string_view rest = fuzz::Bytes(data + 1, size - 1);
-  std::string module;
-  if (data[0] & 0x80) {
-    module = rest;
-  } else {
-    writer::ModuleWriter w;
-    w.AddText("menuindex", rest);
-    w.AddText("\xE1index", rest);
-    w.AddText("after", "~E\r\nAfter|after\r\n");
-    module = w.Build();
-  }
+  std::string module =
+      fuzz::InputModule(data, size, [](writer::ModuleWriter& w, std::string_view rest) {
+        w.AddText("menuindex", rest);
+        w.AddText("\xE1index", rest);
+        w.AddText("after", "~E\r\nAfter|after\r\n");
+      });
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "news.zbm", module);
   platform::Machine m;
   m.drives = place.drives.Drives();

@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "writer/module_writer.h"
 #include "fuzz_drives.h"
+#include "fuzz_modules.h"
 
 namespace {
 
@@ -33,15 +34,9 @@ const char* const kPlatforms[] = {"PC", "PSX", "n64", "", "GB"};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Place place;
   if (size == 0) return 0;
-  std::string_view rest = fuzz::Bytes(data + 1, size - 1);
-  std::string module;
-  if (data[0] & 0x80) {
-    module = rest;
-  } else {
-    writer::ModuleWriter w;
-    w.AddText("Systems", rest);
-    module = w.Build();
-  }
+  std::string module = fuzz::InputModule(
+      data, size,
+      [](writer::ModuleWriter& w, std::string_view rest) { w.AddText("Systems", rest); });
   fuzz::WriteFileOrAbort(place.drives.C() / "cur" / "systems.zbm", module);
 
   platform::Machine m;

@@ -5,23 +5,18 @@
 # the line of the word. A second search uses the index as it is.
 # Usage: bash cheat_search.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
 
+zt_begin "$@"
 if [ ! -d "$build/sample" ]; then
   zt_skip "no sample database in $build/sample: nothing to search"
 fi
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir "$work/db" "$work/temp"
-cp "$build"/sample/*.zbm "$work/db/"
+zt_sample "$build" "$work/db"
 workdir="$work/temp/~ZUB_DOS.TMP"
 
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work/temp"
+zt_open_main
 
 search() {  # WORDS
   zt_send F7

@@ -3,20 +3,16 @@
 # PlayStation, a game's cheat list opens and a cheat's code shows in the viewer.
 # Usage: bash cht_import.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
+zt_begin "$@"
 
 fixtures="$(dirname "$(realpath "$0")")/../fixtures/cht"
 [ -x "$build/zbmpack" ] || zt_skip "no zbmpack in $build"
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir "$work/temp"
 "$build/zbmpack" --import-cht "$fixtures" -o "$work/db" --quiet >"$work/import.log" 2>&1 ||
   zt_fail "the import failed: $(cat "$work/import.log")"
 
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_start_with_temp "$work/db" "$work/temp"
 zt_type_line "'$program'; echo \"exit code \$?\""
 zt_wait_for "System:   GB" 20 || zt_fail "the program did not start on the first platform"
 zt_has_text "Tiny Tanks (World)" || zt_fail "the Game Boy game is not listed"

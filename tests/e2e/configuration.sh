@@ -6,14 +6,11 @@
 #     interface language at once, and Esc saves and returns without a restart.
 # Usage: bash configuration.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/temp"
+zt_begin "$@"
+mkdir -p "$work/run"
 ini="$work/run/ZUB98DOS.INI"
 zt_sample "$build" "$work/sample"
 # The sample directory as a DOS path on drive C (the host root).
@@ -28,7 +25,7 @@ reach_question() {
   zt_dismiss_until "cannot locate the" || zt_fail "no question about the missing index module"
 }
 
-zt_start_shell "$work/run" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_start_with_temp "$work/run" "$work/temp"
 zt_type_line "'$program'; echo \"exit code \$?\""
 
 # (a) The question, the configuration, a search directory, the restart.

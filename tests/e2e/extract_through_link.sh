@@ -4,20 +4,14 @@
 # outside the output directory, and the file is extracted.
 # Usage: bash extract_through_link.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
-
-[ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir -p "$work/db/ZUB_OUT/starhawk" "$work/temp"
-cp "$build"/sample/*.zbm "$work/db/"
+zt_begin "$@"
+zt_sample "$build" "$work/db"
+mkdir -p "$work/db/ZUB_OUT/starhawk"
 ln -s "$work/outside.htm" "$work/db/ZUB_OUT/starhawk/MISSIONS.HTM.zub-part"
 
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work/temp"
+zt_open_main
 zt_send_text "starhawk"
 zt_wait_for "Quicksearch: starhawk" 5 || zt_fail "no quick search for starhawk"
 zt_send Enter

@@ -6,16 +6,13 @@
 # and no file outside the work and output directories changes.
 # Usage: bash hostile_surroundings.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
+zt_begin "$@"
 
 if [ ! -d "$build/sample" ] || [ ! -f "$build/CMakeCache.txt" ]; then
   zt_skip "no sample database in $build/sample: nothing to open"
 fi
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
 
 # The password the sample's text cheats are packed with, from the build settings.
 password=$(python3 - "$build/CMakeCache.txt" <<'EOF'

@@ -4,13 +4,10 @@
 # Esc leaving through the exit screen.
 # Usage: bash main_screen.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
+zt_begin "$@"
 zt_sample "$build" "$work/db"
 
 # The list's row n (1 = first entry row, screen row 3) without the frame.
@@ -19,9 +16,8 @@ zt_sample "$build" "$work/db"
 offset=8
 list_row() { zt_capture | sed -n "$(($1 + 2 + offset))p" | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//'; }
 
-zt_start_shell "$work/db" "TEMP=$work" "TMP=$work" || zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work"
+zt_open_main
 zt_has_text "ZUB98-DOS v1.1" || zt_fail "no title line"
 zt_has_text "Show:     " || zt_fail "no status lines in the panel"
 first=$(list_row 1)

@@ -5,20 +5,15 @@
 # and Esc back to the game list at the same game.
 # Usage: bash open_cheat.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
 
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir "$work/db" "$work/temp"
+zt_begin "$@"
 zt_sample "$build" "$work/db"
 workdir="$work/temp/~ZUB_DOS.TMP"
 
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work/temp"
+zt_open_main
 
 zt_send_text "doom ii"
 zt_wait_for "Quicksearch: doom ii" 5 || zt_fail "no quick search"

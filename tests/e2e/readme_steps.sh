@@ -5,24 +5,19 @@
 # exactly as the build made it, so the other tests still find it so.
 # Usage: bash readme_steps.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 source_dir=$(realpath "$(dirname "$0")/../..")
 ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
+zt_begin "$@"
 
 [ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
 [ -f "$build/sample-update/UPDATES/zub1298.zbu" ] || zt_skip "no sample update in $build"
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
 home="$work/home"
-mkdir -p "$work/temp"
 fingerprint() { (cd "$build/sample" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 before=$(fingerprint)
 
 run_sample() {  # [NAME=VALUE...] : "make run", as its script does it
-  zt_start_shell "$source_dir" "TEMP=$work/temp" "TMP=$work/temp" "ZUB98_SAMPLE_HOME=$home" "$@" ||
-    zt_fail "tmux did not start"
+  zt_start_with_temp "$source_dir" "$work/temp" "ZUB98_SAMPLE_HOME=$home" "$@"
   zt_type_line "bash tools/run-sample.sh '$build'; echo \"exit code \$?\""
   zt_wait_for "System:   PC" 20 || zt_fail "make run did not show the main screen"
 }

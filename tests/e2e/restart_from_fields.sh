@@ -6,20 +6,15 @@
 # settings file must never get the restart mark as its screen height.
 # Usage: bash restart_from_fields.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
 
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir -p "$work/temp"
+zt_begin "$@"
 zt_sample "$build" "$work/db"
 ini="$work/db/ZUB98DOS.INI"
 
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work/temp"
+zt_open_main
 
 # The whole main screen: introduction, panel, toolbar and a filled game list.
 expect_main_screen() {  # LANGUAGE PLACE

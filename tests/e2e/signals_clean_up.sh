@@ -3,21 +3,14 @@
 # neither the decrypted member nor the viewer's text stays in the work directory.
 # Usage: bash signals_clean_up.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
+zt_begin "$@"
+zt_sample "$build" "$work/db"
 
-[ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir "$work/db" "$work/temp"
-cp "$build"/sample/*.zbm "$work/db/"
-
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_start_with_temp "$work/db" "$work/temp"
 for ending in TERM:143 HUP:129 C-c:130; do
   zt_send C-l
-  zt_type_line "'$program'; echo \"exit code \$?\""
-  zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+  zt_open_main
   zt_send_text "doom ii"
   zt_wait_for "Quicksearch: doom ii" 5 || zt_fail "no quick search"
   zt_send Enter

@@ -5,15 +5,12 @@
 #     screen, whose text stays readable in the terminal after the program.
 # Usage: bash startup_exit.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 # Tall enough for every screen height the program may choose (up to 50 rows).
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir -p "$work/empty" "$work/temp"
+zt_begin "$@"
+mkdir -p "$work/empty"
 
 # Runs the program from the shell, noting the terminal's modes before and after.
 run_program() {
@@ -30,7 +27,7 @@ reach_question() {
 check_terminal_restored() { zt_check_terminal_restored "$1" "$work/modes.before"; }
 
 # (a) No index module anywhere.
-zt_start_shell "$work/empty" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_start_with_temp "$work/empty" "$work/temp"
 run_program
 reach_question "start-up"
 [ "$(zt_alternate_on)" = 1 ] || zt_fail "the program does not use the alternate screen"
@@ -76,7 +73,7 @@ echo "ok: without a terminal the program ends with code 2 and a message"
 
 # (b) The sample database.
 zt_sample "$build" "$work/db"
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
+zt_start_with_temp "$work/db" "$work/temp"
 run_program
 zt_wait_for "System:" 20 || zt_fail "the main screen did not appear on the sample database"
 zt_send Escape

@@ -4,19 +4,13 @@
 # output directory, and Esc goes back to the cheat list.
 # Usage: bash text_viewer_keys.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
 
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
+zt_begin "$@"
 zt_sample "$build" "$work/db"
-mkdir -p "$work/temp"
 
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" "ZUB98_PRINTER=$work/printer.prn" ||
-  zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work/temp" "ZUB98_PRINTER=$work/printer.prn"
+zt_open_main
 
 # The first game holds the texts on how to use the program.
 zt_send Enter

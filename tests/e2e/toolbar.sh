@@ -4,19 +4,14 @@
 # and a platform chosen in the platform selection restarts the program on it.
 # Usage: bash toolbar.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
 
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
+zt_begin "$@"
 # A copy, since choosing a platform saves the settings file in the current directory.
-mkdir "$work/db" "$work/tmp"
 zt_sample "$build" "$work/db"
 
-zt_start_shell "$work/db" "TEMP=$work/tmp" "TMP=$work/tmp" || zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work/tmp"
+zt_open_main
 
 zt_send F1
 zt_wait_for "Press Enter to execute" 5 || zt_fail "F1 did not open the help menu"

@@ -5,21 +5,14 @@
 # nothing there. When both have ended, neither left its scratch folder.
 # Usage: bash two_instances.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
-
-[ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir "$work/db" "$work/temp"
-cp "$build"/sample/*.zbm "$work/db/"
+zt_begin "$@"
+zt_sample "$build" "$work/db"
 
 start_copy() {
   ZT_TARGET=$1
-  zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" || zt_fail "tmux did not start"
-  zt_type_line "'$program'; echo \"exit code \$?\""
-  zt_wait_for "System:   PC" 20 || zt_fail "the main screen of $1 did not appear"
+  zt_start_with_temp "$work/db" "$work/temp"
+  zt_open_main "the main screen of $1 did not appear"
 }
 
 # The first copy shows the packed Doom II text.

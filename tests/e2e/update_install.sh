@@ -4,26 +4,21 @@
 # lists the games of the new user module.
 # Usage: bash update_install.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
 
+zt_begin "$@"
 if [ ! -f "$build/sample-update/UPDATES/zub1298.zbu" ]; then
   zt_skip "no sample database or update archive in $build: nothing to install"
 fi
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
-mkdir -p "$work/temp" "$work/disk/UPDATES"
+mkdir -p "$work/disk/UPDATES"
 zt_sample "$build" "$work/db"
 cp "$build/sample-update/UPDATES/zub1298.zbu" "$work/disk/UPDATES/"
 db_dos="C:$(printf '%s' "$work/db" | tr / '\\')"
 printf '[Settings]\r\nSearchPath1=%s\r\n' "$db_dos" >"$work/db/ZUB98DOS.INI"
 
-zt_start_shell "$work/db" "TEMP=$work/temp" "TMP=$work/temp" "ZUB98_DRIVE_A=$work/disk" ||
-  zt_fail "tmux did not start"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   PC" 20 || zt_fail "the main screen did not appear"
+zt_start_with_temp "$work/db" "$work/temp" "ZUB98_DRIVE_A=$work/disk"
+zt_open_main
 
 zt_send F6
 zt_wait_for "Select drive with updates" 5 || zt_fail "F6 did not start the update installer"

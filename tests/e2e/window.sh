@@ -25,15 +25,8 @@ done
 font=$build/sample-font/zub98dos.fnt
 golden=$(dirname "$0")/../window/golden/main_screen.png
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/xvfb.sh"
+xv_begin
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/shot.png" ] && "$build/tests/picture_text" "$work/shot.png" "$font" >&2
@@ -48,40 +41,18 @@ code=$?
   fail "--window without a display gave code $code: $(cat "$work/nodisplay")"
 
 # A display number of its own: the server picks a free one and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -1 "$work/display")
+xv_start_server
 
 cp -r "$build/sample" "$work/db"
 mkdir "$work/temp"
-start() {
-  (cd "$work/db" && exec env TEMP="$work/temp" ZUB98_WINDOW_STATS=1 "$program" --window --scale 1 \
-     </dev/null >"$work/stdout" 2>"$work/stderr") &
-  app_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^ZUB98-DOS$' | head -1)
-  [ -n "$window" ] || fail "no window titled ZUB98-DOS"
-  xdotool windowfocus --sync "$window"
-}
-capture() {
-  xwd -id "$window" -silent >"$work/shot.xwd" && "$build/tests/xwd_to_png" "$work/shot.xwd" "$work/shot.png"
-}
-screen_text() { capture && "$build/tests/picture_text" "$work/shot.png" "$font"; }
-wait_for() {  # TEXT [SECONDS]
-  for _ in $(seq $((${2:-10} * 5))); do
-    screen_text | grep -qF -- "$1" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+start() { xv_open_window "$work/db" "$work/stdout" ZUB98_WINDOW_STATS=1; }
 same_text() { cmp -s <("$build/tests/picture_text" "$1" "$font") <("$build/tests/picture_text" "$2" "$font"); }
 same_picture() { same_text "$1" "$2" && cmp -s "$1" "$2"; }
 
 start
-wait_for "System:   PC" 20 || fail "the main screen did not appear"
+xv_wait_for "System:   PC" 20 || fail "the main screen did not appear"
 # The window holds nothing but the VGA's picture: the same pixels as the golden one.
-for _ in $(seq 25); do capture; same_picture "$work/shot.png" "$golden" && break; sleep 0.2; done
+for _ in $(seq 25); do xv_capture; same_picture "$work/shot.png" "$golden" && break; sleep 0.2; done
 same_picture "$work/shot.png" "$golden" || fail "the window is not the golden main screen"
 
 xdotool key F12
@@ -92,20 +63,20 @@ sleep 0.3
 same_text "$work/db/zub98dos-1.png" "$golden" || fail "the screenshot does not show the main screen"
 
 xdotool type --delay 50 "st"
-wait_for "Quicksearch: st" 5 || fail "no quick-search prompt"
-top=$(screen_text | sed -n 3p | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//')
+xv_wait_for "Quicksearch: st" 5 || fail "no quick-search prompt"
+top=$(xv_screen_text | sed -n 3p | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//')
 case "$top" in [Ss][Tt]*) ;; *) fail "quick search did not bring a game starting with st to the top: '$top'" ;; esac
 
 xdotool key Return
-wait_for "Select the cheat you want to view" 10 || fail "Enter did not open the cheat list of '$top'"
+xv_wait_for "Select the cheat you want to view" 10 || fail "Enter did not open the cheat list of '$top'"
 xdotool key Return
-wait_for "MVIEW" 15 || fail "Enter did not open the cheat in the viewer"
-wait_for "Line: 1" 5 || fail "the viewer shows no position"
+xv_wait_for "MVIEW" 15 || fail "Enter did not open the cheat in the viewer"
+xv_wait_for "Line: 1" 5 || fail "the viewer shows no position"
 
 xdotool key Escape
-wait_for "Select the cheat you want to view" 10 || fail "Esc did not leave the viewer"
+xv_wait_for "Select the cheat you want to view" 10 || fail "Esc did not leave the viewer"
 xdotool key Escape
-wait_for "System:   PC" 10 || fail "Esc did not go back to the game list"
+xv_wait_for "System:   PC" 10 || fail "Esc did not go back to the game list"
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$app_pid"
@@ -118,13 +89,13 @@ stats=$(grep "key to frame" "$work/stderr")
 # The window closed (as by its close button) while the text of a scrolling
 # cheat moves: the program ends at once, as on a hang-up.
 start
-wait_for "System:   PC" 20 || fail "the main screen did not appear the second time"
+xv_wait_for "System:   PC" 20 || fail "the main screen did not appear the second time"
 xdotool type --delay 50 "cry"
-wait_for "Quicksearch: cry" 5 || fail "no quick-search prompt for cry"
+xv_wait_for "Quicksearch: cry" 5 || fail "no quick-search prompt for cry"
 xdotool key Return
-wait_for "Crystal Caverns Deluxe ├" 10 || fail "no cheat list of Crystal Caverns Deluxe"
+xv_wait_for "Crystal Caverns Deluxe ├" 10 || fail "no cheat list of Crystal Caverns Deluxe"
 xdotool key End
-wait_for "│ Hall of fame" 5 || fail "no scrolling cheat at the end of the list"
+xv_wait_for "│ Hall of fame" 5 || fail "no scrolling cheat at the end of the list"
 xdotool key Return
 sleep 1
 "$build/tests/close_window" "$window" || fail "could not ask the window to close"

@@ -5,18 +5,14 @@
 # and gives the terminal back, and the file the link points at is unchanged.
 # Usage: bash work_dir_of_another_user.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 . "$(dirname "$0")/lib/tmux.sh"
+zt_begin "$@"
 
 [ "$(id -u)" = 0 ] || zt_skip "only root can make a directory another user owns"
-[ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
-work=$(mktemp -d)
-trap 'zt_kill; rm -rf "$work"' EXIT
 chmod 755 "$work"
-mkdir "$work/db" "$work/host"
+zt_sample "$build" "$work/db"
+mkdir "$work/host"
 chmod 1777 "$work/host"
-cp "$build"/sample/*.zbm "$work/db/"
 printf 'precious\n' > "$work/victim.txt"
 for name in "~ZUB_DOS-$(id -u).TMP" "~ZUB_DOS.TMP"; do
   planted="$work/host/$name"

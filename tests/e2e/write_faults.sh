@@ -14,13 +14,11 @@
 # Each run ends with code 0 and the terminal given back.
 # Usage: bash write_faults.sh <zub98dos> <build dir>
 set -u
-program=$(realpath "$1")
-build=$(realpath "$2")
 ZT_ROWS=50
 . "$(dirname "$0")/lib/tmux.sh"
+zt_begin "$@"
 
 [ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
-work=$(mktemp -d)
 full="$work/full"
 fulltemp="$work/fulltemp"
 trap 'zt_kill; for d in "$full" "$fulltemp"; do mountpoint -q "$d" && umount -l "$d"; done; rm -rf "$work"' EXIT

@@ -53,6 +53,15 @@
 #                          files from BUILD/sample (skips when there is none), so
 #                          a test never runs in, or leaves files in, the build's
 #                          own sample folder
+#   zt_begin PROGRAM [BUILD]
+#                          sets program (and build) to the full paths of the
+#                          script's arguments and work to a fresh directory that
+#                          is removed at exit together with the tmux server
+#   zt_start_with_temp DIR TEMPDIR [NAME=VALUE...]
+#                          zt_start_shell in DIR with TEMP and TMP set to TEMPDIR
+#                          (made when missing); zt_fail when tmux does not start
+#   zt_open_main [MESSAGE] runs the program from the pane's shell and waits for its
+#                          main screen; zt_fail with MESSAGE when it does not come
 
 ZT_COLUMNS=${ZT_COLUMNS:-80}
 ZT_ROWS=${ZT_ROWS:-33}
@@ -181,6 +190,26 @@ zt_sample() {
   [ -d "$build/sample" ] || zt_skip "no sample database in $build/sample"
   mkdir -p "$dir" || zt_fail "cannot make $dir"
   cp "$build"/sample/*.zbm "$dir/" || zt_fail "cannot copy the sample database into $dir"
+}
+
+zt_begin() {
+  program=$(realpath "$1") || zt_fail "no program at $1"
+  build=""
+  if [ -n "${2:-}" ]; then build=$(realpath "$2") || zt_fail "no build directory at $2"; fi
+  work=$(mktemp -d) || zt_fail "cannot make a work directory"
+  trap 'zt_kill; rm -rf "$work"' EXIT
+}
+
+zt_start_with_temp() {
+  local dir=$1 temp=$2
+  shift 2
+  mkdir -p "$temp" || zt_fail "cannot make $temp"
+  zt_start_shell "$dir" "TEMP=$temp" "TMP=$temp" "$@" || zt_fail "tmux did not start"
+}
+
+zt_open_main() {
+  zt_type_line "'$program'; echo \"exit code \$?\""
+  zt_wait_for "System:   PC" 20 || zt_fail "${1:-the main screen did not appear}"
 }
 
 zt_dismiss_until() {
