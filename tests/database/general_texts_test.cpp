@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/files.h"
+#include "support/dir_fixtures.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
@@ -104,18 +105,8 @@ TEST(PatchListLine, FieldsInTheirColumns) {
   for (const auto& k : cases) EXPECT_EQ(PatchListLine(k.line), k.table) << k.line;
 }
 
-class PatchListTest : public ::testing::Test {
+class PatchListTest : public ::testing::Test, protected test::DataAndWorkDirs {
  protected:
-  test::TempDir data;
-  test::TempDir work;
-  test::ScopedCwd cwd{data.path()};
-  test::HeadlessMachine hm;
-  state::Cycle c;
-
-  PatchListTest() {
-    c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
-    console::SetTextMode(hm.machine, 25);
-  }
   void WriteList(const std::vector<std::string>& lines) {
     writer::ModuleWriter w;
     w.AddLines("\xE1index", lines);

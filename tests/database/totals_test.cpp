@@ -7,6 +7,7 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "platform/files.h"
+#include "support/dir_fixtures.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
@@ -21,19 +22,8 @@ CheatRow Cheat(std::string module, std::string type, std::string updated, std::s
           std::move(language), "",     ""};
 }
 
-class TotalsTest : public ::testing::Test {
+class TotalsTest : public ::testing::Test, protected test::DataAndWorkDirs {
  protected:
-  test::TempDir data;
-  test::TempDir work;
-  test::ScopedCwd cwd{data.path()};
-  test::HeadlessMachine hm;
-  state::Cycle c;
-
-  TotalsTest() {
-    c.WorkDir = platform::ToDosPath(test::HostDrives(), work.path()) + "\\";
-    console::SetTextMode(hm.machine, 25);
-  }
-
   // An index module whose entries have these cheat lists.
   void WriteIndex(const std::vector<std::vector<CheatRow>>& games) {
     writer::ModuleWriter w;

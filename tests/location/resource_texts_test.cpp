@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/resource_records.h"
 #include "modules/module_file.h"
+#include "support/dir_fixtures.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -15,18 +16,9 @@ namespace {
 using namespace console;
 using namespace state;
 
-class ResourceTextsTest : public ::testing::Test {
+class ResourceTextsTest : public ::testing::Test, protected test::CurrentWorkDir {
  protected:
-  test::TempDir dir;
-  test::ScopedCwd cwd{dir.path()};
-  test::HeadlessMachine h;
-  platform::Machine& m = h.machine;
-  Cycle c;
-
-  void SetUp() override {
-    c.WorkDir = dir.path().string() + "/";
-    modules::InstallLookupMember(m, c);
-  }
+  void SetUp() override { modules::InstallLookupMember(m, c); }
   void WriteModule(const std::string& member, const std::string& font = "",
                    const std::string& fontMember = "zub98dos.fnt") {
     writer::ModuleWriter w;

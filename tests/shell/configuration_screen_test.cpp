@@ -17,6 +17,7 @@
 #include "modules/module_file.h"
 #include "shell/ini_store.h"
 #include "support/key_bytes.h"
+#include "support/dir_fixtures.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -27,18 +28,11 @@ namespace key = console::key;
 
 using state::Cycle;
 
-class ConfigurationScreenTest : public ::testing::Test {
+class ConfigurationScreenTest : public ::testing::Test, protected test::CurrentWorkDir {
  protected:
-  test::TempDir dir;
-  test::ScopedCwd cwd{dir.path()};
-  test::HeadlessMachine h;
-  platform::Machine& m = h.machine;
-  Cycle c;
-
   void SetUp() override {
     console::SetTextMode(m, 25);
     c.ScreenHeight = 25;
-    c.WorkDir = dir.path().string() + "/";
     c.SettingsFileName = dir.file("ZUB98DOS.INI");
     c.SearchPaths[1] = ".";
     c.SearchPaths[2] = "..";

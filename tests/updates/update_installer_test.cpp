@@ -22,6 +22,19 @@ namespace key = console::key;
 namespace fs = std::filesystem;
 using state::Cycle;
 
+// From drive C, End and two steps up select X.
+void ChooseDriveX(platform::HeadlessBackend& backend) {
+  backend.Extended(-key::kEnd)
+      .Extended(-key::kUp)
+      .Extended(-key::kUp)
+      .Key(test::KeyBytes(key::kEnter));
+}
+// Directory entry `n` of the sorted listing (0 is the drive root).
+void ChooseDirectory(platform::HeadlessBackend& backend, int n) {
+  for (int k = 0; k < n; ++k) backend.Extended(-key::kDown);
+  backend.Key(test::KeyBytes(key::kEnter));
+}
+
 std::string ModuleBytes(const std::string& text) {
   writer::ModuleWriter w;
   w.AddText("news", text);
@@ -51,18 +64,6 @@ class UpdateInstallerTest : public ::testing::Test {
     c.SearchPaths[1] = platform::ToDosPath(m.drives, home.path() / "zbm") + "\\";
   }
 
-  // From drive C, End and two steps up select X.
-  void ChooseDriveX() {
-    h.backend.Extended(-key::kEnd)
-        .Extended(-key::kUp)
-        .Extended(-key::kUp)
-        .Key(test::KeyBytes(key::kEnter));
-  }
-  // Directory entry `n` of the sorted listing (0 is the drive root).
-  void ChooseDirectory(int n) {
-    for (int k = 0; k < n; ++k) h.backend.Extended(-key::kDown);
-    h.backend.Key(test::KeyBytes(key::kEnter));
-  }
   void Install() {
     h.backend.Key(" ");  // the key that returns after the batch file ran
     updates::InstallUpdates(m, c, outcome);
@@ -82,8 +83,8 @@ TEST_F(UpdateInstallerTest, InstallsTheChosenDirectorysArchivesIntoTheFirstSearc
   disk.write("UPDATES/SUB/deeper.zbu",
              writer::WriteRarArchive({{.name = "deeper.zbm", .data = module}}));
   c.ResourceFile = platform::BufferedFile::Open(m.drives, home.file("work/~zub_res.tmp"));
-  ChooseDriveX();
-  ChooseDirectory(2);  // X:\, X:\EMPTY, X:\UPDATES, X:\UPDATES\SUB
+  ChooseDriveX(h.backend);
+  ChooseDirectory(h.backend, 2);  // X:\, X:\EMPTY, X:\UPDATES, X:\UPDATES\SUB
   Install();
 
   EXPECT_EQ(outcome, 1);
@@ -103,8 +104,8 @@ TEST_F(UpdateInstallerTest, InstallsTheChosenDirectorysArchivesIntoTheFirstSearc
 TEST_F(UpdateInstallerTest, ABatchFileTheDiskRefusesIsNamedAndNotRun) {
   disk.write("A/upd.zbu", writer::WriteRarArchive({{.name = "a.zbm", .data = ModuleBytes("a")}}));
   const int status = test::RunWithFileSizeLimit(100, [&] {
-    ChooseDriveX();
-    ChooseDirectory(1);
+    ChooseDriveX(h.backend);
+    ChooseDirectory(h.backend, 1);
     Install();
     if (Shown().find("Cannot write " + c.WorkDir + "~zub_zbu.bat") == std::string::npos) return 1;
     if (Shown().find("Module updates installed") != std::string::npos) return 2;
@@ -133,12 +134,9 @@ TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
     cycle.ScreenHeight = 25;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths = c.SearchPaths;
-    fresh.backend.Extended(-key::kEnd)
-        .Extended(-key::kUp)
-        .Extended(-key::kUp)
-        .Key(test::KeyBytes(key::kEnter));
-    for (int n = 0; n < k.directory; ++n) fresh.backend.Extended(-key::kDown);
-    fresh.backend.Key(test::KeyBytes(key::kEnter)).Key(" ");
+    ChooseDriveX(fresh.backend);
+    ChooseDirectory(fresh.backend, k.directory);
+    fresh.backend.Key(" ");
     updates::InstallUpdates(mm, cycle, outcome);
     const std::string shown = fresh.backend.TeletypeText();
     EXPECT_NE(shown.find(k.message), std::string::npos) << k.message << "\n" << shown;
@@ -157,8 +155,8 @@ TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
 TEST_F(UpdateInstallerTest, ArchiveEntriesCannotLeaveTheFirstSearchDirectory) {
   disk.write("UPD/evil.zbu", writer::WriteRarArchive({{.name = "..\\..\\escaped.zbm", .data = "x"},
                                                       {.name = "folder\\kept.zbm", .data = "y"}}));
-  ChooseDriveX();
-  ChooseDirectory(1);
+  ChooseDriveX(h.backend);
+  ChooseDirectory(h.backend, 1);
   Install();
   EXPECT_EQ(outcome, 1);
   for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
@@ -170,7 +168,7 @@ TEST_F(UpdateInstallerTest, ArchiveEntriesCannotLeaveTheFirstSearchDirectory) {
 
 TEST_F(UpdateInstallerTest, EscInEitherListGoesBackAndLeavesNothingChanged) {
   disk.write("UPD/u.zbu", writer::WriteRarArchive({{.name = "u.zbm", .data = "u"}}));
-  ChooseDriveX();
+  ChooseDriveX(h.backend);
   h.backend.Key(test::KeyBytes(key::kEsc));  // the directory list: back to the drives
   h.backend.Key(test::KeyBytes(key::kEsc));  // the drive list: nothing installed
   updates::InstallUpdates(m, c, outcome);
@@ -212,11 +210,8 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
     auto script = [&other](test::HeadlessMachine& hm) {
       hm.machine.drives.Map('X', other.path());
       console::SetTextMode(hm.machine, 25);
-      hm.backend.Extended(-key::kEnd)
-          .Extended(-key::kUp)
-          .Extended(-key::kUp)
-          .Key(test::KeyBytes(key::kEnter));
-      hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter));  // the bad directory
+      ChooseDriveX(hm.backend);
+      ChooseDirectory(hm.backend, 1);  // the bad directory
     };
     test::HeadlessMachine shown;
     script(shown);
@@ -245,8 +240,8 @@ TEST_F(UpdateInstallerTest, TakesOnlyModuleFilesAndNamesEveryOtherEntry) {
                                       {.name = "autorun.bat", .data = "echo planted"},
                                       {.name = "docs\\readme.txt", .data = "text"},
                                       {.name = "new.zbm", .data = module}}));
-  ChooseDriveX();
-  ChooseDirectory(1);
+  ChooseDriveX(h.backend);
+  ChooseDirectory(h.backend, 1);
   Install();
   EXPECT_EQ(outcome, 1);
   EXPECT_EQ(home.read("zbm/new.zbm"), module);
@@ -273,11 +268,9 @@ TEST_F(UpdateInstallerTest, BlanksInTheDirectoryAndTheTargetWorkWithAndWithoutLo
     cycle.CommandLine = options;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths[1] = platform::ToDosPath(m.drives, home.path() / "my zbm");
-    hm.backend.Extended(-key::kEnd)
-        .Extended(-key::kUp)
-        .Extended(-key::kUp)
-        .Key(test::KeyBytes(key::kEnter));
-    hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key(" ");
+    ChooseDriveX(hm.backend);
+    ChooseDirectory(hm.backend, 1);
+    hm.backend.Key(" ");
     updates::InstallUpdates(hm.machine, cycle, outcome);
     EXPECT_EQ(outcome, 1) << options;
     EXPECT_EQ(home.read("my zbm/u.zbm"), "u") << options << "\n" << hm.backend.TeletypeText();
@@ -297,11 +290,9 @@ TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefuse
     cycle.ScreenHeight = 25;
     cycle.WorkDir = c.WorkDir;
     cycle.SearchPaths[1] = platform::ToDosPath(m.drives, home.path()) + "\\" + name + "\\";
-    hm.backend.Extended(-key::kEnd)
-        .Extended(-key::kUp)
-        .Extended(-key::kUp)
-        .Key(test::KeyBytes(key::kEnter));
-    hm.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key(" ");
+    ChooseDriveX(hm.backend);
+    ChooseDirectory(hm.backend, 1);
+    hm.backend.Key(" ");
     updates::InstallUpdates(hm.machine, cycle, outcome);
     EXPECT_TRUE(hm.backend.ScriptDone()) << name;
     EXPECT_EQ(outcome, 0) << name;
