@@ -8,6 +8,7 @@
 #include "console/number_text.h"
 #include "state/product_texts.h"
 #include "console/resource_texts.h"
+#include "console/slot_colors.h"
 
 namespace zub::modules {
 namespace {
@@ -15,11 +16,6 @@ namespace {
 constexpr int kColumns = 80;
 constexpr char kMoreMark = '\xAF';  // "»"
 constexpr int kYellow = 14;
-
-void UseSlot(platform::Machine& m, const state::Cycle& c, state::color::Slot slot) {
-  const auto& colors = c.ColorTable[slot];
-  console::SetColor(m, colors.fg, colors.bg);
-}
 
 // The bytes of a line from `offset` on, at most `count`, cut at its end.
 std::string ReadLinePiece(platform::File& file, int64_t offset, int64_t count) {
@@ -60,7 +56,7 @@ std::string WithLeadingBlank(int64_t n) {
 void DrawTitle(platform::Machine& m, const state::Cycle& c) {
   const std::string title = std::string("MVIEW - ZUB98-DOS - ") + state::kMakerNotice;
   const int column = std::max(40 - static_cast<int>(title.size()) / 2, 1);
-  UseSlot(m, c, state::color::kTitleBar);
+  console::UseSlotColors(m, c, state::color::kTitleBar);
   console::WriteClipped(
       m, 1, 1,
       console::PadOrCut(std::string(static_cast<size_t>(column - 1), ' ') + title, kColumns));
@@ -68,14 +64,14 @@ void DrawTitle(platform::Machine& m, const state::Cycle& c) {
 
 void DrawTextRow(platform::Machine& m, const state::Cycle& c, const ViewerState& s,
                  const ViewRow& row, int screenRow) {
-  UseSlot(m, c, state::color::kViewerText);
+  console::UseSlotColors(m, c, state::color::kViewerText);
   console::WriteClipped(m, screenRow, 1, row.text);
   if (!s.search.empty()) {
     if (row.currentHit) {
-      UseSlot(m, c, state::color::kViewerHit);
+      console::UseSlotColors(m, c, state::color::kViewerHit);
       console::WriteClipped(m, screenRow, 1, row.text);
     }
-    UseSlot(m, c, state::color::kViewerMatch);
+    console::UseSlotColors(m, c, state::color::kViewerMatch);
     for (size_t k = 0; k < row.mask.size(); ++k) {
       if (row.mask[k] == '*')
         console::WriteClipped(m, screenRow, static_cast<int>(k) + 1, row.text.substr(k, 1));
@@ -88,7 +84,7 @@ void DrawTextRow(platform::Machine& m, const state::Cycle& c, const ViewerState&
 }
 
 void DrawFooter(platform::Machine& m, state::Cycle& c, const ViewerState& s) {
-  UseSlot(m, c, state::color::kTitleBar);
+  console::UseSlotColors(m, c, state::color::kTitleBar);
   const std::string footer = console::ResourceText(
       c, 500, " ESC Exit viewer \xB3 F2 Wrap lines \xB3 F3 Print \xB3 F5 Export TXT ");
   console::WriteClipped(m, s.rows, 1, console::PadOrCut(footer, kColumns));
@@ -133,7 +129,7 @@ void DrawViewer(platform::Machine& m, state::Cycle& c, platform::File* file, con
 }
 
 void ShowIndexProgress(platform::Machine& m, state::Cycle& c, int count) {
-  UseSlot(m, c, state::color::kDialog);
+  console::UseSlotColors(m, c, state::color::kDialog);
   console::WriteClipped(m, 1, 60, console::NumberText(count));
 }
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "state/product_texts.h"
 #include "console/resource_texts.h"
+#include "console/slot_colors.h"
 
 namespace zub::screens {
 namespace {
@@ -70,10 +71,6 @@ std::string Legend(state::Cycle& c, int toolbar) {
   }
 }
 
-void SetSlotColors(platform::Machine& m, const state::Cycle& c, state::color::Slot slot) {
-  console::SetColor(m, c.ColorTable[slot].fg, c.ColorTable[slot].bg);
-}
-
 // Clears a full row and writes `text` centred on it.
 void CentredRow(platform::Machine& m, int row, const std::string& text) {
   console::WriteClipped(m, row, 1, std::string(kScreenWidth, ' '));
@@ -101,18 +98,18 @@ void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
   if (toolbar == 1) {
     const auto lines = PanelLines(c);
-    SetSlotColors(m, c, state::color::kInfoPanel);
+    console::UseSlotColors(m, c, state::color::kInfoPanel);
     for (int k = 1; k <= std::min(rows - 3, kPanelLines - 1); ++k) {
       console::WriteClipped(m, k + 1, kPanelColumn, std::string(kPanelWidth, ' '));
       const std::string& line = lines[static_cast<size_t>(k)];
       console::WriteClipped(m, k + 1, 44 + std::max(0, 18 - HalfOf(line)), line);
     }
   }
-  SetSlotColors(m, c, state::color::kTitleBar);
+  console::UseSlotColors(m, c, state::color::kTitleBar);
   CentredRow(m, rows - 1,
              console::ResourceText(c, 530, state::kMakerNotice) + " - " + state::kWebAddress);
   CentredRow(m, 1, std::string(state::kProductName) + state::kVersion);
-  SetSlotColors(m, c, state::color::kToolbarLine);
+  console::UseSlotColors(m, c, state::color::kToolbarLine);
   console::WriteClipped(m, rows, 1, std::string(kScreenWidth, ' '));
   console::WriteClipped(m, rows, 1, Legend(c, toolbar).substr(0, kScreenWidth));
 }

@@ -8,6 +8,7 @@
 #include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
+#include "console/slot_colors.h"
 #include "screens/system_screen.h"
 #include "shell/settings_values.h"
 
@@ -29,22 +30,18 @@ constexpr int kExampleEnd = 63;   // the list's examples end in this column
 constexpr int kEditExample = 57;  // the example beside the colour rows
 constexpr char kFullBlock = '\xDB';
 
-void UseSlot(Machine& m, const Cycle& c, int slot) {
-  console::SetColor(m, c.ColorTable[slot].fg, c.ColorTable[slot].bg);
-}
-
 // The blank rows of the prompt and every slot with its name and its example.
 void DrawSlotList(Machine& m, Cycle& c) {
-  UseSlot(m, c, state::color::kChoiceList);
+  console::UseSlotColors(m, c, state::color::kChoiceList);
   console::WriteClipped(m, kForeRow, kTextColumn, std::string(56, ' '));
   console::WriteClipped(m, kBackRow, kTextColumn, std::string(56, ' '));
   const std::string example = ResourceText(c, 227, "Example");
   for (int s = 0; s < kEditableSlots; ++s) {
-    UseSlot(m, c, state::color::kChoiceList);
+    console::UseSlotColors(m, c, state::color::kChoiceList);
     console::WriteClipped(
         m, 4 + s, kTextColumn,
         std::to_string(s) + ". " + console::PadOrCut(ResourceText(c, 235 + s, ""), 47));
-    UseSlot(m, c, s);
+    console::UseSlotColors(m, c, static_cast<state::color::Slot>(s));
     console::WriteClipped(m, 4 + s, kExampleEnd - static_cast<int>(example.size()) + 1, example);
   }
 }
@@ -53,7 +50,7 @@ void DrawSlotList(Machine& m, Cycle& c) {
 // Esc, an empty or blank field, or a number outside 0-17. Text that is no number
 // counts as 0.
 int AskSlotNumber(Machine& m, Cycle& c) {
-  UseSlot(m, c, state::color::kChoiceList);
+  console::UseSlotColors(m, c, state::color::kChoiceList);
   console::WriteClipped(m, kForeRow, kTextColumn, ResourceText(c, 230, "Change #?"));
   std::string field;
   int exitKey = 0;
@@ -69,7 +66,7 @@ int AskSlotNumber(Machine& m, Cycle& c) {
 // the active one.
 void DrawColorRow(Machine& m, Cycle& c, int row, const std::string& label, int colors, int current,
                   bool active) {
-  UseSlot(m, c, state::color::kChoiceList);
+  console::UseSlotColors(m, c, state::color::kChoiceList);
   console::WriteClipped(m, row, kTextColumn, label);
   const int boxBackground = c.ColorTable[state::color::kChoiceList].bg;
   for (int colour = 0; colour < colors; ++colour) {

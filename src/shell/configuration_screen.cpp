@@ -10,6 +10,7 @@
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
+#include "console/slot_colors.h"
 #include "platform/files.h"
 #include "screens/system_screen.h"
 #include "shell/color_editor.h"
@@ -31,10 +32,6 @@ constexpr int kValueColumn = 38;
 // A value is cut where the box ends, so a long directory cannot cover the frame.
 constexpr int kValueWidth = kBoxColumn + kBoxWidth - 1 - kValueColumn;
 constexpr const char* kUnknownPlatform = "(?)";
-
-void UseSlot(Machine& m, const Cycle& c, int slot) {
-  console::SetColor(m, c.ColorTable[slot].fg, c.ColorTable[slot].bg);
-}
 
 console::DrawBoxArgs MainBox(const Cycle& c, std::string title, std::string footer, int saveSlot) {
   return {.column = kBoxColumn,
@@ -92,11 +89,11 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
       {14, 209, "I. Colors                                          ", "", false},
   };
   for (const SettingRow& r : rows) {
-    UseSlot(m, c, state::color::kChoiceList);
+    console::UseSlotColors(m, c, state::color::kChoiceList);
     console::WriteClipped(m, r.row, kLabelColumn,
                           console::PadOrCut(ResourceText(c, r.label, r.labelDefault), 56));
     if (!r.hasValue) continue;
-    UseSlot(m, c, state::color::kChoiceListSelected);
+    console::UseSlotColors(m, c, state::color::kChoiceListSelected);
     console::WriteClipped(m, r.row, kValueColumn, (" " + r.value + " ").substr(0, kValueWidth));
   }
 }
@@ -104,7 +101,7 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
 // Edits a directory in its field; true when the field was left with Enter.
 bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value) {
   console::Locate(m, row, kValueColumn + 1);
-  UseSlot(m, c, state::color::kChoiceListSelected);
+  console::UseSlotColors(m, c, state::color::kChoiceListSelected);
   int exitKey = 0;
   int insertMode = -1;
   std::string edited = value;
