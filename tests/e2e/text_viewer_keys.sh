@@ -39,16 +39,9 @@ for _ in $(seq 50); do
 done
 grep -q "HOW TO USE THE CHEATS" "$work/printer.prn" 2>/dev/null || zt_fail "F6 printed nothing"
 
-zt_send F5
-zt_wait_for "Export text to file" 5 || zt_fail "F5 did not ask for a file name"
-zt_send Enter
-zt_wait_for "Text exported to textfile: " 5 || zt_fail "no confirmation of the export"
-name=$(zt_capture | sed -n 's/.*Text exported to textfile: \([^ ║]*\).*/\1/p' | head -n 1)
-exported="$work/db/$(printf '%s' "$name" | tr '\\' '/')"
-[ -f "$exported" ] || zt_fail "the exported file '$name' is not there"
+zt_export_text "$work/db"
 grep -q "HOW TO USE THE CHEATS" "$exported" || zt_fail "the exported file does not hold the text"
-zt_send x
-zt_wait_gone "Text exported to textfile: " 5 || zt_fail "the confirmation stayed"
+zt_close_export_box
 
 zt_send Escape
 zt_wait_gone "MVIEW - ZUB98-DOS - " 5 || zt_fail "Esc did not leave the viewer"

@@ -32,18 +32,11 @@ zt_send Enter
 zt_wait_for "HOW TO USE THE CHEATS" 5 || zt_fail "the second copy's text did not open"
 
 ZT_TARGET=first
-zt_send F5
-zt_wait_for "Export text to file" 5 || zt_fail "F5 did not ask for a file name"
-zt_send Enter
-zt_wait_for "Text exported to textfile: " 5 || zt_fail "no confirmation of the export"
-name=$(zt_capture | sed -n 's/.*Text exported to textfile: \([^ ║]*\).*/\1/p' | head -n 1)
-exported="$work/db/$(printf '%s' "$name" | tr '\\' '/')"
-[ -f "$exported" ] || zt_fail "the exported file '$name' is not there"
+zt_export_text "$work/db"
 grep -q "All codes of the first Doom work in Doom II" "$exported" ||
   zt_fail "the export does not hold the first copy's text"
 grep -q "HOW TO USE THE CHEATS" "$exported" && zt_fail "the export holds the second copy's text"
-zt_send x
-zt_wait_gone "Text exported to textfile: " 5 || zt_fail "the confirmation stayed"
+zt_close_export_box
 
 # The same name once more, now a link to a file outside the output directory.
 printf 'outside\n' > "$work/outside.txt"

@@ -62,6 +62,12 @@
 #                          (made when missing); zt_fail when tmux does not start
 #   zt_open_main [MESSAGE] runs the program from the pane's shell and waits for its
 #                          main screen; zt_fail with MESSAGE when it does not come
+#   zt_export_text DIR     in the text viewer: F5 and Enter export the text under
+#                          the name offered; sets name to the name shown and
+#                          exported to the file written in DIR (the program's
+#                          current directory); zt_fail when the confirmation
+#                          or the file is missing
+#   zt_close_export_box    a key closes the confirmation of the export
 
 ZT_COLUMNS=${ZT_COLUMNS:-80}
 ZT_ROWS=${ZT_ROWS:-33}
@@ -210,6 +216,21 @@ zt_start_with_temp() {
 zt_open_main() {
   zt_type_line "'$program'; echo \"exit code \$?\""
   zt_wait_for "System:   PC" 20 || zt_fail "${1:-the main screen did not appear}"
+}
+
+zt_export_text() {
+  zt_send F5
+  zt_wait_for "Export text to file" 5 || zt_fail "F5 did not ask for a file name"
+  zt_send Enter
+  zt_wait_for "Text exported to textfile: " 5 || zt_fail "no confirmation of the export"
+  name=$(zt_capture | sed -n 's/.*Text exported to textfile: \([^ ║]*\).*/\1/p' | head -n 1)
+  exported="$1/$(printf '%s' "$name" | tr '\\' '/')"
+  [ -f "$exported" ] || zt_fail "the exported file '$name' is not there"
+}
+
+zt_close_export_box() {
+  zt_send x
+  zt_wait_gone "Text exported to textfile: " 5 || zt_fail "the confirmation stayed"
 }
 
 zt_dismiss_until() {
