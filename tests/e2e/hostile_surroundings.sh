@@ -64,8 +64,7 @@ check_no_password_on_screen() {
 # A fresh copy of the sample database in $work/$1.
 fresh_database() {
   rm -rf "$work/$1"
-  mkdir -p "$work/$1"
-  cp "$build"/sample/*.zbm "$work/$1/"
+  zt_sample "$build" "$work/$1"
 }
 
 # Starts the program in directory $1 with TEMP and TMP $2 and waits for the game list.
