@@ -104,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file = "ZUB98DOS.INI";
   const std::string unset = "\x01unset";
   std::string earlier = shell::IniRead(m, c, file, s.section, s.key, unset);
-  shell::IniWrite(m, c, "ZUB98DOS.INI", s.section, s.key, s.value);
+  // The sandbox has room and rights: a write it refuses is a fault of the store.
+  if (!shell::IniWrite(m, c, "ZUB98DOS.INI", s.section, s.key, s.value)) {
+    std::fprintf(stderr, "setting %s/%s was not written\n", s.section, s.key);
+    std::abort();
+  }
 
   auto after = platform::ReadWholeFile(m.drives, place.file.string());
   if (!after) std::abort();
