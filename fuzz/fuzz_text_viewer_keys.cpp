@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/key_codes.h"
 #include "state/cycle.h"
 #include "modules/text_viewer.h"
 #include "platform/backend.h"
@@ -23,25 +24,30 @@ struct Place {
   fuzz::ScratchDrives drives{"fuzz_viewer_keys"};
 };
 
-constexpr int kScanCodes[] = {72, 80, 75, 77, 73, 81, 71, 79, 60, 61};
+using namespace console;
+
+constexpr int kMoves[] = {key::kUp,   key::kDown, key::kLeft, key::kRight, key::kPgUp,
+                          key::kPgDn, key::kHome, key::kEnd,  key::kF2,    key::kF3};
+
+std::string KeyOf(int code) { return std::string(1, static_cast<char>(code)); }
 
 void Script(platform::HeadlessBackend& b, std::string_view keys) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const int k = static_cast<uint8_t>(keys[i]) % 12;
     if (k < 10) {
-      b.Extended(kScanCodes[k]);
+      b.Extended(-kMoves[k]);
     } else if (k == 10) {
-      b.Extended(62);
+      b.Extended(-key::kF4);
       for (size_t j = 0; j < 3 && i + 1 < keys.size(); ++j) {
         const char typed = keys[++i];
-        if (typed != '\r' && typed != '\x1b' && typed != '\0') b.Key(std::string(1, typed));
+        if (typed != key::kEnter && typed != key::kEsc && typed != '\0') b.Key(KeyOf(typed));
       }
-      b.Key("\r");
+      b.Key(KeyOf(key::kEnter));
     } else {
       break;
     }
   }
-  b.Key("\x1b");
+  b.Key(KeyOf(key::kEsc));
 }
 
 }  // namespace
