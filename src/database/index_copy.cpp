@@ -84,15 +84,9 @@ bool FilterRecord(state::Cycle& c, const CodeMap& translation, int statusOverrid
   }
   if (!translation.identity) {
     // The padding after the last non-blank is left out: no substitution touches
-    // a blank. Blanks are skipped eight at a time.
+    // a blank.
     uint8_t* name = r.data() + rec::kName;
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    size_t length = rec::kNameLength;
-    for (uint64_t word; length >= 8; length -= 8) {
-      std::memcpy(&word, name + length - 8, 8);
-      if (word != kBlanks) break;
-    }
-    while (length > 0 && name[length - 1] == ' ') --length;
+    const size_t length = state::RecordNameLength(r.data());
     for (size_t i = 0; i < length; ++i) name[i] = translation[name[i]];
   }
   if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);

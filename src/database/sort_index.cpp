@@ -145,9 +145,11 @@ class CopyStore {
 
 // The records of the range held compactly in memory, the padding blanks after
 // each name left off: the quicksort moves small references that carry the
-// first sixteen name bytes, which folded settle most comparisons (names often
-// share their first word), and looks at the rest of a name in its copy only
-// when they tie; the records are then written once, in order.
+// first eight name bytes, which folded settle most comparisons, and looks at
+// the rest of a name in its copy only when they tie; the records are then
+// written once, in order. Twelve bytes a reference keep the memory low; sixteen
+// name bytes in a reference were no faster once the spinner had a cache line
+// of its own.
 class MemorySorter {
  public:
   static constexpr size_t kOther = state::kIndexRecordSize - rec::kNameLength;
@@ -189,21 +191,18 @@ class MemorySorter {
 
  private:
   static constexpr int64_t kChunkRecords = 512;
-  static constexpr size_t kPrefix = 16;
+  static constexpr size_t kPrefix = 8;
   static constexpr size_t kAhead = 16;
   static constexpr size_t kHead = 1;  // the name's length
 
-  // The first sixteen name bytes (blanks after the name) as two big-endian
-  // numbers, which folded order as the folded bytes do; packed to 20 bytes a
-  // record.
+  // The first eight name bytes (blanks after the name) as a big-endian number,
+  // which folded orders as the folded bytes do; packed to 12 bytes a record.
   struct __attribute__((packed, aligned(4))) Ref {
     uint64_t prefix;       // name bytes 0-7
-    uint64_t second;       // name bytes 8-15
-    uint32_t offset : 30;  // where the copy lies
-    uint32_t longer : 1;   // the name goes on past byte 7
-    uint32_t longest : 1;  // the name goes on past the prefix
+    uint32_t offset : 31;  // where the copy lies
+    uint32_t longer : 1;   // the name goes on past the prefix
   };
-  static_assert(sizeof(Ref) == 20);
+  static_assert(sizeof(Ref) == 12);
 
   size_t Index(int64_t k) const { return static_cast<size_t>(k - first_); }
 
@@ -236,18 +235,6 @@ class MemorySorter {
     return w | upper >> 2;
   }
 
-  // Without the blanks at its end, eight bytes at a time while they are all blanks.
-  static size_t NameLength(const uint8_t* r) {
-    const uint8_t* name = r + rec::kName;
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    size_t length = rec::kNameLength;
-    for (uint64_t word; length >= 8; length -= 8) {
-      std::memcpy(&word, name + length - 8, 8);
-      if (word != kBlanks) break;
-    }
-    while (length > 0 && name[length - 1] == ' ') --length;
-    return length;
-  }
   static size_t TailLength(size_t length) { return length > kPrefix ? length - kPrefix : 0; }
   static size_t StoredSize(size_t length) { return kHead + TailLength(length) + kOther; }
 
@@ -255,12 +242,11 @@ class MemorySorter {
   // length, the rest of the name and the other bytes of the record.
  public:
   void Add(const uint8_t* r) {
-    const size_t length = NameLength(r);
+    const size_t length = state::RecordNameLength(r);
     const uint8_t* name = r + rec::kName;
     uint32_t offset = 0;
     uint8_t* copy = store_.Append(StoredSize(length), offset);
-    Ref ref{__builtin_bswap64(Load(name)), __builtin_bswap64(Load(name + 8)), offset, length > 8,
-            length > kPrefix};
+    Ref ref{__builtin_bswap64(Load(name)), offset, length > kPrefix};
     copy[0] = static_cast<uint8_t>(length);
     const size_t tail = TailLength(length);
     std::memcpy(copy + kHead, name + kPrefix, tail);
@@ -279,27 +265,22 @@ class MemorySorter {
     uint8_t* name = r + rec::kName;
     std::memset(name + kPrefix, ' ', rec::kNameLength - kPrefix);
     const uint64_t prefix = __builtin_bswap64(ref.prefix);
-    const uint64_t second = __builtin_bswap64(ref.second);
     std::memcpy(name, &prefix, 8);
-    std::memcpy(name + 8, &second, 8);
     std::memcpy(name + kPrefix, tail, TailLength(length));
     std::memcpy(r, other, rec::kName);
     std::memcpy(name + rec::kNameLength, other + rec::kName,
                 state::kIndexRecordSize - rec::kName - rec::kNameLength);
   }
 
-  // Two names by their folded first eight bytes (Key), the next eight and, when
-  // those tie, their tails.
+  // Two names by their folded first eight bytes (Key) and, when those tie, their
+  // tails.
   static uint64_t Key(const Ref& ref) { return Fold(ref.prefix); }
   int Compare(const Ref& a, uint64_t aKey, const Ref& b, uint64_t bKey) const {
     if (aKey != bKey) return aKey < bKey ? -1 : 1;
     // Names within the prefix are settled by it: no need to look at the copies.
     if (!a.longer && !b.longer) return 0;
-    if (!SecondTies(a, b)) return Fold(a.second) < Fold(b.second) ? -1 : 1;
-    if (!a.longest && !b.longest) return 0;
     return CompareTails(a.offset, b.offset);
   }
-  static bool SecondTies(const Ref& a, const Ref& b) { return Fold(a.second) == Fold(b.second); }
 
   // Past equal prefixes: the rest of the names, folded, as the 63-byte fields
   // would compare (the shorter one goes on in blanks).
@@ -351,8 +332,7 @@ class MemorySorter::Pass {
   // that before its turn.
   void Ahead(int64_t k) const {
     const Ref& a = s_.refs_[s_.Index(k)];
-    if (Key(a) == pivotKey_ && (a.longest || pivot_.longest) && SecondTies(a, pivot_))
-      Prefetch(s_.store_.At(a.offset));
+    if (Key(a) == pivotKey_ && (a.longer || pivot_.longer)) Prefetch(s_.store_.At(a.offset));
   }
   void Exchange(int64_t i, int64_t j) {
     std::swap(s_.refs_[s_.Index(i)], s_.refs_[s_.Index(j)]);

@@ -6,9 +6,8 @@
 namespace zub::state {
 
 std::string RecordName(const IndexRecordBytes& r) {
-  std::string name(reinterpret_cast<const char*>(r.data() + record::kName), record::kNameLength);
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
+  return std::string(reinterpret_cast<const char*>(r.data() + record::kName),
+                     RecordNameLength(r.data()));
 }
 
 void SetRecordName(IndexRecordBytes& r, std::string_view name) {

@@ -10,7 +10,9 @@
 //   70      2      number of cheats      -                    module records - 1
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "state/cycle.h"
@@ -27,7 +29,20 @@ constexpr int kLanguage = 69;
 constexpr int kCount = 70;
 }  // namespace record
 
-std::string RecordName(const IndexRecordBytes& r);               // trailing spaces removed
+std::string RecordName(const IndexRecordBytes& r);  // trailing spaces removed
+// The length of the name in record r without the blanks after it. The padding is
+// passed over eight bytes at a time: it is a hot path of the sort and the copies.
+inline size_t RecordNameLength(const uint8_t* r) {
+  const uint8_t* name = r + record::kName;
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  size_t length = record::kNameLength;
+  for (uint64_t word; length >= 8; length -= 8) {
+    std::memcpy(&word, name + length - 8, 8);
+    if (word != kBlanks) break;
+  }
+  while (length > 0 && name[length - 1] == ' ') --length;
+  return length;
+}
 void SetRecordName(IndexRecordBytes& r, std::string_view name);  // padded or cut to 63
 int32_t RecordInt32(const IndexRecordBytes& r, int offset);
 void SetRecordInt32(IndexRecordBytes& r, int offset, int32_t value);
