@@ -105,6 +105,7 @@ void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, 
   std::vector<uint8_t> chunk, kept;
   const CodeMap translation = TranslationMap(c);
   CheatTextHitFinder hits(c.CheatTextHits);
+  int printed = -1;
   int64_t left = std::max<int64_t>(recordCount, 0);
   while (left > 0) {
     int64_t want = std::min(left, kChunkRecords);
@@ -114,7 +115,11 @@ void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, 
     if (!held) kept.resize(chunk.size());
     const int keptFrom = entryCount;
     for (size_t i = 0; i < records; ++i) {
-      if (entryCount % 119 == 0) PrintCount(m, entryCount);
+      // Once for each count: records the filter skips leave the count as it is.
+      if (entryCount % 119 == 0 && entryCount != printed) {
+        PrintCount(m, entryCount);
+        printed = entryCount;
+      }
       std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
       position += state::kIndexRecordSize;
       if (!FilterRecord(c, translation, statusOverride, hits)) continue;
