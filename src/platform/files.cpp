@@ -214,19 +214,17 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath) {
   return host && ::lstat(host->c_str(), &st) == 0;
 }
 
-bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_view toDos) {
-  auto from = ToHostPath(drives, fromDos), to = ToHostPath(drives, toDos);
-  if (!from || !to) return false;
+bool RenameHostFile(const std::string& from, const std::string& to) {
   // A regular file replaced is held open across the rename and let go on a
   // thread of its own: giving back the blocks of a large file (a game list
-  // cache) takes milliseconds that the caller need not wait for.
-  int replaced = ::open(to->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // cache, an extracted file) takes milliseconds that the caller need not wait for.
+  int replaced = ::open(to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
   if (replaced >= 0 && (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(replaced);
     replaced = -1;
   }
-  const bool renamed = ::rename(from->c_str(), to->c_str()) == 0;
+  const bool renamed = ::rename(from.c_str(), to.c_str()) == 0;
   if (replaced >= 0) {
     try {
       std::thread([replaced] { ::close(replaced); }).detach();
@@ -234,7 +232,12 @@ bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_vi
       ::close(replaced);
     }
   }
-  if (!renamed) return false;
+  return renamed;
+}
+
+bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_view toDos) {
+  auto from = ToHostPath(drives, fromDos), to = ToHostPath(drives, toDos);
+  if (!from || !to || !RenameHostFile(*from, *to)) return false;
   Changed(drives, *from);
   Changed(drives, *to);
   return true;

@@ -54,6 +54,9 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath);
 // not followed). False when it cannot be done.
 [[nodiscard]] bool RenameFile(const DriveMap& drives, std::string_view fromDos,
                               std::string_view toDos);
+// The same for host paths. A regular file replaced is let go on a thread of its
+// own, so its blocks are given back while the caller goes on.
+[[nodiscard]] bool RenameHostFile(const std::string& from, const std::string& to);
 
 // Creates one directory. False when it exists already or cannot be made.
 [[nodiscard]] bool MakeDirectory(const DriveMap& drives, std::string_view dosPath);

@@ -107,8 +107,7 @@ WriteResult WriteFrom(const ReadAt& read, uint64_t toRead, CipherKind kind,
     fs::remove(partial, ec);
     return result;
   }
-  fs::rename(partial, target, ec);
-  if (ec) {
+  if (!RenameHostFile(partial.string(), target.string())) {
     fs::remove(partial, ec);
     return {kExitWrite, "cannot replace the file"};
   }
