@@ -915,7 +915,7 @@ class Builder {
   void ShowBar(int filled);
   static unsigned ThreadsFor(const CheatTextIndexBuild& how) {
     return how.threads > 0 ? static_cast<unsigned>(how.threads)
-                           : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+                           : std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   }
   unsigned Threads() const { return ThreadsFor(how_); }
   bool EscPressed() {
