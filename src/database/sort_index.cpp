@@ -147,9 +147,8 @@ class CopyStore {
 // each name left off: the quicksort moves small references that carry the
 // first eight name bytes, which folded settle most comparisons, and looks at
 // the rest of a name in its copy only when they tie; the records are then
-// written once, in order. Twelve bytes a reference keep the memory low; sixteen
-// name bytes in a reference were no faster once the spinner had a cache line
-// of its own.
+// written once, in order. Twelve bytes a reference keep the memory low; more
+// name bytes in a reference do not sort faster.
 class MemorySorter {
  public:
   static constexpr size_t kOther = state::kIndexRecordSize - rec::kNameLength;
