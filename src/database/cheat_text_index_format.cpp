@@ -174,10 +174,11 @@ std::string EncodeIndex(const IndexContents& contents) {
 }
 
 bool WriteIndex(platform::File& file, const IndexContents& contents) {
-  bool ok = file.Write(EncodeIndexFront(contents));
-  for (size_t k = 0; k < contents.words.size() && ok; ++k)
-    ok = file.Write(contents.words[k].second);
-  return ok;
+  const std::string front = EncodeIndexFront(contents);
+  std::vector<std::string_view> pieces{front};
+  pieces.reserve(contents.words.size() + 1);
+  for (const auto& [word, postings] : contents.words) pieces.emplace_back(postings);
+  return file.WritePieces(pieces);
 }
 
 std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,

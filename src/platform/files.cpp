@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -373,6 +375,47 @@ bool File::Write(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), handle_.get()) == bytes.size();
 }
 
+bool File::WritePieces(std::span<const std::string_view> pieces) {
+  if (!handle_) return false;
+  Switch(LastOp::Write);
+  FILE* f = handle_.get();
+  off_t at = std::fflush(f) == 0 ? ftello(f) : -1;
+  if (at < 0) return false;
+  const int fd = fileno(f);
+  constexpr size_t kBatch = 1024;  // IOV_MAX on Linux
+  iovec batch[kBatch];
+  size_t next = 0, skip = 0;  // the first piece not written, and how much of it was
+  while (next < pieces.size()) {
+    size_t n = 0;
+    for (size_t k = next; k < pieces.size() && n < kBatch; ++k) {
+      const size_t from = k == next ? skip : 0;
+      if (pieces[k].size() > from)
+        batch[n++] = {const_cast<char*>(pieces[k].data() + from), pieces[k].size() - from};
+    }
+    if (n == 0) break;
+    const ssize_t put = pwritev(fd, batch, static_cast<int>(n), at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      // Remembered like a refused buffered write, so Flush and Close say so too.
+      static_cast<void>(fseeko(f, at, SEEK_SET));
+      failed_ = true;
+      return false;
+    }
+    at += put;
+    for (auto left = static_cast<size_t>(put); next < pieces.size();) {
+      const size_t rest = pieces[next].size() - skip;
+      if (left < rest) {
+        skip += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      skip = 0;
+    }
+  }
+  return fseeko(f, at, SEEK_SET) == 0;
+}
+
 bool File::WriteLine(std::string_view line) { return Write(line) && Write("\r\n"); }
 
 size_t File::ReadAt(int64_t offset, void* buffer, size_t n) {
@@ -411,7 +454,7 @@ int64_t File::Size() {
 // A write refused earlier (a full disk, the file-size limit) may have been
 // buffered and seemed to succeed; the stream's error mark still tells.
 bool File::Flush() {
-  return handle_ && std::fflush(handle_.get()) == 0 && std::ferror(handle_.get()) == 0;
+  return handle_ && std::fflush(handle_.get()) == 0 && std::ferror(handle_.get()) == 0 && !failed_;
 }
 
 bool File::Close() {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,10 @@ class File {
 
   [[nodiscard]] bool Write(std::string_view bytes);
   [[nodiscard]] bool WriteLine(std::string_view line);
+  // Writes the pieces one after another where the next Write would, with a few
+  // gathering system calls instead of one per stream buffer: for many pieces of
+  // a few kilobytes, which the stream would pass on in page-sized writes.
+  [[nodiscard]] bool WritePieces(std::span<const std::string_view> pieces);
 
   // Reads up to n bytes at offset; returns how many were read.
   [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
@@ -137,6 +142,7 @@ class File {
   std::unique_ptr<FILE, Closer> handle_;
   std::filesystem::path hostPath_;
   enum class LastOp { None, Read, Write } lastOp_ = LastOp::None;
+  bool failed_ = false;  // a gathered write was refused
   void Switch(LastOp op);
 };
 

@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "shell/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -97,6 +98,31 @@ TEST(Files, TextLinesAndBytes) {
   EXPECT_FALSE(File::Open(drives, dir.path().string(), OpenMode::ReadText));  // a directory
   EXPECT_FALSE(
       File::Open(drives, dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
+}
+
+// Gathered pieces land between the stream's own writes, more pieces than one
+// system call takes included; a refused gathered write fails the close too.
+TEST(Files, PiecesAreWrittenInOrderBetweenStreamWrites) {
+  const DriveMap drives;
+  test::TempDir dir;
+  std::vector<std::string> texts;
+  for (int k = 0; k < 2500; ++k)
+    texts.push_back(std::string(static_cast<size_t>(k % 7), 'a' + k % 26));
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string expected = "head";
+  for (const std::string& t : texts) expected += t;
+  expected += "tail";
+  auto f = File::Open(drives, dir.file("p.bin"), OpenMode::NewScratch);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->Write("head") && f->WritePieces(pieces) && f->Write("tail") && f->Close());
+  EXPECT_EQ(dir.read("p.bin"), expected);
+
+  const int status = test::RunWithFileSizeLimit(1000, [&] {
+    auto g = File::Open(drives, dir.file("q.bin"), OpenMode::NewScratch);
+    if (!g || g->WritePieces(pieces)) return 1;
+    return g->Close() ? 2 : 0;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // Writing never goes through a link at the name, whichever mode makes the file;
