@@ -30,11 +30,11 @@ std::vector<text_index::IndexedModule> CurrentIndexModules(
     const std::vector<std::string>& textModules);
 
 // How the build shares out its work: the cheat lists are read in pieces of
-// `listsPerChunk` by `threads` threads (0: one per core, at most eight). The
+// `listsPerChunk` by `threads` threads (0: one per core, at most sixteen). The
 // index is the same, byte for byte, however the work is shared out.
 struct CheatTextIndexBuild {
   int threads = 0;
-  size_t listsPerChunk = 4096;
+  size_t listsPerChunk = 1024;
 };
 
 // Builds the index from the index module and the user modules of ModuleList,

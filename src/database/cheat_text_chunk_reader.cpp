@@ -1,0 +1,233 @@
+#include "database/cheat_text_chunk_reader.h"
+
+#include "location/file_location.h"
+#include "location/long_names.h"
+#include "modules/open_cheat.h"
+#include "modules/open_cheat_parts.h"
+#include "modules/packed_member.h"
+#include "platform/ascii_text.h"
+
+namespace zub::database::text_index_build {
+namespace {
+
+constexpr int kMaxGroups = 101;
+
+// Appends a varint; `out` has room for it.
+inline char* PutVarintAt(char* out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) *out++ = static_cast<char>((value & 0x7F) | 0x80);
+  *out++ = static_cast<char>(value);
+  return out;
+}
+
+}  // namespace
+
+Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn)
+    : m(machineIn),
+      c(cycleIn),
+      threads(threadsIn),
+      longNames(location::LongNamesAvailable(m, c) == 1) {
+  // The eight substitutions of TranslateText as one table, applied in one
+  // pass; words are folded from the translated characters straight away.
+  for (int ch = 0; ch < 256; ++ch) {
+    std::string one(1, static_cast<char>(ch));
+    modules::TranslateText(cycleIn, one);
+    translated[static_cast<size_t>(ch)] = one[0];
+    folded[static_cast<size_t>(ch)] = modules::FoldedCharacters()[static_cast<uint8_t>(one[0])];
+  }
+}
+
+TextModule& Shared::TextModuleNamed(const std::string& key, const std::string& name) {
+  std::lock_guard<std::mutex> lock(machine);
+  auto found = textModules.find(key);
+  if (found == textModules.end())
+    found = textModules.emplace(key, &ModuleAt(location::LocateFile(m, c, name))).first;
+  return *found->second;
+}
+
+void ChunkReader::AddWords(std::string_view text, uint32_t languages) {
+  Words(text, [&](std::string_view word, const char* padded, uint64_t hash) {
+    Token(word, padded, hash, languages);
+  });
+  ++place_;  // a phrase does not run from one field or section into the next
+}
+
+// Text lines; with sections, "~E" and "~G" lines start English or German
+// sections and "~M" and "~B" sections of both, as the viewer cuts them.
+void ChunkReader::AddLines(std::string_view text, bool sections) {
+  uint32_t languages = kBothLanguages;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view line = text.substr(at, end - at);
+    at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    if (sections && line.size() == 2 && line[0] == '~') {
+      const char letter = static_cast<char>(platform::FoldAZ(static_cast<uint8_t>(line[1])) - 32);
+      if (letter == 'E' || letter == 'G' || letter == 'M' || letter == 'B') {
+        ++place_;
+        languages = letter == 'E' ? ti::kEnglish : letter == 'G' ? ti::kGerman : kBothLanguages;
+        continue;
+      }
+    }
+    Words(line, [&](std::string_view word, const char* padded, uint64_t hash) {
+      Token(word, padded, hash, languages);
+    });
+  }
+  ++place_;
+}
+
+// The module a cheat's first field names, opened by this reader; nothing when
+// it names none that can be read. Cheats mostly name the module of the one before.
+const TextModule* ChunkReader::NamedModule(const std::string& field, OpenModule*& open) {
+  if (named_ && field == namedField_) {
+    open = namedOpen_;
+    return namedModule_;
+  }
+  named_ = true;
+  namedField_ = field;
+  namedModule_ = nullptr;
+  namedOpen_ = open = nullptr;
+  std::string moduleName = field;
+  if (moduleName.empty()) return nullptr;
+  if (moduleName.find('.') == std::string::npos) moduleName += ".ZBM";
+  // A name that could lead out of the search directories, or that no DOS file
+  // has, is looked for nowhere, as the cheat opener does.
+  if (!modules::open_cheat::IsPlainModuleName(moduleName, s_.longNames)) return nullptr;
+  std::string key = platform::LowerAZ(moduleName);
+  auto found = textModules_.find(key);
+  if (found == textModules_.end()) {
+    TextModule* named = &s_.TextModuleNamed(key, moduleName);
+    found = textModules_.emplace(std::move(key), named).first;
+  }
+  const TextModule& t = *found->second;
+  if (!t.present) return nullptr;
+  OpenModule& opened = Open(t);
+  if (!opened.file) return nullptr;
+  namedOpen_ = open = &opened;
+  return namedModule_ = &t;
+}
+
+void ChunkReader::AddText(const state::CheatRow& f) {
+  OpenModule* opened = nullptr;
+  const TextModule* named = NamedModule(f[0], opened);
+  if (!named) return;
+  const TextModule& t = *named;
+  OpenModule& open = *opened;
+  const std::string dataName = platform::LowerAZ(platform::TrimBlanks(f[1]));
+  if (dataName.empty()) {
+    // The whole module file is the text, unfiltered.
+    std::string bytes(static_cast<size_t>(std::min(t.size, kMaxTextBytes)), '\0');
+    bytes.resize(open.file->ReadAt(0, bytes.data(), bytes.size()));
+    AddLines(bytes, false);
+    return;
+  }
+  const std::optional<MemberPlace> member = t.members.Find(dataName, open.lastMember);
+  if (!member) return;
+  const MemberPlace place = *member;
+  if (place.position >= 1) return AddLines(StoredText(t, open, place, spare_), true);
+  if (place.position != modules::kPackedMember || place.size < 0) return;
+  std::optional<std::string> bytes;
+  {
+    std::lock_guard<std::mutex> lock(s_.machine);
+    const std::string unpacked = modules::UnpackMember(s_.m, s_.c, t.path, place.size);
+    bytes = platform::ReadWholeFile(s_.m.drives, unpacked);
+    location::DeleteIfExists(s_.m.drives, unpacked);
+  }
+  if (bytes) {
+    AddLines(*bytes, true);
+    std::fill(bytes->begin(), bytes->end(), '\0');
+  }
+}
+
+// Titles and descriptions count in their own language, and in the other one too
+// when that one is missing (the cheat list then shows them in its place).
+void ChunkReader::AddCheat(const state::CheatRow& f, uint16_t module, int number,
+                           int32_t position) {
+  const std::string letter = platform::UpperAZ(f[6].substr(0, 1));
+  uint8_t listed = 0;
+  if (letter == "E") listed = ti::kEnglish;
+  if (letter == "G") listed = ti::kGerman;
+  if (letter == "B" || letter == "M") listed = kBothLanguages;
+  out_->cheats.push_back({module, static_cast<uint8_t>(number), listed, position});
+  for (int english : {3, 8}) {
+    const int german = english - 1;
+    AddWords(f[english], ti::kEnglish | (f[german].empty() ? ti::kGerman : 0u));
+    AddWords(f[german], ti::kGerman | (f[english].empty() ? ti::kEnglish : 0u));
+  }
+  const int type = modules::CheatTypeNumber(f[4]);
+  if (type == modules::kTextCheat || type == modules::kNoteCheat ||
+      type == modules::kScrollingCheat)
+    AddText(f);
+  FlushCheat(static_cast<uint32_t>(out_->cheats.size() - 1));
+}
+
+void ChunkReader::FlushCheat(uint32_t cheat) {
+  for (const uint32_t word : touched_) {
+    WordState& w = words_[word];
+    PostingList& list = w.list;
+    size_t count = 1;  // mostly a word comes once in a cheat
+    if (w.first != w.last)
+      for (uint32_t k = places_[w.first].next; k != kNoChain; k = places_[k].next) ++count;
+    const bool any = !list.Empty();
+    if (!any) chunkWords_.push_back(word);
+    char* at = list.Room(kept_.pool, 10 * (count + 2));
+    // A single place is told by the step's low bit instead of a count.
+    const uint64_t single = count == 1 ? 1 : 0;
+    if (any) {
+      at = PutVarintAt(at, uint64_t{cheat - list.last} << 1 | single);
+    } else {
+      list.first = cheat;
+      list.firstSingle = single != 0;
+    }
+    list.last = cheat;
+    if (!single) at = PutVarintAt(at, count);
+    uint32_t previous = 0;
+    for (uint32_t k = w.first; k != kNoChain; k = places_[k].next) {
+      const uint32_t value = places_[k].value;
+      const uint32_t place = value >> 2;
+      at = PutVarintAt(at, (uint64_t{place - previous} << 2) | (value & 3));
+      previous = place;
+    }
+    list.EndAt(at);
+    w.first = kNoChain;
+  }
+  touched_.clear();
+  places_.clear();
+  place_ = 0;
+}
+
+void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
+  out_ = &out;
+  out.reader = number_;
+  OpenModule& open = Open(*chunk.source);
+  if (!open.file) return;
+  WindowReader& reader = *open.lists;
+  state::CheatRow fields;
+  int64_t listsRead = 0;
+  for (const auto* list = chunk.begin; list != chunk.end && !s_.stop; ++list) {
+    const auto [position, count] = *list;
+    int64_t line = position - 2;
+    const int groups = std::clamp(count, 1, kMaxGroups);
+    for (int g = 0; g < groups; ++g) {
+      bool complete = true;
+      for (size_t k = 0; k < fields.size(); ++k) {
+        complete = complete && reader.Line(line, fields[k]);
+        // The titles and descriptions are translated as their words are folded.
+        if (!IsWordField(k)) Translate(fields[k]);
+      }
+      if (!complete) break;
+      AddCheat(fields, chunk.module, g, position);
+    }
+    if (++listsRead % 64 == 0) s_.listsDone += 64;
+  }
+  s_.listsDone += listsRead % 64;
+  out.lists.reserve(chunkWords_.size());
+  for (const uint32_t word : chunkWords_) {
+    out.lists.emplace_back(word, words_[word].list);
+    words_[word].list = {};
+  }
+  chunkWords_.clear();
+  out_ = nullptr;
+}
+
+}  // namespace zub::database::text_index_build

@@ -1,0 +1,315 @@
+// Cutting the cheats of runs of cheat lists into words: per cheat its titles,
+// descriptions and text (stored in its module, or packed in the archive part and
+// unpacked by the extractor) as folded words with their places, gathered per
+// word into the postings the index keeps.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "database/cheat_text_index_format.h"
+#include "database/cheat_text_modules.h"
+#include "modules/cheat_words.h"
+#include "platform/machine.h"
+#include "state/cycle.h"
+
+namespace zub::database::text_index_build {
+
+namespace ti = text_index;
+
+inline constexpr uint32_t kBothLanguages = ti::kEnglish | ti::kGerman;
+
+// The words a reader has met, numbered in the order they were first added; the
+// numbers hold from chunk to chunk. Every word of every text is looked up, by the hash its reader
+// works out as it folds the characters; a slot holds the word itself beside its number and part of
+// its hash, so a lookup reads one slot and compares bytes only when the hashes agree.
+class WordTable {
+ public:
+  static constexpr uint64_t kHashStart = 1469598103934665603ull;
+  static uint64_t HashStep(uint64_t hash, char byte) {
+    return (hash ^ static_cast<uint8_t>(byte)) * 1099511628211ull;
+  }
+
+  // `padded` is the word with zero bytes after it up to kMaxWordBytes.
+  uint32_t Add(std::string_view word, const char* padded, uint64_t hash) {
+    if (names_.size() * 2 >= slots_.size()) Grow();
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t k = Slot(hash);; k = (k + 1) & (slots_.size() - 1)) {
+      Entry& slot = slots_[k];
+      if (slot.id == 0) {
+        names_.emplace_back(word);
+        hashes_.push_back(hash);
+        std::memcpy(slot.word, padded, modules::kMaxWordBytes);
+        slot.tag = tag;
+        slot.id = static_cast<uint32_t>(names_.size());
+        return slot.id - 1;
+      }
+      if (slot.tag == tag && std::memcmp(slot.word, padded, modules::kMaxWordBytes) == 0)
+        return slot.id - 1;
+    }
+  }
+  uint32_t Size() const { return static_cast<uint32_t>(names_.size()); }
+  const std::string& Name(uint32_t id) const { return names_[id]; }
+
+ private:
+  struct alignas(32) Entry {
+    char word[modules::kMaxWordBytes];
+    uint32_t tag;
+    uint32_t id;  // number + 1; 0 for a free slot
+  };
+  size_t Slot(uint64_t hash) const {
+    return static_cast<size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
+    for (const Entry& e : old) {
+      if (e.id == 0) continue;
+      size_t k = Slot(hashes_[e.id - 1]);
+      while (slots_[k].id != 0) k = (k + 1) & (slots_.size() - 1);
+      slots_[k] = e;
+    }
+  }
+
+  std::vector<std::string> names_;
+  std::vector<uint64_t> hashes_;
+  std::vector<Entry> slots_;
+};
+
+// A run of cheat lists of one module, read as one piece of work.
+struct Chunk {
+  uint16_t module = 0;
+  const TextModule* source = nullptr;
+  const std::pair<int32_t, int>* begin = nullptr;  // (list position, cheats)
+  const std::pair<int32_t, int>* end = nullptr;
+};
+
+// Bytes in pieces taken from one pool of large blocks: a word's bytes grow by
+// pieces of twice the size of the last, never copied, and all of a reader's
+// bytes are given back at once, after the merge.
+struct Piece {
+  Piece* next;
+  uint32_t size, capacity;
+  char* data() { return reinterpret_cast<char*>(this + 1); }
+  const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+};
+
+class PiecePool {
+ public:
+  Piece* New(size_t capacity) {
+    const size_t bytes = (sizeof(Piece) + capacity + alignof(Piece) - 1) & ~(alignof(Piece) - 1);
+    if (left_ < bytes) {
+      const size_t block = std::max(kBlockBytes, bytes);
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+      free_ = blocks_.back().get();
+      left_ = block;
+    }
+    auto* piece = new (free_) Piece{nullptr, 0, static_cast<uint32_t>(capacity)};
+    free_ += bytes;
+    left_ -= bytes;
+    return piece;
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{1} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  size_t left_ = 0;
+};
+
+// A word's postings in a chunk, without the first cheat's step, which the
+// merge writes once it knows the chunk's first cheat number and the word's last
+// cheat before it.
+struct PostingList {
+  Piece* head = nullptr;
+  Piece* tail = nullptr;
+  uint32_t used = 0, capacity = 0;  // of the last piece
+  uint32_t first = 0, last = 0;
+  bool firstSingle = false;  // the first cheat holds the word once
+  // Room for n bytes after the last written.
+  char* Room(PiecePool& pool, size_t n) {
+    if (capacity - used < n) {
+      if (tail) tail->size = used;
+      Piece* piece = pool.New(std::max<size_t>(tail ? 2 * size_t{capacity} : 32, n));
+      (tail ? tail->next : head) = piece;
+      tail = piece;
+      used = 0;
+      capacity = piece->capacity;
+    }
+    return tail->data() + used;
+  }
+  void EndAt(const char* end) { used = static_cast<uint32_t>(end - tail->data()); }
+  bool Empty() const { return head == nullptr; }
+  // The bytes of every piece, the last one's as far as written.
+  template <typename Visit>
+  void Pieces(Visit&& visit) const {
+    for (const Piece* p = head; p; p = p->next) visit(p->data(), p == tail ? used : p->size);
+  }
+  size_t Size() const {
+    size_t n = 0;
+    Pieces([&n](const char*, size_t size) { n += size; });
+    return n;
+  }
+};
+
+// What a reader keeps for the merge: the words it met, which the chunks it read
+// number their lists by, and the bytes of those lists.
+struct ReaderWords {
+  WordTable words;
+  PiecePool pool;
+};
+
+// What a chunk gives: its cheats, numbered from 0, and the postings of each
+// word it holds, in the order the chunk first met them.
+struct ChunkWords {
+  std::vector<ti::IndexedCheat> cheats;
+  unsigned reader = 0;  // whose words the lists' numbers count in
+  std::vector<std::pair<uint32_t, PostingList>> lists;
+};
+
+// What every reader shares: the settings, the machine (one reader at a time
+// uses it) and the modules loaded so far.
+class Shared {
+ public:
+  Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn);
+  // The module at `path`, loaded the first time; the caller holds `machine`.
+  TextModule& ModuleAt(const std::string& path) {
+    std::unique_ptr<TextModule>& module = byPath[path];
+    if (!module) module = LoadTextModule(m.drives, path, threads);
+    return *module;
+  }
+  // The module a cheat names (lower case, with its extension).
+  TextModule& TextModuleNamed(const std::string& key, const std::string& name);
+
+  platform::Machine& m;
+  state::Cycle& c;
+  std::mutex machine;      // guards m, c and the two maps below
+  unsigned threads = 1;    // for loading a big module
+  bool longNames = false;  // blanks may stand in module names
+  std::array<char, 256> translated{};
+  std::array<modules::FoldedChar, 256> folded{};
+  // Every module read, by its path, and the modules the cheats name, by name.
+  std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath;
+  std::unordered_map<std::string, TextModule*> textModules;
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> listsDone{0};
+};
+
+// Reads chunks: each cheat's titles, descriptions and text cut into words.
+class ChunkReader {
+ public:
+  // Reader `number`, keeping its words and bytes in `kept`.
+  ChunkReader(Shared& s, ReaderWords& kept, unsigned number)
+      : s_(s), kept_(kept), number_(number) {}
+  void Read(const Chunk& chunk, ChunkWords& out);
+
+ private:
+  OpenModule& Open(const TextModule& t) {
+    std::unique_ptr<OpenModule>& open = open_[&t];
+    if (!open) {
+      open = std::make_unique<OpenModule>();
+      open->file = platform::File::Open(s_.m.drives, t.path, platform::OpenMode::ReadBinary);
+      if (open->file) {
+        open->reader.emplace(*open->file);
+        open->lists.emplace(*open->file);
+      }
+    }
+    return *open;
+  }
+  void AddCheat(const state::CheatRow& f, uint16_t module, int number, int32_t position);
+  void AddText(const state::CheatRow& f);
+  const TextModule* NamedModule(const std::string& field, OpenModule*& open);
+  void AddLines(std::string_view text, bool sections);
+  void AddWords(std::string_view text, uint32_t languages);
+  // Calls token(word, hash) for each folded word of `text`, as VisitWords cuts them.
+  template <typename Token>
+  void Words(std::string_view text, Token&& token) const {
+    // Zero bytes after the word, for the table's comparison of whole words.
+    char word[modules::kMaxWordBytes + 8] = {};
+    size_t length = 0;
+    uint64_t hash = WordTable::kHashStart;
+    for (const char ch : text) {
+      const modules::FoldedChar& f = s_.folded[static_cast<uint8_t>(ch)];
+      if (f.length) {
+        if (length < modules::kMaxWordBytes) {
+          word[length] = f.bytes[0];
+          hash = WordTable::HashStep(hash, f.bytes[0]);
+          if (f.length == 2) {
+            word[length + 1] = f.bytes[1];
+            if (length + 1 < modules::kMaxWordBytes) hash = WordTable::HashStep(hash, f.bytes[1]);
+          }
+          length += f.length;
+        }
+        continue;
+      }
+      if (length == 0) continue;
+      token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
+      std::memset(word, 0, std::min(length, modules::kMaxWordBytes + 1));
+      length = 0;
+      hash = WordTable::kHashStart;
+    }
+    if (length) token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
+  }
+  // The places of the cheat being read are chained by word, in the order they come.
+  void Token(std::string_view word, const char* padded, uint64_t hash, uint32_t languages) {
+    const uint32_t id = kept_.words.Add(word, padded, hash);
+    if (id == words_.size()) words_.emplace_back();
+    WordState& w = words_[id];
+    const auto at = static_cast<uint32_t>(places_.size());
+    places_.push_back({(place_++ << 2) | languages, kNoChain});
+    if (w.first == kNoChain) {
+      w.first = at;
+      touched_.push_back(id);
+    } else {
+      places_[w.last].next = at;
+    }
+    w.last = at;
+  }
+  void FlushCheat(uint32_t cheat);
+  static bool IsWordField(size_t k) { return k == 2 || k == 3 || k == 7 || k == 8; }
+  void Translate(std::string& text) const {
+    for (char& ch : text) ch = s_.translated[static_cast<uint8_t>(ch)];
+  }
+
+  Shared& s_;
+  ReaderWords& kept_;
+  unsigned number_ = 0;
+  ChunkWords* out_ = nullptr;
+  std::unordered_map<const TextModule*, std::unique_ptr<OpenModule>> open_;
+  std::unordered_map<std::string, TextModule*> textModules_;  // this reader's lookups
+  // The last module field looked up, and what it gave.
+  bool named_ = false;
+  std::string namedField_;
+  const TextModule* namedModule_ = nullptr;
+  OpenModule* namedOpen_ = nullptr;
+  struct Place {
+    uint32_t value;  // place << 2 | languages
+    uint32_t next;   // the word's next place in the cheat
+  };
+  static constexpr uint32_t kNoChain = UINT32_MAX;
+  // Per word met: its postings in the chunk being read and its places in the
+  // cheat being read, in one record, as every place touches both.
+  struct WordState {
+    PostingList list;
+    uint32_t first = kNoChain, last = 0;  // in places_
+  };
+  std::vector<Place> places_;         // of the cheat being read
+  std::vector<uint32_t> touched_;     // its words, each once
+  std::vector<uint32_t> chunkWords_;  // the words of the chunk being read, each once
+  std::vector<WordState> words_;      // by word number
+  uint32_t place_ = 0;
+  std::string spare_;  // a text that does not fit in a window
+};
+
+}  // namespace zub::database::text_index_build
