@@ -45,9 +45,7 @@ TextModule& Shared::TextModuleNamed(const std::string& key, const std::string& n
 }
 
 void ChunkReader::AddWords(std::string_view text, uint32_t languages) {
-  Words(text, [&](std::string_view word, const char* padded, uint64_t hash) {
-    Token(word, padded, hash, languages);
-  });
+  Cut(text, languages);
   ++place_;  // a phrase does not run from one field or section into the next
 }
 
@@ -69,9 +67,7 @@ void ChunkReader::AddLines(std::string_view text, bool sections) {
         continue;
       }
     }
-    Words(line, [&](std::string_view word, const char* padded, uint64_t hash) {
-      Token(word, padded, hash, languages);
-    });
+    Cut(line, languages);
   }
   ++place_;
 }
@@ -158,7 +154,31 @@ void ChunkReader::AddCheat(const state::CheatRow& f, uint16_t module, int number
   if (type == modules::kTextCheat || type == modules::kNoteCheat ||
       type == modules::kScrollingCheat)
     AddText(f);
+  LookUp();
   FlushCheat(static_cast<uint32_t>(out_->cheats.size() - 1));
+}
+
+void ChunkReader::LookUp() {
+  constexpr size_t kAhead = 4;
+  const size_t n = pending_.size();
+  hashes_.resize(n);
+  for (size_t k = 0; k < n; ++k) hashes_[k] = WordTable::Hash(pending_[k].padded);
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) kept_.words.Prefetch(hashes_[k + kAhead]);
+    const uint32_t id = kept_.words.Add(pending_[k].padded, hashes_[k]);
+    if (id == words_.size()) words_.emplace_back();
+    WordState& w = words_[id];
+    const auto at = static_cast<uint32_t>(places_.size());
+    places_.push_back({pending_[k].value, kNoChain});
+    if (w.first == kNoChain) {
+      w.first = at;
+      touched_.push_back(id);
+    } else {
+      places_[w.last].next = at;
+    }
+    w.last = at;
+  }
+  pending_.clear();
 }
 
 void ChunkReader::FlushCheat(uint32_t cheat) {

@@ -22,6 +22,7 @@
 #include "database/cheat_text_modules.h"
 #include "modules/cheat_words.h"
 #include "platform/machine.h"
+#include "platform/prefetch.h"
 #include "state/cycle.h"
 
 namespace zub::database::text_index_build {
@@ -31,60 +32,69 @@ namespace ti = text_index;
 inline constexpr uint32_t kBothLanguages = ti::kEnglish | ti::kGerman;
 
 // The words a reader has met, numbered in the order they were first added; the
-// numbers hold from chunk to chunk. Every word of every text is looked up, by the hash its reader
-// works out as it folds the characters; a slot holds the word itself beside its number and part of
-// its hash, so a lookup reads one slot and compares bytes only when the hashes agree.
+// numbers hold from chunk to chunk. Every word of every text is looked up by a
+// hash of its padded bytes. A slot holds part of the hash beside the number, and
+// the words' bytes lie by number, so the table stays small enough for the
+// processor's own cache and bytes are compared only when the hashes agree.
 class WordTable {
  public:
-  static constexpr uint64_t kHashStart = 1469598103934665603ull;
-  static uint64_t HashStep(uint64_t hash, char byte) {
-    return (hash ^ static_cast<uint8_t>(byte)) * 1099511628211ull;
+  // `padded` is the word with zero bytes after it up to kMaxWordBytes.
+  static uint64_t Hash(const char* padded) {
+    uint64_t part[3];
+    std::memcpy(part, padded, sizeof part);
+    uint64_t h = part[0] * 0x9E3779B97F4A7C15ull ^ part[1] * 0xC2B2AE3D27D4EB4Full ^
+                 part[2] * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
   }
 
-  // `padded` is the word with zero bytes after it up to kMaxWordBytes.
-  uint32_t Add(std::string_view word, const char* padded, uint64_t hash) {
-    if (names_.size() * 2 >= slots_.size()) Grow();
-    const auto tag = static_cast<uint32_t>(hash >> 32);
-    for (size_t k = Slot(hash);; k = (k + 1) & (slots_.size() - 1)) {
-      Entry& slot = slots_[k];
-      if (slot.id == 0) {
-        names_.emplace_back(word);
-        hashes_.push_back(hash);
-        std::memcpy(slot.word, padded, modules::kMaxWordBytes);
-        slot.tag = tag;
-        slot.id = static_cast<uint32_t>(names_.size());
-        return slot.id - 1;
+  // The number of the word `padded` holds, with the hash Hash gives for it.
+  uint32_t Add(const char* padded, uint64_t hash) {
+    if (words_.size() * 2 >= slots_.size()) Grow();
+    const uint64_t tag = hash >> 32 << 32;
+    for (size_t k = hash & (slots_.size() - 1);; k = (k + 1) & (slots_.size() - 1)) {
+      const uint64_t slot = slots_[k];
+      if (slot == 0) {
+        words_.emplace_back();
+        std::memcpy(words_.back().bytes, padded, modules::kMaxWordBytes);
+        slots_[k] = tag | words_.size();
+        return static_cast<uint32_t>(words_.size() - 1);
       }
-      if (slot.tag == tag && std::memcmp(slot.word, padded, modules::kMaxWordBytes) == 0)
-        return slot.id - 1;
+      const auto id = static_cast<uint32_t>(slot) - 1;
+      if ((slot ^ tag) >> 32 == 0 && SameWord(words_[id].bytes, padded)) return id;
     }
   }
-  uint32_t Size() const { return static_cast<uint32_t>(names_.size()); }
-  const std::string& Name(uint32_t id) const { return names_[id]; }
+  // Asks for the slot a lookup with `hash` reads first.
+  void Prefetch(uint64_t hash) const { platform::Prefetch(&slots_[hash & (slots_.size() - 1)]); }
+  uint32_t Size() const { return static_cast<uint32_t>(words_.size()); }
+  std::string_view Name(uint32_t id) const {
+    const char* bytes = words_[id].bytes;
+    return {bytes, strnlen(bytes, modules::kMaxWordBytes)};
+  }
 
  private:
-  struct alignas(32) Entry {
-    char word[modules::kMaxWordBytes];
-    uint32_t tag;
-    uint32_t id;  // number + 1; 0 for a free slot
+  struct Padded {
+    char bytes[modules::kMaxWordBytes];
   };
-  size_t Slot(uint64_t hash) const {
-    return static_cast<size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1);
+  static bool SameWord(const char* a, const char* b) {
+    uint64_t x[3], y[3];
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
   }
   void Grow() {
-    std::vector<Entry> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(1024, old.size() * 2), Entry{});
-    for (const Entry& e : old) {
-      if (e.id == 0) continue;
-      size_t k = Slot(hashes_[e.id - 1]);
-      while (slots_[k].id != 0) k = (k + 1) & (slots_.size() - 1);
-      slots_[k] = e;
+    slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
+    for (size_t id = 0; id < words_.size(); ++id) {
+      const uint64_t hash = Hash(words_[id].bytes);
+      size_t k = hash & (slots_.size() - 1);
+      while (slots_[k] != 0) k = (k + 1) & (slots_.size() - 1);
+      slots_[k] = hash >> 32 << 32 | (id + 1);
     }
   }
 
-  std::vector<std::string> names_;
-  std::vector<uint64_t> hashes_;
-  std::vector<Entry> slots_;
+  std::vector<Padded> words_;    // by number
+  std::vector<uint64_t> slots_;  // hash's upper half << 32 | number + 1; 0 for a free slot
 };
 
 // A run of cheat lists of one module, read as one piece of work.
@@ -232,50 +242,40 @@ class ChunkReader {
   const TextModule* NamedModule(const std::string& field, OpenModule*& open);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
-  // Calls token(word, hash) for each folded word of `text`, as VisitWords cuts them.
+  // Calls token(padded) for each folded word of `text`, as VisitWords cuts
+  // them: the word with zero bytes after it up to kMaxWordBytes.
   template <typename Token>
   void Words(std::string_view text, Token&& token) const {
-    // Zero bytes after the word, for the table's comparison of whole words.
-    char word[modules::kMaxWordBytes + 8] = {};
+    // A character spelt with two letters may leave one byte past the end.
+    alignas(8) char word[modules::kMaxWordBytes + 8] = {};
     size_t length = 0;
-    uint64_t hash = WordTable::kHashStart;
     for (const char ch : text) {
       const modules::FoldedChar& f = s_.folded[static_cast<uint8_t>(ch)];
       if (f.length) {
         if (length < modules::kMaxWordBytes) {
-          word[length] = f.bytes[0];
-          hash = WordTable::HashStep(hash, f.bytes[0]);
-          if (f.length == 2) {
-            word[length + 1] = f.bytes[1];
-            if (length + 1 < modules::kMaxWordBytes) hash = WordTable::HashStep(hash, f.bytes[1]);
-          }
+          std::memcpy(word + length, f.bytes, 2);  // the second byte is 0 for one letter
           length += f.length;
         }
         continue;
       }
       if (length == 0) continue;
-      token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
-      std::memset(word, 0, std::min(length, modules::kMaxWordBytes + 1));
+      token(word);
+      std::memset(word, 0, sizeof word);
       length = 0;
-      hash = WordTable::kHashStart;
     }
-    if (length) token(std::string_view(word, std::min(length, modules::kMaxWordBytes)), word, hash);
+    if (length) token(word);
   }
-  // The places of the cheat being read are chained by word, in the order they come.
-  void Token(std::string_view word, const char* padded, uint64_t hash, uint32_t languages) {
-    const uint32_t id = kept_.words.Add(word, padded, hash);
-    if (id == words_.size()) words_.emplace_back();
-    WordState& w = words_[id];
-    const auto at = static_cast<uint32_t>(places_.size());
-    places_.push_back({(place_++ << 2) | languages, kNoChain});
-    if (w.first == kNoChain) {
-      w.first = at;
-      touched_.push_back(id);
-    } else {
-      places_[w.last].next = at;
-    }
-    w.last = at;
+  // Cuts `text` into words of the cheat being read, in the given languages.
+  void Cut(std::string_view text, uint32_t languages) {
+    Words(text, [&](const char* padded) {
+      Pending& p = pending_.emplace_back();
+      std::memcpy(p.padded, padded, modules::kMaxWordBytes);
+      p.value = (place_++ << 2) | languages;
+    });
   }
+  // Looks the cut words up, and chains the places of the cheat being read by
+  // word, in the order they come.
+  void LookUp();
   void FlushCheat(uint32_t cheat);
   static bool IsWordField(size_t k) { return k == 2 || k == 3 || k == 7 || k == 8; }
   void Translate(std::string& text) const {
@@ -293,6 +293,15 @@ class ChunkReader {
   std::string namedField_;
   const TextModule* namedModule_ = nullptr;
   OpenModule* namedOpen_ = nullptr;
+  // A word of the cheat being read, cut but not yet looked up: a cheat's words
+  // are looked up together, so the table's memory is asked for several words
+  // ahead instead of one word after another.
+  struct Pending {
+    char padded[modules::kMaxWordBytes];
+    uint32_t value;  // place << 2 | languages
+  };
+  std::vector<Pending> pending_;
+  std::vector<uint64_t> hashes_;  // of pending_
   struct Place {
     uint32_t value;  // place << 2 | languages
     uint32_t next;   // the word's next place in the cheat

@@ -1,3 +1,4 @@
+#include "platform/prefetch.h"
 #include "database/sort_index.h"
 
 #include <algorithm>
@@ -104,17 +105,6 @@ class CacheSorter {
   Name pivot_{};
   state::IndexRecordBytes scan_{}, first_{}, second_{};
 };
-
-// Asks for the cache line at p. g++ 12 leaves a __builtin_prefetch under the
-// condition in MemorySorter::Pass::Ahead out of the code, so on x86 the
-// instruction is given.
-inline void Prefetch(const void* p) {
-#if defined(__x86_64__) || defined(__i386__)
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-  __builtin_prefetch(p);
-#endif
-}
 
 // Bytes in blocks of 1 MiB that never move: filled in one pass, with no copy of
 // it all while it grows. An offset names the block in its upper bits.
@@ -331,7 +321,8 @@ class MemorySorter::Pass {
   // that before its turn.
   void Ahead(int64_t k) const {
     const Ref& a = s_.refs_[s_.Index(k)];
-    if (Key(a) == pivotKey_ && (a.longer || pivot_.longer)) Prefetch(s_.store_.At(a.offset));
+    if (Key(a) == pivotKey_ && (a.longer || pivot_.longer))
+      platform::Prefetch(s_.store_.At(a.offset));
   }
   void Exchange(int64_t i, int64_t j) {
     std::swap(s_.refs_[s_.Index(i)], s_.refs_[s_.Index(j)]);
