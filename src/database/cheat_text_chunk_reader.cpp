@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kMaxGroups = 101;
 
-// Appends a varint; `out` has room for it.
-inline char* PutVarintAt(char* out, uint64_t value) {
-  for (; value >= 0x80; value >>= 7) *out++ = static_cast<char>((value & 0x7F) | 0x80);
-  *out++ = static_cast<char>(value);
-  return out;
-}
-
 }  // namespace
 
 Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn)
@@ -190,7 +183,7 @@ void ChunkReader::FlushCheat(uint32_t cheat) {
       for (uint32_t k = places_[w.first].next; k != kNoChain; k = places_[k].next) ++count;
     const bool any = !list.Empty();
     if (!any) chunkWords_.push_back(word);
-    char* at = list.Room(kept_.pool, 10 * (count + 2));
+    char* at = list.Room(pool_, 10 * (count + 2));
     // A single place is told by the step's low bit instead of a count.
     const uint64_t single = count == 1 ? 1 : 0;
     if (any) {
@@ -241,13 +234,32 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
     if (++listsRead % 64 == 0) s_.listsDone += 64;
   }
   s_.listsDone += listsRead % 64;
-  out.lists.reserve(chunkWords_.size());
+  GatherChunk(out);
+  out_ = nullptr;
+}
+
+void ChunkReader::GatherChunk(ChunkWords& out) {
+  size_t size = 0;
+  for (const uint32_t word : chunkWords_) size += words_[word].list.Size();
+  out.bytes = std::make_unique_for_overwrite<char[]>(std::max<size_t>(size, 1));
+  out.slices.assign(kept_.words.Size(), {});
+  char* at = out.bytes.get();
   for (const uint32_t word : chunkWords_) {
-    out.lists.emplace_back(word, words_[word].list);
-    words_[word].list = {};
+    PostingList& list = words_[word].list;
+    ChunkWords::Slice& slice = out.slices[word];
+    slice.offset = static_cast<uint32_t>(at - out.bytes.get());
+    slice.size = static_cast<uint32_t>(list.Size());
+    slice.first = list.first;
+    slice.last = list.last;
+    slice.firstSingle = list.firstSingle;
+    list.Pieces([&at](const char* data, size_t n) {
+      std::memcpy(at, data, n);
+      at += n;
+    });
+    list = {};
   }
   chunkWords_.clear();
-  out_ = nullptr;
+  pool_.Reset();
 }
 
 }  // namespace zub::database::text_index_build

@@ -31,6 +31,13 @@ namespace ti = text_index;
 
 inline constexpr uint32_t kBothLanguages = ti::kEnglish | ti::kGerman;
 
+// Writes a varint at `out`, which has room for ten bytes; returns its end.
+inline char* PutVarintAt(char* out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) *out++ = static_cast<char>((value & 0x7F) | 0x80);
+  *out++ = static_cast<char>(value);
+  return out;
+}
+
 // The words a reader has met, numbered in the order they were first added; the
 // numbers hold from chunk to chunk. Every word of every text is looked up by a
 // hash of its padded bytes. A slot holds part of the hash beside the number, and
@@ -105,9 +112,10 @@ struct Chunk {
   const std::pair<int32_t, int>* end = nullptr;
 };
 
-// Bytes in pieces taken from one pool of large blocks: a word's bytes grow by
-// pieces of twice the size of the last, never copied, and all of a reader's
-// bytes are given back at once, after the merge.
+// Bytes in pieces taken from a pool of large blocks: a word's bytes grow by
+// pieces of twice the size of the last, never copied while the chunk is read.
+// Once the chunk's bytes are gathered the pool starts over in the same blocks,
+// which so stay in the processor's cache from chunk to chunk.
 struct Piece {
   Piece* next;
   uint32_t size, capacity;
@@ -119,21 +127,37 @@ class PiecePool {
  public:
   Piece* New(size_t capacity) {
     const size_t bytes = (sizeof(Piece) + capacity + alignof(Piece) - 1) & ~(alignof(Piece) - 1);
-    if (left_ < bytes) {
-      const size_t block = std::max(kBlockBytes, bytes);
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
-      free_ = blocks_.back().get();
-      left_ = block;
-    }
+    if (left_ < bytes) NextBlock(bytes);
     auto* piece = new (free_) Piece{nullptr, 0, static_cast<uint32_t>(capacity)};
     free_ += bytes;
     left_ -= bytes;
     return piece;
   }
+  // Every piece given out so far is given up.
+  void Reset() {
+    next_ = 0;
+    left_ = 0;
+  }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{1} << 20;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct Block {
+    std::unique_ptr<char[]> data;
+    size_t size;
+  };
+  void NextBlock(size_t bytes) {
+    while (next_ < blocks_.size() && blocks_[next_].size < bytes) ++next_;
+    if (next_ == blocks_.size()) {
+      const size_t size = std::max(kBlockBytes, bytes);
+      blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+    }
+    free_ = blocks_[next_].data.get();
+    left_ = blocks_[next_].size;
+    ++next_;
+  }
+
+  static constexpr size_t kBlockBytes = size_t{1} << 19;
+  std::vector<Block> blocks_;
+  size_t next_ = 0;  // the block after the one in use
   char* free_ = nullptr;
   size_t left_ = 0;
 };
@@ -145,12 +169,16 @@ struct PostingList {
   Piece* head = nullptr;
   Piece* tail = nullptr;
   uint32_t used = 0, capacity = 0;  // of the last piece
+  uint32_t before = 0;              // bytes in the pieces before it
   uint32_t first = 0, last = 0;
   bool firstSingle = false;  // the first cheat holds the word once
   // Room for n bytes after the last written.
   char* Room(PiecePool& pool, size_t n) {
     if (capacity - used < n) {
-      if (tail) tail->size = used;
+      if (tail) {
+        tail->size = used;
+        before += used;
+      }
       Piece* piece = pool.New(std::max<size_t>(tail ? 2 * size_t{capacity} : 32, n));
       (tail ? tail->next : head) = piece;
       tail = piece;
@@ -166,26 +194,28 @@ struct PostingList {
   void Pieces(Visit&& visit) const {
     for (const Piece* p = head; p; p = p->next) visit(p->data(), p == tail ? used : p->size);
   }
-  size_t Size() const {
-    size_t n = 0;
-    Pieces([&n](const char*, size_t size) { n += size; });
-    return n;
-  }
+  size_t Size() const { return size_t{before} + used; }
 };
 
 // What a reader keeps for the merge: the words it met, which the chunks it read
-// number their lists by, and the bytes of those lists.
+// number their postings by.
 struct ReaderWords {
   WordTable words;
-  PiecePool pool;
 };
 
 // What a chunk gives: its cheats, numbered from 0, and the postings of each
-// word it holds, in the order the chunk first met them.
+// word it holds, without the first cheat's step, which the merge writes once it
+// knows the chunk's first cheat number and the word's last cheat before it.
 struct ChunkWords {
+  struct Slice {
+    uint32_t offset = 0, size = 0;  // in `bytes`; size 0: the chunk lacks the word
+    uint32_t first = 0, last = 0;   // cheats
+    bool firstSingle = false;       // the first cheat holds the word once
+  };
   std::vector<ti::IndexedCheat> cheats;
-  unsigned reader = 0;  // whose words the lists' numbers count in
-  std::vector<std::pair<uint32_t, PostingList>> lists;
+  unsigned reader = 0;        // whose word numbers `slices` counts by
+  std::vector<Slice> slices;  // by word number
+  std::unique_ptr<char[]> bytes;
 };
 
 // What every reader shares: the settings, the machine (one reader at a time
@@ -219,7 +249,7 @@ class Shared {
 // Reads chunks: each cheat's titles, descriptions and text cut into words.
 class ChunkReader {
  public:
-  // Reader `number`, keeping its words and bytes in `kept`.
+  // Reader `number`, keeping its words in `kept`.
   ChunkReader(Shared& s, ReaderWords& kept, unsigned number)
       : s_(s), kept_(kept), number_(number) {}
   void Read(const Chunk& chunk, ChunkWords& out);
@@ -277,6 +307,8 @@ class ChunkReader {
   // word, in the order they come.
   void LookUp();
   void FlushCheat(uint32_t cheat);
+  // Gathers the postings of the chunk's words into `out`, one word after another.
+  void GatherChunk(ChunkWords& out);
   static bool IsWordField(size_t k) { return k == 2 || k == 3 || k == 7 || k == 8; }
   void Translate(std::string& text) const {
     for (char& ch : text) ch = s_.translated[static_cast<uint8_t>(ch)];
@@ -285,6 +317,7 @@ class ChunkReader {
   Shared& s_;
   ReaderWords& kept_;
   unsigned number_ = 0;
+  PiecePool pool_;
   ChunkWords* out_ = nullptr;
   std::unordered_map<const TextModule*, std::unique_ptr<OpenModule>> open_;
   std::unordered_map<std::string, TextModule*> textModules_;  // this reader's lookups

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -83,14 +84,6 @@ std::string BareName(const std::string& path) {
   return platform::LowerAZ(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-void PutVarint(std::string& out, uint64_t value) {
-  char buffer[10];
-  size_t n = 0;
-  for (; value >= 0x80; value >>= 7) buffer[n++] = static_cast<char>((value & 0x7F) | 0x80);
-  buffer[n++] = static_cast<char>(value);
-  out.append(buffer, n);
-}
-
 class Builder {
  public:
   Builder(platform::Machine& m, state::Cycle& c, const CheatTextIndexBuild& how)
@@ -104,6 +97,8 @@ class Builder {
   ti::IndexContents Finish(const std::string& indexModulePath);
 
  private:
+  void JoinCheats(ti::IndexContents& out);
+  void JoinWords(ti::IndexContents& out);
   // `records` more entries gathered; false when Esc was pressed.
   bool Progress(int64_t records);
   void ShowBar(int filled);
@@ -269,70 +264,99 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   }
   std::sort(textNames.begin(), textNames.end());
   out.modules = CurrentIndexModules(s_.m, s_.c, indexModulePath, textNames);
-  // The chunks joined in order: cheats numbered on, each word's postings
-  // continued with its first cheat's step from the word's last cheat before.
-  // Every reader's words numbered once for the whole index.
+  JoinCheats(out);
+  JoinWords(out);
+  return out;
+}
+
+// The chunks' cheats in chunk order, numbered on from chunk to chunk.
+void Builder::JoinCheats(ti::IndexContents& out) {
+  size_t cheats = 0;
+  for (const ChunkWords& chunk : results_) cheats += chunk.cheats.size();
+  out.cheats.reserve(cheats);
+  for (const ChunkWords& chunk : results_)
+    out.cheats.insert(out.cheats.end(), chunk.cheats.begin(), chunk.cheats.end());
+}
+
+// Each word's postings put together from the chunks that hold it, in chunk
+// order, each continued with its first cheat's step from the word's last cheat
+// before. The index's writer asks for them word by word, from several threads.
+struct JoinedPostings {
+  static constexpr uint32_t kAbsent = UINT32_MAX;
+  std::vector<ChunkWords> chunks;
+  std::vector<uint32_t> bases;               // per chunk: its first cheat's number
+  std::vector<std::vector<uint32_t>> local;  // by reader: a word's number among its words
+  std::vector<uint32_t> order;               // the words in byte order
+
+  // Calls piece(bytes, size) for the postings of word `id`, a step as a piece of its own.
+  template <typename Piece>
+  void Visit(uint32_t id, Piece&& piece) const {
+    uint32_t last = 0;
+    for (size_t n = 0; n < chunks.size(); ++n) {
+      const ChunkWords& chunk = chunks[n];
+      const uint32_t k = local[chunk.reader][id];
+      if (k >= chunk.slices.size() || chunk.slices[k].size == 0) continue;
+      const ChunkWords::Slice& slice = chunk.slices[k];
+      char step[10];
+      const uint64_t value = uint64_t{bases[n] + slice.first - last} << 1 | slice.firstSingle;
+      piece(step, static_cast<size_t>(PutVarintAt(step, value) - step));
+      piece(chunk.bytes.get() + slice.offset, slice.size);
+      last = bases[n] + slice.last;
+    }
+  }
+};
+
+// Numbers every reader's words once for the whole index, sorts them and works
+// out where each one's postings go; the chunks move into what puts them together.
+void Builder::JoinWords(ti::IndexContents& out) {
+  auto joined = std::make_shared<JoinedPostings>();
   NameTable words;
   std::vector<std::vector<uint32_t>> ids(readers_.size());  // by reader: its words' numbers
   for (size_t r = 0; r < readers_.size(); ++r) {
     const WordTable& met = readers_[r].words;
-    ids[r].resize(met.Size());
-    for (uint32_t k = 0; k < met.Size(); ++k) ids[r][k] = words.Add(met.Name(k));
+    for (uint32_t k = 0; k < met.Size(); ++k) ids[r].push_back(words.Add(met.Name(k)));
   }
-  size_t cheats = 0;
-  std::vector<uint32_t> counts(words.Size(), 0);  // per word: how many chunks hold it
-  for (const ChunkWords& chunk : results_) {
-    cheats += chunk.cheats.size();
-    for (const auto& [k, list] : chunk.lists) ++counts[ids[chunk.reader][k]];
-  }
-  out.cheats.reserve(cheats);
-  for (const ChunkWords& chunk : results_)
-    out.cheats.insert(out.cheats.end(), chunk.cheats.begin(), chunk.cheats.end());
-  // Per word, the chunks that hold it and its list in each, in chunk order.
-  std::vector<size_t> begins(words.Size() + 1, 0);
-  for (size_t id = 0; id < counts.size(); ++id) begins[id + 1] = begins[id] + counts[id];
-  std::vector<std::pair<uint32_t, uint32_t>> holders(begins.back());
-  std::vector<size_t> filled(begins.begin(), begins.end() - 1);
-  for (size_t n = 0; n < results_.size(); ++n) {
-    const ChunkWords& chunk = results_[n];
-    for (uint32_t j = 0; j < chunk.lists.size(); ++j)
-      holders[filled[ids[chunk.reader][chunk.lists[j].first]]++] = {static_cast<uint32_t>(n), j};
-  }
-  std::vector<uint32_t> bases(results_.size() + 1, 0);
+  joined->local.assign(readers_.size(),
+                       std::vector<uint32_t>(words.Size(), JoinedPostings::kAbsent));
+  for (size_t r = 0; r < readers_.size(); ++r)
+    for (uint32_t k = 0; k < ids[r].size(); ++k) joined->local[r][ids[r][k]] = k;
+  joined->bases.assign(results_.size() + 1, 0);
   for (size_t n = 0; n < results_.size(); ++n)
-    bases[n + 1] = bases[n] + static_cast<uint32_t>(results_[n].cheats.size());
-  std::vector<std::string> postings(words.Size());
-  // Each word is joined on its own, so the words are shared out among threads.
-  std::atomic<size_t> next{0};
-  OnThreads(Threads(), [&](unsigned) {
-    for (size_t id; (id = next++) < postings.size();) {
-      std::string& bytes = postings[id];
-      size_t total = 0;
-      for (size_t h = begins[id]; h < begins[id + 1]; ++h)
-        total += results_[holders[h].first].lists[holders[h].second].second.Size() + 5;
-      bytes.reserve(total);
-      uint32_t last = 0;
-      for (size_t h = begins[id]; h < begins[id + 1]; ++h) {
-        const auto [n, k] = holders[h];
-        const PostingList& list = results_[n].lists[k].second;
-        if (list.Empty()) continue;
-        PutVarint(bytes, uint64_t{bases[n] + list.first - last} << 1 | (list.firstSingle ? 1 : 0));
-        list.Pieces([&bytes](const char* data, size_t size) { bytes.append(data, size); });
-        last = bases[n] + list.last;
-      }
-    }
-  });
+    joined->bases[n + 1] = joined->bases[n] + static_cast<uint32_t>(results_[n].cheats.size());
+  joined->chunks = std::move(results_);
   results_.clear();
   readers_.clear();
-  std::vector<uint32_t> order(words.Size());
+  // The words' lengths, shared out among threads as each reads all chunks.
+  std::vector<uint32_t> lengths(words.Size());
+  std::atomic<size_t> next{0};
+  OnThreads(Threads(), [&](unsigned) {
+    for (size_t id; (id = next++) < lengths.size();) {
+      size_t length = 0;
+      joined->Visit(static_cast<uint32_t>(id), [&length](const char*, size_t n) { length += n; });
+      lengths[id] = static_cast<uint32_t>(length);
+    }
+  });
+  std::vector<uint32_t>& order = joined->order;
+  order.resize(words.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
   std::sort(order.begin(), order.end(),
             [&words](uint32_t a, uint32_t b) { return words.Name(a) < words.Name(b); });
-  out.words.reserve(order.size());
-  for (uint32_t k : order) out.words.emplace_back(std::move(words.Name(k)), std::move(postings[k]));
-  return out;
+  out.words.resize(order.size());
+  uint64_t offset = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    ti::IndexedWord& w = out.words[k];
+    w.word = words.Name(order[k]);
+    w.offset = offset;
+    w.length = lengths[order[k]];
+    offset += w.length;
+  }
+  out.postings = [joined](size_t k, char* at) {
+    joined->Visit(joined->order[k], [&at](const char* data, size_t n) {
+      std::memcpy(at, data, n);
+      at += n;
+    });
+  };
 }
-
 }  // namespace
 
 std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "database/on_threads.h"
 #include "platform/crc32_table.h"
 
 namespace zub::database::text_index {
@@ -76,6 +77,21 @@ std::optional<uint64_t> ReadVarint(std::string_view bytes, size_t& at) {
 
 namespace {
 
+uint64_t PostingsEnd(const IndexContents& contents) {
+  return contents.words.empty() ? 0 : contents.words.back().offset + contents.words.back().length;
+}
+
+// How many bytes EncodeIndexFront gives, known before the words' CRCs are.
+uint64_t FrontSize(const IndexContents& contents) {
+  uint64_t meta = 0;
+  for (const IndexedModule& m : contents.modules)
+    meta += 3 + std::min<size_t>(m.name.size(), 255) + std::min<size_t>(m.check.size(), 255);
+  const size_t words = contents.words.size(), cheats = contents.cheats.size();
+  meta += (words + kWordsPerBlock - 1) / kWordsPerBlock * (4 + kWordBytes);
+  meta += (cheats + kCheatsPerBlock - 1) / kCheatsPerBlock * 4;
+  return kHeaderSize + meta + cheats * kCheatRecordSize + words * kWordRecordSize;
+}
+
 // Everything before the postings: the header, the meta part, the cheat table
 // and the word table.
 std::string EncodeIndexFront(const IndexContents& contents) {
@@ -94,26 +110,11 @@ std::string EncodeIndexFront(const IndexContents& contents) {
   }
   std::string wordTable;
   wordTable.reserve(words.size() * kWordRecordSize);
-  // The words' CRCs, shared out among a few threads (most bytes are postings).
-  std::vector<uint32_t> crcs(words.size());
-  std::atomic<size_t> next{0};
-  auto check = [&] {
-    for (size_t k; (k = next++) < words.size();) crcs[k] = platform::Crc32(words[k].second);
-  };
-  {
-    std::vector<std::thread> pool;
-    for (unsigned k = 1; k < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++k)
-      pool.emplace_back(check);
-    check();
-    for (std::thread& t : pool) t.join();
-  }
-  uint64_t postingsSize = 0;
-  for (size_t k = 0; k < words.size(); ++k) {
-    wordTable += PaddedWord(words[k].first);
-    Put(wordTable, postingsSize, 8);
-    Put(wordTable, words[k].second.size(), 4);
-    Put(wordTable, crcs[k], 4);
-    postingsSize += words[k].second.size();
+  for (const IndexedWord& w : words) {
+    wordTable += PaddedWord(w.word);
+    Put(wordTable, w.offset, 8);
+    Put(wordTable, w.length, 4);
+    Put(wordTable, w.crc, 4);
   }
   std::string meta;
   for (const IndexedModule& m : contents.modules) {
@@ -129,7 +130,7 @@ std::string EncodeIndexFront(const IndexContents& contents) {
         platform::Crc32(std::string_view(wordTable).substr(b * kWordsPerBlock * kWordRecordSize,
                                                            n * kWordRecordSize)),
         4);
-    meta += PaddedWord(words[b * kWordsPerBlock].first);
+    meta += PaddedWord(words[b * kWordsPerBlock].word);
   }
   for (size_t b = 0; b * kCheatsPerBlock < cheats.size(); ++b) {
     const size_t n = std::min(kCheatsPerBlock, cheats.size() - b * kCheatsPerBlock);
@@ -141,7 +142,7 @@ std::string EncodeIndexFront(const IndexContents& contents) {
   const uint64_t cheatOffset = kHeaderSize + meta.size();
   const uint64_t wordOffset = cheatOffset + cheatTable.size();
   const uint64_t postingsOffset = wordOffset + wordTable.size();
-  const uint64_t size = postingsOffset + postingsSize;
+  const uint64_t size = postingsOffset + PostingsEnd(contents);
   std::string out(kMagic);
   Put(out, kVersion, 4);
   Put(out, contents.modules.size(), 4);
@@ -164,21 +165,52 @@ std::string EncodeIndexFront(const IndexContents& contents) {
 
 }  // namespace
 
-std::string EncodeIndex(const IndexContents& contents) {
-  std::string out = EncodeIndexFront(contents);
-  size_t size = out.size();
-  for (const auto& word : contents.words) size += word.second.size();
-  out.reserve(size);
-  for (const auto& word : contents.words) out += word.second;
-  return out;
+std::string EncodeIndex(IndexContents& contents) {
+  std::string postings(PostingsEnd(contents), '\0');
+  for (size_t k = 0; k < contents.words.size(); ++k) {
+    IndexedWord& w = contents.words[k];
+    contents.postings(k, postings.data() + w.offset);
+    w.crc = platform::Crc32(std::string_view(postings).substr(w.offset, w.length));
+  }
+  return EncodeIndexFront(contents) + postings;
 }
 
-bool WriteIndex(platform::File& file, const IndexContents& contents) {
+bool WriteIndex(platform::File& file, IndexContents& contents) {
+  auto& words = contents.words;
+  const uint64_t start = FrontSize(contents);
+  // Runs of words of about kRunBytes, each put together in a buffer of its
+  // thread's that stays in the processor's cache, and written where it goes.
+  constexpr size_t kRunBytes = size_t{1} << 18;
+  std::vector<size_t> runs{0};
+  for (size_t k = 0, bytes = 0; k < words.size(); ++k) {
+    if (bytes >= kRunBytes) {
+      runs.push_back(k);
+      bytes = 0;
+    }
+    bytes += words[k].length;
+  }
+  runs.push_back(words.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> written{true};
+  OnThreads(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), [&](unsigned) {
+    std::vector<char> buffer;
+    for (size_t r; written && (r = next++) + 1 < runs.size();) {
+      const size_t from = runs[r], to = runs[r + 1];
+      if (from == to) continue;
+      const uint64_t first = words[from].offset;
+      buffer.resize(words[to - 1].offset + words[to - 1].length - first);
+      for (size_t k = from; k < to; ++k) {
+        char* at = buffer.data() + (words[k].offset - first);
+        contents.postings(k, at);
+        words[k].crc = platform::Crc32(std::string_view(at, words[k].length));
+      }
+      if (!file.PositionedWrite(static_cast<int64_t>(start + first), buffer.data(), buffer.size()))
+        written = false;
+    }
+  });
+  if (!written) return false;
   const std::string front = EncodeIndexFront(contents);
-  std::vector<std::string_view> pieces{front};
-  pieces.reserve(contents.words.size() + 1);
-  for (const auto& [word, postings] : contents.words) pieces.emplace_back(postings);
-  return file.WritePieces(pieces);
+  return front.size() == start && file.PositionedWrite(0, front.data(), front.size());
 }
 
 std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,

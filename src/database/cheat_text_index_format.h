@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,19 +64,32 @@ struct IndexedCheat {
   int32_t listPosition = 0;  // the game's cheat list position
 };
 
-// What a finished build hands to the writer: the words sorted, each with its
-// encoded postings.
+// A word and where its encoded postings lie among all words' postings.
+struct IndexedWord {
+  std::string word;
+  uint64_t offset = 0;
+  uint32_t length = 0;
+  uint32_t crc = 0;  // CRC-32 of its postings, filled in as they are written
+};
+
+// What a finished build hands to the writer: the words sorted, with their
+// postings one after another in the words' order, put together on demand.
 struct IndexContents {
   std::vector<IndexedModule> modules;
   std::vector<IndexedCheat> cheats;
-  std::vector<std::pair<std::string, std::string>> words;  // word, postings
+  std::vector<IndexedWord> words;
+  // Writes the postings of words[k], words[k].length bytes, at `out`. Called
+  // from several threads at once, each time for another word.
+  std::function<void(size_t k, char* out)> postings;
 };
 
-// The whole file.
-std::string EncodeIndex(const IndexContents& contents);
-// The same bytes written to `file` as they are made, the postings as they are;
-// false when a write failed (the caller closes the file to know it is written).
-bool WriteIndex(platform::File& file, const IndexContents& contents);
+// The whole file; the words' CRCs are filled in.
+std::string EncodeIndex(IndexContents& contents);
+// The same bytes written to `file`, which the stream itself writes nothing to:
+// the postings put together and written on several threads, then what comes
+// before them. False when a write failed (the caller closes the file to know
+// it is written).
+bool WriteIndex(platform::File& file, IndexContents& contents);
 
 inline void AppendVarint(std::string& out, uint64_t value) {
   while (value >= 0x80) {

@@ -24,18 +24,6 @@ size_t ReadFully(int fd, int64_t offset, uint8_t* buffer, size_t n) {
   return done;
 }
 
-bool WriteFully(int fd, int64_t offset, const uint8_t* buffer, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
-    const ssize_t put = pwrite(fd, buffer + done, n - done, at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath,
@@ -126,7 +114,7 @@ bool BufferedFile::WriteBack(Block& b) {
   int64_t start = b.number * kSize;
   auto length = static_cast<size_t>(std::min<int64_t>(kSize, size_ - start));
   errno = 0;
-  bool ok = WriteFully(file_.Descriptor(), start, b.data.get(), length);
+  bool ok = file_.PositionedWrite(start, b.data.get(), length);
   if (ok) {
     refused_.erase(b.number);
     return true;
@@ -216,7 +204,7 @@ bool BufferedFile::WriteThrough(int64_t offset, const void* buffer, size_t n) {
     std::memcpy(b.data.get() + within, in + done, piece);
   });
   errno = 0;
-  if (!WriteFully(file_.Descriptor(), offset, in, n)) {
+  if (!file_.PositionedWrite(offset, in, n)) {
     if (!writeFailed_) writeError_ = std::strerror(errno != 0 ? errno : ENOSPC);
     writeFailed_ = true;
   }

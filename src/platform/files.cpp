@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -375,47 +374,6 @@ bool File::Write(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), handle_.get()) == bytes.size();
 }
 
-bool File::WritePieces(std::span<const std::string_view> pieces) {
-  if (!handle_) return false;
-  Switch(LastOp::Write);
-  FILE* f = handle_.get();
-  off_t at = std::fflush(f) == 0 ? ftello(f) : -1;
-  if (at < 0) return false;
-  const int fd = fileno(f);
-  constexpr size_t kBatch = 1024;  // IOV_MAX on Linux
-  iovec batch[kBatch];
-  size_t next = 0, skip = 0;  // the first piece not written, and how much of it was
-  while (next < pieces.size()) {
-    size_t n = 0;
-    for (size_t k = next; k < pieces.size() && n < kBatch; ++k) {
-      const size_t from = k == next ? skip : 0;
-      if (pieces[k].size() > from)
-        batch[n++] = {const_cast<char*>(pieces[k].data() + from), pieces[k].size() - from};
-    }
-    if (n == 0) break;
-    const ssize_t put = pwritev(fd, batch, static_cast<int>(n), at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      // Remembered like a refused buffered write, so Flush and Close say so too.
-      static_cast<void>(fseeko(f, at, SEEK_SET));
-      failed_ = true;
-      return false;
-    }
-    at += put;
-    for (auto left = static_cast<size_t>(put); next < pieces.size();) {
-      const size_t rest = pieces[next].size() - skip;
-      if (left < rest) {
-        skip += left;
-        break;
-      }
-      left -= rest;
-      ++next;
-      skip = 0;
-    }
-  }
-  return fseeko(f, at, SEEK_SET) == 0;
-}
-
 bool File::WriteLine(std::string_view line) { return Write(line) && Write("\r\n"); }
 
 size_t File::ReadAt(int64_t offset, void* buffer, size_t n) {
@@ -433,6 +391,20 @@ bool File::WriteAt(int64_t offset, const void* buffer, size_t n) {
   if (!handle_ || offset < 0 || !Seek(offset)) return false;
   Switch(LastOp::Write);
   return std::fwrite(buffer, 1, n, handle_.get()) == n;
+}
+
+bool File::PositionedWrite(int64_t offset, const void* buffer, size_t n) const {
+  if (!handle_ || offset < 0) return false;
+  const int fd = fileno(handle_.get());
+  const auto* bytes = static_cast<const char*>(buffer);
+  for (size_t done = 0; done < n;) {
+    const ssize_t put =
+        pwrite(fd, bytes + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
 }
 
 bool File::Seek(int64_t offset) {
@@ -454,7 +426,7 @@ int64_t File::Size() {
 // A write refused earlier (a full disk, the file-size limit) may have been
 // buffered and seemed to succeed; the stream's error mark still tells.
 bool File::Flush() {
-  return handle_ && std::fflush(handle_.get()) == 0 && std::ferror(handle_.get()) == 0 && !failed_;
+  return handle_ && std::fflush(handle_.get()) == 0 && std::ferror(handle_.get()) == 0;
 }
 
 bool File::Close() {

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,14 +107,13 @@ class File {
 
   [[nodiscard]] bool Write(std::string_view bytes);
   [[nodiscard]] bool WriteLine(std::string_view line);
-  // Writes the pieces one after another where the next Write would, with a few
-  // gathering system calls instead of one per stream buffer: for many pieces of
-  // a few kilobytes, which the stream would pass on in page-sized writes.
-  [[nodiscard]] bool WritePieces(std::span<const std::string_view> pieces);
 
   // Reads up to n bytes at offset; returns how many were read.
   [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
   [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  // Writes n bytes at offset without the stream: several threads may write
+  // parts of a file at once, on a file the stream itself writes nothing to.
+  [[nodiscard]] bool PositionedWrite(int64_t offset, const void* buffer, size_t n) const;
   [[nodiscard]] size_t Read(void* buffer, size_t n);
 
   [[nodiscard]] bool Seek(int64_t offset);
@@ -142,7 +140,6 @@ class File {
   std::unique_ptr<FILE, Closer> handle_;
   std::filesystem::path hostPath_;
   enum class LastOp { None, Read, Write } lastOp_ = LastOp::None;
-  bool failed_ = false;  // a gathered write was refused
   void Switch(LastOp op);
 };
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 
 #include "shell/restricted_child.h"
 #include "support/test_support.h"
@@ -100,27 +102,31 @@ TEST(Files, TextLinesAndBytes) {
       File::Open(drives, dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
 }
 
-// Gathered pieces land between the stream's own writes, more pieces than one
-// system call takes included; a refused gathered write fails the close too.
-TEST(Files, PiecesAreWrittenInOrderBetweenStreamWrites) {
+// Parts written from several threads at once land where they go; a refused
+// write says so.
+TEST(Files, PositionedWritesFromSeveralThreads) {
   const DriveMap drives;
   test::TempDir dir;
-  std::vector<std::string> texts;
-  for (int k = 0; k < 2500; ++k)
-    texts.push_back(std::string(static_cast<size_t>(k % 7), 'a' + k % 26));
-  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
-  std::string expected = "head";
-  for (const std::string& t : texts) expected += t;
-  expected += "tail";
+  constexpr size_t kParts = 16, kPart = 100000;
+  std::string expected;
+  for (size_t k = 0; k < kParts; ++k) expected += std::string(kPart, static_cast<char>('a' + k));
   auto f = File::Open(drives, dir.file("p.bin"), OpenMode::NewScratch);
   ASSERT_TRUE(f);
-  EXPECT_TRUE(f->Write("head") && f->WritePieces(pieces) && f->Write("tail") && f->Close());
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < kParts; ++k)
+    threads.emplace_back([&, k] {
+      const auto at = static_cast<int64_t>(k * kPart);
+      if (!f->PositionedWrite(at, expected.data() + at, kPart)) ++failed;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(f->Close());
   EXPECT_EQ(dir.read("p.bin"), expected);
 
   const int status = test::RunWithFileSizeLimit(1000, [&] {
     auto g = File::Open(drives, dir.file("q.bin"), OpenMode::NewScratch);
-    if (!g || g->WritePieces(pieces)) return 1;
-    return g->Close() ? 2 : 0;
+    return g && !g->PositionedWrite(500, expected.data(), 1000) ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
 }
