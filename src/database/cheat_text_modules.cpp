@@ -26,54 +26,78 @@ void SortMostlySorted(std::vector<int64_t>& values) {
 
 }  // namespace
 
-void MemberTable::Build(std::vector<uint8_t> bytes, size_t from, unsigned threads) {
-  bytes_ = std::move(bytes);
-  count_ = bytes_.size() / modules::kDirectoryEntrySize;
-  from_ = std::min(from, count_);
-  first_.assign(count_, 0);
+bool MemberTable::Load(const platform::File& file, int64_t start, size_t count, unsigned threads,
+                       std::vector<int64_t>& starts) {
+  count_ = count;
+  bytes_ = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(count, 1) *
+                                                     modules::kDirectoryEntrySize);
+  first_.assign(count, 0);
   threads = std::clamp(threads, 1u, 64u);
-  // Per entry: its hash, and the share it goes to (kMarked added for a marked
-  // name, kNone for none), so the shares' scans read a few bytes an entry.
-  constexpr uint8_t kMarked = 0x80, kNone = 0xFF;
-  std::vector<uint32_t> hashes(count_);
-  std::vector<uint8_t> shares(count_, kNone);
-  OnThreads(threads, [&](unsigned t) {
-    for (size_t k = count_ * t / threads; k < count_ * (t + 1) / threads; ++k) {
-      uint8_t* name = Entry(k) + 1;
-      const size_t length = std::min<size_t>(Entry(k)[0], modules::kMemberNameWidth);
-      for (size_t i = 0; i < length; ++i) name[i] = platform::FoldAZ(name[i]);
-      hashes[k] = Hash(Name(k));
-      if (k >= from_ && length > 0)
-        shares[k] = static_cast<uint8_t>(
-            hashes[k] % threads |
-            (name[0] == static_cast<uint8_t>(modules::kMarkedNamePrefix) ? kMarked : 0));
-    }
+  std::vector<Run> runs(threads);
+  OnThreads(threads, [&](unsigned r) {
+    ReadRun(file, start, count * r / threads, count * (r + 1) / threads, threads, runs[r]);
   });
+  size_t magic = count;
+  for (const Run& run : runs) {
+    if (!run.read) return false;
+    magic = std::min(magic, run.magic);
+  }
+  from_ = std::min(magic + 1, count);
   parts_.assign(threads, {});
-  OnThreads(threads, [&](unsigned t) {
-    // The names of this share, a marked one twice, in directory order.
-    auto visit = [&](auto&& key) {
-      for (size_t k = from_; k < count_; ++k) {
-        const uint8_t share = shares[k];
-        if (share == kNone) continue;
-        if (share & kMarked) {
-          const std::string_view bare = Name(k).substr(1);
-          const uint32_t hash = Hash(bare);
-          if (hash % threads == t) key(bare, hash, k << 1 | 1);
-        }
-        if (static_cast<unsigned>(share & ~kMarked & 0xFF) == t) key(Name(k), hashes[k], k << 1);
+  OnThreads(threads, [&](unsigned share) { FillShare(runs, share); });
+  for (const Run& run : runs) starts.insert(starts.end(), run.starts.begin(), run.starts.end());
+  return true;
+}
+
+// Reads the entries `from` to `to`, folds their names, and sorts their keys
+// into the shares by hash: a marked name twice, without its mark first.
+void MemberTable::ReadRun(const platform::File& file, int64_t start, size_t from, size_t to,
+                          unsigned shares, Run& run) {
+  constexpr size_t kEntry = modules::kDirectoryEntrySize;
+  const size_t bytes = (to - from) * kEntry;
+  run.read =
+      file.PositionedRead(start + static_cast<int64_t>(from * kEntry), Entry(from), bytes) == bytes;
+  if (!run.read) return;
+  run.magic = count_;
+  run.shares.resize(shares);
+  run.starts.reserve(to - from);
+  for (size_t k = from; k < to; ++k) {
+    // The magic is looked for in the names as stored, before they are folded.
+    if (run.magic == count_ && modules::IsModuleMagic(Name(k))) run.magic = k;
+    uint8_t* name = Entry(k) + 1;
+    const size_t length = Name(k).size();
+    for (size_t i = 0; i < length; ++i) name[i] = platform::FoldAZ(name[i]);
+    if (length > 0) {
+      if (name[0] == static_cast<uint8_t>(modules::kMarkedNamePrefix)) {
+        const uint32_t bare = Hash(Name(k).substr(1));
+        run.shares[bare % shares].push_back({static_cast<uint32_t>(k << 1 | 1), bare});
       }
-    };
-    size_t keys = 0;
-    visit([&keys](std::string_view, uint32_t, size_t) { ++keys; });
-    std::vector<uint64_t>& slots = parts_[t];
-    size_t size = 64;
-    while (size < keys * 2 + 2) size *= 2;
-    slots.assign(size, 0);
-    visit([&](std::string_view key, uint32_t hash, size_t value) {
-      if (Insert(slots, key, hash, value) && (value & 1) == 0) first_[value >> 1] = 1;
-    });
-  });
+      const uint32_t hash = Hash(Name(k));
+      run.shares[hash % shares].push_back({static_cast<uint32_t>(k << 1), hash});
+    }
+    const int64_t position = Position(k);
+    const int64_t first = Name(k) == "index" ? position * state::kIndexRecordSize : position;
+    if (first > 0) run.starts.push_back(first);
+  }
+}
+
+// The keys of one share in directory order, from the entry after the magic
+// on: the first of a name is kept.
+void MemberTable::FillShare(const std::vector<Run>& runs, unsigned share) {
+  size_t keys = 0;
+  for (const Run& run : runs) keys += run.shares[share].size();
+  std::vector<uint64_t>& slots = parts_[share];
+  size_t size = 64;
+  while (size < keys * 2 + 2) size *= 2;
+  slots.assign(size, 0);
+  for (const Run& run : runs) {
+    for (const auto& [value, hash] : run.shares[share]) {
+      const size_t k = value >> 1;
+      if (k < from_) continue;
+      const std::string_view key = Name(k).substr(value & 1);
+      if (Insert(slots, key, hash, value) && (value & 1) == 0) first_[k] = 1;
+    }
+  }
 }
 
 constexpr size_t kEntriesPerThread = 32768;
@@ -96,33 +120,14 @@ std::unique_ptr<TextModule> LoadTextModule(const platform::DriveMap& drives,
   });
   if (!any) return t;
   // Every complete entry from the directory's start to the end of the file.
-  constexpr auto kEntry = static_cast<int64_t>(modules::kDirectoryEntrySize);
-  std::vector<uint8_t> bytes(static_cast<size_t>((t->size - t->directoryStart) / kEntry * kEntry));
-  bytes.resize(file->ReadAt(t->directoryStart, bytes.data(), bytes.size()) / kEntry * kEntry);
-  const size_t count = bytes.size() / kEntry;
-  size_t magic = count;
-  for (size_t k = 0; k < count && magic == count; ++k) {
-    const uint8_t* e = bytes.data() + k * kEntry;
-    const std::string_view name(reinterpret_cast<const char*>(e + 1),
-                                std::min<size_t>(e[0], modules::kMemberNameWidth));
-    if (modules::IsModuleMagic(name)) magic = k;
-  }
+  const auto count = static_cast<size_t>((t->size - t->directoryStart) /
+                                         static_cast<int64_t>(modules::kDirectoryEntrySize));
   threads = static_cast<unsigned>(std::clamp<size_t>(count / kEntriesPerThread, 1, threads));
-  t->members.Build(std::move(bytes), magic + 1, threads);
-  // Every member's first byte, taken from runs of entries on the same threads.
-  std::vector<std::vector<int64_t>> runs(threads);
-  OnThreads(threads, [&](unsigned r) {
-    for (size_t k = count * r / threads; k < count * (r + 1) / threads; ++k) {
-      const int32_t position = t->members.Position(k);
-      const int64_t start = t->members.Name(k) == "index"
-                                ? int64_t{position} * state::kIndexRecordSize
-                                : int64_t{position};
-      if (start > 0) runs[r].push_back(start);
-    }
-  });
-  t->starts.reserve(count);
-  for (const std::vector<int64_t>& run : runs)
-    t->starts.insert(t->starts.end(), run.begin(), run.end());
+  if (!t->members.Load(*file, t->directoryStart, count, threads, t->starts)) {
+    t->members = {};
+    t->starts.clear();
+    return t;
+  }
   SortMostlySorted(t->starts);
   return t;
 }

@@ -109,9 +109,12 @@ struct MemberPlace {
 // table, in directory order.
 class MemberTable {
  public:
-  // The directory's entries, 32 bytes each; names count from entry `from` on
-  // (the one after the module magic).
-  void Build(std::vector<uint8_t> bytes, size_t from, unsigned threads);
+  // Reads the `count` entries of the directory at `start` of `file`, 32 bytes
+  // each, on `threads` threads, and makes the table of their names; names
+  // count from the entry after the module magic on. Every member's first byte
+  // goes to `starts`, unsorted. False when the file is shorter than that.
+  bool Load(const platform::File& file, int64_t start, size_t count, unsigned threads,
+            std::vector<int64_t>& starts);
 
   // Cheats mostly name the members in directory order, so the entry after the
   // last found (`last`, the reader's own) is tried first.
@@ -170,10 +173,21 @@ class MemberTable {
       if (static_cast<uint32_t>(slot >> 32) == hash && KeyOf(slot) == key) return false;
     }
   }
-  uint8_t* Entry(size_t k) { return bytes_.data() + k * modules::kDirectoryEntrySize; }
-  const uint8_t* Entry(size_t k) const { return bytes_.data() + k * modules::kDirectoryEntrySize; }
+  uint8_t* Entry(size_t k) { return bytes_.get() + k * modules::kDirectoryEntrySize; }
+  const uint8_t* Entry(size_t k) const { return bytes_.get() + k * modules::kDirectoryEntrySize; }
 
-  std::vector<uint8_t> bytes_;  // the directory
+  // What one thread makes of its run of entries.
+  struct Run {
+    bool read = false;
+    size_t magic = 0;  // its first module magic, or the entry count
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> shares;  // (entry << 1 | marked, hash)
+    std::vector<int64_t> starts;
+  };
+  void ReadRun(const platform::File& file, int64_t start, size_t from, size_t to, unsigned shares,
+               Run& run);
+  void FillShare(const std::vector<Run>& runs, unsigned share);
+
+  std::unique_ptr<uint8_t[]> bytes_;  // the directory
   size_t count_ = 0, from_ = 0;
   std::vector<uint8_t> first_;                // per entry: whether it is the first of its name
   std::vector<std::vector<uint64_t>> parts_;  // hash << 32 | (entry << 1 | marked) + 1

@@ -11,19 +11,6 @@ namespace zub::platform {
 namespace {
 constexpr auto kSize = static_cast<int64_t>(BufferedFile::kBlockSize);
 
-// Reads at an offset without moving any file position: fewer bytes only at the end.
-size_t ReadFully(int fd, int64_t offset, uint8_t* buffer, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
-    const ssize_t got = pread(fd, buffer + done, n - done, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
-
 }  // namespace
 
 std::optional<BufferedFile> BufferedFile::Open(const DriveMap& drives, std::string_view dosPath,
@@ -98,7 +85,7 @@ BufferedFile::Block& BufferedFile::Fetch(int64_t number) {
     if (auto kept = refused_.find(number); kept != refused_.end()) {
       std::memcpy(victim->data.get(), kept->second.get(), kBlockSize);
     } else {
-      size_t got = ReadFully(file_.Descriptor(), number * kSize, victim->data.get(), kBlockSize);
+      size_t got = file_.PositionedRead(number * kSize, victim->data.get(), kBlockSize);
       std::memset(victim->data.get() + got, 0, kBlockSize - got);
     }
     victim->number = number;
@@ -192,7 +179,7 @@ size_t BufferedFile::ReadThrough(int64_t offset, void* buffer, size_t n) {
   // A changed block is newer than the file: read through the blocks then.
   if (dirty) return ReadAt(offset, buffer, n);
   auto* out = static_cast<uint8_t*>(buffer);
-  const size_t got = ReadFully(file_.Descriptor(), offset, out, n);
+  const size_t got = file_.PositionedRead(offset, out, n);
   std::memset(out + got, 0, n - got);  // a gap not yet written reads as zeros
   return n;
 }

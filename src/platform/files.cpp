@@ -393,6 +393,21 @@ bool File::WriteAt(int64_t offset, const void* buffer, size_t n) {
   return std::fwrite(buffer, 1, n, handle_.get()) == n;
 }
 
+size_t File::PositionedRead(int64_t offset, void* buffer, size_t n) const {
+  if (!handle_ || offset < 0) return 0;
+  const int fd = fileno(handle_.get());
+  auto* bytes = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got =
+        pread(fd, bytes + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
 bool File::PositionedWrite(int64_t offset, const void* buffer, size_t n) const {
   if (!handle_ || offset < 0) return false;
   const int fd = fileno(handle_.get());

@@ -111,6 +111,9 @@ class File {
   // Reads up to n bytes at offset; returns how many were read.
   [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
   [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  // Reads up to n bytes at offset without the stream, as PositionedWrite
+  // writes; returns how many were read.
+  [[nodiscard]] size_t PositionedRead(int64_t offset, void* buffer, size_t n) const;
   // Writes n bytes at offset without the stream: several threads may write
   // parts of a file at once, on a file the stream itself writes nothing to.
   [[nodiscard]] bool PositionedWrite(int64_t offset, const void* buffer, size_t n) const;
