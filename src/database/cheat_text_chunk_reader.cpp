@@ -42,26 +42,42 @@ void ChunkReader::AddWords(std::string_view text, uint32_t languages) {
   ++place_;  // a phrase does not run from one field or section into the next
 }
 
+namespace {
+
+// The languages of the section a "~x" line starts; 0 when it starts none.
+uint32_t SectionLanguages(char letter) {
+  switch (static_cast<char>(platform::FoldAZ(static_cast<uint8_t>(letter)))) {
+    case 'e': return ti::kEnglish;
+    case 'g': return ti::kGerman;
+    case 'm':
+    case 'b': return kBothLanguages;
+    default: return 0;
+  }
+}
+
+bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
+
+}  // namespace
+
 // Text lines; with sections, "~E" and "~G" lines start English or German
-// sections and "~M" and "~B" sections of both, as the viewer cuts them.
+// sections and "~M" and "~B" sections of both, as the viewer cuts them. Line
+// ends cut words as blanks do (no substitution of the translation table makes
+// them letters), so the text between section lines is cut in one piece.
 void ChunkReader::AddLines(std::string_view text, bool sections) {
   uint32_t languages = kBothLanguages;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    const std::string_view line = text.substr(at, end - at);
-    at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
-    if (sections && line.size() == 2 && line[0] == '~') {
-      const char letter = static_cast<char>(platform::FoldAZ(static_cast<uint8_t>(line[1])) - 32);
-      if (letter == 'E' || letter == 'G' || letter == 'M' || letter == 'B') {
-        ++place_;
-        languages = letter == 'E' ? ti::kEnglish : letter == 'G' ? ti::kGerman : kBothLanguages;
-        continue;
-      }
-    }
-    Cut(line, languages);
+  size_t from = 0;  // what is not cut yet
+  for (size_t at = sections ? text.find('~') : text.npos; at != text.npos;
+       at = text.find('~', at + 1)) {
+    const bool line = (at == 0 || IsLineEnd(text[at - 1])) && at + 1 < text.size() &&
+                      (at + 2 == text.size() || IsLineEnd(text[at + 2]));
+    const uint32_t section = line ? SectionLanguages(text[at + 1]) : 0;
+    if (section == 0) continue;
+    Cut(text.substr(from, at - from), languages);
+    ++place_;
+    languages = section;
+    from = at + 2;
   }
+  Cut(text.substr(from), languages);
   ++place_;
 }
 

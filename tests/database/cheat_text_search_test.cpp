@@ -68,9 +68,10 @@ void WriteIndexModule(Database& db) {
   w.WriteTo(db.data.file("x&y.zbm"));
 }
 
-void WriteUserModule(Database& db, const std::string& text) {
+// Echo's cheat, listed in the languages `listed` gives.
+void WriteUserModule(Database& db, const std::string& text, const std::string& listed = "E") {
   ModuleWriter w;
-  int32_t list = w.AddCheatList({{"user1.zbm", "combo", "", "Combo", "1", "0", "E", "", ""}});
+  int32_t list = w.AddCheatList({{"user1.zbm", "combo", "", "Combo", "1", "0", listed, "", ""}});
   w.AddText("combo", text);
   w.AddIndex("index", {MakeEntryRecord({.name = "Echo", .cheatListPosition = list, .cheats = 1})});
   w.WriteTo(db.data.file("user1.zbm"));
@@ -130,6 +131,28 @@ TEST_F(CheatTextSearch, ListsTheGamesWhoseCheatsHoldEveryWord) {
   for (const Case& k : cases) {
     EXPECT_EQ(Search(k.words, k.language), k.games) << k.words << " with Language " << k.language;
   }
+}
+
+// Section lines stand alone on a line, after any line end; a "~E" inside a line
+// is words, and a phrase runs across a line end but not across a section line.
+TEST_F(CheatTextSearch, SectionLinesSplitATextIntoLanguages) {
+  WriteUserModule(db, "~e\r\nalpha\n~G\rbeta ~E gamma\r\n~X\r\ndelta\n\n~B\r\nepsilon\rzeta~M",
+                  "B");
+  const std::vector<std::tuple<std::string, std::string, Names>> cases = {
+      {"alpha", "E", {"Echo"}},
+      {"alpha", "G", {}},
+      {"beta", "G", {"Echo"}},
+      {"beta", "E", {}},
+      {"gamma", "G", {"Echo"}},
+      {"delta", "G", {"Echo"}},
+      {"delta", "E", {}},
+      {"epsilon", "E", {"Echo"}},
+      {"\"alpha beta\"", "B", {}},
+      {"\"beta e gamma x delta\"", "G", {"Echo"}},
+      {"\"epsilon zeta m\"", "E", {"Echo"}},
+  };
+  for (const auto& [words, language, games] : cases)
+    EXPECT_EQ(Search(words, language), games) << words << " with Language " << language;
 }
 
 // A text is the member a lookup of the directory finds: the first of its name,
