@@ -164,65 +164,66 @@ void ChunkReader::AddCheat(const state::CheatRow& f, uint16_t module, int number
       type == modules::kScrollingCheat)
     AddText(f);
   LookUp();
-  FlushCheat(static_cast<uint32_t>(out_->cheats.size() - 1));
 }
 
 void ChunkReader::LookUp() {
   constexpr size_t kAhead = 4;
   const size_t n = pending_.size();
+  const auto cheat = static_cast<uint32_t>(out_->cheats.size() - 1);
   hashes_.resize(n);
   for (size_t k = 0; k < n; ++k) hashes_[k] = WordTable::Hash(pending_[k].padded);
   for (size_t k = 0; k < n; ++k) {
     if (k + kAhead < n) kept_.words.Prefetch(hashes_[k + kAhead]);
     const uint32_t id = kept_.words.Add(pending_[k].padded, hashes_[k]);
-    if (id == words_.size()) words_.emplace_back();
-    WordState& w = words_[id];
-    const auto at = static_cast<uint32_t>(places_.size());
-    places_.push_back({pending_[k].value, kNoChain});
-    if (w.first == kNoChain) {
-      w.first = at;
-      touched_.push_back(id);
-    } else {
-      places_[w.last].next = at;
-    }
-    w.last = at;
+    if (id >= counts_.size()) counts_.resize(id + 1, 0);
+    if (counts_[id]++ == 0) chunkWords_.push_back(id);
+    tokens_.push_back({id, cheat, pending_[k].value});
   }
   pending_.clear();
+  place_ = 0;
 }
 
-void ChunkReader::FlushCheat(uint32_t cheat) {
-  for (const uint32_t word : touched_) {
-    WordState& w = words_[word];
-    PostingList& list = w.list;
-    size_t count = 1;  // mostly a word comes once in a cheat
-    if (w.first != w.last)
-      for (uint32_t k = places_[w.first].next; k != kNoChain; k = places_[k].next) ++count;
-    const bool any = !list.Empty();
-    if (!any) chunkWords_.push_back(word);
-    char* at = list.Room(pool_, 10 * (count + 2));
-    // A single place is told by the step's low bit instead of a count.
-    const uint64_t single = count == 1 ? 1 : 0;
-    if (any) {
-      at = PutVarintAt(at, uint64_t{cheat - list.last} << 1 | single);
-    } else {
-      list.first = cheat;
-      list.firstSingle = single != 0;
+void ChunkReader::EncodeChunk(ChunkWords& out) {
+  // A counting sort by word keeps each word's tokens in the order read.
+  uint32_t at = 0;
+  for (const uint32_t word : chunkWords_) at += std::exchange(counts_[word], at);
+  sorted_.resize(tokens_.size());
+  for (const Token& t : tokens_) sorted_[counts_[t.word]++] = t;
+  // Each cheat of a word: the step from the last one, << 1 | 1 when it holds
+  // the word once (the first cheat's step is left to the merge), unless once
+  // the count, then each place's step << 2 | its languages.
+  encoded_.resize(tokens_.size() * 16 + 16);
+  char* const begin = encoded_.data();
+  char* put = begin;
+  out.slices.assign(kept_.words.Size(), {});
+  const Token* t = sorted_.data();
+  for (const uint32_t word : chunkWords_) {
+    const Token* const end = sorted_.data() + counts_[word];
+    counts_[word] = 0;
+    ChunkWords::Slice& slice = out.slices[word];
+    slice.offset = static_cast<uint32_t>(put - begin);
+    slice.first = t->cheat;
+    for (bool firstCheat = true; t != end; firstCheat = false) {
+      const Token* next = t;
+      while (next != end && next->cheat == t->cheat) ++next;
+      const uint64_t single = next - t == 1 ? 1 : 0;
+      if (firstCheat) slice.firstSingle = single != 0;
+      else put = PutVarintAt(put, uint64_t{t->cheat - slice.last} << 1 | single);
+      if (!single) put = PutVarintAt(put, static_cast<uint64_t>(next - t));
+      slice.last = t->cheat;
+      uint32_t previous = 0;
+      for (; t != next; ++t) {
+        const uint32_t place = t->value >> 2;
+        put = PutVarintAt(put, (uint64_t{place - previous} << 2) | (t->value & 3));
+        previous = place;
+      }
     }
-    list.last = cheat;
-    if (!single) at = PutVarintAt(at, count);
-    uint32_t previous = 0;
-    for (uint32_t k = w.first; k != kNoChain; k = places_[k].next) {
-      const uint32_t value = places_[k].value;
-      const uint32_t place = value >> 2;
-      at = PutVarintAt(at, (uint64_t{place - previous} << 2) | (value & 3));
-      previous = place;
-    }
-    list.EndAt(at);
-    w.first = kNoChain;
+    slice.size = static_cast<uint32_t>(put - begin) - slice.offset;
   }
-  touched_.clear();
-  places_.clear();
-  place_ = 0;
+  out.bytes = std::make_unique_for_overwrite<char[]>(std::max<size_t>(put - begin, 1));
+  std::memcpy(out.bytes.get(), begin, static_cast<size_t>(put - begin));
+  tokens_.clear();
+  chunkWords_.clear();
 }
 
 void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
@@ -250,32 +251,8 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
     if (++listsRead % 64 == 0) s_.listsDone += 64;
   }
   s_.listsDone += listsRead % 64;
-  GatherChunk(out);
+  EncodeChunk(out);
   out_ = nullptr;
-}
-
-void ChunkReader::GatherChunk(ChunkWords& out) {
-  size_t size = 0;
-  for (const uint32_t word : chunkWords_) size += words_[word].list.Size();
-  out.bytes = std::make_unique_for_overwrite<char[]>(std::max<size_t>(size, 1));
-  out.slices.assign(kept_.words.Size(), {});
-  char* at = out.bytes.get();
-  for (const uint32_t word : chunkWords_) {
-    PostingList& list = words_[word].list;
-    ChunkWords::Slice& slice = out.slices[word];
-    slice.offset = static_cast<uint32_t>(at - out.bytes.get());
-    slice.size = static_cast<uint32_t>(list.Size());
-    slice.first = list.first;
-    slice.last = list.last;
-    slice.firstSingle = list.firstSingle;
-    list.Pieces([&at](const char* data, size_t n) {
-      std::memcpy(at, data, n);
-      at += n;
-    });
-    list = {};
-  }
-  chunkWords_.clear();
-  pool_.Reset();
 }
 
 }  // namespace zub::database::text_index_build

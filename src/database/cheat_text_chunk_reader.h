@@ -112,91 +112,6 @@ struct Chunk {
   const std::pair<int32_t, int>* end = nullptr;
 };
 
-// Bytes in pieces taken from a pool of large blocks: a word's bytes grow by
-// pieces of twice the size of the last, never copied while the chunk is read.
-// Once the chunk's bytes are gathered the pool starts over in the same blocks,
-// which so stay in the processor's cache from chunk to chunk.
-struct Piece {
-  Piece* next;
-  uint32_t size, capacity;
-  char* data() { return reinterpret_cast<char*>(this + 1); }
-  const char* data() const { return reinterpret_cast<const char*>(this + 1); }
-};
-
-class PiecePool {
- public:
-  Piece* New(size_t capacity) {
-    const size_t bytes = (sizeof(Piece) + capacity + alignof(Piece) - 1) & ~(alignof(Piece) - 1);
-    if (left_ < bytes) NextBlock(bytes);
-    auto* piece = new (free_) Piece{nullptr, 0, static_cast<uint32_t>(capacity)};
-    free_ += bytes;
-    left_ -= bytes;
-    return piece;
-  }
-  // Every piece given out so far is given up.
-  void Reset() {
-    next_ = 0;
-    left_ = 0;
-  }
-
- private:
-  struct Block {
-    std::unique_ptr<char[]> data;
-    size_t size;
-  };
-  void NextBlock(size_t bytes) {
-    while (next_ < blocks_.size() && blocks_[next_].size < bytes) ++next_;
-    if (next_ == blocks_.size()) {
-      const size_t size = std::max(kBlockBytes, bytes);
-      blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
-    }
-    free_ = blocks_[next_].data.get();
-    left_ = blocks_[next_].size;
-    ++next_;
-  }
-
-  static constexpr size_t kBlockBytes = size_t{1} << 19;
-  std::vector<Block> blocks_;
-  size_t next_ = 0;  // the block after the one in use
-  char* free_ = nullptr;
-  size_t left_ = 0;
-};
-
-// A word's postings in a chunk, without the first cheat's step, which the
-// merge writes once it knows the chunk's first cheat number and the word's last
-// cheat before it.
-struct PostingList {
-  Piece* head = nullptr;
-  Piece* tail = nullptr;
-  uint32_t used = 0, capacity = 0;  // of the last piece
-  uint32_t before = 0;              // bytes in the pieces before it
-  uint32_t first = 0, last = 0;
-  bool firstSingle = false;  // the first cheat holds the word once
-  // Room for n bytes after the last written.
-  char* Room(PiecePool& pool, size_t n) {
-    if (capacity - used < n) {
-      if (tail) {
-        tail->size = used;
-        before += used;
-      }
-      Piece* piece = pool.New(std::max<size_t>(tail ? 2 * size_t{capacity} : 32, n));
-      (tail ? tail->next : head) = piece;
-      tail = piece;
-      used = 0;
-      capacity = piece->capacity;
-    }
-    return tail->data() + used;
-  }
-  void EndAt(const char* end) { used = static_cast<uint32_t>(end - tail->data()); }
-  bool Empty() const { return head == nullptr; }
-  // The bytes of every piece, the last one's as far as written.
-  template <typename Visit>
-  void Pieces(Visit&& visit) const {
-    for (const Piece* p = head; p; p = p->next) visit(p->data(), p == tail ? used : p->size);
-  }
-  size_t Size() const { return size_t{before} + used; }
-};
-
 // What a reader keeps for the merge: the words it met, which the chunks it read
 // number their postings by.
 struct ReaderWords {
@@ -303,12 +218,12 @@ class ChunkReader {
       p.value = (place_++ << 2) | languages;
     });
   }
-  // Looks the cut words up, and chains the places of the cheat being read by
-  // word, in the order they come.
+  // Looks the cut words up and adds them to the chunk's words, as words of the
+  // chunk's last cheat.
   void LookUp();
-  void FlushCheat(uint32_t cheat);
-  // Gathers the postings of the chunk's words into `out`, one word after another.
-  void GatherChunk(ChunkWords& out);
+  // Sorts the chunk's words by word and writes each word's postings into
+  // `out`, one word after another.
+  void EncodeChunk(ChunkWords& out);
   static bool IsWordField(size_t k) { return k == 2 || k == 3 || k == 7 || k == 8; }
   void Translate(std::string& text) const {
     for (char& ch : text) ch = s_.translated[static_cast<uint8_t>(ch)];
@@ -317,7 +232,6 @@ class ChunkReader {
   Shared& s_;
   ReaderWords& kept_;
   unsigned number_ = 0;
-  PiecePool pool_;
   ChunkWords* out_ = nullptr;
   std::unordered_map<const TextModule*, std::unique_ptr<OpenModule>> open_;
   std::unordered_map<std::string, TextModule*> textModules_;  // this reader's lookups
@@ -335,21 +249,15 @@ class ChunkReader {
   };
   std::vector<Pending> pending_;
   std::vector<uint64_t> hashes_;  // of pending_
-  struct Place {
+  // A word of the chunk: its number, its cheat in the chunk, and its place.
+  struct Token {
+    uint32_t word, cheat;
     uint32_t value;  // place << 2 | languages
-    uint32_t next;   // the word's next place in the cheat
   };
-  static constexpr uint32_t kNoChain = UINT32_MAX;
-  // Per word met: its postings in the chunk being read and its places in the
-  // cheat being read, in one record, as every place touches both.
-  struct WordState {
-    PostingList list;
-    uint32_t first = kNoChain, last = 0;  // in places_
-  };
-  std::vector<Place> places_;         // of the cheat being read
-  std::vector<uint32_t> touched_;     // its words, each once
-  std::vector<uint32_t> chunkWords_;  // the words of the chunk being read, each once
-  std::vector<WordState> words_;      // by word number
+  std::vector<Token> tokens_, sorted_;  // in the order read; by word
+  std::vector<uint32_t> counts_;        // by word number: its tokens in the chunk
+  std::vector<uint32_t> chunkWords_;    // the words of the chunk, each once, as first met
+  std::vector<char> encoded_;           // the chunk's postings as they are written
   uint32_t place_ = 0;
   std::string spare_;  // a text that does not fit in a window
 };

@@ -36,12 +36,9 @@ class WindowReader {
       if (!Fill(at)) return true;
       const char* from = buffer_.data() + (at - start_);
       const char* to = buffer_.data() + buffer_.size();
-      const auto* cr =
-          static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(to - from)));
-      const char* limit = cr ? cr : to;
-      const auto* lf =
-          static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(limit - from)));
-      const char* end = lf ? lf : limit;
+      // Lines of cheat lists are short: a plain scan beats two searches.
+      const char* end = from;
+      while (end != to && *end != '\r' && *end != '\n') ++end;
       line.append(from, end);
       at += end - from;
       if (end == to) continue;
