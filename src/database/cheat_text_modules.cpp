@@ -45,6 +45,9 @@ bool MemberTable::Load(const platform::File& file, int64_t start, size_t count, 
   from_ = std::min(magic + 1, count);
   parts_.assign(threads, {});
   OnThreads(threads, [&](unsigned share) { FillShare(runs, share); });
+  size_t total = 0;
+  for (const Run& run : runs) total += run.starts.size();
+  starts.reserve(total);
   for (const Run& run : runs) starts.insert(starts.end(), run.starts.begin(), run.starts.end());
   return true;
 }
@@ -60,6 +63,7 @@ void MemberTable::ReadRun(const platform::File& file, int64_t start, size_t from
   if (!run.read) return;
   run.magic = count_;
   run.shares.resize(shares);
+  for (auto& share : run.shares) share.reserve((to - from) / shares * 9 / 8 + 16);
   run.starts.reserve(to - from);
   for (size_t k = from; k < to; ++k) {
     // The magic is looked for in the names as stored, before they are folded.

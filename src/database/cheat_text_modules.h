@@ -122,7 +122,7 @@ class MemberTable {
       const uint32_t hash = Hash(name);
       const std::vector<uint64_t>& slots = parts_[hash % parts_.size()];
       const size_t mask = slots.size() - 1;
-      for (size_t at = (hash ^ hash >> 15) & mask;; at = (at + 1) & mask) {
+      for (size_t at = Slot(hash, slots);; at = (at + 1) & mask) {
         const uint64_t slot = slots[at];
         if (slot == 0) return std::nullopt;
         if (static_cast<uint32_t>(slot >> 32) == hash && KeyOf(slot) == name) {
@@ -157,11 +157,14 @@ class MemberTable {
     const auto value = static_cast<uint32_t>(slot) - 1;
     return Name(value >> 1).substr(value & 1);
   }
+  static size_t Slot(uint32_t hash, const std::vector<uint64_t>& slots) {
+    return (hash ^ hash >> 15) & (slots.size() - 1);
+  }
   // Adds the key unless it is there already; true when added.
   bool Insert(std::vector<uint64_t>& slots, std::string_view key, uint32_t hash,
               size_t value) const {
     const size_t mask = slots.size() - 1;
-    for (size_t at = (hash ^ hash >> 15) & mask;; at = (at + 1) & mask) {
+    for (size_t at = Slot(hash, slots);; at = (at + 1) & mask) {
       const uint64_t slot = slots[at];
       if (slot == 0) {
         slots[at] = uint64_t{hash} << 32 | (value + 1);
