@@ -75,13 +75,15 @@ class WordTable {
   // Asks for the slot a lookup with `hash` reads first.
   void Prefetch(uint64_t hash) const { platform::Prefetch(&slots_[hash & (slots_.size() - 1)]); }
   uint32_t Size() const { return static_cast<uint32_t>(words_.size()); }
+  // The word with zero bytes after it up to kMaxWordBytes.
+  const char* Padded(uint32_t id) const { return words_[id].bytes; }
   std::string_view Name(uint32_t id) const {
     const char* bytes = words_[id].bytes;
     return {bytes, strnlen(bytes, modules::kMaxWordBytes)};
   }
 
  private:
-  struct Padded {
+  struct StoredWord {
     char bytes[modules::kMaxWordBytes];
   };
   static bool SameWord(const char* a, const char* b) {
@@ -100,8 +102,8 @@ class WordTable {
     }
   }
 
-  std::vector<Padded> words_;    // by number
-  std::vector<uint64_t> slots_;  // hash's upper half << 32 | number + 1; 0 for a free slot
+  std::vector<StoredWord> words_;  // by number
+  std::vector<uint64_t> slots_;    // hash's upper half << 32 | number + 1; 0 for a free slot
 };
 
 // A run of cheat lists of one module, read as one piece of work.

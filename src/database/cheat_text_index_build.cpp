@@ -32,52 +32,6 @@ namespace rec = state::record;
 constexpr int kBarWidth = 30;
 constexpr int64_t kRecordsPerRead = 512;
 
-// Names numbered in the order they were first added, found through an open
-// addressing table: the words of all chunks, each chunk's words looked up once.
-class NameTable {
- public:
-  static constexpr uint32_t kNone = UINT32_MAX;
-
-  // The number of `name`, added when it is new.
-  uint32_t Add(std::string_view name) {
-    if (const uint32_t found = Find(name); found != kNone) return found;
-    names_.emplace_back(name);
-    const auto index = static_cast<uint32_t>(names_.size() - 1);
-    if (names_.size() * 2 > slots_.size()) Grow();
-    else Insert(index);
-    return index;
-  }
-  uint32_t Find(std::string_view name) const {
-    if (slots_.empty()) return kNone;
-    for (size_t k = Hash(name) & (slots_.size() - 1);; k = (k + 1) & (slots_.size() - 1)) {
-      if (slots_[k] == kNone) return kNone;
-      if (names_[slots_[k]] == name) return slots_[k];
-    }
-  }
-  size_t Size() const { return names_.size(); }
-  const std::string& Name(uint32_t index) const { return names_[index]; }
-  std::string& Name(uint32_t index) { return names_[index]; }
-
- private:
-  static size_t Hash(std::string_view name) {
-    uint64_t h = 1469598103934665603ull;
-    for (char ch : name) h = (h ^ static_cast<uint8_t>(ch)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-  void Insert(uint32_t index) {
-    size_t k = Hash(names_[index]) & (slots_.size() - 1);
-    while (slots_[k] != kNone) k = (k + 1) & (slots_.size() - 1);
-    slots_[k] = index;
-  }
-  void Grow() {
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), kNone);
-    for (uint32_t k = 0; k < names_.size(); ++k) Insert(k);
-  }
-
-  std::vector<std::string> names_;
-  std::vector<uint32_t> slots_;
-};
-
 // The file name without its directories.
 std::string BareName(const std::string& path) {
   const size_t slash = path.find_last_of("\\/:");
@@ -310,11 +264,12 @@ struct JoinedPostings {
 // out where each one's postings go; the chunks move into what puts them together.
 void Builder::JoinWords(ti::IndexContents& out) {
   auto joined = std::make_shared<JoinedPostings>();
-  NameTable words;
+  WordTable words;
   std::vector<std::vector<uint32_t>> ids(readers_.size());  // by reader: its words' numbers
   for (size_t r = 0; r < readers_.size(); ++r) {
     const WordTable& met = readers_[r].words;
-    for (uint32_t k = 0; k < met.Size(); ++k) ids[r].push_back(words.Add(met.Name(k)));
+    for (uint32_t k = 0; k < met.Size(); ++k)
+      ids[r].push_back(words.Add(met.Padded(k), WordTable::Hash(met.Padded(k))));
   }
   joined->local.assign(readers_.size(),
                        std::vector<uint32_t>(words.Size(), JoinedPostings::kAbsent));
@@ -326,16 +281,23 @@ void Builder::JoinWords(ti::IndexContents& out) {
   joined->chunks = std::move(results_);
   results_.clear();
   readers_.clear();
-  // The words' lengths, shared out among threads as each reads all chunks.
-  std::vector<uint32_t> lengths(words.Size());
-  std::atomic<size_t> next{0};
-  OnThreads(Threads(), [&](unsigned) {
-    for (size_t id; (id = next++) < lengths.size();) {
-      size_t length = 0;
-      joined->Visit(static_cast<uint32_t>(id), [&length](const char*, size_t n) { length += n; });
-      lengths[id] = static_cast<uint32_t>(length);
+  // The words' lengths: the chunks' lists chunk after chunk, each with its
+  // first cheat's step from the word's last cheat before.
+  std::vector<uint32_t> lengths(words.Size(), 0), last(words.Size(), 0);
+  for (size_t n = 0; n < joined->chunks.size(); ++n) {
+    const ChunkWords& chunk = joined->chunks[n];
+    const std::vector<uint32_t>& global = ids[chunk.reader];
+    const uint32_t base = joined->bases[n];
+    for (uint32_t k = 0; k < chunk.slices.size(); ++k) {
+      const ChunkWords::Slice& slice = chunk.slices[k];
+      if (slice.size == 0) continue;
+      const uint32_t id = global[k];
+      char step[10];
+      const uint64_t value = uint64_t{base + slice.first - last[id]} << 1 | slice.firstSingle;
+      lengths[id] += static_cast<uint32_t>(PutVarintAt(step, value) - step) + slice.size;
+      last[id] = base + slice.last;
     }
-  });
+  }
   std::vector<uint32_t>& order = joined->order;
   order.resize(words.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
