@@ -21,12 +21,14 @@ Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned thr
       longNames(location::LongNamesAvailable(m, c) == 1) {
   // The eight substitutions of TranslateText as one table, applied in one
   // pass; words are folded from the translated characters straight away.
+  std::array<modules::FoldedChar, 256> folded{};
   for (int ch = 0; ch < 256; ++ch) {
     std::string one(1, static_cast<char>(ch));
     modules::TranslateText(cycleIn, one);
     translated[static_cast<size_t>(ch)] = one[0];
     folded[static_cast<size_t>(ch)] = modules::FoldedCharacters()[static_cast<uint8_t>(one[0])];
   }
+  cutter = WordCutter(folded);
 }
 
 TextModule& Shared::TextModuleNamed(const std::string& key, const std::string& name) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "database/cheat_text_index_format.h"
+#include "database/cheat_text_cutter.h"
 #include "database/cheat_text_modules.h"
 #include "modules/cheat_words.h"
 #include "platform/machine.h"
@@ -155,7 +156,7 @@ class Shared {
   unsigned threads = 1;    // for loading a big module
   bool longNames = false;  // blanks may stand in module names
   std::array<char, 256> translated{};
-  std::array<modules::FoldedChar, 256> folded{};
+  WordCutter cutter;  // folds the translated characters
   // Every module read, by its path, and the modules the cheats name, by name.
   std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath;
   std::unordered_map<std::string, TextModule*> textModules;
@@ -189,32 +190,9 @@ class ChunkReader {
   const TextModule* NamedModule(const std::string& field, OpenModule*& open);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
-  // Calls token(padded) for each folded word of `text`, as VisitWords cuts
-  // them: the word with zero bytes after it up to kMaxWordBytes.
-  template <typename Token>
-  void Words(std::string_view text, Token&& token) const {
-    // A character spelt with two letters may leave one byte past the end.
-    alignas(8) char word[modules::kMaxWordBytes + 8] = {};
-    size_t length = 0;
-    for (const char ch : text) {
-      const modules::FoldedChar& f = s_.folded[static_cast<uint8_t>(ch)];
-      if (f.length) {
-        if (length < modules::kMaxWordBytes) {
-          std::memcpy(word + length, f.bytes, 2);  // the second byte is 0 for one letter
-          length += f.length;
-        }
-        continue;
-      }
-      if (length == 0) continue;
-      token(word);
-      std::memset(word, 0, sizeof word);
-      length = 0;
-    }
-    if (length) token(word);
-  }
   // Cuts `text` into words of the cheat being read, in the given languages.
   void Cut(std::string_view text, uint32_t languages) {
-    Words(text, [&](const char* padded) {
+    s_.cutter.Cut(text, [&](const char* padded) {
       Pending& p = pending_.emplace_back();
       std::memcpy(p.padded, padded, modules::kMaxWordBytes);
       p.value = (place_++ << 2) | languages;

@@ -217,9 +217,17 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
     if (!known) textNames.push_back(key);
   }
   std::sort(textNames.begin(), textNames.end());
+  auto F0 = std::chrono::steady_clock::now();
+  auto fms = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - F0).count();
+  };
   out.modules = CurrentIndexModules(s_.m, s_.c, indexModulePath, textNames);
+  double f1 = fms();
   JoinCheats(out);
+  double f2 = fms();
   JoinWords(out);
+  if (getenv("ZUB_PHASES"))
+    fprintf(stderr, "FIN modules %.1f cheats %.1f words %.1f\n", f1, f2 - f1, fms() - f2);
   return out;
 }
 
@@ -263,6 +271,10 @@ struct JoinedPostings {
 // Numbers every reader's words once for the whole index, sorts them and works
 // out where each one's postings go; the chunks move into what puts them together.
 void Builder::JoinWords(ti::IndexContents& out) {
+  auto J0 = std::chrono::steady_clock::now();
+  auto jms = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - J0).count();
+  };
   auto joined = std::make_shared<JoinedPostings>();
   WordTable words;
   std::vector<std::vector<uint32_t>> ids(readers_.size());  // by reader: its words' numbers
@@ -271,6 +283,7 @@ void Builder::JoinWords(ti::IndexContents& out) {
     for (uint32_t k = 0; k < met.Size(); ++k)
       ids[r].push_back(words.Add(met.Padded(k), WordTable::Hash(met.Padded(k))));
   }
+  double j1 = jms();
   joined->local.assign(readers_.size(),
                        std::vector<uint32_t>(words.Size(), JoinedPostings::kAbsent));
   for (size_t r = 0; r < readers_.size(); ++r)
@@ -281,6 +294,7 @@ void Builder::JoinWords(ti::IndexContents& out) {
   joined->chunks = std::move(results_);
   results_.clear();
   readers_.clear();
+  double j2 = jms();
   // The words' lengths: the chunks' lists chunk after chunk, each with its
   // first cheat's step from the word's last cheat before.
   std::vector<uint32_t> lengths(words.Size(), 0), last(words.Size(), 0);
@@ -298,6 +312,7 @@ void Builder::JoinWords(ti::IndexContents& out) {
       last[id] = base + slice.last;
     }
   }
+  double j3 = jms();
   std::vector<uint32_t>& order = joined->order;
   order.resize(words.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -312,6 +327,9 @@ void Builder::JoinWords(ti::IndexContents& out) {
     w.length = lengths[order[k]];
     offset += w.length;
   }
+  if (getenv("ZUB_PHASES"))
+    fprintf(stderr, "JW names %.1f maps %.1f lengths %.1f order %.1f\n", j1, j2 - j1, j3 - j2,
+            jms() - j3);
   out.postings = [joined](size_t k, char* at) {
     joined->Visit(joined->order[k], [&at](const char* data, size_t n) {
       std::memcpy(at, data, n);
