@@ -21,6 +21,7 @@
 #include "location/file_location.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
+#include "platform/prefetch.h"
 #include "state/index_record.h"
 
 namespace zub::database {
@@ -217,17 +218,9 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
     if (!known) textNames.push_back(key);
   }
   std::sort(textNames.begin(), textNames.end());
-  auto F0 = std::chrono::steady_clock::now();
-  auto fms = [&] {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - F0).count();
-  };
   out.modules = CurrentIndexModules(s_.m, s_.c, indexModulePath, textNames);
-  double f1 = fms();
   JoinCheats(out);
-  double f2 = fms();
   JoinWords(out);
-  if (getenv("ZUB_PHASES"))
-    fprintf(stderr, "FIN modules %.1f cheats %.1f words %.1f\n", f1, f2 - f1, fms() - f2);
   return out;
 }
 
@@ -250,15 +243,32 @@ struct JoinedPostings {
   std::vector<std::vector<uint32_t>> local;  // by reader: a word's number among its words
   std::vector<uint32_t> order;               // the words in byte order
 
-  // Calls piece(bytes, size) for the postings of word `id`, a step as a piece of its own.
+  // The word's slice in chunk n; nothing when the chunk lacks the word.
+  const ChunkWords::Slice* SliceOf(size_t n, uint32_t id) const {
+    const ChunkWords& chunk = chunks[n];
+    const uint32_t k = local[chunk.reader][id];
+    return k < chunk.slices.size() ? &chunk.slices[k] : nullptr;
+  }
+
+  // Calls piece(bytes, size) for the postings of word `id`, a step as a piece
+  // of its own. The slices lie all over memory, so each is asked for a few
+  // chunks ahead, and its bytes once it has come.
   template <typename Piece>
   void Visit(uint32_t id, Piece&& piece) const {
+    constexpr size_t kAhead = 8;
+    for (size_t n = 0; n < std::min(kAhead, chunks.size()); ++n)
+      if (const auto* ahead = SliceOf(n, id)) platform::Prefetch(ahead);
     uint32_t last = 0;
     for (size_t n = 0; n < chunks.size(); ++n) {
+      if (n + kAhead < chunks.size())
+        if (const auto* ahead = SliceOf(n + kAhead, id)) platform::Prefetch(ahead);
+      if (n + kAhead / 2 < chunks.size())
+        if (const auto* ahead = SliceOf(n + kAhead / 2, id); ahead && ahead->size)
+          platform::Prefetch(chunks[n + kAhead / 2].bytes.get() + ahead->offset);
       const ChunkWords& chunk = chunks[n];
-      const uint32_t k = local[chunk.reader][id];
-      if (k >= chunk.slices.size() || chunk.slices[k].size == 0) continue;
-      const ChunkWords::Slice& slice = chunk.slices[k];
+      const ChunkWords::Slice* found = SliceOf(n, id);
+      if (!found || found->size == 0) continue;
+      const ChunkWords::Slice& slice = *found;
       char step[10];
       const uint64_t value = uint64_t{bases[n] + slice.first - last} << 1 | slice.firstSingle;
       piece(step, static_cast<size_t>(PutVarintAt(step, value) - step));
@@ -271,10 +281,6 @@ struct JoinedPostings {
 // Numbers every reader's words once for the whole index, sorts them and works
 // out where each one's postings go; the chunks move into what puts them together.
 void Builder::JoinWords(ti::IndexContents& out) {
-  auto J0 = std::chrono::steady_clock::now();
-  auto jms = [&] {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - J0).count();
-  };
   auto joined = std::make_shared<JoinedPostings>();
   WordTable words;
   std::vector<std::vector<uint32_t>> ids(readers_.size());  // by reader: its words' numbers
@@ -283,7 +289,6 @@ void Builder::JoinWords(ti::IndexContents& out) {
     for (uint32_t k = 0; k < met.Size(); ++k)
       ids[r].push_back(words.Add(met.Padded(k), WordTable::Hash(met.Padded(k))));
   }
-  double j1 = jms();
   joined->local.assign(readers_.size(),
                        std::vector<uint32_t>(words.Size(), JoinedPostings::kAbsent));
   for (size_t r = 0; r < readers_.size(); ++r)
@@ -294,7 +299,6 @@ void Builder::JoinWords(ti::IndexContents& out) {
   joined->chunks = std::move(results_);
   results_.clear();
   readers_.clear();
-  double j2 = jms();
   // The words' lengths: the chunks' lists chunk after chunk, each with its
   // first cheat's step from the word's last cheat before.
   std::vector<uint32_t> lengths(words.Size(), 0), last(words.Size(), 0);
@@ -312,7 +316,6 @@ void Builder::JoinWords(ti::IndexContents& out) {
       last[id] = base + slice.last;
     }
   }
-  double j3 = jms();
   std::vector<uint32_t>& order = joined->order;
   order.resize(words.Size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -327,9 +330,6 @@ void Builder::JoinWords(ti::IndexContents& out) {
     w.length = lengths[order[k]];
     offset += w.length;
   }
-  if (getenv("ZUB_PHASES"))
-    fprintf(stderr, "JW names %.1f maps %.1f lengths %.1f order %.1f\n", j1, j2 - j1, j3 - j2,
-            jms() - j3);
   out.postings = [joined](size_t k, char* at) {
     joined->Visit(joined->order[k], [&at](const char* data, size_t n) {
       std::memcpy(at, data, n);

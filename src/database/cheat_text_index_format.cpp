@@ -192,7 +192,7 @@ bool WriteIndex(platform::File& file, IndexContents& contents) {
   runs.push_back(words.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> written{true};
-  OnThreads(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), [&](unsigned) {
+  OnThreads(std::clamp(std::thread::hardware_concurrency(), 1u, 16u), [&](unsigned) {
     std::vector<char> buffer;
     for (size_t r; written && (r = next++) + 1 < runs.size();) {
       const size_t from = runs[r], to = runs[r + 1];
