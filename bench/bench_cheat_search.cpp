@@ -2,8 +2,9 @@
 // three text cheats each (300,000 texts) and five user modules:
 // - BM_CacheRebuild: the game list's cache rebuilt (view 0), the yardstick;
 // - BM_IndexBuild: the index of the cheat texts built and written, with its
-//   ratio to the cache rebuild measured in the same run (x_cache_rebuild) and
-//   the processor time of all its threads (cpu_ms);
+//   ratio to the cache rebuild (the best of three) measured in the same run:
+//   its mean (x_cache_rebuild, the process's first build among them) and its
+//   best (x_best); and the processor time of all its threads (cpu_ms);
 // - BM_SearchToFirstFrame: a search of two words with the index in place, from
 //   the start of loading (search, filtered cache, sort) to the first frame of the
 //   new game list, for a rare pair and for a common pair of words;
@@ -143,7 +144,7 @@ double CpuSeconds() {
 // given back, renamed into place.
 void BM_IndexBuild(benchmark::State& state) {
   const double cache = CacheRebuildSeconds();
-  double total = 0, read = 0, write = 0, release = 0, cpu = 0;
+  double total = 0, read = 0, write = 0, release = 0, cpu = 0, best = 1e9, first = 0;
   size_t bytes = 0;
   for (auto _ : state) {
     Start s(4, kRarePair);
@@ -169,7 +170,10 @@ void BM_IndexBuild(benchmark::State& state) {
     release += Seconds(f);
     if (!platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), file))
       state.SkipWithError("not renamed");
-    total += Seconds(t);
+    const double took = Seconds(t);
+    if (total == 0) first = took;
+    total += took;
+    best = std::min(best, took);
     cpu += CpuSeconds() - cpuStart;
     bytes = static_cast<size_t>(fs::file_size(file));
   }
@@ -180,7 +184,12 @@ void BM_IndexBuild(benchmark::State& state) {
   state.counters["cpu_ms"] = cpu / n * 1000;  // on all threads
   state.counters["cache_rebuild_ms"] = cache * 1000;
   state.counters["index_mb"] = static_cast<double>(bytes) / 1e6;
+  state.counters["first_ms"] = first * 1000;  // the first build of the process
+  state.counters["best_ms"] = best * 1000;
+  // The mean against the rebuild's best, and best against best as the rebuild
+  // is measured.
   state.counters["x_cache_rebuild"] = total / n / cache;
+  state.counters["x_best"] = best / cache;
 }
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

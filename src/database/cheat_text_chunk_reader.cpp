@@ -222,8 +222,9 @@ void ChunkReader::EncodeChunk(ChunkWords& out) {
     }
     slice.size = static_cast<uint32_t>(put - begin) - slice.offset;
   }
-  out.bytes = std::make_unique_for_overwrite<char[]>(std::max<size_t>(put - begin, 1));
-  std::memcpy(out.bytes.get(), begin, static_cast<size_t>(put - begin));
+  char* kept = kept_.bytes.Take(static_cast<size_t>(put - begin));
+  std::memcpy(kept, begin, static_cast<size_t>(put - begin));
+  out.bytes = kept;
   tokens_.clear();
   chunkWords_.clear();
 }

@@ -119,6 +119,30 @@ struct Chunk {
 // number their postings by.
 struct ReaderWords {
   WordTable words;
+  // Bytes in blocks of a few MiB, handed out in pieces that never move: the
+  // chunks' postings, without an allocation, and so a mapping of memory the
+  // other threads wait for, per chunk.
+  class Bytes {
+   public:
+    char* Take(size_t n) {
+      if (left_ < n) {
+        const size_t size = std::max(kBlockBytes, n);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        free_ = blocks_.back().get();
+        left_ = size;
+      }
+      char* piece = free_;
+      free_ += n;
+      left_ -= n;
+      return piece;
+    }
+
+   private:
+    static constexpr size_t kBlockBytes = size_t{4} << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    size_t left_ = 0;
+  } bytes;
 };
 
 // What a chunk gives: its cheats, numbered from 0, and the postings of each
@@ -131,9 +155,9 @@ struct ChunkWords {
     bool firstSingle = false;       // the first cheat holds the word once
   };
   std::vector<ti::IndexedCheat> cheats;
-  unsigned reader = 0;        // whose word numbers `slices` counts by
-  std::vector<Slice> slices;  // by word number
-  std::unique_ptr<char[]> bytes;
+  unsigned reader = 0;          // whose word numbers `slices` counts by
+  std::vector<Slice> slices;    // by word number
+  const char* bytes = nullptr;  // in the reader's ReaderWords::bytes
 };
 
 // What every reader shares: the settings, the machine (one reader at a time

@@ -239,6 +239,7 @@ void Builder::JoinCheats(ti::IndexContents& out) {
 struct JoinedPostings {
   static constexpr uint32_t kAbsent = UINT32_MAX;
   std::vector<ChunkWords> chunks;
+  std::deque<ReaderWords> readers;
   std::vector<uint32_t> bases;               // per chunk: its first cheat's number
   std::vector<std::vector<uint32_t>> local;  // by reader: a word's number among its words
   std::vector<uint32_t> order;               // the words in byte order
@@ -264,7 +265,7 @@ struct JoinedPostings {
         if (const auto* ahead = SliceOf(n + kAhead, id)) platform::Prefetch(ahead);
       if (n + kAhead / 2 < chunks.size())
         if (const auto* ahead = SliceOf(n + kAhead / 2, id); ahead && ahead->size)
-          platform::Prefetch(chunks[n + kAhead / 2].bytes.get() + ahead->offset);
+          platform::Prefetch(chunks[n + kAhead / 2].bytes + ahead->offset);
       const ChunkWords& chunk = chunks[n];
       const ChunkWords::Slice* found = SliceOf(n, id);
       if (!found || found->size == 0) continue;
@@ -272,7 +273,7 @@ struct JoinedPostings {
       char step[10];
       const uint64_t value = uint64_t{bases[n] + slice.first - last} << 1 | slice.firstSingle;
       piece(step, static_cast<size_t>(PutVarintAt(step, value) - step));
-      piece(chunk.bytes.get() + slice.offset, slice.size);
+      piece(chunk.bytes + slice.offset, slice.size);
       last = bases[n] + slice.last;
     }
   }
@@ -297,6 +298,7 @@ void Builder::JoinWords(ti::IndexContents& out) {
   for (size_t n = 0; n < results_.size(); ++n)
     joined->bases[n + 1] = joined->bases[n] + static_cast<uint32_t>(results_[n].cheats.size());
   joined->chunks = std::move(results_);
+  joined->readers = std::move(readers_);  // the chunks' bytes
   results_.clear();
   readers_.clear();
   // The words' lengths: the chunks' lists chunk after chunk, each with its
