@@ -194,8 +194,9 @@ void ChunkReader::EncodeChunk(ChunkWords& out) {
   // Each cheat of a word: the step from the last one, << 1 | 1 when it holds
   // the word once (the first cheat's step is left to the merge), unless once
   // the count, then each place's step << 2 | its languages.
-  encoded_.resize(tokens_.size() * 16 + 16);
-  char* const begin = encoded_.data();
+  // Written straight into the bytes kept for the merge: room for the most a
+  // token can take (a place, a step and a count), the rest given back after.
+  char* const begin = kept_.bytes.Take(tokens_.size() * 15 + 1);
   char* put = begin;
   out.slices.assign(kept_.words.Size(), {});
   const Token* t = sorted_.data();
@@ -222,9 +223,8 @@ void ChunkReader::EncodeChunk(ChunkWords& out) {
     }
     slice.size = static_cast<uint32_t>(put - begin) - slice.offset;
   }
-  char* kept = kept_.bytes.Take(static_cast<size_t>(put - begin));
-  std::memcpy(kept, begin, static_cast<size_t>(put - begin));
-  out.bytes = kept;
+  kept_.bytes.KeepUpTo(put);
+  out.bytes = begin;
   tokens_.clear();
   chunkWords_.clear();
 }

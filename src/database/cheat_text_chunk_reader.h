@@ -136,6 +136,11 @@ struct ReaderWords {
       left_ -= n;
       return piece;
     }
+    // The last piece taken is kept only as far as `end`; the rest is taken again.
+    void KeepUpTo(const char* end) {
+      left_ += static_cast<size_t>(free_ - end);
+      free_ = const_cast<char*>(end);
+    }
 
    private:
     static constexpr size_t kBlockBytes = size_t{4} << 20;
@@ -261,7 +266,6 @@ class ChunkReader {
   std::vector<Token> tokens_, sorted_;  // in the order read; by word
   std::vector<uint32_t> counts_;        // by word number: its tokens in the chunk
   std::vector<uint32_t> chunkWords_;    // the words of the chunk, each once, as first met
-  std::vector<char> encoded_;           // the chunk's postings as they are written
   uint32_t place_ = 0;
   std::string spare_;  // a text that does not fit in a window
 };
