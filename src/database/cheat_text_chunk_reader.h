@@ -74,7 +74,9 @@ class WordTable {
     }
   }
   // Asks for the slot a lookup with `hash` reads first.
-  void Prefetch(uint64_t hash) const { platform::Prefetch(&slots_[hash & (slots_.size() - 1)]); }
+  void Prefetch(uint64_t hash) const {
+    if (!slots_.empty()) platform::Prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   uint32_t Size() const { return static_cast<uint32_t>(words_.size()); }
   // The word with zero bytes after it up to kMaxWordBytes.
   const char* Padded(uint32_t id) const { return words_[id].bytes; }
