@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "state/cycle.h"
 #include "database/cheat_text_index.h"
@@ -31,7 +33,10 @@ struct Place {
 
 const char* const kLanguages[] = {"E", "G", "B", "E"};
 
-ti::IndexContents Contents(uint8_t cheats, std::string_view rest) {
+// The words in byte order with their postings.
+using Words = std::map<std::string, std::string>;
+
+ti::IndexContents Contents(uint8_t cheats, std::string_view rest, Words& words) {
   ti::IndexContents contents;
   contents.modules = {{ti::ModuleRole::Index, "index.zbm", "Issue&Short&Date&1234"},
                       {ti::ModuleRole::User, "user1.zbm", "0123ABCD"}};
@@ -39,7 +44,6 @@ ti::IndexContents Contents(uint8_t cheats, std::string_view rest) {
     contents.cheats.push_back({static_cast<uint16_t>(k % 2), static_cast<uint8_t>(k % 7),
                                static_cast<uint8_t>(1 + k % 3), 10 * (k / 7)});
   }
-  std::map<std::string, std::string> words;
   while (!rest.empty()) {
     size_t end = std::min(rest.find('\xFF'), rest.size());
     std::string_view part = rest.substr(0, end);
@@ -50,7 +54,16 @@ ti::IndexContents Contents(uint8_t cheats, std::string_view rest) {
     if (word.empty() || word.find('\0') != std::string::npos) continue;
     words.emplace(word, std::string(part.substr(std::min(part.size(), 1 + length))));
   }
-  contents.words.assign(words.begin(), words.end());
+  auto postings = std::make_shared<std::vector<std::string>>();
+  uint64_t offset = 0;
+  for (const auto& [word, bytes] : words) {
+    contents.words.push_back({word, offset, static_cast<uint32_t>(bytes.size()), 0});
+    offset += bytes.size();
+    postings->push_back(bytes);
+  }
+  contents.postings = [postings](size_t k, char* out) {
+    std::copy((*postings)[k].begin(), (*postings)[k].end(), out);
+  };
   return contents;
 }
 
@@ -64,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t lf = std::min(rest.find('\n'), rest.size());
   const std::string search(rest.substr(0, std::min<size_t>(lf, 40)));
   rest.remove_prefix(std::min(lf + 1, rest.size()));
-  const ti::IndexContents contents = Contents(cheats, rest);
+  Words words;
+  ti::IndexContents contents = Contents(cheats, rest, words);
 
   std::string file = ti::EncodeIndex(contents);
   const bool damaged = (choice & 4) && !file.empty();
@@ -80,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (index->CheatCount() != contents.cheats.size() || index->Modules() != contents.modules) {
       std::abort();
     }
-    for (const auto& [word, postings] : contents.words) {
+    for (const auto& [word, postings] : words) {
       auto read = index->Postings(word);
       if (!read || *read != postings) std::abort();
     }
