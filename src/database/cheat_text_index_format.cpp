@@ -81,7 +81,7 @@ uint64_t PostingsEnd(const IndexContents& contents) {
   return contents.words.empty() ? 0 : contents.words.back().offset + contents.words.back().length;
 }
 
-// How many bytes EncodeIndexFront gives, known before the words' CRCs are.
+// How many bytes come before the postings, known before the words' CRCs are.
 uint64_t FrontSize(const IndexContents& contents) {
   uint64_t meta = 0;
   for (const IndexedModule& m : contents.modules)
@@ -92,15 +92,18 @@ uint64_t FrontSize(const IndexContents& contents) {
   return kHeaderSize + meta + cheats * kCheatRecordSize + words * kWordRecordSize;
 }
 
-// Everything before the postings: the header, the meta part, the cheat table
-// and the word table.
-std::string EncodeIndexFront(const IndexContents& contents) {
-  const auto& cheats = contents.cheats;
-  const auto& words = contents.words;
-  std::string cheatTable(cheats.size() * kCheatRecordSize, '\0');
+// The cheat table and the CRCs of its blocks, which need nothing of the words.
+struct EncodedCheats {
+  std::string table;
+  std::vector<uint32_t> crcs;
+};
+
+EncodedCheats EncodeCheats(const std::vector<IndexedCheat>& cheats) {
+  EncodedCheats out;
+  out.table.assign(cheats.size() * kCheatRecordSize, '\0');
   for (size_t k = 0; k < cheats.size(); ++k) {
     const IndexedCheat& c = cheats[k];
-    char* at = cheatTable.data() + k * kCheatRecordSize;
+    char* at = out.table.data() + k * kCheatRecordSize;
     at[0] = static_cast<char>(c.module & 0xFF);
     at[1] = static_cast<char>(c.module >> 8);
     at[2] = static_cast<char>(c.number);
@@ -108,14 +111,30 @@ std::string EncodeIndexFront(const IndexContents& contents) {
     const auto position = static_cast<uint32_t>(c.listPosition);
     for (int b = 0; b < 4; ++b) at[4 + b] = static_cast<char>((position >> (8 * b)) & 0xFF);
   }
-  std::string wordTable;
-  wordTable.reserve(words.size() * kWordRecordSize);
-  for (const IndexedWord& w : words) {
-    wordTable += PaddedWord(w.word);
-    Put(wordTable, w.offset, 8);
-    Put(wordTable, w.length, 4);
-    Put(wordTable, w.crc, 4);
+  for (size_t b = 0; b * kCheatsPerBlock < cheats.size(); ++b) {
+    const size_t n = std::min(kCheatsPerBlock, cheats.size() - b * kCheatsPerBlock);
+    out.crcs.push_back(platform::Crc32(std::string_view(out.table).substr(
+        b * kCheatsPerBlock * kCheatRecordSize, n * kCheatRecordSize)));
   }
+  return out;
+}
+
+std::string EncodeWordTable(const std::vector<IndexedWord>& words) {
+  std::string table;
+  table.reserve(words.size() * kWordRecordSize);
+  for (const IndexedWord& w : words) {
+    table += PaddedWord(w.word);
+    Put(table, w.offset, 8);
+    Put(table, w.length, 4);
+    Put(table, w.crc, 4);
+  }
+  return table;
+}
+
+// The header and the meta part, which come before the cheat table.
+std::string EncodeHead(const IndexContents& contents, const EncodedCheats& cheats,
+                       const std::string& wordTable) {
+  const auto& words = contents.words;
   std::string meta;
   for (const IndexedModule& m : contents.modules) {
     Put(meta, static_cast<uint8_t>(m.role), 1);
@@ -132,21 +151,15 @@ std::string EncodeIndexFront(const IndexContents& contents) {
         4);
     meta += PaddedWord(words[b * kWordsPerBlock].word);
   }
-  for (size_t b = 0; b * kCheatsPerBlock < cheats.size(); ++b) {
-    const size_t n = std::min(kCheatsPerBlock, cheats.size() - b * kCheatsPerBlock);
-    Put(meta,
-        platform::Crc32(std::string_view(cheatTable)
-                            .substr(b * kCheatsPerBlock * kCheatRecordSize, n * kCheatRecordSize)),
-        4);
-  }
+  for (const uint32_t crc : cheats.crcs) Put(meta, crc, 4);
   const uint64_t cheatOffset = kHeaderSize + meta.size();
-  const uint64_t wordOffset = cheatOffset + cheatTable.size();
+  const uint64_t wordOffset = cheatOffset + cheats.table.size();
   const uint64_t postingsOffset = wordOffset + wordTable.size();
   const uint64_t size = postingsOffset + PostingsEnd(contents);
   std::string out(kMagic);
   Put(out, kVersion, 4);
   Put(out, contents.modules.size(), 4);
-  Put(out, cheats.size(), 4);
+  Put(out, contents.cheats.size(), 4);
   Put(out, words.size(), 4);
   Put(out, meta.size(), 4);
   Put(out, 0, 4);
@@ -157,9 +170,6 @@ std::string EncodeIndexFront(const IndexContents& contents) {
   out += meta;
   const uint32_t crc = MetaCrc(out);
   for (int k = 0; k < 4; ++k) out[28 + k] = static_cast<char>((crc >> (8 * k)) & 0xFF);
-  out.reserve(postingsOffset);
-  out += cheatTable;
-  out += wordTable;
   return out;
 }
 
@@ -172,7 +182,9 @@ std::string EncodeIndex(IndexContents& contents) {
     contents.postings(k, postings.data() + w.offset);
     w.crc = platform::Crc32(std::string_view(postings).substr(w.offset, w.length));
   }
-  return EncodeIndexFront(contents) + postings;
+  const EncodedCheats cheats = EncodeCheats(contents.cheats);
+  const std::string wordTable = EncodeWordTable(contents.words);
+  return EncodeHead(contents, cheats, wordTable) + cheats.table + wordTable + postings;
 }
 
 bool WriteIndex(platform::File& file, IndexContents& contents) {
@@ -192,7 +204,17 @@ bool WriteIndex(platform::File& file, IndexContents& contents) {
   runs.push_back(words.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> written{true};
-  OnThreads(std::clamp(std::thread::hardware_concurrency(), 1u, 16u), [&](unsigned) {
+  // The cheat table goes before the word table, whose size is known already.
+  const uint64_t cheatOffset =
+      start - contents.cheats.size() * kCheatRecordSize - words.size() * kWordRecordSize;
+  EncodedCheats cheats;
+  OnThreads(std::clamp(std::thread::hardware_concurrency(), 1u, 16u), [&](unsigned t) {
+    if (t == 0) {
+      cheats = EncodeCheats(contents.cheats);
+      if (!file.PositionedWrite(static_cast<int64_t>(cheatOffset), cheats.table.data(),
+                                cheats.table.size()))
+        written = false;
+    }
     std::vector<char> buffer;
     for (size_t r; written && (r = next++) + 1 < runs.size();) {
       const size_t from = runs[r], to = runs[r + 1];
@@ -209,8 +231,12 @@ bool WriteIndex(platform::File& file, IndexContents& contents) {
     }
   });
   if (!written) return false;
-  const std::string front = EncodeIndexFront(contents);
-  return front.size() == start && file.PositionedWrite(0, front.data(), front.size());
+  const std::string wordTable = EncodeWordTable(words);
+  const std::string head = EncodeHead(contents, cheats, wordTable);
+  return head.size() == cheatOffset &&
+         file.PositionedWrite(static_cast<int64_t>(cheatOffset + cheats.table.size()),
+                              wordTable.data(), wordTable.size()) &&
+         file.PositionedWrite(0, head.data(), head.size());
 }
 
 std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,

@@ -86,9 +86,9 @@ struct IndexContents {
 // The whole file; the words' CRCs are filled in.
 std::string EncodeIndex(IndexContents& contents);
 // The same bytes written to `file`, which the stream itself writes nothing to:
-// the postings put together and written on several threads, then what comes
-// before them. False when a write failed (the caller closes the file to know
-// it is written).
+// the cheat table and the postings (put together in runs) written from several
+// threads, then the word table and the header with the meta part. False when a
+// write failed (the caller closes the file to know it is written).
 bool WriteIndex(platform::File& file, IndexContents& contents);
 
 inline void AppendVarint(std::string& out, uint64_t value) {
