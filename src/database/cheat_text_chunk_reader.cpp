@@ -211,13 +211,13 @@ void ChunkReader::EncodeChunk(ChunkWords& out) {
       while (next != end && next->cheat == t->cheat) ++next;
       const uint64_t single = next - t == 1 ? 1 : 0;
       if (firstCheat) slice.firstSingle = single != 0;
-      else put = PutVarintAt(put, uint64_t{t->cheat - slice.last} << 1 | single);
-      if (!single) put = PutVarintAt(put, static_cast<uint64_t>(next - t));
+      else put = ti::PutVarintAt(put, uint64_t{t->cheat - slice.last} << 1 | single);
+      if (!single) put = ti::PutVarintAt(put, static_cast<uint64_t>(next - t));
       slice.last = t->cheat;
       uint32_t previous = 0;
       for (; t != next; ++t) {
         const uint32_t place = t->value >> 2;
-        put = PutVarintAt(put, (uint64_t{place - previous} << 2) | (t->value & 3));
+        put = ti::PutVarintAt(put, (uint64_t{place - previous} << 2) | (t->value & 3));
         previous = place;
       }
     }

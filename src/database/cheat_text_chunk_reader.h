@@ -31,13 +31,6 @@ namespace ti = text_index;
 
 inline constexpr uint32_t kBothLanguages = ti::kEnglish | ti::kGerman;
 
-// Writes a varint at `out`, which has room for ten bytes; returns its end.
-inline char* PutVarintAt(char* out, uint64_t value) {
-  for (; value >= 0x80; value >>= 7) *out++ = static_cast<char>((value & 0x7F) | 0x80);
-  *out++ = static_cast<char>(value);
-  return out;
-}
-
 // The words a reader has met, numbered in the order they were first added; the
 // numbers hold from chunk to chunk. Every word of every text is looked up by a
 // hash of its padded bytes. A slot holds part of the hash beside the number, and

@@ -7,8 +7,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -17,7 +17,6 @@
 #include "database/cheat_text_chunk_reader.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
-#include "database/on_threads.h"
 #include "location/file_location.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
@@ -272,7 +271,7 @@ struct JoinedPostings {
       const ChunkWords::Slice& slice = *found;
       char step[10];
       const uint64_t value = uint64_t{bases[n] + slice.first - last} << 1 | slice.firstSingle;
-      piece(step, static_cast<size_t>(PutVarintAt(step, value) - step));
+      piece(step, static_cast<size_t>(ti::PutVarintAt(step, value) - step));
       piece(chunk.bytes + slice.offset, slice.size);
       last = bases[n] + slice.last;
     }
@@ -314,7 +313,7 @@ void Builder::JoinWords(ti::IndexContents& out) {
       const uint32_t id = global[k];
       char step[10];
       const uint64_t value = uint64_t{base + slice.first - last[id]} << 1 | slice.firstSingle;
-      lengths[id] += static_cast<uint32_t>(PutVarintAt(step, value) - step) + slice.size;
+      lengths[id] += static_cast<uint32_t>(ti::PutVarintAt(step, value) - step) + slice.size;
       last[id] = base + slice.last;
     }
   }

@@ -91,12 +91,11 @@ std::string EncodeIndex(IndexContents& contents);
 // write failed (the caller closes the file to know it is written).
 bool WriteIndex(platform::File& file, IndexContents& contents);
 
-inline void AppendVarint(std::string& out, uint64_t value) {
-  while (value >= 0x80) {
-    out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-    value >>= 7;
-  }
-  out.push_back(static_cast<char>(value));
+// Writes a varint at `out`, which has room for ten bytes; returns its end.
+inline char* PutVarintAt(char* out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) *out++ = static_cast<char>((value & 0x7F) | 0x80);
+  *out++ = static_cast<char>(value);
+  return out;
 }
 // Reads a varint at `at`, moving it on; nothing when the bytes end first or it
 // is longer than ten bytes.
