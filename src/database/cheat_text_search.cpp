@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/ascii_text.h"
@@ -70,14 +71,65 @@ class CheatSet {
     if (!cheats) return;
     bits_.assign(cheatCount / 64 + 1, 0);
     for (uint32_t cheat : *cheats) bits_[cheat / 64] |= uint64_t{1} << (cheat % 64);
+    size_ = cheats->size();
   }
   bool operator()(uint32_t cheat) const {
     return bits_.empty() || (bits_[cheat / 64] >> (cheat % 64) & 1) != 0;
   }
+  // At most this many cheats pass.
+  size_t Bound(size_t otherwise) const { return bits_.empty() ? otherwise : size_; }
 
  private:
   std::vector<uint64_t> bits_;
+  size_t size_ = 0;
 };
+
+// Steps over `count` varints at `p` a word at a time, counting the bytes that
+// end one (high bit clear), as long as a word holds no more ends than are left
+// and no varint grows past ten bytes; the caller steps over the rest one by
+// one. Returns how many are left. Bytes after the last end of a word belong to
+// the next varint, and `p` is taken back to its first byte.
+inline uint64_t SkipVarintWords(const uint8_t*& p, const uint8_t* end, uint64_t count) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  int open = 0;  // bytes of the varint going on past the last word
+  while (count > 0 && end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t ends = ~word & kHigh;
+    const auto n = static_cast<uint64_t>(__builtin_popcountll(ends));
+    if (n == 0 || n > count || open + __builtin_ctzll(ends) / 8 >= 10) break;
+    open = __builtin_clzll(ends) / 8;
+    p += 8;
+    count -= n;
+  }
+  // A varint cut by the word, one of those left: back to its first byte for the
+  // bytewise steps.
+  p -= open;
+  return count;
+}
+
+// The most common shape of a cheat in a word's postings: a one-byte head, a
+// one-byte count unless once, and one to eight one-byte places. Reads such a
+// cheat without a branch on its shape, giving its step and whether a place is in
+// one of `languages` (always, with both wanted); false, and `p` unmoved, for any
+// other, which the general steps read with their checks.
+inline bool ShortCheat(const uint8_t*& p, const uint8_t* end, uint32_t languages, bool any,
+                       uint64_t& step, bool& held) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kLow = 0x0101010101010101ull;
+  if (end - p < 10) return false;
+  const uint64_t head = p[0], once = head & 1;
+  const uint64_t count = once ? 1 : p[1];
+  if (((head | count) & 0x80) != 0 || count - 1 >= 8) return false;
+  const uint8_t* places = p + 2 - once;
+  uint64_t word;
+  std::memcpy(&word, places, 8);
+  word &= ~uint64_t{0} >> (64 - 8 * count);
+  if ((word & kHigh) != 0) return false;
+  held = any || (word & kLow * languages) != 0;
+  step = head >> 1;
+  p = places + count;
+  return true;
+}
 
 // Decodes postings, keeping the cheats that `keep` accepts; nothing when the
 // bytes do not make sense (cheats out of order or too big, cut short).
@@ -110,9 +162,11 @@ std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t 
 // skipped, not decoded.
 std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t cheatCount,
                                                 const CheatSet& keep, uint32_t languages) {
-  // Room for every cheat the bytes can hold (two bytes at least each), so that
-  // each is written and kept or not without a branch.
-  std::vector<uint32_t> out(bytes.size() / 2 + 1);
+  // Room for every cheat that can be kept (two bytes at least each, and no more
+  // than `keep` passes), and one more, so that each is written and kept or not
+  // without a branch.
+  const size_t room = std::min(bytes.size() / 2, keep.Bound(bytes.size() / 2)) + 1;
+  auto out = std::make_unique_for_overwrite<uint32_t[]>(room);
   size_t kept = 0;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const uint8_t* end = p + bytes.size();
@@ -122,15 +176,22 @@ std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t
   // are only skipped: a run of one-byte places eight bytes at a time.
   const bool any = languages == (ti::kEnglish | ti::kGerman);
   while (p < end) {
-    if (!NextCheat(p, end, cheatCount, first, cheat, count)) return std::nullopt;
     bool held = false;
+    if (uint64_t step = 0; ShortCheat(p, end, languages, any, step, held)) {
+      // The checks NextCheat makes: a step on, within the cheats.
+      if (!first && step == 0) return std::nullopt;
+      cheat += step;
+      first = false;
+      if (cheat >= cheatCount) return std::nullopt;
+      out[kept] = static_cast<uint32_t>(cheat);
+      kept += held && keep(static_cast<uint32_t>(cheat)) ? 1 : 0;
+      continue;
+    }
+    if (!NextCheat(p, end, cheatCount, first, cheat, count)) return std::nullopt;
     uint64_t k = 0;
     if (any) {
       held = count > 0;
-      for (uint64_t word; k + 8 <= count; k += 8, p += 8) {
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ull) break;
-      }
+      k = count - SkipVarintWords(p, end, count);
     }
     for (; k < count; ++k) {
       if (p >= end) return std::nullopt;
@@ -141,8 +202,7 @@ std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t
     out[kept] = static_cast<uint32_t>(cheat);
     kept += held && keep(static_cast<uint32_t>(cheat)) ? 1 : 0;
   }
-  out.resize(kept);
-  return out;
+  return std::vector<uint32_t>(out.get(), out.get() + kept);
 }
 
 bool HasPlace(const std::vector<uint32_t>& places, uint32_t place, uint32_t languages) {

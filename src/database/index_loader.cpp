@@ -1,6 +1,9 @@
 #include "database/index_loader.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -40,6 +43,44 @@ bool CacheIsUsable(platform::Machine& m, state::Cycle& c, const std::string& sig
   return false;
 }
 
+// Where the index module's "index" member lies: its first record and how many
+// records it holds; position 0 when it is missing.
+struct IndexMember {
+  int32_t first = 0;
+  int32_t records = 0;
+};
+
+IndexMember FindIndexMember(const platform::DriveMap& drives, const std::string& indexModulePath) {
+  auto module = platform::File::Open(drives, indexModulePath, platform::OpenMode::ReadBinary);
+  if (!module) return {};
+  const auto entry = modules::FindMember(*module, "index");
+  return entry ? IndexMember{entry->position, entry->size} : IndexMember{};
+}
+
+// The search through the cheats, and meanwhile, on a thread of its own, the
+// lookup of the index member (a walk through the whole directory), which the
+// search does not need. The search keeps the console.
+IndexMember SearchWhileFindingIndexMember(platform::Machine& m, state::Cycle& c,
+                                          const std::string& indexModulePath,
+                                          std::vector<std::string>& notes) {
+  IndexMember index;
+  std::thread lookup;
+  try {
+    lookup = std::thread([&] { index = FindIndexMember(m.drives, indexModulePath); });
+  } catch (const std::system_error&) {
+    index = FindIndexMember(m.drives, indexModulePath);
+  }
+  std::exception_ptr failure;
+  try {
+    PrepareCheatTextSearch(m, c, indexModulePath, notes);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (lookup.joinable()) lookup.join();
+  if (failure) std::rethrow_exception(failure);
+  return index;
+}
+
 void Progress(platform::Machine& m, int column, const std::string& text) {
   console::Locate(m, console::CursorRow(m), column);
   console::Write(m, text);
@@ -53,11 +94,11 @@ std::vector<std::string> BuildCache(platform::Machine& m, state::Cycle& c,
   std::vector<std::string> notes;
   // The user modules are found once: the search in cheat texts needs them first.
   const int usersLeftOut = FindUserModules(m, c);
-  if (c.ViewTyp == 4) PrepareCheatTextSearch(m, c, indexModulePath, notes);
+  const IndexMember index = c.ViewTyp == 4
+                                ? SearchWhileFindingIndexMember(m, c, indexModulePath, notes)
+                                : FindIndexMember(m.drives, indexModulePath);
+  int32_t first = index.first, records = index.records;
   console::Write(m, "Creating new cache: ");
-  std::string member = "index";
-  int32_t records = 0;
-  int32_t first = modules::LookupMember(m, c, indexModulePath, member, records);
   auto module = platform::File::Open(m.drives, indexModulePath, platform::OpenMode::ReadBinary);
   int entries = 0;
   Progress(m, kProgressColumn, "Loading USER.ZBM files");

@@ -155,6 +155,61 @@ TEST_F(CheatTextSearch, SectionLinesSplitATextIntoLanguages) {
     EXPECT_EQ(Search(words, language), games) << words << " with Language " << language;
 }
 
+// Cheats that hold a word once, a few times and many times, near together and
+// far apart, one after another (with others between, so that the step to the
+// next is two bytes long): the search steps over each cheat's places to the
+// next, and a step too short or too long would misread every cheat after.
+TEST_F(CheatTextSearch, CheatsThatHoldAWordManyTimesAreReadOneAfterAnother) {
+  ModuleWriter w;
+  std::vector<state::IndexRecordBytes> records;
+  Names all;
+  auto addGame = [&](const std::string& name, int repeats, int k) {
+    const std::string member = "t" + std::to_string(k);
+    std::string text = k % 2 ? "~G\r\n" : "~E\r\n";
+    for (int n = 0; n < repeats; ++n) {
+      text += "drop ";
+      // From no filler word to 40: places one and two bytes long.
+      for (int f = 0; f < (n * 7 + k) % 41; ++f) text += "filler ";
+    }
+    w.AddText(member, text + "mark" + std::to_string(k) + "\r\n");
+    const int32_t list = w.AddCheatList({{"user1.zbm", member, "", "", "1", "0", "B", "", ""}});
+    records.push_back(MakeEntryRecord({.name = name, .cheatListPosition = list, .cheats = 1}));
+    all.push_back(name);
+    for (int q = 0; q < 70; ++q) {
+      const std::string quiet = member + "q" + std::to_string(q);
+      w.AddText(quiet, "quiet\r\n");
+      const int32_t other = w.AddCheatList({{"user1.zbm", quiet, "", "", "1", "0", "B", "", ""}});
+      records.push_back(
+          MakeEntryRecord({.name = "Quiet", .cheatListPosition = other, .cheats = 1}));
+    }
+  };
+  const std::vector<int> repeats = {1, 3, 9, 40, 2, 17, 1, 64, 8};
+  for (int k = 0; k < static_cast<int>(repeats.size()); ++k)
+    addGame("Game" + std::to_string(k), repeats[static_cast<size_t>(k)], k);
+  // Many more with eight places or more, each ending at another byte of a word.
+  for (int k = 10; k < 40; ++k) addGame("Many" + std::to_string(k), 8 + (k * 13) % 37, k);
+  w.AddIndex("index", records);
+  w.WriteTo(db.data.file("user1.zbm"));
+
+  const std::vector<std::tuple<std::string, std::string, Names>> cases = {
+      {"drop", "B", all},
+      {"drop mark7", "B", {"Game7"}},
+      {"drop mark8", "E", {"Game8"}},
+      {"drop mark8", "G", {}},
+      {"drop mark39", "B", {"Many39"}},
+      {"\"drop mark3\"", "B", {}},  // mark3 follows filler words
+      {"\"drop mark0\"", "B", {"Game0"}},
+      {"\"drop drop\" mark7", "B", {"Game7"}},
+      {"\"drop drop\" mark8", "B", {}},
+  };
+  for (const auto& [words, language, games] : cases)
+    EXPECT_EQ(Search(words, language), games) << words << " with Language " << language;
+  const Names english = Search("drop", "E"), german = Search("drop", "G");
+  EXPECT_EQ(english.size() + german.size(), all.size());
+  EXPECT_EQ(english.front(), "Game0");
+  EXPECT_EQ(german.front(), "Game1");
+}
+
 // A text is the member a lookup of the directory finds: the first of its name,
 // a marked "\xE1news" standing for "news", whatever order the cheats name them in.
 TEST_F(CheatTextSearch, CheatsTakeTheMemberTheDirectoryLookupFinds) {
