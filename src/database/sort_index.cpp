@@ -138,8 +138,7 @@ class CopyStore {
 // first eight name bytes, which folded settle most comparisons, and looks at
 // the rest of a name in its copy only when they tie; the records are then
 // written once, in order. Twelve bytes a reference keep the memory low; more
-// name bytes in a reference do not sort faster. The copy keeps the rest of the
-// name twice: folded, in whole words ready to compare, and as it was.
+// name bytes in a reference do not sort faster.
 class MemorySorter {
  public:
   static constexpr size_t kOther = state::kIndexRecordSize - rec::kNameLength;
@@ -226,15 +225,10 @@ class MemorySorter {
   }
 
   static size_t TailLength(size_t length) { return length > kPrefix ? length - kPrefix : 0; }
-  // Words of eight bytes that hold the tail, the last one filled with blanks.
-  static size_t TailWords(size_t length) { return (TailLength(length) + 7) / 8; }
-  static size_t StoredSize(size_t length) {
-    return kHead + 8 * TailWords(length) + TailLength(length) + kOther;
-  }
+  static size_t StoredSize(size_t length) { return kHead + TailLength(length) + kOther; }
 
   // The reference holds the name's first eight bytes; the copy holds its
-  // length, the rest of the name folded (big-endian words), the rest of the
-  // name as it is and the other bytes of the record.
+  // length, the rest of the name and the other bytes of the record.
  public:
   void Add(const uint8_t* r) {
     const size_t length = state::RecordNameLength(r);
@@ -243,15 +237,10 @@ class MemorySorter {
     uint8_t* copy = store_.Append(StoredSize(length), offset);
     Ref ref{__builtin_bswap64(Load(name)), offset, length > kPrefix};
     copy[0] = static_cast<uint8_t>(length);
-    const size_t tail = TailLength(length), words = TailWords(length);
-    uint8_t* at = copy + kHead;
-    for (size_t i = 0; i < words; ++i, at += 8) {
-      const uint64_t word = __builtin_bswap64(Fold(TailWord(name + kPrefix, tail, 8 * i)));
-      std::memcpy(at, &word, 8);
-    }
-    std::memcpy(at, name + kPrefix, tail);
-    std::memcpy(at + tail, r, rec::kName);
-    std::memcpy(at + tail + rec::kName, name + rec::kNameLength,
+    const size_t tail = TailLength(length);
+    std::memcpy(copy + kHead, name + kPrefix, tail);
+    std::memcpy(copy + kHead + tail, r, rec::kName);
+    std::memcpy(copy + kHead + tail + rec::kName, name + rec::kNameLength,
                 state::kIndexRecordSize - rec::kName - rec::kNameLength);
     refs_.push_back(ref);
   }
@@ -260,7 +249,7 @@ class MemorySorter {
   void Restore(const Ref& ref, uint8_t* r) const {
     const uint8_t* p = store_.At(ref.offset);
     const size_t length = p[0];
-    const uint8_t* tail = p + kHead + 8 * TailWords(length);
+    const uint8_t* tail = p + kHead;
     const uint8_t* other = tail + TailLength(length);
     uint8_t* name = r + rec::kName;
     std::memset(name + kPrefix, ' ', rec::kNameLength - kPrefix);
@@ -285,16 +274,15 @@ class MemorySorter {
   // Past equal prefixes: the rest of the names, folded, as the 63-byte fields
   // would compare (the shorter one goes on in blanks).
   int CompareTails(uint32_t a, uint32_t b) const {
-    constexpr uint64_t kBlanks = 0x2020202020202020ull;
     const uint8_t* pa = store_.At(a);
     const uint8_t* pb = store_.At(b);
-    const size_t wa = TailWords(pa[0]), wb = TailWords(pb[0]);
+    const size_t la = TailLength(pa[0]), lb = TailLength(pb[0]);
     pa += kHead;
     pb += kHead;
-    for (size_t i = 0; i < std::max(wa, wb); ++i) {
-      const uint64_t x = i < wa ? Load(pa + 8 * i) : kBlanks;
-      const uint64_t y = i < wb ? Load(pb + 8 * i) : kBlanks;
-      if (x != y) return x < y ? -1 : 1;
+    for (size_t i = 0; i < std::max(la, lb); i += 8) {
+      const uint64_t x = Fold(TailWord(pa, la, i));
+      const uint64_t y = Fold(TailWord(pb, lb, i));
+      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
     }
     return 0;
   }
