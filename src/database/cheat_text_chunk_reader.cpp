@@ -18,6 +18,7 @@ Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned thr
     : m(machineIn),
       c(cycleIn),
       threads(threadsIn),
+      parts(std::clamp(threadsIn, 1u, kMostParts)),
       longNames(location::LongNamesAvailable(m, c) == 1) {
   // The eight substitutions of TranslateText as one table, applied in one
   // pass; words are folded from the translated characters straight away.
@@ -177,6 +178,8 @@ void ChunkReader::LookUp() {
   for (size_t k = 0; k < n; ++k) {
     if (k + kAhead < n) kept_.words.Prefetch(hashes_[k + kAhead]);
     const uint32_t id = kept_.words.Add(pending_[k].padded, hashes_[k]);
+    if (id == kept_.parts.size())
+      kept_.parts.push_back(static_cast<uint8_t>(PartOf(hashes_[k], s_.parts)));
     if (id >= counts_.size()) counts_.resize(id + 1, 0);
     if (counts_[id]++ == 0) chunkWords_.push_back(id);
     tokens_.push_back({id, cheat, pending_[k].value});
@@ -198,12 +201,18 @@ void ChunkReader::EncodeChunk(ChunkWords& out) {
   // token can take (a place, a step and a count), the rest given back after.
   char* const begin = kept_.bytes.Take(tokens_.size() * 15 + 1);
   char* put = begin;
-  out.slices.assign(kept_.words.Size(), {});
+  std::vector<uint32_t>& starts = out.partStart;
+  starts.assign(s_.parts + 1, 0);
+  for (const uint32_t word : chunkWords_) ++starts[kept_.parts[word] + 1];
+  for (unsigned p = 0; p < s_.parts; ++p) starts[p + 1] += starts[p];
+  partNext_.assign(starts.begin(), starts.end() - 1);
+  out.slices.resize(chunkWords_.size());
   const Token* t = sorted_.data();
   for (const uint32_t word : chunkWords_) {
     const Token* const end = sorted_.data() + counts_[word];
     counts_[word] = 0;
-    ChunkWords::Slice& slice = out.slices[word];
+    ChunkWords::Slice& slice = out.slices[partNext_[kept_.parts[word]]++];
+    slice.word = word;
     slice.offset = static_cast<uint32_t>(put - begin);
     slice.first = t->cheat;
     for (bool firstCheat = true; t != end; firstCheat = false) {

@@ -109,10 +109,18 @@ struct Chunk {
   const std::pair<int32_t, int>* end = nullptr;
 };
 
+// The words are shared out among the merge's threads by their hashes, each
+// word to one part, so that one thread joins all of a word's postings.
+inline constexpr unsigned kMostParts = 64;
+inline unsigned PartOf(uint64_t hash, unsigned parts) {
+  return static_cast<unsigned>(((hash >> 32) * parts) >> 32);
+}
+
 // What a reader keeps for the merge: the words it met, which the chunks it read
 // number their postings by.
 struct ReaderWords {
   WordTable words;
+  std::vector<uint8_t> parts;  // by word number: its part
   // Bytes in blocks of a few MiB, handed out in pieces that never move: the
   // chunks' postings, without an allocation, and so a mapping of memory the
   // other threads wait for, per chunk.
@@ -149,13 +157,17 @@ struct ReaderWords {
 // knows the chunk's first cheat number and the word's last cheat before it.
 struct ChunkWords {
   struct Slice {
-    uint32_t offset = 0, size = 0;  // in `bytes`; size 0: the chunk lacks the word
+    uint32_t word = 0;              // the reader's number of the word
+    uint32_t offset = 0, size = 0;  // in `bytes`
     uint32_t first = 0, last = 0;   // cheats
     bool firstSingle = false;       // the first cheat holds the word once
   };
   std::vector<ti::IndexedCheat> cheats;
-  unsigned reader = 0;          // whose word numbers `slices` counts by
-  std::vector<Slice> slices;    // by word number
+  unsigned reader = 0;  // whose word numbers the slices give
+  // The chunk's words, each once, part after part: part p's slices are
+  // slices[partStart[p]] up to slices[partStart[p + 1]].
+  std::vector<Slice> slices;
+  std::vector<uint32_t> partStart;
   const char* bytes = nullptr;  // in the reader's ReaderWords::bytes
 };
 
@@ -177,6 +189,7 @@ class Shared {
   state::Cycle& c;
   std::mutex machine;      // guards m, c and the two maps below
   unsigned threads = 1;    // for loading a big module
+  unsigned parts = 1;      // of the words, for the merge
   bool longNames = false;  // blanks may stand in module names
   std::array<char, 256> translated{};
   WordCutter cutter;  // folds the translated characters
@@ -260,6 +273,7 @@ class ChunkReader {
   std::vector<Token> tokens_, sorted_;  // in the order read; by word
   std::vector<uint32_t> counts_;        // by word number: its tokens in the chunk
   std::vector<uint32_t> chunkWords_;    // the words of the chunk, each once, as first met
+  std::vector<uint32_t> partNext_;      // by part: where the chunk's next slice goes
   uint32_t place_ = 0;
   std::string spare_;  // a text that does not fit in a window
 };

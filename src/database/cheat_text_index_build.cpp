@@ -17,6 +17,7 @@
 #include "database/cheat_text_chunk_reader.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
+#include "database/on_threads.h"
 #include "location/file_location.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
@@ -232,67 +233,173 @@ void Builder::JoinCheats(ti::IndexContents& out) {
     out.cheats.insert(out.cheats.end(), chunk.cheats.begin(), chunk.cheats.end());
 }
 
+// One part of the words, joined by a thread of its own: the words, numbered in
+// the part, and where each one's slices lie.
+struct WordPart {
+  // A word's slice: the chunk and the slice's place in it.
+  struct Ref {
+    uint32_t chunk, slice;
+  };
+  WordTable words;
+  std::vector<uint32_t> lengths;  // by number: the bytes of the word's postings
+  // Word k's slices in chunk order are refs[firstRef[k]] up to refs[firstRef[k + 1]].
+  std::vector<uint32_t> firstRef;
+  std::vector<Ref> refs;
+};
+
+// A word's place in byte order: its padded bytes as three big-endian numbers,
+// which compare as the bytes do.
+struct WordKey {
+  uint64_t bytes[3];
+  uint32_t part, number;
+  bool operator<(const WordKey& o) const {
+    for (int k = 0; k < 3; ++k)
+      if (bytes[k] != o.bytes[k]) return bytes[k] < o.bytes[k];
+    return false;
+  }
+};
+
 // Each word's postings put together from the chunks that hold it, in chunk
 // order, each continued with its first cheat's step from the word's last cheat
 // before. The index's writer asks for them word by word, from several threads.
 struct JoinedPostings {
-  static constexpr uint32_t kAbsent = UINT32_MAX;
   std::vector<ChunkWords> chunks;
   std::deque<ReaderWords> readers;
-  std::vector<uint32_t> bases;               // per chunk: its first cheat's number
-  std::vector<std::vector<uint32_t>> local;  // by reader: a word's number among its words
-  std::vector<uint32_t> order;               // the words in byte order
+  std::vector<uint32_t> bases;  // per chunk: its first cheat's number
+  std::vector<WordPart> parts;
+  std::vector<std::pair<uint32_t, uint32_t>> order;  // the words in byte order: part, number
 
-  // The word's slice in chunk n; nothing when the chunk lacks the word.
-  const ChunkWords::Slice* SliceOf(size_t n, uint32_t id) const {
-    const ChunkWords& chunk = chunks[n];
-    const uint32_t k = local[chunk.reader][id];
-    return k < chunk.slices.size() ? &chunk.slices[k] : nullptr;
+  // Numbers part p's words, reader after reader (each thread starting at
+  // another reader), in `numbers`: by reader, each word's number in its part.
+  void NumberPart(unsigned p, std::vector<std::vector<uint32_t>>& numbers) {
+    WordTable& words = parts[p].words;
+    for (size_t i = 0; i < readers.size(); ++i) {
+      const size_t r = (p + i) % readers.size();
+      const ReaderWords& met = readers[r];
+      for (uint32_t k = 0; k < met.words.Size(); ++k)
+        if (met.parts[k] == p)
+          numbers[r][k] = words.Add(met.words.Padded(k), WordTable::Hash(met.words.Padded(k)));
+    }
   }
 
-  // Calls piece(bytes, size) for the postings of word `id`, a step as a piece
+  // Part p's slices in chunk n.
+  static std::pair<uint32_t, uint32_t> SlicesOf(const ChunkWords& chunk, unsigned p) {
+    if (chunk.partStart.empty()) return {0, 0};  // a chunk whose module did not open
+    return {chunk.partStart[p], chunk.partStart[p + 1]};
+  }
+
+  // The lengths of part p's words: the chunks' lists chunk after chunk, each
+  // with its first cheat's step from the word's last cheat before; and each
+  // word's slices gathered in chunk order.
+  void MeasurePart(unsigned p, const std::vector<std::vector<uint32_t>>& numbers) {
+    WordPart& part = parts[p];
+    const size_t n = part.words.Size();
+    part.lengths.assign(n, 0);
+    part.firstRef.assign(n + 1, 0);
+    std::vector<uint32_t> last(n, 0);
+    for (size_t c = 0; c < chunks.size(); ++c) {
+      const std::vector<uint32_t>& number = numbers[chunks[c].reader];
+      const auto [from, to] = SlicesOf(chunks[c], p);
+      for (uint32_t s = from; s < to; ++s) {
+        const ChunkWords::Slice& slice = chunks[c].slices[s];
+        const uint32_t id = number[slice.word];
+        char step[10];
+        const uint64_t value = uint64_t{bases[c] + slice.first - last[id]} << 1 | slice.firstSingle;
+        part.lengths[id] += static_cast<uint32_t>(ti::PutVarintAt(step, value) - step) + slice.size;
+        last[id] = bases[c] + slice.last;
+        ++part.firstRef[id + 1];
+      }
+    }
+    for (size_t k = 0; k < n; ++k) part.firstRef[k + 1] += part.firstRef[k];
+    part.refs.resize(part.firstRef[n]);
+    std::vector<uint32_t>& next = last;  // by number: where the word's next slice goes
+    std::copy(part.firstRef.begin(), part.firstRef.end() - 1, next.begin());
+    for (size_t c = 0; c < chunks.size(); ++c) {
+      const std::vector<uint32_t>& number = numbers[chunks[c].reader];
+      const auto [from, to] = SlicesOf(chunks[c], p);
+      for (uint32_t s = from; s < to; ++s)
+        part.refs[next[number[chunks[c].slices[s].word]]++] = {static_cast<uint32_t>(c), s};
+    }
+  }
+
+  // Part p's words in byte order.
+  std::vector<WordKey> SortedKeys(unsigned p) const {
+    const WordTable& words = parts[p].words;
+    std::vector<WordKey> keys(words.Size());
+    for (uint32_t k = 0; k < words.Size(); ++k) {
+      WordKey& key = keys[k];
+      std::memcpy(key.bytes, words.Padded(k), sizeof key.bytes);
+      for (uint64_t& b : key.bytes) b = __builtin_bswap64(b);
+      key.part = p;
+      key.number = k;
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  }
+
+  // The parts' sorted words merged into one byte order.
+  void MergeOrder(std::vector<std::vector<WordKey>>& sorted) {
+    std::vector<WordKey> all, merged;
+    std::vector<size_t> bounds{0};
+    for (const auto& keys : sorted) {
+      all.insert(all.end(), keys.begin(), keys.end());
+      bounds.push_back(all.size());
+    }
+    sorted.clear();
+    while (bounds.size() > 2) {
+      std::vector<size_t> joined{0};
+      merged.resize(all.size());
+      for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+        const size_t end = k + 2 < bounds.size() ? bounds[k + 2] : bounds[k + 1];
+        std::merge(all.begin() + bounds[k], all.begin() + bounds[k + 1],
+                   all.begin() + bounds[k + 1], all.begin() + end, merged.begin() + bounds[k]);
+        joined.push_back(end);
+      }
+      all.swap(merged);
+      bounds.swap(joined);
+    }
+    order.resize(all.size());
+    for (size_t k = 0; k < all.size(); ++k) order[k] = {all[k].part, all[k].number};
+  }
+
+  const ChunkWords::Slice& SliceAt(WordPart::Ref r) const {
+    return chunks[r.chunk].slices[r.slice];
+  }
+
+  // Calls piece(bytes, size) for the postings of the word, a step as a piece
   // of its own. The slices lie all over memory, so each is asked for a few
-  // chunks ahead, and its bytes once it has come.
+  // slices ahead, and its bytes once it has come.
   template <typename Piece>
-  void Visit(uint32_t id, Piece&& piece) const {
-    constexpr size_t kAhead = 8;
-    for (size_t n = 0; n < std::min(kAhead, chunks.size()); ++n)
-      if (const auto* ahead = SliceOf(n, id)) platform::Prefetch(ahead);
+  void Visit(std::pair<uint32_t, uint32_t> word, Piece&& piece) const {
+    constexpr ptrdiff_t kAhead = 8;
+    const WordPart& part = parts[word.first];
+    const WordPart::Ref* const begin = part.refs.data() + part.firstRef[word.second];
+    const WordPart::Ref* const end = part.refs.data() + part.firstRef[word.second + 1];
+    for (const WordPart::Ref* r = begin; r != end && r != begin + kAhead; ++r)
+      platform::Prefetch(&SliceAt(*r));
     uint32_t last = 0;
-    for (size_t n = 0; n < chunks.size(); ++n) {
-      if (n + kAhead < chunks.size())
-        if (const auto* ahead = SliceOf(n + kAhead, id)) platform::Prefetch(ahead);
-      if (n + kAhead / 2 < chunks.size())
-        if (const auto* ahead = SliceOf(n + kAhead / 2, id); ahead && ahead->size)
-          platform::Prefetch(chunks[n + kAhead / 2].bytes + ahead->offset);
-      const ChunkWords& chunk = chunks[n];
-      const ChunkWords::Slice* found = SliceOf(n, id);
-      if (!found || found->size == 0) continue;
-      const ChunkWords::Slice& slice = *found;
+    for (const WordPart::Ref* r = begin; r != end; ++r) {
+      if (end - r > kAhead) platform::Prefetch(&SliceAt(r[kAhead]));
+      if (end - r > kAhead / 2) {
+        const WordPart::Ref ahead = r[kAhead / 2];
+        platform::Prefetch(chunks[ahead.chunk].bytes + SliceAt(ahead).offset);
+      }
+      const ChunkWords::Slice& slice = SliceAt(*r);
       char step[10];
-      const uint64_t value = uint64_t{bases[n] + slice.first - last} << 1 | slice.firstSingle;
+      const uint32_t base = bases[r->chunk];
+      const uint64_t value = uint64_t{base + slice.first - last} << 1 | slice.firstSingle;
       piece(step, static_cast<size_t>(ti::PutVarintAt(step, value) - step));
-      piece(chunk.bytes + slice.offset, slice.size);
-      last = bases[n] + slice.last;
+      piece(chunks[r->chunk].bytes + slice.offset, slice.size);
+      last = base + slice.last;
     }
   }
 };
 
-// Numbers every reader's words once for the whole index, sorts them and works
-// out where each one's postings go; the chunks move into what puts them together.
+// Numbers every reader's words once for the whole index, part by part on
+// threads of their own, sorts them and works out where each one's postings go;
+// the chunks move into what puts them together.
 void Builder::JoinWords(ti::IndexContents& out) {
   auto joined = std::make_shared<JoinedPostings>();
-  WordTable words;
-  std::vector<std::vector<uint32_t>> ids(readers_.size());  // by reader: its words' numbers
-  for (size_t r = 0; r < readers_.size(); ++r) {
-    const WordTable& met = readers_[r].words;
-    for (uint32_t k = 0; k < met.Size(); ++k)
-      ids[r].push_back(words.Add(met.Padded(k), WordTable::Hash(met.Padded(k))));
-  }
-  joined->local.assign(readers_.size(),
-                       std::vector<uint32_t>(words.Size(), JoinedPostings::kAbsent));
-  for (size_t r = 0; r < readers_.size(); ++r)
-    for (uint32_t k = 0; k < ids[r].size(); ++k) joined->local[r][ids[r][k]] = k;
   joined->bases.assign(results_.size() + 1, 0);
   for (size_t n = 0; n < results_.size(); ++n)
     joined->bases[n + 1] = joined->bases[n] + static_cast<uint32_t>(results_[n].cheats.size());
@@ -300,35 +407,25 @@ void Builder::JoinWords(ti::IndexContents& out) {
   joined->readers = std::move(readers_);  // the chunks' bytes
   results_.clear();
   readers_.clear();
-  // The words' lengths: the chunks' lists chunk after chunk, each with its
-  // first cheat's step from the word's last cheat before.
-  std::vector<uint32_t> lengths(words.Size(), 0), last(words.Size(), 0);
-  for (size_t n = 0; n < joined->chunks.size(); ++n) {
-    const ChunkWords& chunk = joined->chunks[n];
-    const std::vector<uint32_t>& global = ids[chunk.reader];
-    const uint32_t base = joined->bases[n];
-    for (uint32_t k = 0; k < chunk.slices.size(); ++k) {
-      const ChunkWords::Slice& slice = chunk.slices[k];
-      if (slice.size == 0) continue;
-      const uint32_t id = global[k];
-      char step[10];
-      const uint64_t value = uint64_t{base + slice.first - last[id]} << 1 | slice.firstSingle;
-      lengths[id] += static_cast<uint32_t>(ti::PutVarintAt(step, value) - step) + slice.size;
-      last[id] = base + slice.last;
-    }
-  }
-  std::vector<uint32_t>& order = joined->order;
-  order.resize(words.Size());
-  for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::sort(order.begin(), order.end(),
-            [&words](uint32_t a, uint32_t b) { return words.Name(a) < words.Name(b); });
-  out.words.resize(order.size());
+  const unsigned parts = s_.parts;
+  joined->parts.resize(parts);
+  std::vector<std::vector<uint32_t>> numbers;  // by reader: each word's number in its part
+  for (const ReaderWords& met : joined->readers) numbers.emplace_back(met.words.Size(), 0);
+  std::vector<std::vector<WordKey>> sorted(parts);
+  OnThreads(parts, [&](unsigned p) {
+    joined->NumberPart(p, numbers);
+    joined->MeasurePart(p, numbers);
+    sorted[p] = joined->SortedKeys(p);
+  });
+  joined->MergeOrder(sorted);
+  out.words.resize(joined->order.size());
   uint64_t offset = 0;
-  for (size_t k = 0; k < order.size(); ++k) {
+  for (size_t k = 0; k < joined->order.size(); ++k) {
+    const auto [p, number] = joined->order[k];
     ti::IndexedWord& w = out.words[k];
-    w.word = words.Name(order[k]);
+    w.word = joined->parts[p].words.Name(number);
     w.offset = offset;
-    w.length = lengths[order[k]];
+    w.length = joined->parts[p].lengths[number];
     offset += w.length;
   }
   out.postings = [joined](size_t k, char* at) {
