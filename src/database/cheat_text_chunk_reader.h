@@ -121,6 +121,17 @@ inline unsigned PartOf(uint64_t hash, unsigned parts) {
 struct ReaderWords {
   WordTable words;
   std::vector<uint8_t> parts;  // by word number: its part
+  // The words' numbers part after part, once the reading is done: part p's are
+  // byPart[partStart[p]] up to byPart[partStart[p + 1]].
+  std::vector<uint32_t> byPart, partStart;
+  void GroupByPart(unsigned count) {
+    partStart.assign(count + 1, 0);
+    for (const uint8_t p : parts) ++partStart[p + 1];
+    for (unsigned p = 0; p < count; ++p) partStart[p + 1] += partStart[p];
+    std::vector<uint32_t> next(partStart.begin(), partStart.end() - 1);
+    byPart.resize(parts.size());
+    for (uint32_t k = 0; k < parts.size(); ++k) byPart[next[parts[k]]++] = k;
+  }
   // Bytes in blocks of a few MiB, handed out in pieces that never move: the
   // chunks' postings, without an allocation, and so a mapping of memory the
   // other threads wait for, per chunk.

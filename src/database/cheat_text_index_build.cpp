@@ -176,6 +176,7 @@ bool Builder::ReadLists() {
         ChunkReader reader(s_, readers_[k], k);
         for (size_t n; !s_.stop && (n = next++) < chunks_.size();)
           reader.Read(chunks_[n], results_[n]);
+        readers_[k].GroupByPart(s_.parts);
       } catch (...) {
         std::lock_guard<std::mutex> lock(doneMutex);
         if (!failure) failure = std::current_exception();
@@ -273,12 +274,14 @@ struct JoinedPostings {
   // another reader), in `numbers`: by reader, each word's number in its part.
   void NumberPart(unsigned p, std::vector<std::vector<uint32_t>>& numbers) {
     WordTable& words = parts[p].words;
-    for (size_t i = 0; i < readers.size(); ++i) {
-      const size_t r = (p + i) % readers.size();
+    for (size_t turn = 0; turn < readers.size(); ++turn) {
+      const size_t r = (p + turn) % readers.size();
       const ReaderWords& met = readers[r];
-      for (uint32_t k = 0; k < met.words.Size(); ++k)
-        if (met.parts[k] == p)
-          numbers[r][k] = words.Add(met.words.Padded(k), WordTable::Hash(met.words.Padded(k)));
+      if (met.partStart.empty()) continue;  // a reader that stopped early
+      for (uint32_t i = met.partStart[p]; i < met.partStart[p + 1]; ++i) {
+        const uint32_t k = met.byPart[i];
+        numbers[r][k] = words.Add(met.words.Padded(k), WordTable::Hash(met.words.Padded(k)));
+      }
     }
   }
 
