@@ -5,6 +5,9 @@
 //   ratio to the cache rebuild (the best of three) measured in the same run:
 //   its mean (x_cache_rebuild, the process's first build among them) and its
 //   best (x_best); and the processor time of all its threads (cpu_ms);
+// - BM_IndexBuildManyWords: the same on a second database whose texts draw on
+//   about 70,000 words instead of 4,400 (run it alone for a first build in a
+//   fresh process: after BM_IndexBuild the allocator holds memory enough);
 // - BM_SearchToFirstFrame: a search of two words with the index in place, from
 //   the start of loading (search, filtered cache, sort) to the first frame of the
 //   new game list, for a rare pair and for a common pair of words;
@@ -48,24 +51,34 @@ constexpr const char* kCommonPair = "level select";
 // Set in a child process: the database its parent made.
 std::string givenDatabase;
 
+std::string MakeDatabase(const std::string& name, bool manyWords) {
+  fs::path d = fs::temp_directory_path() / name;
+  // ZUB_BENCH_KEEP=1 takes the database of an earlier run (for profiling).
+  if (std::getenv("ZUB_BENCH_KEEP") && fs::exists(d / "index.zbm")) return d.string();
+  fs::remove_all(d);
+  fs::create_directories(d / "work");
+  writer::SyntheticDatabaseOptions options;
+  options.entries = kEntries;
+  options.textCheatsPerEntry = 3;
+  options.manyWords = manyWords;
+  writer::WriteSyntheticDatabase(d.string(), options);
+  return d.string();
+}
+
 const std::string& Database() {
   if (!givenDatabase.empty()) return givenDatabase;
-  static const std::string dir = [] {
-    fs::path d = fs::temp_directory_path() / "zub_bench_cheat_search";
-    // ZUB_BENCH_KEEP=1 takes the database of an earlier run (for profiling).
-    if (std::getenv("ZUB_BENCH_KEEP") && fs::exists(d / "index.zbm")) return d.string();
-    fs::remove_all(d);
-    fs::create_directories(d / "work");
-    writer::SyntheticDatabaseOptions options;
-    options.entries = kEntries;
-    options.textCheatsPerEntry = 3;
-    writer::WriteSyntheticDatabase(d.string(), options);
-    return d.string();
-  }();
+  static const std::string dir = MakeDatabase("zub_bench_cheat_search", false);
   return dir;
 }
 
-std::string WorkFile(const std::string& name) { return Database() + "/work/" + name; }
+const std::string& ManyWordsDatabase() {
+  static const std::string dir = MakeDatabase("zub_bench_cheat_search_words", true);
+  return dir;
+}
+
+std::string WorkFile(const std::string& name, const std::string& db = Database()) {
+  return db + "/work/" + name;
+}
 
 struct Start {
   platform::HeadlessBackend backend;
@@ -73,11 +86,11 @@ struct Start {
   state::Cycle c;
   std::string indexPath;
 
-  Start(int view, const std::string& words) {
+  Start(int view, const std::string& words, const std::string& db = Database()) {
     console::SetTextMode(m, 33);
     c.ScreenHeight = 33;
-    c.SearchPaths[1] = platform::ToDosPath(zub::platform::DriveMap(), Database()) + "\\";
-    c.WorkDir = platform::ToDosPath(zub::platform::DriveMap(), Database() + "/work") + "\\";
+    c.SearchPaths[1] = platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
+    c.WorkDir = platform::ToDosPath(zub::platform::DriveMap(), db + "/work") + "\\";
     c.Language = "B";
     c.ViewTyp = view;
     c.ViewTypSearch = words;
@@ -110,11 +123,11 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-double CacheRebuildSeconds() {
+double CacheRebuildSeconds(const std::string& db) {
   double best = 1e9;
   for (int k = 0; k < 3; ++k) {
-    fs::remove(WorkFile("index.tmp"));
-    Start s(0, "");
+    fs::remove(WorkFile("index.tmp", db));
+    Start s(0, "", db);
     auto t = Clock::now();
     database::LoadIndex(s.m, s.c, s.indexPath);
     best = std::min(best, Seconds(t));
@@ -142,23 +155,23 @@ double CpuSeconds() {
 
 // As the program stores a new index: built, written under a scratch name,
 // given back, renamed into place.
-void BM_IndexBuild(benchmark::State& state) {
-  const double cache = CacheRebuildSeconds();
+void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
+  const double cache = CacheRebuildSeconds(db);
   double total = 0, read = 0, write = 0, release = 0, cpu = 0, best = 1e9, first = 0;
   size_t bytes = 0;
   for (auto _ : state) {
-    Start s(4, kRarePair);
+    Start s(4, kRarePair, db);
     for (int kind = 0; kind < 3; ++kind) s.c.IssueTexts[kind] = database::IssueText(s.m, s.c, kind);
     int found = -1;
     database::ScanUserModules(s.m, s.c, found);
-    const std::string file = WorkFile(database::CheatIndexFileName(s.c.IndexModuleName));
+    const std::string file = WorkFile(database::CheatIndexFileName(s.c.IndexModuleName), db);
     const double cpuStart = CpuSeconds();
     auto t = Clock::now();
     auto contents = database::BuildCheatTextIndex(s.m, s.c, s.indexPath);
     if (!contents) state.SkipWithError("the build stopped");
     read += Seconds(t);
     auto w = Clock::now();
-    auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"),
+    auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp", db),
                                     platform::OpenMode::NewScratch);
     if (!out || !database::text_index::WriteIndex(*out, *contents) || !out->Close())
       state.SkipWithError("the index was not written");
@@ -168,7 +181,7 @@ void BM_IndexBuild(benchmark::State& state) {
     auto f = Clock::now();
     contents.reset();
     release += Seconds(f);
-    if (!platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp"), file))
+    if (!platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp", db), file))
       state.SkipWithError("not renamed");
     const double took = Seconds(t);
     if (total == 0) first = took;
@@ -191,7 +204,14 @@ void BM_IndexBuild(benchmark::State& state) {
   state.counters["x_cache_rebuild"] = total / n / cache;
   state.counters["x_best"] = best / cache;
 }
+
+void BM_IndexBuild(benchmark::State& state) { MeasureIndexBuild(state, Database()); }
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_IndexBuildManyWords(benchmark::State& state) {
+  MeasureIndexBuild(state, ManyWordsDatabase());
+}
+BENCHMARK(BM_IndexBuildManyWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SearchToFirstFrame(benchmark::State& state) {
   const std::string words = state.range(0) == 0 ? kRarePair : kCommonPair;

@@ -41,27 +41,34 @@ constexpr std::array<const char*, 6> kGermanWords = {"Fu\xE1",
                                                      "W\x84hle",
                                                      "Leben"};
 constexpr uint32_t kVocabulary = 16 * 16 * 16 + 16 * 16 + kCheatWords.size();
+constexpr uint32_t kLargeVocabulary = 16 * 16 * 16 * 16 + kVocabulary;
 
-// Word k of the vocabulary: the cheat words first, then syllable pairs and triples.
-std::string VocabularyWord(uint32_t k) {
-  if (k < kCheatWords.size()) return kCheatWords[k];
-  k -= static_cast<uint32_t>(kCheatWords.size());
-  std::string word = std::string(kSyllables[k % 16]) + kSyllables[(k / 16) % 16];
-  if (k >= 256) word += kSyllables[(k / 256) % 16];
-  return word;
-}
+// Words drawn from the vocabulary: the cheat words first, then syllable pairs
+// and triples, and with many words quadruples too.
+struct WordDraws {
+  std::mt19937& random;
+  bool manyWords = false;
 
-// Common words often, rare ones seldom: the cube of an even draw.
-std::string DrawWord(std::mt19937& random) {
-  const double u = static_cast<double>(random()) / static_cast<double>(std::mt19937::max());
-  return VocabularyWord(static_cast<uint32_t>(u * u * u * (kVocabulary - 1)));
-}
-
-std::string Words(std::mt19937& random, int count) {
-  std::string text;
-  for (int k = 0; k < count; ++k) text += (k ? " " : "") + DrawWord(random);
-  return text;
-}
+  std::string Word(uint32_t k) const {
+    if (k < kCheatWords.size()) return kCheatWords[k];
+    k -= static_cast<uint32_t>(kCheatWords.size());
+    std::string word = std::string(kSyllables[k % 16]) + kSyllables[(k / 16) % 16];
+    if (k >= 256) word += kSyllables[(k / 256) % 16];
+    if (manyWords && k >= 4096) word += kSyllables[(k / 4096) % 16];
+    return word;
+  }
+  // Common words often, rare ones seldom: the cube of an even draw.
+  std::string Draw() {
+    const double u = static_cast<double>(random()) / static_cast<double>(std::mt19937::max());
+    const uint32_t size = manyWords ? kLargeVocabulary : kVocabulary;
+    return Word(static_cast<uint32_t>(u * u * u * (size - 1)));
+  }
+  std::string Words(int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += (k ? " " : "") + Draw();
+    return text;
+  }
+};
 
 struct EntryCheats {
   int32_t position = 0;
@@ -70,15 +77,16 @@ struct EntryCheats {
 
 // The entry's own cheat list of `count` text cheats; their texts go to `texts`.
 EntryCheats OwnCheats(ModuleWriter& w, const std::string& moduleName, size_t entry, int count,
-                      std::mt19937& random,
-                      std::vector<std::pair<std::string, std::string>>& texts) {
+                      WordDraws& draws, std::vector<std::pair<std::string, std::string>>& texts) {
+  std::mt19937& random = draws.random;
   static constexpr std::array<const char*, 4> kLetters = {"M", "E", "G", "B"};
   std::vector<CheatRow> groups;
   for (int k = 0; k < count; ++k) {
     const std::string member = "t" + std::to_string(entry) + "_" + std::to_string(k);
-    groups.push_back({moduleName, member, Words(random, 2), Words(random, 2), "1", "0",
-                      kLetters[random() % kLetters.size()], Words(random, 4), Words(random, 4)});
-    texts.emplace_back(member, SyntheticCheatText(static_cast<uint32_t>(random())));
+    groups.push_back({moduleName, member, draws.Words(2), draws.Words(2), "1", "0",
+                      kLetters[random() % kLetters.size()], draws.Words(4), draws.Words(4)});
+    texts.emplace_back(member,
+                       SyntheticCheatText(static_cast<uint32_t>(random()), draws.manyWords));
   }
   return {w.AddCheatList(groups), count};
 }
@@ -87,8 +95,9 @@ EntryCheats OwnCheats(ModuleWriter& w, const std::string& moduleName, size_t ent
 // cheat list, or each with text cheats of its own. As the packer lays modules
 // out: the `leading` members first, then the cheat lists, the texts and the index.
 ModuleWriter EntryModule(const std::vector<std::string>& names, size_t first, size_t count,
-                         const std::string& moduleName, int textCheats, std::mt19937& random,
+                         const std::string& moduleName, int textCheats, WordDraws& draws,
                          const std::vector<std::pair<std::string, std::string>>& leading = {}) {
+  std::mt19937& random = draws.random;
   ModuleWriter w;
   for (const auto& [member, line] : leading) w.AddLines(member, {line});
   std::vector<std::pair<std::string, std::string>> texts;
@@ -103,7 +112,7 @@ ModuleWriter EntryModule(const std::vector<std::string>& names, size_t first, si
     int status = random() % 10 == 0 ? 1 + static_cast<int>(random() % 99) : 0;
     int language = 1 + static_cast<int>(random() % 3);
     const EntryCheats cheats =
-        textCheats == 0 ? shared : OwnCheats(w, moduleName, k, textCheats, random, texts);
+        textCheats == 0 ? shared : OwnCheats(w, moduleName, k, textCheats, draws, texts);
     records.push_back(MakeEntryRecord({.name = names[k],
                                        .cheatListPosition = cheats.position,
                                        .status = status,
@@ -117,10 +126,11 @@ ModuleWriter EntryModule(const std::vector<std::string>& names, size_t first, si
 
 }  // namespace
 
-std::string SyntheticCheatText(uint32_t seed) {
+std::string SyntheticCheatText(uint32_t seed, bool manyWords) {
   std::mt19937 random(seed);
-  std::string text = "~E\r\n" + Words(random, 6) + "\r\n" + Words(random, 4) + "\r\n~G\r\n";
-  text += std::string(kGermanWords[random() % kGermanWords.size()]) + " " + Words(random, 3);
+  WordDraws draws{random, manyWords};
+  std::string text = "~E\r\n" + draws.Words(6) + "\r\n" + draws.Words(4) + "\r\n~G\r\n";
+  text += std::string(kGermanWords[random() % kGermanWords.size()]) + " " + draws.Words(3);
   return text + "\r\n";
 }
 
@@ -139,6 +149,7 @@ SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
                static_cast<size_t>(options.userModules) * options.entriesPerUserModule;
   db.names = SyntheticNames(static_cast<int>(total), options.seed);
   std::mt19937 random(options.seed + 1);
+  WordDraws draws{random, options.manyWords};
 
   ModuleWriter systems;
   systems.AddLines("Systems", {"-", "PC", "PC (DOS/Windows)", "PC (DOS/Windows)", "index.zbm"});
@@ -146,7 +157,7 @@ SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
   systems.WriteTo(db.systemsPath);
 
   ModuleWriter index = EntryModule(db.names, 0, static_cast<size_t>(options.entries), "index.zbm",
-                                   options.textCheatsPerEntry, random,
+                                   options.textCheatsPerEntry, draws,
                                    {{"[CompDate]", options.compDate},
                                     {"[IssueE]", options.issue},
                                     {"[IssueG]", options.issue},
@@ -159,8 +170,7 @@ SyntheticDatabase WriteSyntheticDatabase(const std::string& dir,
   for (int u = 1; u <= options.userModules; ++u) {
     auto count = static_cast<size_t>(options.entriesPerUserModule);
     const std::string name = "user" + std::to_string(u) + ".zbm";
-    ModuleWriter user =
-        EntryModule(db.names, next, count, name, options.textCheatsPerEntry, random);
+    ModuleWriter user = EntryModule(db.names, next, count, name, options.textCheatsPerEntry, draws);
     next += count;
     db.userModulePaths.push_back(dir + "/" + name);
     user.WriteTo(db.userModulePaths.back());

@@ -17,6 +17,9 @@ struct SyntheticDatabaseOptions {
   // of its own with this many text cheats (titles, descriptions and an English
   // and a German section, stored as members), for the search through the cheats.
   int textCheatsPerEntry = 0;
+  // Texts drawn from about 70,000 words instead of about 4,400, as the codes,
+  // names and words of a real collection make many.
+  bool manyWords = false;
   uint32_t seed = 1;
   std::string issue = "Synthetic issue";
   std::string compDate = "2026-12-24";
@@ -32,7 +35,7 @@ struct SyntheticDatabase {
 // A cheat text of the synthetic database: an English and a German section of
 // words drawn from a fixed vocabulary (common words often, rare ones seldom),
 // the German one with umlauts and sharp s.
-std::string SyntheticCheatText(uint32_t seed);
+std::string SyntheticCheatText(uint32_t seed, bool manyWords = false);
 
 // Game titles of mixed case, some marked with "!", a few holding codes above 127.
 std::vector<std::string> SyntheticNames(int count, uint32_t seed);
