@@ -31,6 +31,7 @@
 #include "console/list_browser.h"
 #include "database/cheat_text_index.h"
 #include "database/index_loader.h"
+#include "database/on_threads.h"
 #include "database/user_modules.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
@@ -154,7 +155,7 @@ double CpuSeconds() {
 }
 
 // As the program stores a new index: built, written under a scratch name,
-// given back, renamed into place.
+// given back on a thread of its own, renamed into place.
 void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
   const double cache = CacheRebuildSeconds(db);
   double total = 0, read = 0, write = 0, release = 0, cpu = 0, best = 1e9, first = 0;
@@ -179,7 +180,7 @@ void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
     state.counters["cheats"] = static_cast<double>(contents->cheats.size());
     state.counters["words"] = static_cast<double>(contents->words.size());
     auto f = Clock::now();
-    contents.reset();
+    database::ReleaseOnItsOwnThread(std::move(contents));
     release += Seconds(f);
     if (!platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp", db), file))
       state.SkipWithError("not renamed");

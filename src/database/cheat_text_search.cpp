@@ -11,6 +11,7 @@
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/module_names.h"
+#include "database/on_threads.h"
 #include "database/user_modules.h"
 #include "modules/cheat_words.h"
 #include "platform/files.h"
@@ -289,7 +290,7 @@ std::optional<ti::IndexReader> NewIndex(platform::Machine& m, state::Cycle& c,
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
     stored = ti::WriteIndex(*out, *contents) && out->Close();
   }
-  contents.reset();
+  ReleaseOnItsOwnThread(std::move(contents));
   stored = stored && platform::RenameFile(m.drives, building, path);
   if (!stored) {
     // Best effort: the next build makes its scratch file anew whatever is left.
