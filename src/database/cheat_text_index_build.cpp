@@ -285,7 +285,7 @@ struct JoinedPostings {
     }
   }
 
-  // Part p's slices in chunk n.
+  // Part p's slices in `chunk`.
   static std::pair<uint32_t, uint32_t> SlicesOf(const ChunkWords& chunk, unsigned p) {
     if (chunk.partStart.empty()) return {0, 0};  // a chunk whose module did not open
     return {chunk.partStart[p], chunk.partStart[p + 1]};
