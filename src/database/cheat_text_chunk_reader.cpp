@@ -204,7 +204,7 @@ void ChunkReader::EncodeChunk(ChunkWords& out) {
   std::vector<uint32_t>& starts = out.partStart;
   starts.assign(s_.parts + 1, 0);
   for (const uint32_t word : chunkWords_) ++starts[kept_.parts[word] + 1];
-  for (unsigned p = 0; p < s_.parts; ++p) starts[p + 1] += starts[p];
+  std::partial_sum(starts.begin(), starts.end(), starts.begin());
   partNext_.assign(starts.begin(), starts.end() - 1);
   out.slices.resize(chunkWords_.size());
   const Token* t = sorted_.data();

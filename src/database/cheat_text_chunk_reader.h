@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -127,7 +128,7 @@ struct ReaderWords {
   void GroupByPart(unsigned count) {
     partStart.assign(count + 1, 0);
     for (const uint8_t p : parts) ++partStart[p + 1];
-    for (unsigned p = 0; p < count; ++p) partStart[p + 1] += partStart[p];
+    std::partial_sum(partStart.begin(), partStart.end(), partStart.begin());
     std::vector<uint32_t> next(partStart.begin(), partStart.end() - 1);
     byPart.resize(parts.size());
     for (uint32_t k = 0; k < parts.size(); ++k) byPart[next[parts[k]]++] = k;

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "console/console.h"
@@ -313,7 +314,7 @@ struct JoinedPostings {
         ++part.firstRef[id + 1];
       }
     }
-    for (size_t k = 0; k < n; ++k) part.firstRef[k + 1] += part.firstRef[k];
+    std::partial_sum(part.firstRef.begin(), part.firstRef.end(), part.firstRef.begin());
     part.refs.resize(part.firstRef[n]);
     std::vector<uint32_t>& next = last;  // by number: where the word's next slice goes
     std::copy(part.firstRef.begin(), part.firstRef.end() - 1, next.begin());
@@ -378,8 +379,8 @@ struct JoinedPostings {
     const WordPart& part = parts[word.first];
     const WordPart::Ref* const begin = part.refs.data() + part.firstRef[word.second];
     const WordPart::Ref* const end = part.refs.data() + part.firstRef[word.second + 1];
-    for (const WordPart::Ref* r = begin; r != end && r != begin + kAhead; ++r)
-      platform::Prefetch(&SliceAt(*r));
+    for (ptrdiff_t k = 0; k < std::min(kAhead, end - begin); ++k)
+      platform::Prefetch(&SliceAt(begin[k]));
     uint32_t last = 0;
     for (const WordPart::Ref* r = begin; r != end; ++r) {
       if (end - r > kAhead) platform::Prefetch(&SliceAt(r[kAhead]));
