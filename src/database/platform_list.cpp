@@ -33,7 +33,7 @@ bool ReadRecords(platform::Machine& m, state::Cycle& c, platform::File& file) {
   while (ReadRecord(file, row)) {
     // A name with a drive or a directory could lead outside the search
     // directories: such a record is not taken at all.
-    if (!IsBareFileName(row[3])) continue;
+    if (!IsBareFileName(row[3]) || !UsablePlatformKey(row[0])) continue;
     if (platform::EqualAZ(row[0], c.Platform)) {
       c.IndexModuleName = row[3];
       matched = true;
@@ -46,6 +46,11 @@ bool ReadRecords(platform::Machine& m, state::Cycle& c, platform::File& file) {
 }
 
 }  // namespace
+
+bool UsablePlatformKey(std::string_view key) {
+  return !key.empty() && !platform::HasControlCharacter(key) &&
+         key.find(';') == std::string_view::npos && platform::TrimBlanks(key) == key;
+}
 
 void LoadPlatformList(platform::Machine& m, state::Cycle& c) {
   std::string member = "Systems";

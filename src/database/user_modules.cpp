@@ -8,6 +8,7 @@
 #include "platform/ascii_text.h"
 #include "database/index_loader.h"
 #include "database/member_text.h"
+#include "database/platform_list.h"
 #include "modules/external_commands.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
@@ -28,9 +29,8 @@ void ListCandidates(platform::Machine& m, state::Cycle& c, const std::string& li
   const int activePage = m.screen.activePage;
   console::SetPages(m, kHiddenPage, m.screen.visiblePage);
   for (size_t k = 0; k < c.SearchPaths.size(); ++k) {
-    std::string& dir = c.SearchPaths[k];
-    if (k == 0) dir.clear();
-    else if (dir.empty() || dir.back() != '\\') dir += '\\';
+    const std::string& dir = location::SearchDirectory(c, k);
+    if (k != 0 && dir.empty()) continue;  // the current directory, listed as entry 0
     for (const char* pattern : {"user*.zbm", "zub98dos.zbm"}) {
       const modules::CommandCall listing{.name = "dir",
                                          .args = {"/b/-w/-p", modules::PathArgument(dir + pattern)},
@@ -59,6 +59,7 @@ bool BelongsToPlatform(platform::Machine& m, state::Cycle& c, const std::string&
   if (location::LocateFile(m, c, candidate).empty()) return false;
   auto key = MemberFirstLine(m, c, candidate, "[System]");
   if (!key) return platform::EqualAZ(c.Platform, "PC");
+  if (!UsablePlatformKey(*key)) return false;  // a key no setting could hold
   AddPlatformIfMissing(c, *key);
   return platform::EqualAZ(*key, c.Platform);
 }

@@ -61,10 +61,10 @@ bool CandidatePresent(const platform::DriveMap& drives, const std::string& candi
 void Search(const platform::DriveMap& drives, state::Cycle& c, std::string& name, int& notFound,
             bool emptyCounts) {
   bool absolute = IsAbsoluteName(name);
-  c.SearchPaths[0].clear();
   for (size_t entry = 0; entry < c.SearchPaths.size(); ++entry) {
-    std::string& dir = c.SearchPaths[entry];
-    if (entry != 0) dir = WithBackslash(dir);
+    const std::string& dir = SearchDirectory(c, entry);
+    // An empty entry is the current directory, which entry 0 has searched.
+    if (entry != 0 && dir.empty()) continue;
     if (absolute && entry != 0) continue;
     std::string candidate = dir + name;
     if (CandidatePresent(drives, candidate, emptyCounts)) {
@@ -85,6 +85,16 @@ void FindFile(platform::Machine& m, state::Cycle& c, std::string& name, int& not
   if (notFound == 0) return;
   if (ask) AskToContinue(m, c, name);
   name.clear();
+}
+
+const std::string& SearchDirectory(state::Cycle& c, size_t entry) {
+  std::string& dir = c.SearchPaths[entry];
+  if (entry == 0) {
+    dir.clear();
+  } else if (!dir.empty()) {
+    dir = WithBackslash(dir);
+  }
+  return dir;
 }
 
 std::string LocateText(platform::Machine& m, state::Cycle& c, std::string name) {

@@ -17,6 +17,12 @@ namespace zub::location {
 void FindFile(platform::Machine& m, state::Cycle& c, std::string& name, int& notFound,
               int skip = 0);
 
+// SearchPaths entry `entry` as a directory to put before a name: entry 0 is
+// always "", the current directory; any other gets its final backslash (kept in
+// the entry, so a save writes it so), and an empty one stays empty, the current
+// directory too (never "\", the root).
+const std::string& SearchDirectory(state::Cycle& c, size_t entry);
+
 // A quiet FindFile: the path found, or "".
 std::string LocateFile(platform::Machine& m, state::Cycle& c, std::string name);
 

@@ -37,6 +37,14 @@ inline std::string UpperAZ(std::string_view text) {
 
 constexpr bool IsBlankOrTab(char ch) { return ch == ' ' || ch == '\t'; }
 
+// A byte below 32: line ends, the tab, escape; CP437 shows every other byte.
+inline bool HasControlCharacter(std::string_view text) {
+  for (char ch : text) {
+    if (static_cast<unsigned char>(ch) < 32) return true;
+  }
+  return false;
+}
+
 inline std::string_view TrimTrailingBlanks(std::string_view text) {
   size_t end = text.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);

@@ -30,23 +30,17 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   return true;
 }
 
-std::optional<std::string> ReadAll(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+std::optional<std::string> ReadAll(int fd) {
   std::string bytes;
   char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
     bytes.append(buffer, static_cast<size_t>(n));
+    at += n;
   }
-  ::close(fd);
-  return bytes;
 }
 
 void SyncDirectory(const fs::path& dir) {
@@ -86,21 +80,27 @@ Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_
 
 // The last resort when no scratch copy can be renamed over the target: write over
 // it without emptying it first, and write the old bytes back when that fails.
+// The file opened must still be one that may be written (no link, no FIFO).
 bool InPlace(const fs::path& target, std::string_view contents) {
-  std::error_code ec;
-  if (!fs::exists(target, ec)) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    NewFilePermissions(target));
+  int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                NewFilePermissions(target));
     if (fd < 0) return false;
     bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) ::unlink(target.c_str());
     return ok;
   }
-  auto old = ReadAll(target);
-  if (!old) return false;
-  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st {};
+  std::optional<std::string> old;
+  if (::fstat(fd, &st) == 0 && IsOwnSingleFile(st)) old = ReadAll(fd);
+  if (!old) {
+    ::close(fd);
+    errno = EPERM;
+    return false;
+  }
   bool ok = WriteAllAt(fd, contents, 0) &&
             ::ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && ::fsync(fd) == 0;
   if (!ok) {
@@ -183,24 +183,18 @@ bool CopyFileReplacing(const DriveMap& drives, std::string_view source, std::str
 
 bool ReplaceFileContents(const DriveMap& drives, std::string_view target, std::string_view contents,
                          std::string_view scratchName, std::string_view fallbackDirectory,
-                         std::string* reason) {
+                         std::string* reason, ReplaceRefusal* refusal, LinkUse links) {
   auto host = ToHostPath(drives, target, reason);
   if (!host) return false;
-  std::error_code ec;
-  // A settings file reached through a link keeps the link: the file it names is
-  // the one replaced.
-  if (fs::is_symlink(*host, ec)) {
-    fs::path resolved = fs::canonical(*host, ec);
-    if (!ec) host = resolved;
+  const ReplaceTarget checked = CheckReplaceTarget(*host, links);
+  if (refusal) *refusal = checked.refusal;
+  if (checked.refusal != ReplaceRefusal::kNone) {
+    if (reason) *reason = RefusalReason(checked.refusal);
+    return false;
   }
+  host = checked.path;
   std::optional<mode_t> mode;
-  if (struct stat st{}; ::stat(host->c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      if (reason) *reason = "not a file";
-      return false;
-    }
-    mode = st.st_mode & 07777;
-  }
+  if (checked.exists) mode = checked.mode;
 
   std::vector<fs::path> scratches{host->parent_path() / std::string(scratchName)};
   if (!fallbackDirectory.empty()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/drive_map.h"
+#include "platform/replace_target.h"
 
 namespace zub::platform {
 
@@ -16,12 +17,17 @@ namespace zub::platform {
 // renamed over the target. When no rename can be made (another file system, a
 // directory that cannot be written) the target is overwritten in place, and put
 // back as it was when that fails. The scratch file is gone afterwards.
+// A target that CheckReplaceTarget refuses (a link, unless `links` allows the
+// user's own private one, a FIFO, another user's file, a hard link) is not
+// written; *refusal says why.
 // True when the target holds `contents`; false leaves it as it was and gives the
 // host's reason in *reason.
 [[nodiscard]] bool ReplaceFileContents(const DriveMap& drives, std::string_view target,
                                        std::string_view contents, std::string_view scratchName,
                                        std::string_view fallbackDirectory,
-                                       std::string* reason = nullptr);
+                                       std::string* reason = nullptr,
+                                       ReplaceRefusal* refusal = nullptr,
+                                       LinkUse links = LinkUse::kRefuse);
 
 // Copies the file `source` (DOS paths both) to `target` the same way: the copy is
 // made whole beside the target under a name of this process's own and renamed

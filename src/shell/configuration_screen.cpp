@@ -15,6 +15,7 @@
 #include "screens/system_screen.h"
 #include "shell/color_editor.h"
 #include "shell/ini_store.h"
+#include "shell/settings_refusal.h"
 
 namespace zub::shell {
 namespace {
@@ -181,8 +182,8 @@ std::string NumberValue(int n) { return (n >= 0 ? " " : "") + std::to_string(n);
 // Every key in one replacement of the file; a file that cannot take them is
 // named on the screen, and the values stay in force until the program ends.
 void SaveSettings(Machine& m, Cycle& c) {
-  // Looking the file up across the search paths gives each its final backslash,
-  // the form in which they are saved.
+  // Looking the file up across the search paths gives each one that is set its
+  // final backslash, the form in which they are saved.
   location::LocateFile(m, c, c.SettingsFileName);
   IniValues values{{"Language", c.Language},        {"SLang", c.SLang},
                    {"Platform", c.Platform},        {"ScreenHeight", NumberValue(c.ScreenHeight)},
@@ -193,7 +194,15 @@ void SaveSettings(Machine& m, Cycle& c) {
   values.emplace_back("ViewTypSearch", c.ViewTypSearch);
   values.emplace_back("ColorScheme", ColorSchemeText(c));
   std::string reason;
-  if (IniWriteAll(m, c, c.SettingsFileName, "Settings", values, &reason)) return;
+  platform::ReplaceRefusal refusal{};
+  if (IniWriteAll(m, c, c.SettingsFileName, "Settings", values, &reason, &refusal)) return;
+  if (refusal != platform::ReplaceRefusal::kNone) {
+    // Named as the host knows it, so the user can find what is at that name.
+    auto host = platform::ToHostPath(m.drives, c.SettingsFileName);
+    std::error_code ec;
+    return ShowRefusedSettingsFile(
+        m, c, host ? std::filesystem::absolute(*host, ec).string() : c.SettingsFileName, refusal);
+  }
   console::ShowWriteError(m, c, "The settings", c.SettingsFileName, reason,
                           "They stay in force until ZUB98-DOS ends.");
 }

@@ -61,6 +61,15 @@ void SetValue(std::vector<IniLine>& lines, const std::string& section, const std
   }
 }
 
+// A value that would not stay one line of its own: a line end, or another
+// control character, which no setting holds.
+const std::pair<std::string, std::string>* UnstorableValue(const IniValues& values) {
+  for (const auto& entry : values) {
+    if (platform::HasControlCharacter(entry.second)) return &entry;
+  }
+  return nullptr;
+}
+
 std::string UnsavedName(const std::string& section, const std::string& key) {
   return platform::LowerAZ(platform::TrimBlanks(section)) + "\n" +
          platform::LowerAZ(platform::TrimBlanks(key));
@@ -102,11 +111,16 @@ const std::string* UnsavedValue(const platform::Machine& m, const std::string& s
 }
 
 bool IniWriteAll(platform::Machine& m, state::Cycle& c, const std::string& file,
-                 const std::string& section, const IniValues& values, std::string* reason) {
+                 const std::string& section, const IniValues& values, std::string* reason,
+                 platform::ReplaceRefusal* refusal) {
+  if (refusal) *refusal = platform::ReplaceRefusal::kNone;
   std::string path = location::LocateFile(m, c, file);
   std::string bytes;
   bool readable = true;
-  if (path.empty()) {
+  if (auto unsafe = UnstorableValue(values)) {
+    readable = false;
+    if (reason) *reason = "the value of " + unsafe->first + " holds a control character";
+  } else if (path.empty()) {
     path = file;
   } else if (auto read = platform::ReadWholeFile(m.drives, path)) {
     bytes = std::move(*read);
@@ -117,8 +131,10 @@ bool IniWriteAll(platform::Machine& m, state::Cycle& c, const std::string& file,
 
   std::vector<IniLine> lines = SplitIniLines(bytes);
   for (const auto& [key, value] : values) SetValue(lines, section, key, value);
+  // The user's own link in a folder of the user's own says where the file lives.
   bool saved = readable && platform::ReplaceFileContents(m.drives, path, JoinIniLines(lines),
-                                                         kScratchName, c.WorkDir, reason);
+                                                         kScratchName, c.WorkDir, reason, refusal,
+                                                         platform::LinkUse::kOwnPrivateLink);
   for (const auto& [key, value] : values) {
     if (saved) {
       m.unsavedSettings.erase(UnsavedName(section, key));

@@ -7,6 +7,7 @@
 
 #include "state/cycle.h"
 #include "platform/machine.h"
+#include "platform/replace_target.h"
 
 namespace zub::shell {
 
@@ -28,10 +29,14 @@ using IniValues = std::vector<std::pair<std::string, std::string>>;  // key, val
 // crash at any moment the file holds all of the old values or all of the new.
 // False when the file could not be replaced, with the host's reason in *reason;
 // the file is then as it was, and the values are kept as unsaved for the rest of
-// the run.
+// the run. A file the program must not write (a link other than the user's own
+// in a folder of the user's own, another user's file, a hard link, no regular
+// file) is one of those, with *refusal saying which; so is a value holding a
+// control character, which would not stay on its line.
 [[nodiscard]] bool IniWriteAll(platform::Machine& m, state::Cycle& c, const std::string& file,
                                const std::string& section, const IniValues& values,
-                               std::string* reason = nullptr);
+                               std::string* reason = nullptr,
+                               platform::ReplaceRefusal* refusal = nullptr);
 
 // Sets `key` in `section` to `value`, adding what is missing.
 [[nodiscard]] bool IniWrite(platform::Machine& m, state::Cycle& c, const std::string& file,

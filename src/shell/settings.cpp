@@ -98,9 +98,12 @@ std::string FirstLetter(const std::string& value, bool blankWhenEmpty) {
 
 // The keys in the order they are read.
 void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
+  // A value with a control character (a tab, an escape) is one no setting
+  // holds: the key counts as missing.
   auto read = [&](const char* key, const char* defaultValue) {
     std::string name = file;
-    return IniRead(m, c, name, kSection, key, defaultValue);
+    std::string value = IniRead(m, c, name, kSection, key, defaultValue);
+    return platform::HasControlCharacter(value) ? std::string(defaultValue) : value;
   };
   c.Platform = read("Platform", "PC");
   c.Mouse = LeadingNumber(read("Mouse", "0"));

@@ -88,12 +88,14 @@ TEST(FindFile, SearchOrderAndFoundPath) {
   }
 }
 
+// An empty entry stays empty, the current directory, and never becomes "\\", the
+// root, which a save would then store.
 TEST(FindFile, SearchEntriesKeepTheirBackslash) {
   SearchTree t;
   t.c.SearchPaths = {"junk", ".", "..\\", "", "X", ""};
   int notFound = 0;
   t.Find("nothing.here", notFound);
-  std::array<std::string, 6> expected = {"", ".\\", "..\\", "\\", "X\\", "\\"};
+  std::array<std::string, 6> expected = {"", ".\\", "..\\", "", "X\\", ""};
   EXPECT_EQ(t.c.SearchPaths, expected);
 }
 

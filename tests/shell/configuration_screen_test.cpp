@@ -223,12 +223,13 @@ TEST_F(ConfigurationScreenTest, SavesEveryKeyInItsWrittenForm) {
            {"SLang", "E"},
            {"Platform", "PSX"},
            {"OutDir", "ZUB_OUT\\"},
-           // The search paths as the file search leaves them, with a backslash.
+           // The search paths as the file search leaves them, with a backslash
+           // unless empty.
            {"SearchPath1", ".\\"},
            {"SearchPath2", "..\\"},
            {"SearchPath3", ".\\"},
            {"SearchPath4", "E:\\"},
-           {"SearchPath5", "\\"},
+           {"SearchPath5", ""},
            {"ViewTypSearch", "mario"}}) {
     EXPECT_EQ(Saved(key), value) << key;
   }

@@ -197,7 +197,11 @@ TEST(IniWrite, DirectoryThatCannotBeWritten) {
   fs::permissions(f.dir.path() / "work", fs::perms::all);
   fs::path ini = f.dir.path() / "cur" / "ZUB98DOS.INI";
 
-  // The file itself may be written: it gets the whole new contents.
+  // The file itself may be written: it gets the whole new contents. It is the
+  // file of the user the child runs as, since no other user's file is written.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(ini.c_str(), 65534, 65534), 0);
+  }
   fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                            fs::perms::group_write | fs::perms::others_read |
                            fs::perms::others_write);

@@ -229,7 +229,7 @@ TEST(ReadSettings, KeysAsRead) {
   EXPECT_EQ(f.c.Platform, "gba");
   EXPECT_EQ(f.c.Mouse, 1);
   EXPECT_EQ(f.c.SearchPaths[1], "D:\\ZUB\\");  // the backslash comes from the first search
-  EXPECT_EQ(f.c.SearchPaths[2], "\\");
+  EXPECT_EQ(f.c.SearchPaths[2], "");  // the current directory, not the root
   EXPECT_EQ(f.c.SearchPaths[3], ".\\");
   EXPECT_EQ(f.c.SearchPaths[4], "..\\db\\");
   EXPECT_EQ(f.c.Language, "G");
