@@ -72,6 +72,28 @@ TEST(LoadPlatformList, RecordsAndFallbacks) {
        "GB",
        {{"GB", "", "", "genind.zbm"}},
        "genind.zbm"},
+      // Saved as "Platform=" + key, such a key would change the settings file's
+      // lines or be read back as another.
+      {"a key that would not read back as itself is not taken",
+       {"-",         "GB;touch $HOME/pwned;",
+        "",          "",
+        "gb.zbm",    "-",
+        "G\x1b[2JB", "",
+        "",          "gb.zbm",
+        "-",         "G\tB",
+        "",          "",
+        "gb.zbm",    "-",
+        " GB",       "",
+        "",          "gb.zbm",
+        "-",         "",
+        "",          "",
+        "gb.zbm",    "-",
+        "GB",        "",
+        "",          "gb.zbm"},
+       {"gb.zbm"},
+       "GB",
+       {{"GB", "", "", "gb.zbm"}},
+       "gb.zbm"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

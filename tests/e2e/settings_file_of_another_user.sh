@@ -4,7 +4,9 @@
 # program, then a settings file of their own. F2 and Esc save the settings: a
 # box names the file and says why it is not written (in German after B, the
 # value chosen staying in force), the linked file and the other user's file are
-# unchanged, and the link stays a link.
+# unchanged, and the link stays a link. A platform list the other user packed
+# with a key that would add a shell command to the settings file's line is
+# offered without that platform.
 # Usage: bash settings_file_of_another_user.sh <zub98dos> <build dir>
 set -u
 . "$(dirname "$0")/lib/tmux.sh"
@@ -63,4 +65,21 @@ save_refused "Sie geh"
 cmp -s "$ini" "$work/before.ini" || zt_fail "the other user's settings file was written"
 [ "$(stat -c %U "$ini")" = nobody ] || zt_fail "the other user's settings file was replaced"
 quit_program
-echo "ok: a planted settings link and another user's settings file are named and not written"
+
+# (c) A platform list whose key would not stay a settings value of its own.
+rm "$ini"
+cp -r "$(dirname "$0")/../../data/sample" "$work/source"
+printf '\n=== GB;touch $HOME/pwned;\nen: Planted platform\nindex: gameboy.zbm\n' >>"$work/source/systems.txt"
+"$build/zbmpack" "$work/source" -o "$work/packed" --quiet 2>/dev/null || zt_fail "zbmpack failed"
+cp "$work/packed/systems.zbm" "$work/db/systems.zbm"
+chown nobody "$work/db/systems.zbm"
+zt_send C-l
+zt_open_main
+zt_send F5
+zt_wait_for "Platform selection" 5 || zt_fail "F5 did not open the platform selection"
+zt_has_text "Nintendo Game Boy" || zt_fail "the platforms of the list are not offered"
+zt_lacks_text "Planted platform" || zt_fail "the platform with a command in its key is offered"
+zt_send Escape
+sleep 0.3
+quit_program
+echo "ok: a planted settings link and another user's settings file are named and not written; a planted platform key is not taken"

@@ -270,5 +270,23 @@ TEST(IniWriteAll, ValuesThatCannotBeSavedStayInForce) {
   EXPECT_EQ(f.Read("Settings", "Mouse"), "2");
 }
 
+// A value that would add lines to the file (a key taken from a planted module,
+// say) is not written; the file stays as it was and the values stay in force.
+TEST(IniWriteAll, ValueWithAControlCharacterIsNotWritten) {
+  for (const std::string& bad : {"GB\r\n[Other]\r\nx=1"s, "GB\ntouch pwned"s, "a\x1b[2Jb"s}) {
+    SCOPED_TRACE(bad);
+    IniFixture f;
+    const std::string before = "[Settings]\r\nPlatform=PC\r\n";
+    f.Put(before);
+    std::string reason;
+    EXPECT_FALSE(shell::IniWriteAll(f.h.machine, f.c, "ZUB98DOS.INI", "Settings",
+                                    {{"Mouse", " 1"}, {"Platform", bad}}, &reason));
+    EXPECT_EQ(reason, "the value of Platform holds a control character");
+    EXPECT_EQ(f.Get(), before);
+    EXPECT_EQ(f.Read("Settings", "Mouse"), " 1");
+    EXPECT_TRUE(f.NoScratchLeft());
+  }
+}
+
 }  // namespace
 }  // namespace zub

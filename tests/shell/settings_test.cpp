@@ -229,7 +229,7 @@ TEST(ReadSettings, KeysAsRead) {
   EXPECT_EQ(f.c.Platform, "gba");
   EXPECT_EQ(f.c.Mouse, 1);
   EXPECT_EQ(f.c.SearchPaths[1], "D:\\ZUB\\");  // the backslash comes from the first search
-  EXPECT_EQ(f.c.SearchPaths[2], "");  // the current directory, not the root
+  EXPECT_EQ(f.c.SearchPaths[2], "");           // the current directory, not the root
   EXPECT_EQ(f.c.SearchPaths[3], ".\\");
   EXPECT_EQ(f.c.SearchPaths[4], "..\\db\\");
   EXPECT_EQ(f.c.Language, "G");
@@ -265,8 +265,12 @@ TEST(ReadSettings, OddValuesAreReadWithoutHarm) {
   SettingsFixture f;
   f.dir.write("cur/ZUB98DOS.INI",
               "\0\xff\x1a junk\n[Settings]\rMouse=yes\nScreenHeight=9999\r\nViewTyp=-5\r\n"
-              "Language=\r\nSLang=\r\nOutDir=\r\nPlatform=\r\nColorScheme=,zz,99999999999,"s);
+              "Language=\r\nSLang=\r\nOutDir=\r\nPlatform=\r\nColorScheme=,zz,99999999999,\r\n"
+              "SearchPath1=C:\\a\tb\r\nViewTypSearch=x\x1b[2Jy\r\n"s);
   f.Run();
+  // A control character is in no setting: the key counts as missing.
+  EXPECT_EQ(f.c.SearchPaths[1], ".\\");
+  EXPECT_EQ(f.c.ViewTypSearch, "");
   EXPECT_EQ(f.c.Mouse, 0);
   EXPECT_EQ(f.c.ScreenHeight, 9999);
   EXPECT_EQ(f.c.ViewTyp, -5);
