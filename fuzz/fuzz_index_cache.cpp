@@ -5,8 +5,9 @@
 //
 // A copy writes exactly the records it counts, each in use and passing the
 // language filter. A cache passed as usable must describe itself exactly: its
-// trailer's counts fit its size, its settings are the current ones, and every
-// module record names a user module that is there.
+// trailer's counts fit its size, its settings are the current ones, every
+// module record names a user module that is there, and the index record names
+// the index module (here none).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -83,10 +84,10 @@ void CheckValidation(state::Cycle& c, platform::Machine& m, std::string_view cac
     return;
   }
   int64_t records = c.IndexCache->Size() / kRecord;
-  if (c.IndexCache->Size() % kRecord != 0 || c.LastEntry < -1 || c.LastEntry + 2 > records) {
+  if (c.IndexCache->Size() % kRecord != 0 || c.LastEntry < -1 || c.LastEntry + 3 > records) {
     std::abort();
   }
-  for (int k = 0; k < records - c.LastEntry - 2; ++k) {
+  for (int k = 0; k < records - c.LastEntry - 3; ++k) {
     if (c.ModuleList[k].empty()) std::abort();
   }
 }

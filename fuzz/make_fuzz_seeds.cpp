@@ -2,8 +2,9 @@
 //   make_fuzz_seeds DIRECTORY    (makes DIRECTORY/rar, listing, resources, keys, ini,
 //                                 paths, command, index, users, platforms, texts,
 //                                 cheats, viewer, viewer_keys, text_index, values,
-//                                 options)
-// Every seed starts with the byte its fuzzer takes as its choice of options.
+//                                 options, cht)
+// Every seed but the cheat files starts with the byte its fuzzer takes as its
+// choice of options.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -155,16 +156,19 @@ void IndexSeeds(const fs::path& dir) {
   Write(dir, "copy_e", Choice(0) + Choice(0) + records);
   Write(dir, "copy_g_override", Choice(1 | 0x20) + Choice(0x47) + records);
   Write(dir, "copy_b_search", Choice(2 | 12) + Choice(0x80) + records);
-  // A usable cache: the entries, a module record for user1.zbm, the trailer.
+  // A usable cache: the entries, a module record for user1.zbm, the index record
+  // (of no index module), the trailer.
   const std::string userModule = "user module\r\n";
   char crc[9];
   std::snprintf(
       crc, sizeof crc, "%08X",
       zub::platform::Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(userModule.data()),
                                  userModule.size()));
-  zub::state::IndexRecordBytes module{}, trailer{};
+  zub::state::IndexRecordBytes module{}, index{}, trailer{};
   module[0] = 9;
   zub::state::SetRecordName(module, std::string("user1.zbm?") + crc);
+  index[0] = 11;
+  zub::state::SetRecordName(index, "#0?00000000");
   trailer[0] = ' ';
   zub::state::SetRecordName(trailer, "Issue&Short&Date");
   zub::state::SetRecordInt32(trailer, zub::state::record::kPosition, 3);
@@ -172,9 +176,10 @@ void IndexSeeds(const fs::path& dir) {
   auto bytes = [](const zub::state::IndexRecordBytes& r) {
     return std::string(reinterpret_cast<const char*>(r.data()), r.size());
   };
-  Write(dir, "cache_modules", Choice(0x10) + Choice(0) + records + bytes(module) + bytes(trailer));
+  Write(dir, "cache_modules",
+        Choice(0x10) + Choice(0) + records + bytes(module) + bytes(index) + bytes(trailer));
   zub::state::SetRecordInt16(trailer, 70, -1);
-  Write(dir, "cache_plain", Choice(0x10) + Choice(0) + records + bytes(trailer));
+  Write(dir, "cache_plain", Choice(0x10) + Choice(0) + records + bytes(index) + bytes(trailer));
 }
 
 std::string Sized(const std::string& text) { return Choice(static_cast<int>(text.size())) + text; }
@@ -269,6 +274,28 @@ void ValueSeeds(const fs::path& dir) {
   }
 }
 
+// Cheat files as they are (no choice byte): the import's own fixtures and the
+// shapes they leave out.
+void ChtSeeds(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& e :
+       fs::recursive_directory_iterator(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures/cht", ec)) {
+    if (e.path().extension() != ".cht") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    Write(dir, e.path().filename().string(),
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+  Write(dir, "shapes",
+        "\xEF\xBB\xBF"
+        "cheats = 3\r\n# comment\r\ncheat0_desc = \"Two\nlines\"\r\n"
+        "cheat0_code = \"8001+ 8002 +\"\r\ncheat0_enable = false\r\n"
+        "cheat2_desc = \"Memory \xE9"
+        "\"\ncheat2_address = 49152\ncheat2_value = 99\n"
+        "cheat2_memory_search_size = 4\ncheat2_cheat_type = 1\ncheat2_handler = 1\n"
+        "cheat2_repeat_count = 3\ncheat2_big_endian = true\n"
+        "cheat7_desc = \"not closed\nno equals sign\ncheats = x\n");
+}
+
 void OptionSeeds(const fs::path& dir) {
   const std::string ini =
       "[Settings]\r\nOutDir=C:\\OUT\\\r\nScreenHeight=50\r\nLanguage=german\r\n"
@@ -307,5 +334,6 @@ int main(int argc, char** argv) {
   TextIndexSeeds(dir / "text_index");
   ValueSeeds(dir / "values");
   OptionSeeds(dir / "options");
+  ChtSeeds(dir / "cht");
   return 0;
 }

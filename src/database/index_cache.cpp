@@ -1,11 +1,13 @@
 #include "database/index_cache.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "location/file_location.h"
 #include "state/index_record.h"
 #include "database/user_modules.h"
 #include "modules/crc32.h"
+#include "platform/files.h"
 
 namespace zub::database {
 namespace {
@@ -31,13 +33,23 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
-// The trailer's counts must describe the file exactly; a cache cut short, grown
-// or overwritten fails here instead of sending readers past its end.
+// The trailer's counts must describe the file exactly (entries, module records,
+// the index record, the trailer); a cache cut short, grown or overwritten fails
+// here instead of sending readers past its end, and so does a cache of the
+// layout without the index record.
 bool TrailerFitsFile(const state::Cycle& c, int64_t size) {
   int64_t moduleRecords = state::RecordInt16(c.RecordBuffer, kTrailerModuleCount) + 1;
   return size % state::kIndexRecordSize == 0 && c.LastEntry >= -1 && moduleRecords >= 0 &&
          moduleRecords <= kMaxModuleRecords &&
-         int64_t{c.LastEntry} + 1 + moduleRecords + 1 == size / state::kIndexRecordSize;
+         int64_t{c.LastEntry} + 1 + moduleRecords + 2 == size / state::kIndexRecordSize;
+}
+
+// What tells the index module (ModuleList[-1]) apart from another of its name
+// and issue texts: "#size?CRC32" of the whole file.
+std::string IndexModuleIdentity(platform::Machine& m, const state::Cycle& c) {
+  const std::string& path = c.ModuleList[-1];
+  const auto size = path.empty() ? std::nullopt : platform::FileLength(m.drives, path);
+  return "#" + std::to_string(size.value_or(0)) + "?" + ModuleCrcText(m, size ? path : "");
 }
 
 std::optional<std::string> ModuleRecordReason(platform::Machine& m, state::Cycle& c, int k) {
@@ -76,13 +88,18 @@ void WriteModuleRecordsAndTrailer(platform::Machine& m, state::Cycle& c, int fir
     state::SetRecordName(r, name + "?" + ModuleCrcText(m, location::LocateFile(m, c, name)));
     WriteRecord(c, first + k);
   }
+  const std::string identity = IndexModuleIdentity(m, c);
+  r.fill(0);
+  r[0] = static_cast<uint8_t>(identity.size());
+  state::SetRecordName(r, identity);
+  WriteRecord(c, first + k);
   r[0] = ' ';
   state::SetRecordName(r, signature);
   state::SetRecordInt32(r, rec::kPosition, c.LastEntry);
   r[kTrailerViewTyp] = static_cast<uint8_t>(c.ViewTyp);
   r[kTrailerLanguage] = LanguageLetter(c);
   state::SetRecordInt16(r, kTrailerModuleCount, static_cast<int16_t>(k - 1));
-  WriteRecord(c, first + k);
+  WriteRecord(c, first + k + 1);
   // A refusal is reported by the Flush after the sort, which ends the build.
   static_cast<void>(c.IndexCache->Flush());
 }
@@ -100,6 +117,9 @@ std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, state::Cyc
   if (TrimmedRight(state::RecordName(r)) != TrimmedRight(signature) ||
       r[kTrailerLanguage] != LanguageLetter(c) || r[kTrailerViewTyp] != c.ViewTyp ||
       !TrailerFitsFile(c, size))
+    return "Out of date (settings changed or Index.zbm changed)";
+  if (TrimmedRight(state::EntryName(c, c.LastEntry + 1 + moduleCount + 1)) !=
+      IndexModuleIdentity(m, c))
     return "Out of date (settings changed or Index.zbm changed)";
   int found = -1;
   ScanUserModules(m, c, found);

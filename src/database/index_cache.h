@@ -1,10 +1,13 @@
 // The index cache file's own records: the module records (one per user module,
-// "name?CRC32" in hexadecimal) and the trailer that closes the file, and the
-// tests that decide whether a cache may be used again.
+// "name?CRC32" in hexadecimal), the index record and the trailer that closes the
+// file, and the tests that decide whether a cache may be used again.
 //
-// File layout: records 0 to N-1 entries, N to N+M-1 module records, N+M trailer.
-// The trailer holds CacheSignature as its name, LastEntry (N-1) at 64, ViewTyp
-// at 68, the Language letter at 69 and M-1 at 70.
+// File layout: records 0 to N-1 entries, N to N+M-1 module records, N+M the
+// index record, N+M+1 trailer. The index record names the index module the
+// entries came from by "#size?CRC32" (size in decimal), so two databases whose
+// index modules share a name and issue texts never share a cache. The trailer
+// holds CacheSignature as its name, LastEntry (N-1) at 64, ViewTyp at 68, the
+// Language letter at 69 and M-1 at 70.
 #pragma once
 
 #include <optional>
@@ -22,7 +25,7 @@ std::string CacheSignature(const state::Cycle& c);
 std::string ModuleCrcText(platform::Machine& m, const std::string& path);
 
 // Writes a module record for every ModuleList entry from record `first` on, then
-// the trailer after them.
+// the index record of ModuleList[-1] and the trailer after them.
 void WriteModuleRecordsAndTrailer(platform::Machine& m, state::Cycle& c, int first,
                                   const std::string& signature);
 

@@ -32,6 +32,10 @@ void ShowPrinterError(platform::Machine& m, state::Cycle& c) {
       "Then try printing again with F6."};
   std::string text = "\r";
   for (int k = 0; k < 5; ++k) text += console::ResourceText(c, 140 + k, kDefaults[k]) + "\r";
+  // A printer file that was refused says why; the box would not tell it.
+  if (!m.printer.Refusal().empty()) {
+    text += "\r" + m.printer.Destination() + "\r" + m.printer.Refusal() + ": nothing printed.\r";
+  }
   // A printer that is not selected is one the host was never told of.
   if ((console::PrinterStatus(m) & 0x10) == 0) {
     text += "\r" +

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,18 +129,32 @@ bool CopyAll(int from, int to) {
   }
 }
 
-// Creates `path` (never through a link), fills it from `from` and closes it; the
-// file is removed again when any of that fails.
-Attempt CreateCopy(int from, const fs::path& path, int extraFlags, std::optional<mode_t> mode) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | extraFlags,
-                  NewFilePermissions(path));
-  if (fd < 0) return Attempt::NotCreated;
+// Fills the new file `fd` at `path` from `from` and closes it; the file is
+// removed again when that fails.
+Attempt FillCopy(int from, int fd, const fs::path& path, std::optional<mode_t> mode) {
   bool ok = CopyAll(from, fd);
   if (ok && mode) ::fchmod(fd, *mode);
   ok = ::close(fd) == 0 && ok;
   if (ok) return Attempt::Replaced;
   ::unlink(path.c_str());
   return Attempt::WriteFailed;
+}
+
+// Creates a file beside `target` under a name no file has yet (this process's id,
+// a count and a random number), exclusively and never through a link, so no file
+// someone placed is ever taken for it. Its descriptor, or -1 with errno set.
+int CreateFreshBeside(const fs::path& target, fs::path& scratch) {
+  static std::atomic<unsigned> count{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    scratch = target;
+    scratch += ".~" + std::to_string(::getpid()) + "-" + std::to_string(count++) + "-" +
+               std::to_string(random() % 1000000);
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    NewFilePermissions(target));
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -155,26 +171,27 @@ bool CopyFileReplacing(const DriveMap& drives, std::string_view source, std::str
   }
   int in = ::open(from->c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  // The scratch name is one no file has yet, so no file is ever taken for it.
   fs::path scratch;
-  Attempt made = Attempt::NotCreated;
-  for (int n = 0; n < 100 && made == Attempt::NotCreated; ++n) {
-    scratch = *to;
-    scratch += ".~" + std::to_string(::getpid()) + "-" + std::to_string(n);
-    made = CreateCopy(in, scratch, O_EXCL, mode);
-    if (made == Attempt::NotCreated && errno != EEXIST) break;
-  }
+  const int fd = CreateFreshBeside(*to, scratch);
+  const Attempt made = fd < 0 ? Attempt::NotCreated : FillCopy(in, fd, scratch, mode);
   bool ok = false;
   switch (made) {
     case Attempt::Replaced:
       ok = ::rename(scratch.c_str(), to->c_str()) == 0;
       if (!ok) ::unlink(scratch.c_str());
       break;
-    case Attempt::NotCreated:
+    case Attempt::NotCreated: {
       // The directory took no new file: the target itself may still be writable.
-      ok = ::lseek(in, 0, SEEK_SET) == 0 &&
-           CreateCopy(in, *to, O_TRUNC, std::nullopt) == Attempt::Replaced;
+      int direct = ::open(to->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          NewFilePermissions(*to));
+      if (direct < 0) break;
+      if (::lseek(in, 0, SEEK_SET) != 0) {
+        ::close(direct);
+        break;
+      }
+      ok = FillCopy(in, direct, *to, std::nullopt) == Attempt::Replaced;
       break;
+    }
     default: break;
   }
   ::close(in);
@@ -223,6 +240,34 @@ bool ReplaceFileContents(const DriveMap& drives, std::string_view target, std::s
   }
   if (reason) *reason = std::strerror(writeError);
   return false;
+}
+
+bool ReplaceHostFile(const fs::path& target, std::string_view contents, std::string* reason) {
+  std::optional<mode_t> mode;
+  if (struct stat st{}; ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    mode = st.st_mode & 0777;
+  fs::path scratch;
+  const int fd = CreateFreshBeside(target, scratch);
+  if (fd < 0) {
+    if (reason) *reason = std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
+  if (ok && mode) ::fchmod(fd, *mode);
+  ok = ::close(fd) == 0 && ok;
+  int error = errno != 0 ? errno : ENOSPC;  // a write that took nothing: the disk is full
+  if (ok && ::rename(scratch.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(scratch.c_str());
+    if (reason) *reason = std::strerror(error);
+    return false;
+  }
+  SyncDirectory(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  return true;
 }
 
 }  // namespace zub::platform

@@ -3,6 +3,7 @@
 // renamed over the file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,14 @@ namespace zub::platform {
 // removed again on failure.
 [[nodiscard]] bool CopyFileReplacing(const DriveMap& drives, std::string_view source,
                                      std::string_view target);
+
+// Gives the host file `target` the bytes `contents`: they go to a file of a fresh
+// name beside it (made exclusively, so nothing planted at any name is written
+// through), are synced, and that file is renamed over the target. A link at the
+// target's name is replaced, never followed; a reader or a crash sees the old
+// file or the new one whole. A regular file replaced keeps its permission bits.
+// False leaves the target as it was and gives the host's reason in *reason.
+[[nodiscard]] bool ReplaceHostFile(const std::filesystem::path& target, std::string_view contents,
+                                   std::string* reason = nullptr);
 
 }  // namespace zub::platform

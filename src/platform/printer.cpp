@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
+#include "platform/side_file.h"
 #include "platform/write_faults.h"
 
 extern char** environ;
@@ -63,13 +66,21 @@ int Printer::Status() const { return destination_.empty() ? 0x80 : 0x90; }
 
 bool Printer::OpenSink() {
   if (sink_) return true;
+  refusal_.clear();
   if (destination_.empty()) return false;
   if (destination_[0] == '|') {
     sink_ = SpawnPipe(destination_.substr(1), child_);
     isPipe_ = true;
   } else {
-    sink_ = std::fopen(destination_.c_str(), "ab");
     isPipe_ = false;
+    std::string why;
+    int fd = OpenSideFileForAppend(destination_, SideFileReaders::Anyone, &why);
+    sink_ = fd < 0 ? nullptr : ::fdopen(fd, "ab");
+    if (fd >= 0 && !sink_) {
+      why = std::strerror(errno);
+      ::close(fd);
+    }
+    if (!sink_) refusal_ = why;
   }
   return sink_ != nullptr;
 }

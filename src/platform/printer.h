@@ -1,7 +1,8 @@
 // The first parallel printer, on the host. ZUB98_PRINTER names where printed lines
 // go: a file to append to, or "|command args" to pipe them into a spooler such as
 // lpr (run directly, never through a shell). Without it the printer reads as not
-// selected.
+// selected. The file must be a regular file of the user's own: a link, a FIFO, a
+// device or another user's file at that name is not written.
 #pragma once
 
 #include <cstdio>
@@ -28,9 +29,15 @@ class Printer {
 
   void Close();
 
+  // Why the printer file was not opened at the last try ("" when it was, or when
+  // the destination is a spooler), and the file's name.
+  const std::string& Refusal() const { return refusal_; }
+  const std::string& Destination() const { return destination_; }
+
  private:
   bool OpenSink();
   std::string destination_;
+  std::string refusal_;
   FILE* sink_ = nullptr;
   bool isPipe_ = false;
   int child_ = -1;  // the spooler's process id

@@ -217,16 +217,21 @@ void ReadSettings(Machine& m, Cycle& c, std::string& settingsFileName) {
   database::LoadPlatformList(m, c);
 }
 
-// Opening a file for writing is the test DOS itself answers; only a refusal of
-// access says the directory cannot be written (a name the host rejects does not).
+// Creating a file is the test DOS itself answers; only a refusal of access says
+// the directory cannot be written (a name the host rejects does not). The probe
+// is made fresh and exclusively: whatever has its name (a link, a FIFO) is put
+// aside first and never opened, so nothing is written through it and start-up
+// never waits on it; a name that cannot be put aside is a directory that cannot
+// be written.
 int WriteProbe(Machine& m) {
   const std::string probe = "test\xFF.zub";
   errno = 0;
-  auto file = platform::File::Open(m.drives, probe, platform::OpenMode::WriteText);
-  bool refused = !file && (errno == EACCES || errno == EROFS || errno == EPERM);
-  if (file) static_cast<void>(file->Close());  // nothing was written to lose
-  location::DeleteIfExists(m.drives, probe);
-  return refused ? 1 : 0;
+  auto file = platform::File::Open(m.drives, probe, platform::OpenMode::NewScratch);
+  bool refused = !file && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EEXIST);
+  if (!file) return refused ? 1 : 0;
+  static_cast<void>(file->Close());  // nothing was written to lose
+  static_cast<void>(platform::RemoveFile(m.drives, probe));
+  return 0;
 }
 
 }  // namespace zub::shell

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "state/index_record.h"
+#include "database/index_cache.h"
 #include "database_fixture.h"
 #include "writer/module_writer.h"
 
@@ -33,7 +34,7 @@ TEST(LoadIndex, FirstStartBuildsAndPrintsProgressThenSecondStartReusesTheCache) 
   EXPECT_EQ(db.cycle->ModuleList[-1], "index.zbm");
 
   std::string built = db.CacheBytes();
-  ASSERT_EQ(built.size(), 4u * 72);  // three entries and the trailer
+  ASSERT_EQ(built.size(), 5u * 72);  // three entries, the index record and the trailer
   db.Start();
   EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");
   EXPECT_EQ(db.Line("Please wait"), "(no line Please wait)");
@@ -49,8 +50,14 @@ TEST(LoadIndex, TrailerLayout) {
   db.WriteIndex({{"New game", 5}});
   db.Start();
   std::string cache = db.CacheBytes();
-  ASSERT_EQ(cache.size(), 2u * 72);
-  std::string trailer = cache.substr(72);
+  ASSERT_EQ(cache.size(), 3u * 72);
+  // The index record: the index module's size and CRC-32.
+  const std::string identity =
+      "#" + std::to_string(std::filesystem::file_size(db.data.file("index.zbm"))) + "?" +
+      ModuleCrcText(db.hm.machine, db.data.file("index.zbm"));
+  EXPECT_EQ(cache[72], static_cast<char>(identity.size()));
+  EXPECT_EQ(cache.substr(73, 63), identity + std::string(63 - identity.size(), ' '));
+  std::string trailer = cache.substr(2 * 72);
   EXPECT_EQ(trailer[0], ' ');
   // CacheSignature: "[CompDate]" & issue name & short issue name.
   EXPECT_EQ(trailer.substr(1, 63), std::string("2026-01-01&Issue 1&I1").append(42, ' '));
@@ -61,24 +68,35 @@ TEST(LoadIndex, TrailerLayout) {
 }
 
 // A cache made by hand after the layout, as another build would write it, is
-// taken as it is.
-TEST(LoadIndex, CacheWrittenByAnotherBuildIsReused) {
+// taken as it is; one of the layout without the index record is out of date.
+TEST(LoadIndex, CacheWrittenByAnotherBuildIsReusedAndTheOldLayoutIsNot) {
   Database db;
   db.WriteIndex(kThreeGames);
   state::IndexRecordBytes entry = writer::MakeEntryRecord({.name = "Handmade", .status = 4});
-  state::IndexRecordBytes trailer{};
+  state::IndexRecordBytes index{}, trailer{};
+  const std::string identity =
+      "#" + std::to_string(std::filesystem::file_size(db.data.file("index.zbm"))) + "?" +
+      ModuleCrcText(db.hm.machine, db.data.file("index.zbm"));
+  state::SetRecordName(index, identity);
   trailer[0] = ' ';
   state::SetRecordName(trailer, "2026-01-01&Issue 1&I1");
   state::SetRecordInt32(trailer, 64, 0);
   trailer[68] = 0;
   trailer[69] = 'B';
   state::SetRecordInt16(trailer, 70, -1);
-  db.work.write("index.tmp", std::string(entry.begin(), entry.end()) +
-                                 std::string(trailer.begin(), trailer.end()));
+  auto bytes = [](const state::IndexRecordBytes& r) { return std::string(r.begin(), r.end()); };
+  db.work.write("index.tmp", bytes(entry) + bytes(index) + bytes(trailer));
   db.Start();
   EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");
   EXPECT_EQ(db.Names(), (std::vector<std::string>{"Handmade"}));
   EXPECT_EQ(db.cycle->RecordBuffer[state::record::kStatus], 4);
+
+  db.cycle.reset();
+  db.work.write("index.tmp", bytes(entry) + bytes(trailer));
+  db.Start();
+  EXPECT_EQ(db.Line("Cache status:"),
+            "Cache status:       Out of date (settings changed or Index.zbm changed)");
+  EXPECT_EQ(db.Names(), (std::vector<std::string>{"alpha", "Mario", "Zork"}));
 }
 
 TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
@@ -95,6 +113,12 @@ TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
       {"interface language selects other issue texts",
        [](Database& db) { db.settings.SLang = "G"; }, settingsChanged},
       {"index module of another issue", [](Database& db) { db.WriteIndex(kThreeGames, "Issue 2"); },
+       settingsChanged},
+      // Another database's index module of the same name and issue texts.
+      {"index module of other games",
+       [](Database& db) {
+         db.WriteIndex({{"Zork", 1}, {"Beta", 2}, {"Mario", 3}});
+       },
        settingsChanged},
       {"cache emptied by a search", [](Database& db) { db.work.write("index.tmp", ""); },
        "No cache found"},
@@ -251,7 +275,7 @@ TEST(LoadIndex, IndexWithNoEntryKept) {
   db.Start();
   EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), -1);
   EXPECT_EQ(db.cycle->LastEntry, -1);  // an empty list, not the trailer shown as a game
-  EXPECT_EQ(db.CacheBytes().size(), 72u);
+  EXPECT_EQ(db.CacheBytes().size(), 2u * 72);
   db.Start();
   EXPECT_EQ(db.Line("Cache status:"), "Cache status:       OK");
   EXPECT_EQ(db.cycle->LastEntry, -1);

@@ -135,7 +135,7 @@ TEST(LoadIndex, ValidCacheRestoresModuleListFromItsModuleRecords) {
   db.WriteModule("user1.zbm", std::vector<Entry>{{"u1"}});
   db.Start();
   std::string cache = db.CacheBytes();
-  ASSERT_EQ(cache.size(), 4u * 72);  // two entries, one module record, the trailer
+  ASSERT_EQ(cache.size(), 5u * 72);  // two entries, a module record, the index record, the trailer
   std::string record = cache.substr(2 * 72, 72);
   EXPECT_EQ(record[0], 9);
   EXPECT_EQ(record.substr(1, 18),

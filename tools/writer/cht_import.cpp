@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/atomic_replace.h"
 #include "writer/cht_manifest.h"
 #include "writer/cht_module.h"
 #include "writer/cht_systems.h"
@@ -55,37 +55,24 @@ class Fingerprint {
   uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
+// A link at the name never counts as holding the bytes: it is replaced.
 bool SameBytes(const fs::path& p, std::string_view bytes) {
   std::error_code ec;
-  if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) != bytes.size()) return false;
+  if (!fs::is_regular_file(fs::symlink_status(p, ec)) || fs::file_size(p, ec) != bytes.size())
+    return false;
   std::string error;
   return ReadHostFile(p, error) == bytes && error.empty();
 }
 
-// Writes `bytes` to `p` through a scratch file renamed over it, so a reader never
-// sees half a module; a file that already holds them stays untouched. Returns
-// false after reporting on `err`.
+// Gives `p` the bytes `bytes` through the atomic replace, so a reader never sees
+// half a module and nothing planted at any name is written through; a file that
+// already holds them stays untouched. Returns false after reporting on `err`.
 bool WriteIfChanged(const fs::path& p, std::string_view bytes, bool& written, std::ostream& err) {
   written = false;
   if (SameBytes(p, bytes)) return true;
-  fs::path scratch = p;
-  scratch += ".~new";
-  {
-    std::ofstream f(scratch, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    if (!f) {
-      err << p.string() << ": cannot be written\n";
-      std::error_code ec;
-      fs::remove(scratch, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(scratch, p, ec);
-  if (ec) {
-    err << p.string() << ": cannot be written: " << ec.message() << "\n";
-    fs::remove(scratch, ec);
+  std::string reason;
+  if (!platform::ReplaceHostFile(p, bytes, &reason)) {
+    err << p.string() << ": cannot be written: " << reason << "\n";
     return false;
   }
   written = true;

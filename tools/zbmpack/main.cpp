@@ -51,7 +51,8 @@ FORMAT.md beside the sample database's source.
 
 Text cheats are packed with the archive password the program was built with.
 Mistakes are reported as FILE:LINE: message; then nothing is written and the exit
-status is 1.
+status is 1. Each file is written whole under a fresh name beside it and renamed
+over the old one.
 )";
 
 std::optional<zub::platform::rar::CipherKind> CipherNamed(const std::string& name) {

@@ -1,7 +1,6 @@
 #include "zbmpack/pack_run.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <ostream>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/ascii_text.h"
 #include "modules/archive_password.h"
 #include "modules/module_file.h"
+#include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "writer/module_packer.h"
 #include "writer/module_source.h"
@@ -114,11 +114,9 @@ bool WriteAll(const std::vector<Output>& outputs, bool quiet, std::ostream& out,
     std::error_code ec;
     fs::create_directories(o.dir, ec);
     fs::path path = o.dir / o.file.name;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(o.file.bytes.data(), static_cast<std::streamsize>(o.file.bytes.size()));
-    file.close();
-    if (!file) {
-      err << path.string() << ": cannot be written\n";
+    std::string reason;
+    if (!platform::ReplaceHostFile(path, o.file.bytes, &reason)) {
+      err << path.string() << ": cannot be written: " << reason << "\n";
       return false;
     }
     if (!quiet) out << path.string() << " (" << o.file.bytes.size() << " bytes)\n";

@@ -1,12 +1,11 @@
 #include "platform/terminal/input_log.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/side_file.h"
 
 namespace zub::platform {
 namespace {
@@ -37,11 +36,8 @@ std::string HexBytes(std::string_view bytes) {
 }
 
 std::unique_ptr<InputLog> InputLog::Open(const std::string& hostPath, std::string* error) {
-  int fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (error) *error = errno == ELOOP ? "is a symbolic link" : std::strerror(errno);
-    return nullptr;
-  }
+  int fd = OpenSideFileForAppend(hostPath, SideFileReaders::UserOnly, error);
+  if (fd < 0) return nullptr;
   return std::unique_ptr<InputLog>(new InputLog(fd));
 }
 

@@ -16,9 +16,9 @@ namespace zub::platform {
 
 class InputLog {
  public:
-  // Appends to the file at `hostPath`, created 0600 when missing; never through
-  // a symbolic link at that name. Nothing (and the reason in *error) when it
-  // cannot be opened.
+  // Appends to the file at `hostPath`, created 0600 when missing; only a regular
+  // file of the user's own that no one else may read, never through a link.
+  // Nothing (and the reason in *error) when it cannot be opened.
   static std::unique_ptr<InputLog> Open(const std::string& hostPath, std::string* error);
   ~InputLog();
   InputLog(const InputLog&) = delete;
