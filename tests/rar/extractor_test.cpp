@@ -247,6 +247,25 @@ TEST_F(ExtractorTest, ArchivesOfOtherKindsAreRefusedByNameAndNothingIsWritten) {
   }
 }
 
+TEST_F(ExtractorTest, ArchiveBehindAProgramStubOfUpToOneMegabyteIsFound) {
+  const std::string archive = WriteRarArchive(Members());
+  // The marker's bytes inside the stub, without a main header behind them, are
+  // only data of the program.
+  const std::string stub = "MZ" + std::string(5000, '\x90') + std::string("Rar!\x1A\x07\x00", 7) +
+                           std::string(3000, '\xCC');
+  fs::create_directory(Out());
+  Outcome r = Extract({"e", dir.write("game.exe", stub + archive), "37", Out() + "/"});
+  EXPECT_EQ(r.code, kExitExtracted) << r.output;
+  EXPECT_EQ(dir.read("out/37"), "text member");
+
+  const std::string big = std::string((1 << 20) - 1, 'S') + archive;
+  EXPECT_EQ(Extract({"e", dir.write("last.exe", big), "37", Out() + "/", "-o+"}).code,
+            kExitExtracted);
+  Outcome far = Extract({"e", dir.write("far.exe", "S" + big), "37", Out() + "/", "-o+"});
+  EXPECT_EQ(far.code, kExitFatal);
+  EXPECT_NE(far.output.find("is not a RAR archive"), std::string::npos) << far.output;
+}
+
 TEST_F(ExtractorTest, WildcardArchiveNameTakesEveryUpdateArchive) {
   dir.write("upd/a.zbu", WriteRarArchive({{.name = "one.zbm", .data = "1"}}));
   dir.write("upd/b.ZBU", WriteRarArchive({{.name = "two.zbm", .data = "2"}}));
