@@ -89,7 +89,7 @@ bool IsPlainModuleName(std::string_view name, bool longNames) {
 bool IsPlainFolderName(std::string_view name) {
   if (name.empty() || name.front() == '-' || HasControlCharacter(name)) return false;
   if (name.find_first_of("\"<>|&*?\\/: ") != std::string_view::npos) return false;
-  return name.find_first_not_of('.') != std::string_view::npos;
+  return name.front() != '.';
 }
 
 int ShowCheatBox(platform::Machine& m, state::Cycle& c, std::string text,

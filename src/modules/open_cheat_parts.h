@@ -36,8 +36,8 @@ bool IsPlainModuleName(std::string_view name, bool longNames);
 
 // A folder name is one plain path component inside the output directory: not
 // empty, no separator, drive, blank, quote, redirection, pipe, "&", wildcard or
-// control character, not only dots (".", "..", "..."), and no leading "-" that
-// the extractor would read as a switch.
+// control character, no leading "." (a hidden folder such as ".ssh", and ".",
+// ".."), and no leading "-" that the extractor would read as a switch.
 bool IsPlainFolderName(std::string_view name);
 
 // Text types (1, 5 and 6): the text prepared in the viewer's scratch file and

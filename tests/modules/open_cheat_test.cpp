@@ -359,7 +359,7 @@ TEST_F(OpenCheatTest, HostileFolderNamesAreRefused) {
                                "..",       ".",         "...",          "\\doomsav",
                                "/doomsav", "C:doomsav", "C:\\x",        "doom sav",
                                "*",        "doom?av",   "-ep",          "doomsav\\..\\..",
-                               "",         "doomsav\t"};
+                               "",         "doomsav\t", ".ssh",         ".doomsav"};
   for (const char* name : names) {
     backend.frames.clear();
     backend.Key("x");

@@ -43,6 +43,14 @@ std::vector<RarMember> Members() {
   };
 }
 
+std::vector<std::string> FilesBelow(const fs::path& root) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    names.push_back(fs::relative(e.path(), root).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class ExtractorTest : public ::testing::Test {
  protected:
   std::string Archive(const std::vector<RarMember>& members, const std::string& password = {},
@@ -173,6 +181,42 @@ TEST_F(ExtractorTest, EscapingNamesAreRefusedAndNothingLandsOutside) {
   }
   EXPECT_FALSE(fs::exists("/absolute.txt"));
   EXPECT_FALSE(fs::exists("/unix.txt"));
+}
+
+// Only the destination may be reached through links; below it every folder is
+// opened without following one, so a link planted there takes nothing elsewhere,
+// and hidden names (a user's keys and settings) are never made.
+TEST_F(ExtractorTest, LinksBelowTheDestinationAndHiddenNamesTakeNothingElsewhere) {
+  const uint32_t later = writer::DosDateTime(2099, 1, 1, 0, 0, 0);
+  std::string archive = Archive({
+      {.name = "cheats\\codes.txt", .data = "planted"},
+      {.name = "cheats\\sub\\save.bin", .data = "planted"},
+      {.name = ".ssh\\authorized_keys", .data = "attacker's key", .dosTime = later},
+      {.name = "fine\\.profile", .data = "planted", .dosTime = later},
+      {.name = "fine\\ok.txt", .data = "ok"},
+  });
+  dir.write("home/.ssh/authorized_keys", "own key");
+  dir.write("elsewhere/keep.txt", "kept");
+  fs::create_directories(dir.file("home/out"));
+  fs::create_directory_symlink(dir.file("elsewhere"), dir.file("home/out/cheats"));
+  fs::create_directory_symlink(dir.file("home/.ssh"), dir.file("home/out/.ssh"));
+  fs::create_directory_symlink(dir.file("home"), dir.file("linked-home"));
+
+  // The destination itself is reached through a link, as the user named it.
+  Outcome r = Extract({"x", archive, dir.file("linked-home/out") + "/", "-o+", "-u"});
+  EXPECT_EQ(r.code, kExitWrite) << r.output;
+  EXPECT_NE(r.output.find("symbolic link on the way: not followed"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("name beginning with a dot"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.read("home/out/fine/ok.txt"), "ok");
+  EXPECT_EQ(FilesBelow(dir.file("elsewhere")), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(dir.read("home/.ssh/authorized_keys"), "own key");
+  EXPECT_FALSE(fs::exists(dir.file("home/out/fine/.profile")));
+
+  // A file in the way of a folder stays as it is.
+  fs::remove(dir.file("home/out/cheats"));
+  dir.write("home/out/cheats", "a file");
+  EXPECT_EQ(Extract({"x", archive, "cheats\\*.*", dir.file("home/out")}).code, kExitWrite);
+  EXPECT_EQ(dir.read("home/out/cheats"), "a file");
 }
 
 TEST_F(ExtractorTest, ArchiveEndsCleanlyAtDamageAfterTheLastFile) {

@@ -52,6 +52,8 @@ std::optional<std::string> SafeRelativePath(std::string_view name, std::string* 
     // Any component may become the start of the path ("e" keeps the last one alone).
     if (part.size() >= 2 && part[1] == ':') return refuse("name with a drive letter");
     if (part == "..") return refuse("name leading out of the destination");
+    // Hidden names hold a user's settings and keys (".ssh", ".profile"): never made.
+    if (part.front() == '.') return refuse("name beginning with a dot");
     if (!path.empty()) path += '\\';
     path += part;
   }

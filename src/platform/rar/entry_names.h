@@ -11,7 +11,7 @@ namespace zub::platform::rar {
 // The entry name as a relative DOS path ("folder\file"), both "\" and "/"
 // separating, empty and "." components dropped. Nothing (with the reason in
 // *why) for an absolute name, a drive letter (in any component), a ".."
-// component or an empty name.
+// component, a component beginning with "." or an empty name.
 std::optional<std::string> SafeRelativePath(std::string_view name, std::string* why = nullptr);
 
 // The last component of a relative path.
