@@ -340,6 +340,22 @@ TEST_F(ExtractorTest, CompressedEntriesGoThroughTheHostTool) {
   EXPECT_FALSE(fs::exists(Out("testfile.png")));
 }
 
+// unar stops at the declared size by itself; a tool that does not (here a
+// stand-in that writes a megabyte whatever the archive says) is stopped there.
+TEST_F(ExtractorTest, TheHostToolIsStoppedPastTheDeclaredSize) {
+  const std::string tools = dir.file("tools");
+  dir.write("tools/unar", "#!/bin/sh\nexec head -c 1000000 /dev/zero >\"$5/clam.exe\"\n");
+  fs::permissions(tools + "/unar", fs::perms::owner_all);
+  test::ScopedEnv onlyThem("ZUB98_RAR_TOOLS", tools);
+  fs::create_directory(Out());
+  Outcome r = Extract({"e", std::string(ZUB_SHARED_FIXTURES) + "/rar/rar20-compressed.rar", Out()});
+  EXPECT_EQ(r.code, kExitFatal) << r.output;
+  EXPECT_NE(r.output.find("clam.exe  (unpacked past its declared size: stopped)"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(FilesBelow(Out()).empty());
+}
+
 TEST_F(ExtractorTest, WithoutAHostToolTheMessageNamesThePackage) {
   test::ScopedEnv noTools("ZUB98_RAR_TOOLS", dir.file("no-tools-here"));
   fs::create_directory(Out());

@@ -251,7 +251,8 @@ class ArchiveExtraction {
     std::error_code ec;
     fs::create_directory(unpackDir, ec);
     std::string why;
-    auto unpacked = UnpackWithTool(**tool_, source, index, entry.hostName, unpackDir, &why);
+    auto unpacked =
+        UnpackWithTool(**tool_, source, index, entry.hostName, entry.unpackedSize, unpackDir, &why);
     if (!unpacked) {
       return {entry.IsEncrypted() ? kExitCrc : kExitFatal,
               "(" + why + (entry.IsEncrypted() ? ": wrong password?" : "") + ")"};
