@@ -25,6 +25,8 @@ void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string
 void ShowCheatNotFound(platform::Machine& m, state::Cycle& c, const std::string& dataName,
                        int entryNumber, const std::string& moduleFile);
 void ShowNoText(platform::Machine& m, state::Cycle& c);
+// The files of a cheat need more than the output directory has free.
+void ShowNoRoom(platform::Machine& m, state::Cycle& c, uint64_t needed, uint64_t free);
 void ShowUnknownType(platform::Machine& m, state::Cycle& c, const std::string& type);
 
 // A module name read from a cheat list is a file in a search directory: a bare

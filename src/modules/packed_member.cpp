@@ -6,6 +6,7 @@
 #include "modules/archive_password.h"
 #include "modules/external_commands.h"
 #include "modules/open_cheat_parts.h"
+#include "platform/rar/declared_size.h"
 
 namespace zub::modules {
 
@@ -17,6 +18,9 @@ std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::strin
   const std::string target = c.WorkDir + std::to_string(number);
   // A file left by an earlier run must not pass for this extraction's result.
   location::DeleteIfExists(m.drives, target);
+  const auto declared =
+      platform::rar::DeclaredUnpackedSize(m.drives, modulePath, {std::to_string(number)});
+  if (declared && *declared > kMaxPackedTextSize) return target;
   CommandCall call{.name = ExtractorName(m, c),
                    .args = {"e", PathArgument(modulePath), std::to_string(number), "-o+",
                             PathArgument(location::WithBackslash(c.WorkDir)), "-kb", "-p"},

@@ -74,6 +74,14 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
   return Match(mask, name);
 }
 
+bool SelectedByMasks(const std::vector<std::string>& masks, std::string_view name) {
+  if (masks.empty()) return true;
+  for (const std::string& mask : masks) {
+    if (MatchesMask(mask, name)) return true;
+  }
+  return false;
+}
+
 bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zub::platform::rar {
 
@@ -22,6 +23,10 @@ std::string BaseName(std::string_view relativePath);
 // folder), "?" one character, and "*.*" as a last component matches any name,
 // with a dot or without.
 bool MatchesMask(std::string_view mask, std::string_view name);
+
+// The entry is one the extractor takes: every entry without masks, else one
+// that any mask matches.
+bool SelectedByMasks(const std::vector<std::string>& masks, std::string_view name);
 
 bool HasWildcards(std::string_view text);
 

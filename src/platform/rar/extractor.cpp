@@ -133,11 +133,7 @@ class ArchiveExtraction {
     print_(std::string(what) + "  " + name + (note.empty() ? "" : "  " + note));
   }
 
-  bool Selected(const ArchiveEntry& entry) const {
-    if (o_.masks.empty()) return true;
-    return std::any_of(o_.masks.begin(), o_.masks.end(),
-                       [&](const std::string& m) { return MatchesMask(m, entry.name); });
-  }
+  bool Selected(const ArchiveEntry& entry) const { return SelectedByMasks(o_.masks, entry.name); }
 
   void Extract(File& archive, const ArchiveEntry& entry) {
     std::string why;
