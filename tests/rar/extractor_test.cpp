@@ -82,6 +82,17 @@ TEST_F(ExtractorTest, XKeepsFoldersAndEFlattensThem) {
   EXPECT_FALSE(fs::exists(dir.file("flat/cheats")));
 }
 
+TEST_F(ExtractorTest, SlTakesOnlyFilesThatDeclareFewerBytes) {
+  std::string archive = Archive(Members());  // "37" holds 11 bytes
+  fs::create_directory(Out());
+  Outcome over = Extract({"e", archive, "37", Out(), "-sl11"});
+  EXPECT_EQ(over.code, kExitNothing) << over.output;
+  EXPECT_NE(over.output.find("(declares 11 bytes: -sl)"), std::string::npos) << over.output;
+  EXPECT_FALSE(fs::exists(Out("37")));
+  EXPECT_EQ(Extract({"e", archive, "37", Out(), "-sl12"}).code, kExitExtracted);
+  EXPECT_EQ(Extract({"e", archive, "37", Out(), "-slx"}).code, kExitUsage);
+}
+
 TEST_F(ExtractorTest, FileTakesTheArchiveTimeAndUpdateSkipsWhatIsNotNewer) {
   std::string archive = Archive(Members());
   fs::create_directory(Out());

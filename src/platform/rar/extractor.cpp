@@ -145,6 +145,10 @@ class ArchiveExtraction {
       return tally_.Fail(kExitFatal);
     }
     if (entry.IsLink()) return Report("Skipping  ", entry.name, "(a symbolic link: not extracted)");
+    if (o_.sizeBelow && !entry.IsFolder() && entry.unpackedSize >= *o_.sizeBelow) {
+      return Report("Skipping  ", entry.name,
+                    "(declares " + std::to_string(entry.unpackedSize) + " bytes: -sl)");
+    }
     const bool flat = o_.command != 'x';
     const std::string shown = JoinDos(o_.destination, flat ? BaseName(*relative) : *relative);
     auto target = HostTarget(drives_, o_.destination, flat ? BaseName(*relative) : *relative,
