@@ -138,7 +138,7 @@ WriteResult WriteFrom(const ReadAt& read, uint64_t toRead, CipherKind kind,
     ::unlinkat(folder.fd(), partial.c_str(), 0);
     return result;
   }
-  if (::renameat(folder.fd(), partial.c_str(), folder.fd(), name.c_str()) != 0) {
+  if (!RenameInFolder(folder.fd(), partial, name)) {
     ::unlinkat(folder.fd(), partial.c_str(), 0);
     return {kExitWrite, "cannot replace the file"};
   }
