@@ -2,8 +2,8 @@
 # runs (a stand-in that never ends), with the real program in tmux; the program
 # is ended by SIGTERM and then by SIGKILL while it waits: each time the
 # unpacker goes with it, its scratch folder lies in the run's own folder of
-# the work directory and never in the host's temporary directory, and the next
-# start removes what the killed run left.
+# the work directory and never in the host's temporary directory, TERM takes
+# it away at once, and the next start removes what the killed run left.
 # Usage: bash host_tool_stopped.sh <zub98dos> <build dir>
 set -u
 ZT_ROWS=50
@@ -56,6 +56,8 @@ for ending in TERM:143 KILL:137; do
   kill -"${ending%:*}" "$program_pid"
   zt_wait_for "exit code ${ending#*:}" 10 || zt_fail "$ending: the program did not die of the signal"
   zt_poll tool_gone 5 || zt_fail "$ending: the unpacker $(cat "$work/tool.pid") still runs"
+  # A handled signal takes the scratch folder away at once; after KILL it waits for the next start.
+  if [ "${ending%:*}" = TERM ] && [ -e "$scratch" ]; then zt_fail "TERM left $scratch"; fi
   [ -z "$(ls -A "$work/hosttmp")" ] || zt_fail "$ending: files in the host's temporary directory"
 done
 

@@ -242,12 +242,13 @@ class ArchiveExtraction {
     fs::path source = archiveHost_;
     int index = entry.index;
     if (entry.IsEncrypted()) {
-      source = temp.path() / "decrypted.rar";
+      source = temp.Name("decrypted.rar");
       if (!WriteDecryptedCopy(archive, contents_, entry, o_.password, source, index)) {
         return {kExitFatal, "(cannot decrypt the entry)"};
       }
     }
-    fs::path unpackDir = temp.path() / "out";
+    fs::path unpackDir = temp.Name("out", true);
+    temp.Name("out/" + BaseName(entry.hostName));  // the name the tool gives it
     std::error_code ec;
     fs::create_directory(unpackDir, ec);
     std::string why;

@@ -150,9 +150,17 @@ PrivateTempDir::PrivateTempDir() {
   fs::path pattern = parent / "zub-rar-XXXXXX";
   std::string buffer = pattern.string();
   if (!ec && ::mkdtemp(buffer.data())) path_ = buffer;  // mkdtemp makes it 0700
+  if (!path_.empty()) slots_.push_back(cleanup::RemoveOnExit(path_, true));
+}
+
+fs::path PrivateTempDir::Name(const std::string& relative, bool isFolder) {
+  fs::path name = path_ / relative;
+  slots_.push_back(cleanup::RemoveOnExit(name, isFolder));
+  return name;
 }
 
 PrivateTempDir::~PrivateTempDir() {
+  for (int slot : slots_) cleanup::Forget(slot);
   std::error_code ec;
   if (!path_.empty()) fs::remove_all(path_, ec);
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zub::platform::rar {
 
@@ -40,9 +41,14 @@ class PrivateTempDir {
   PrivateTempDir& operator=(const PrivateTempDir&) = delete;
   bool ok() const { return !path_.empty(); }
   const std::filesystem::path& path() const { return path_; }
+  // A file or folder (made by the caller) to be in it: `relative` below it,
+  // removed also when a signal ends the program (a decrypted copy must not
+  // wait for the next start).
+  std::filesystem::path Name(const std::string& relative, bool isFolder = false);
 
  private:
   std::filesystem::path path_;
+  std::vector<int> slots_;
 };
 
 // Unpacks entry number `index` (counting from 0 over the archive's file headers)
