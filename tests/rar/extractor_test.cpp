@@ -93,6 +93,14 @@ TEST_F(ExtractorTest, SlTakesOnlyFilesThatDeclareFewerBytes) {
   EXPECT_EQ(Extract({"e", archive, "37", Out(), "-slx"}).code, kExitUsage);
 }
 
+TEST_F(ExtractorTest, WithoutADestinationFilesGoToTheCurrentDirectory) {
+  std::string archive = Archive(Members());
+  fs::create_directory(Out());
+  test::ScopedCwd cwd(Out());
+  EXPECT_EQ(Extract({"x", archive, "cheats\\*.*"}).code, kExitExtracted);
+  EXPECT_EQ(dir.read("out/cheats/sub/save.bin"), Members()[2].data);
+}
+
 TEST_F(ExtractorTest, FileTakesTheArchiveTimeAndUpdateSkipsWhatIsNotNewer) {
   std::string archive = Archive(Members());
   fs::create_directory(Out());
