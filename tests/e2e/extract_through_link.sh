@@ -28,9 +28,11 @@ zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "the extraction
 zt_send Enter
 zt_wait_for "┤ Starhawk Squadron ├" 5 || zt_fail "a key did not return to the cheat list"
 
+# As another user of a shared database folder would plant it (when run as root).
 mkdir "$work/elsewhere"
 rm -rf "$work/db/ZUB_OUT/starhawk"
 ln -s "$work/elsewhere" "$work/db/ZUB_OUT/starhawk"
+if [ "$(id -u)" = 0 ]; then chown -h nobody "$work/db/ZUB_OUT/starhawk"; fi
 zt_send Enter
 zt_wait_for "Press Enter to extract or Esc to abort" 5 || zt_fail "no confirmation the second time"
 zt_send Enter
