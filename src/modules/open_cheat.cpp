@@ -75,6 +75,19 @@ void ShowNoText(platform::Machine& m, state::Cycle& c) {
             ErrorTitle(c), 60);
 }
 
+void ShowNoRoom(platform::Machine& m, state::Cycle& c, uint64_t needed, uint64_t free) {
+  using console::ResourceText;
+  auto with = [](std::string text, uint64_t n) {
+    const size_t at = text.find('%');
+    return at == std::string::npos ? text : text.replace(at, 1, std::to_string(n));
+  };
+  std::string text =
+      ResourceText(c, 520, "Not enough free space in the target dir to extract this cheat.") +
+      kLineBreak + kLineBreak + with(ResourceText(c, 521, "Needed: % bytes"), needed) + kLineBreak +
+      with(ResourceText(c, 522, "Free:   % bytes"), free);
+  ShowError(m, c, std::move(text), ErrorTitle(c), -1);
+}
+
 void ShowUnknownType(platform::Machine& m, state::Cycle& c, const std::string& type) {
   ShowError(m, c, console::ResourceText(c, 120, "Cheat of unnone type!") + " " + type, BugTitle(c),
             -1);
@@ -89,7 +102,7 @@ bool IsPlainModuleName(std::string_view name, bool longNames) {
 bool IsPlainFolderName(std::string_view name) {
   if (name.empty() || name.front() == '-' || HasControlCharacter(name)) return false;
   if (name.find_first_of("\"<>|&*?\\/: ") != std::string_view::npos) return false;
-  return name.find_first_not_of('.') != std::string_view::npos;
+  return name.front() != '.';
 }
 
 int ShowCheatBox(platform::Machine& m, state::Cycle& c, std::string text,

@@ -11,6 +11,8 @@
 #include "modules/archive_listing.h"
 #include "modules/external_commands.h"
 #include "modules/open_cheat_parts.h"
+#include "platform/free_space.h"
+#include "platform/rar/declared_size.h"
 
 namespace zub::modules::open_cheat {
 namespace {
@@ -81,12 +83,25 @@ void RunExtraction(platform::Machine& m, state::Cycle& c, const std::string& mod
                                   PathArgument(out), "-o+", "-u"}});
 }
 
+// The files of the folder fit in the output directory by their declared sizes;
+// otherwise a box says so and nothing is extracted. The extractor writes no
+// file past its declared size, so the check holds for what it writes.
+bool RoomForFolder(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
+                   const std::string& folder) {
+  const auto needed = platform::rar::DeclaredUnpackedSize(m.drives, modulePath, {folder + "\\*.*"});
+  const auto free = platform::FreeSpace(m.drives, location::WithBackslash(c.OutDir));
+  if (!needed || !free || *needed <= *free) return true;
+  ShowNoRoom(m, c, *needed, *free);
+  return false;
+}
+
 }  // namespace
 
 void ExtractCheatFolder(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                         const std::string& folder, const std::string& title,
                         const std::string& description, int entryNumber) {
   if (!Confirmed(m, c, modulePath, folder, title, description, entryNumber)) return;
+  if (!RoomForFolder(m, c, modulePath, folder)) return;
   console::DrawBoxArgs save{.column = 1,
                             .row = 1,
                             .width = 80,

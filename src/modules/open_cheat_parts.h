@@ -25,6 +25,8 @@ void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string
 void ShowCheatNotFound(platform::Machine& m, state::Cycle& c, const std::string& dataName,
                        int entryNumber, const std::string& moduleFile);
 void ShowNoText(platform::Machine& m, state::Cycle& c);
+// The files of a cheat need more than the output directory has free.
+void ShowNoRoom(platform::Machine& m, state::Cycle& c, uint64_t needed, uint64_t free);
 void ShowUnknownType(platform::Machine& m, state::Cycle& c, const std::string& type);
 
 // A module name read from a cheat list is a file in a search directory: a bare
@@ -36,8 +38,8 @@ bool IsPlainModuleName(std::string_view name, bool longNames);
 
 // A folder name is one plain path component inside the output directory: not
 // empty, no separator, drive, blank, quote, redirection, pipe, "&", wildcard or
-// control character, not only dots (".", "..", "..."), and no leading "-" that
-// the extractor would read as a switch.
+// control character, no leading "." (a hidden folder such as ".ssh", and ".",
+// ".."), and no leading "-" that the extractor would read as a switch.
 bool IsPlainFolderName(std::string_view name);
 
 // Text types (1, 5 and 6): the text prepared in the viewer's scratch file and

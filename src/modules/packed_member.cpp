@@ -11,7 +11,9 @@ namespace zub::modules {
 
 // The password is a word of its own in the call, so no path beside it can carry
 // it into a name the extractor prints or makes; it is wiped after the run.
-// WorkDir keeps its final "\", so it is always the destination.
+// WorkDir keeps its final "\", so it is always the destination. -sl leaves a
+// member that declares more than the limit in the archive, before any of it is
+// unpacked.
 std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                          int32_t number) {
   const std::string target = c.WorkDir + std::to_string(number);
@@ -19,7 +21,8 @@ std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::strin
   location::DeleteIfExists(m.drives, target);
   CommandCall call{.name = ExtractorName(m, c),
                    .args = {"e", PathArgument(modulePath), std::to_string(number), "-o+",
-                            PathArgument(location::WithBackslash(c.WorkDir)), "-kb", "-p"},
+                            PathArgument(location::WithBackslash(c.WorkDir)), "-kb",
+                            "-sl" + std::to_string(kMaxPackedTextSize + 1), "-p"},
                    .redirect = "nul"};
   {
     std::string password = ArchivePassword();

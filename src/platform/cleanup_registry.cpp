@@ -20,6 +20,7 @@ struct Slot {
 
 // A handler sees a slot only once its path is complete: the state is set last.
 std::array<Slot, 64> g_slots;
+std::array<std::atomic<pid_t>, 8> g_groups{};
 
 }  // namespace
 
@@ -40,6 +41,18 @@ void Forget(int slot) {
   if (slot >= 0 && static_cast<size_t>(slot) < g_slots.size()) g_slots[slot].state.store(kFree);
 }
 
+int StopOnExit(pid_t processGroup) {
+  for (size_t i = 0; i < g_groups.size(); ++i) {
+    pid_t expected = 0;
+    if (g_groups[i].compare_exchange_strong(expected, processGroup)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ForgetGroup(int slot) {
+  if (slot >= 0 && static_cast<size_t>(slot) < g_groups.size()) g_groups[slot].store(0);
+}
+
 namespace {
 
 void OnEndingSignal(int sig) {
@@ -58,6 +71,10 @@ void InstallSignalHandlers() {
 }
 
 void RunNow() noexcept {
+  // First, so that no child goes on writing into what is removed next.
+  for (auto& group : g_groups) {
+    if (const pid_t g = group.load(); g > 0) ::kill(-g, SIGKILL);
+  }
   for (Slot& s : g_slots) {
     if (s.state.load() == kFile) ::unlink(s.path);
   }

@@ -4,6 +4,8 @@
 // rmdir() alone: nothing is allocated, nothing is locked.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 
 namespace zub::platform::cleanup {
@@ -16,8 +18,14 @@ int RemoveOnExit(const std::filesystem::path& hostPath, bool isDirectory = false
 // The slot's path is no longer to be removed (the program removed it itself).
 void Forget(int slot);
 
-// Removes what the slots name: files first, then folders, the last named first.
-// Async-signal-safe.
+// Names the process group of a child the program waits for (a host tool), to
+// be killed when the program ends first. Returns its slot for ForgetGroup, or
+// -1 when none is free.
+int StopOnExit(pid_t processGroup);
+void ForgetGroup(int slot);
+
+// Kills the process groups named, then removes what the slots name: files
+// first, then folders, the last named first. Async-signal-safe.
 void RunNow() noexcept;
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT run RunNow and then end the program as

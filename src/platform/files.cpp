@@ -215,17 +215,17 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath) {
   return host && ::lstat(host->c_str(), &st) == 0;
 }
 
-bool RenameHostFile(const std::string& from, const std::string& to) {
+bool RenameInFolder(int folder, const std::string& from, const std::string& to) {
   // A regular file replaced is held open across the rename and let go on a
   // thread of its own: giving back the blocks of a large file (a game list
   // cache, an extracted file) takes milliseconds that the caller need not wait for.
-  int replaced = ::open(to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int replaced = ::openat(folder, to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
   if (replaced >= 0 && (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(replaced);
     replaced = -1;
   }
-  const bool renamed = ::rename(from.c_str(), to.c_str()) == 0;
+  const bool renamed = ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
   if (replaced >= 0) {
     try {
       std::thread([replaced] { ::close(replaced); }).detach();
@@ -234,6 +234,10 @@ bool RenameHostFile(const std::string& from, const std::string& to) {
     }
   }
   return renamed;
+}
+
+bool RenameHostFile(const std::string& from, const std::string& to) {
+  return RenameInFolder(AT_FDCWD, from, to);
 }
 
 bool RenameFile(const DriveMap& drives, std::string_view fromDos, std::string_view toDos) {

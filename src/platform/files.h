@@ -57,6 +57,9 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath);
 // The same for host paths. A regular file replaced is let go on a thread of its
 // own, so its blocks are given back while the caller goes on.
 [[nodiscard]] bool RenameHostFile(const std::string& from, const std::string& to);
+// The same for two names in the open folder `folder` (a descriptor; AT_FDCWD
+// for paths), so no link on the way to it is followed.
+[[nodiscard]] bool RenameInFolder(int folder, const std::string& from, const std::string& to);
 
 // Creates one directory. False when it exists already or cannot be made.
 [[nodiscard]] bool MakeDirectory(const DriveMap& drives, std::string_view dosPath);

@@ -158,6 +158,11 @@ std::optional<std::string> OpenWorkDirectory(const DriveMap& drives, std::string
   return g_own.dos;
 }
 
+std::optional<fs::path> OwnFolderHostPath() {
+  if (g_own.lockFd < 0) return std::nullopt;
+  return g_own.host;
+}
+
 void CloseWorkDirectory() {
   if (g_own.lockFd < 0) return;
   for (int slot : g_own.slots) cleanup::Forget(slot);

@@ -9,6 +9,7 @@
 // longer running are removed at the next start.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ std::optional<std::string> DefaultWorkDirectory(const DriveMap& drives);
 std::optional<std::string> OpenWorkDirectory(const DriveMap& drives, std::string_view workDir,
                                              const std::vector<std::string>& scratchNames,
                                              std::string* problem);
+
+// The host path of this program's own folder while it is open: scratch folders
+// of its own (a host tool's) go there, so the next start removes what a killed
+// run left.
+std::optional<std::filesystem::path> OwnFolderHostPath();
 
 // Removes this program's own folder and everything in it.
 void CloseWorkDirectory();

@@ -11,6 +11,8 @@
 #include "console/console.h"
 #include "state/index_record.h"
 #include "modules/archive_password.h"
+#include "modules/packed_member.h"
+#include "platform/crc32_table.h"
 #include "platform/buffered_file.h"
 #include "shell/restricted_child.h"
 #include "shown_frames.h"
@@ -76,7 +78,7 @@ class OpenCheatTest : public ::testing::Test {
     return names;
   }
 
-  test::TempDir data, work;
+  test::TempDir data, work, dir_tools;
   test::ShownFramesBackend backend;
   platform::Machine machine{backend};
   state::Cycle c;
@@ -352,6 +354,64 @@ TEST_F(OpenCheatTest, LongListingEndsWithTheCountOfTheRest) {
   EXPECT_TRUE(backend.Showed("Press Enter to extract or Esc to abort"));
 }
 
+// A RAR archive of one file whose header declares `declared` unpacked bytes
+// (the high half in the large-file field) and holds `data`, stored or marked
+// as compressed (`method` 0x30 or 0x33).
+std::string ArchiveDeclaring(const std::string& name, uint64_t declared, const std::string& data,
+                             uint8_t method = 0x30) {
+  auto le = [](uint64_t v, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += static_cast<char>(v >> (8 * k));
+    return out;
+  };
+  std::string body = std::string("\x74", 1) + le(0x8100, 2) + le(32 + 8 + name.size(), 2) +
+                     le(data.size(), 4) + le(declared & 0xFFFFFFFF, 4) + std::string(1, '\0') +
+                     le(platform::Crc32(data), 4) + le(0x27985A25, 4) + std::string(1, '\x14') +
+                     static_cast<char>(method) + le(name.size(), 2) + le(0x20, 4) + le(0, 4) +
+                     le(declared >> 32, 4) + name;
+  const std::string header = le(platform::Crc32(body) & 0xFFFF, 2) + body;
+  return std::string("Rar!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00", 14) + std::string(6, '\0') +
+         header + data + std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7);
+}
+
+TEST_F(OpenCheatTest, ATextDeclaringMoreThanTheLimitIsNeverUnpacked) {
+  // A stand-in for the host's unpacker that only leaves a sign that it ran.
+  dir_tools.write("unar", "#!/bin/sh\ntouch \"" + dir_tools.file("ran") + "\"\nexit 1\n");
+  fs::permissions(dir_tools.file("unar"), fs::perms::owner_all);
+  test::ScopedEnv onlyThem("ZUB98_RAR_TOOLS", dir_tools.path().string());
+  for (uint64_t declared : {kMaxPackedTextSize + 1, uint64_t{1} << 40}) {
+    SCOPED_TRACE(declared);
+    ModuleWriter w(ArchiveDeclaring("37", declared, "compressed?", 0x33));
+    w.AddPacked("tips", 37);
+    w.WriteTo(data.file("game.zbm"));
+    backend.frames.clear();
+    backend.Key("x");
+    Open("game", "tips", "1");
+    EXPECT_TRUE(backend.Showed("No textfile found"));
+    EXPECT_FALSE(fs::exists(dir_tools.file("ran"))) << "the unpacker ran";
+  }
+  // At the limit the unpacker is asked.
+  ModuleWriter w(ArchiveDeclaring("37", kMaxPackedTextSize, "compressed?", 0x33));
+  w.AddPacked("tips", 37);
+  w.WriteTo(data.file("game.zbm"));
+  backend.Key("x");
+  Open("game", "tips", "1");
+  EXPECT_TRUE(fs::exists(dir_tools.file("ran")));
+}
+
+TEST_F(OpenCheatTest, FilesLargerThanTheFreeSpaceOfOutDirAreNotExtracted) {
+  const uint64_t declared = uint64_t{1} << 60;
+  data.write("game.zbm", ModuleWriter(ArchiveDeclaring("big\\a.bin", declared, "x")).Build());
+  backend.Key(test::KeyBytes(key::kEnter)).Key("x");  // confirm, then close the box
+  Open("game", "big", "2");
+  EXPECT_TRUE(backend.Showed("Not enough free space in the target dir to extract this cheat."));
+  EXPECT_TRUE(backend.Showed("Needed: " + std::to_string(declared) + " bytes"));
+  EXPECT_TRUE(backend.Showed("Free:   "));
+  EXPECT_FALSE(backend.Showed("Press any key to return to ZUB98-DOS"));
+  EXPECT_FALSE(fs::exists(data.path() / "OUT"));
+  EXPECT_TRUE(backend.ScriptDone());
+}
+
 TEST_F(OpenCheatTest, HostileFolderNamesAreRefused) {
   data.write("game.zbm", FolderModule());
   const auto filesBefore = FilesIn(data.path());
@@ -359,7 +419,7 @@ TEST_F(OpenCheatTest, HostileFolderNamesAreRefused) {
                                "..",       ".",         "...",          "\\doomsav",
                                "/doomsav", "C:doomsav", "C:\\x",        "doom sav",
                                "*",        "doom?av",   "-ep",          "doomsav\\..\\..",
-                               "",         "doomsav\t"};
+                               "",         "doomsav\t", ".ssh",         ".doomsav"};
   for (const char* name : names) {
     backend.frames.clear();
     backend.Key("x");

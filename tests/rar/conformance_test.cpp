@@ -47,6 +47,9 @@ struct EngineResult {
 };
 
 // Each entry is extracted on its own, so that one failure does not hide the rest.
+// The engine finds an archive behind a program stub only when it reads a file
+// (its reader of data in memory does not look past the stub): such an archive
+// is extracted from the file, whole, into the folder given.
 EngineResult RunEngine(const std::string& module, const test::TempDir& dir,
                        const std::string& archive, const std::string& password) {
   std::string script = dir.write("engine.js", R"(
@@ -56,6 +59,19 @@ const unrar = require(process.argv[2]);
 (async () => {
   const data = Uint8Array.from(fs.readFileSync(process.argv[3])).buffer;
   const password = process.argv[4] || undefined;
+  const hash = bytes => crypto.createHash('md5').update(bytes).digest('hex');
+  if (Buffer.from(data, 0, 4).toString('latin1') !== 'Rar!') {
+    const targetPath = process.argv[5];
+    try {
+      const ex = await unrar.createExtractorFromFile({ filepath: process.argv[3], targetPath, password });
+      for (const f of ex.extract().files) {
+        const h = f.fileHeader, folder = h.flags.directory;
+        const md5 = folder ? '' : hash(fs.readFileSync(targetPath + '/' + h.name));
+        console.log([folder ? 'D' : 'F', h.name, 'OK', md5].join('\t'));
+      }
+    } catch (e) { console.log('A\t\t' + String(e.reason || e.message)); }
+    return;
+  }
   let headers;
   try {
     const ex = await unrar.createExtractorFromData({ data, password });
@@ -75,8 +91,10 @@ const unrar = require(process.argv[2]);
   }
 })();
 )");
+  const std::string engineOut = dir.file("engine-out");
+  std::filesystem::create_directory(engineOut);
   auto run = test::RunHost("timeout 60 node " + script + " " + module + " " + archive + " '" +
-                           password + "'");
+                           password + "' " + engineOut);
   EXPECT_EQ(run.status, 0) << run.output;
   EngineResult result;
   std::istringstream lines(run.output);
@@ -165,8 +183,8 @@ const Case kCases[] = {
      "(a name that cannot be written on this host)"},
     // The engine: ERAR_EREAD.
     {"test_read_format_rar_seek_data_cursor0.rar", "", kExitFatal, "header CRC mismatch"},
-    // A self-extracting program: the engine (ERAR_EREAD) and we take archives only.
-    {"test_read_format_rar_sfx.exe", "", kExitFatal, "is not a RAR archive"},
+    // A RAR archive behind a program stub: its three files and two folders.
+    {"test_read_format_rar_sfx.exe", "", kExitExtracted, "All OK (3 files)"},
     {"test_read_format_rar_subblock.rar", "", kExitExtracted, ""},
     // The engine: ERAR_EREAD; the only entry is a link, which we never make.
     {"test_read_format_rar_symlink_huge.rar", "", kExitNothing, "symbolic link: not extracted"},

@@ -43,6 +43,14 @@ std::vector<RarMember> Members() {
   };
 }
 
+std::vector<std::string> FilesBelow(const fs::path& root) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    names.push_back(fs::relative(e.path(), root).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class ExtractorTest : public ::testing::Test {
  protected:
   std::string Archive(const std::vector<RarMember>& members, const std::string& password = {},
@@ -72,6 +80,25 @@ TEST_F(ExtractorTest, XKeepsFoldersAndEFlattensThem) {
   EXPECT_EQ(dir.read("flat/save.bin"), Members()[2].data);
   EXPECT_EQ(dir.read("flat/37"), "text member");
   EXPECT_FALSE(fs::exists(dir.file("flat/cheats")));
+}
+
+TEST_F(ExtractorTest, SlTakesOnlyFilesThatDeclareFewerBytes) {
+  std::string archive = Archive(Members());  // "37" holds 11 bytes
+  fs::create_directory(Out());
+  Outcome over = Extract({"e", archive, "37", Out(), "-sl11"});
+  EXPECT_EQ(over.code, kExitNothing) << over.output;
+  EXPECT_NE(over.output.find("(declares 11 bytes: -sl)"), std::string::npos) << over.output;
+  EXPECT_FALSE(fs::exists(Out("37")));
+  EXPECT_EQ(Extract({"e", archive, "37", Out(), "-sl12"}).code, kExitExtracted);
+  EXPECT_EQ(Extract({"e", archive, "37", Out(), "-slx"}).code, kExitUsage);
+}
+
+TEST_F(ExtractorTest, WithoutADestinationFilesGoToTheCurrentDirectory) {
+  std::string archive = Archive(Members());
+  fs::create_directory(Out());
+  test::ScopedCwd cwd(Out());
+  EXPECT_EQ(Extract({"x", archive, "cheats\\*.*"}).code, kExitExtracted);
+  EXPECT_EQ(dir.read("out/cheats/sub/save.bin"), Members()[2].data);
 }
 
 TEST_F(ExtractorTest, FileTakesTheArchiveTimeAndUpdateSkipsWhatIsNotNewer) {
@@ -175,6 +202,42 @@ TEST_F(ExtractorTest, EscapingNamesAreRefusedAndNothingLandsOutside) {
   EXPECT_FALSE(fs::exists("/unix.txt"));
 }
 
+// Only the destination may be reached through links; below it every folder is
+// opened without following one, so a link planted there takes nothing elsewhere,
+// and hidden names (a user's keys and settings) are never made.
+TEST_F(ExtractorTest, LinksBelowTheDestinationAndHiddenNamesTakeNothingElsewhere) {
+  const uint32_t later = writer::DosDateTime(2099, 1, 1, 0, 0, 0);
+  std::string archive = Archive({
+      {.name = "cheats\\codes.txt", .data = "planted"},
+      {.name = "cheats\\sub\\save.bin", .data = "planted"},
+      {.name = ".ssh\\authorized_keys", .data = "attacker's key", .dosTime = later},
+      {.name = "fine\\.profile", .data = "planted", .dosTime = later},
+      {.name = "fine\\ok.txt", .data = "ok"},
+  });
+  dir.write("home/.ssh/authorized_keys", "own key");
+  dir.write("elsewhere/keep.txt", "kept");
+  fs::create_directories(dir.file("home/out"));
+  fs::create_directory_symlink(dir.file("elsewhere"), dir.file("home/out/cheats"));
+  fs::create_directory_symlink(dir.file("home/.ssh"), dir.file("home/out/.ssh"));
+  fs::create_directory_symlink(dir.file("home"), dir.file("linked-home"));
+
+  // The destination itself is reached through a link, as the user named it.
+  Outcome r = Extract({"x", archive, dir.file("linked-home/out") + "/", "-o+", "-u"});
+  EXPECT_EQ(r.code, kExitWrite) << r.output;
+  EXPECT_NE(r.output.find("symbolic link on the way: not followed"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("name beginning with a dot"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.read("home/out/fine/ok.txt"), "ok");
+  EXPECT_EQ(FilesBelow(dir.file("elsewhere")), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(dir.read("home/.ssh/authorized_keys"), "own key");
+  EXPECT_FALSE(fs::exists(dir.file("home/out/fine/.profile")));
+
+  // A file in the way of a folder stays as it is.
+  fs::remove(dir.file("home/out/cheats"));
+  dir.write("home/out/cheats", "a file");
+  EXPECT_EQ(Extract({"x", archive, "cheats\\*.*", dir.file("home/out")}).code, kExitWrite);
+  EXPECT_EQ(dir.read("home/out/cheats"), "a file");
+}
+
 TEST_F(ExtractorTest, ArchiveEndsCleanlyAtDamageAfterTheLastFile) {
   std::string good = WriteRarArchive(Members());
   std::string noEnd = good.substr(0, good.size() - 7);  // older archivers wrote no end block
@@ -247,6 +310,25 @@ TEST_F(ExtractorTest, ArchivesOfOtherKindsAreRefusedByNameAndNothingIsWritten) {
   }
 }
 
+TEST_F(ExtractorTest, ArchiveBehindAProgramStubOfUpToOneMegabyteIsFound) {
+  const std::string archive = WriteRarArchive(Members());
+  // The marker's bytes inside the stub, without a main header behind them, are
+  // only data of the program.
+  const std::string stub = "MZ" + std::string(5000, '\x90') + std::string("Rar!\x1A\x07\x00", 7) +
+                           std::string(3000, '\xCC');
+  fs::create_directory(Out());
+  Outcome r = Extract({"e", dir.write("game.exe", stub + archive), "37", Out() + "/"});
+  EXPECT_EQ(r.code, kExitExtracted) << r.output;
+  EXPECT_EQ(dir.read("out/37"), "text member");
+
+  const std::string big = std::string((1 << 20) - 1, 'S') + archive;
+  EXPECT_EQ(Extract({"e", dir.write("last.exe", big), "37", Out() + "/", "-o+"}).code,
+            kExitExtracted);
+  Outcome far = Extract({"e", dir.write("far.exe", "S" + big), "37", Out() + "/", "-o+"});
+  EXPECT_EQ(far.code, kExitFatal);
+  EXPECT_NE(far.output.find("is not a RAR archive"), std::string::npos) << far.output;
+}
+
 TEST_F(ExtractorTest, WildcardArchiveNameTakesEveryUpdateArchive) {
   dir.write("upd/a.zbu", WriteRarArchive({{.name = "one.zbm", .data = "1"}}));
   dir.write("upd/b.ZBU", WriteRarArchive({{.name = "two.zbm", .data = "2"}}));
@@ -275,6 +357,22 @@ TEST_F(ExtractorTest, CompressedEntriesGoThroughTheHostTool) {
   EXPECT_EQ(solid.code, kExitExtracted) << solid.output;
   EXPECT_EQ(Md5(Out("testfile.jpg")), "a6bbf07c34efeb128bbb93deb95bfc2c");
   EXPECT_FALSE(fs::exists(Out("testfile.png")));
+}
+
+// unar stops at the declared size by itself; a tool that does not (here a
+// stand-in that writes a megabyte whatever the archive says) is stopped there.
+TEST_F(ExtractorTest, TheHostToolIsStoppedPastTheDeclaredSize) {
+  const std::string tools = dir.file("tools");
+  dir.write("tools/unar", "#!/bin/sh\nexec head -c 1000000 /dev/zero >\"$5/clam.exe\"\n");
+  fs::permissions(tools + "/unar", fs::perms::owner_all);
+  test::ScopedEnv onlyThem("ZUB98_RAR_TOOLS", tools);
+  fs::create_directory(Out());
+  Outcome r = Extract({"e", std::string(ZUB_SHARED_FIXTURES) + "/rar/rar20-compressed.rar", Out()});
+  EXPECT_EQ(r.code, kExitFatal) << r.output;
+  EXPECT_NE(r.output.find("clam.exe  (unpacked past its declared size: stopped)"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(FilesBelow(Out()).empty());
 }
 
 TEST_F(ExtractorTest, WithoutAHostToolTheMessageNamesThePackage) {

@@ -13,6 +13,9 @@ namespace {
 constexpr uint8_t kMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
 constexpr uint8_t kMarker5[8] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
 constexpr uint8_t kMarker14[4] = {0x52, 0x45, 0x7E, 0x5E};
+// A self-extracting archive is a program stub with the archive after it; the
+// marker is looked for this far into the file, as the RAR engine does.
+constexpr int64_t kMaxStubSize = 1 << 20;
 constexpr uint16_t kVolume = 0x0001;
 constexpr uint16_t kEncryptedHeaders = 0x0080;
 constexpr uint8_t kMainHeader = 0x73;
@@ -24,6 +27,7 @@ constexpr uint16_t kLargeFile = 0x0100;
 constexpr uint16_t kUnicodeName = 0x0200;
 constexpr uint16_t kSolidArchive = 0x0008;
 constexpr size_t kFileHeaderFixed = 32;
+constexpr size_t kMainHeaderSize = 13;
 constexpr uint8_t kUnixHost = 3;
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -81,13 +85,39 @@ bool ParseFileHeader(const std::vector<uint8_t>& h, ArchiveEntry& e) {
   return true;
 }
 
+// Where the archive starts: offset 0, or after a program stub the first marker
+// that a main header with a matching CRC follows (a stub may hold the marker's
+// bytes as data), or the marker of the RAR 5 format. -1 when there is none.
+int64_t FindMarker(File& file) {
+  uint8_t first[6] = {};
+  if (file.ReadAt(0, first, 6) == 6 &&
+      (std::equal(kMarker, kMarker + 6, first) || std::equal(kMarker14, kMarker14 + 4, first))) {
+    return 0;
+  }
+  std::vector<uint8_t> head(static_cast<size_t>(kMaxStubSize) + 7 + kMainHeaderSize);
+  head.resize(file.ReadAt(0, head.data(), head.size()));
+  const uint8_t* const end = head.data() + head.size();
+  for (const uint8_t* at = head.data() + 1; at < end; ++at) {
+    at = std::search(at, end, kMarker, kMarker + 6);
+    if (at == end || at - head.data() >= kMaxStubSize) break;
+    if (end - at >= 8 && std::equal(kMarker5, kMarker5 + 8, at)) return at - head.data();
+    if (end - at < static_cast<std::ptrdiff_t>(7 + kMainHeaderSize) || at[6] != 0) continue;
+    const std::vector<uint8_t> main(at + 7, at + 7 + kMainHeaderSize);
+    if (main[2] == kMainHeader && HeaderCrcMatches(main)) return at - head.data();
+  }
+  return -1;
+}
+
 }  // namespace
 
 ArchiveContents ReadArchive(File& file) {
   ArchiveContents result;
   const int64_t size = file.Size();
+  const int64_t start = FindMarker(file);
+  if (start < 0) return result;
+  result.markerOffset = start;
   uint8_t marker[8] = {};
-  const size_t got = file.ReadAt(0, marker, 8);
+  const size_t got = file.ReadAt(start, marker, 8);
   if (got >= 8 && std::equal(marker, marker + 8, kMarker5)) {
     result.unsupported = Unsupported::Rar5;
   } else if (got >= 4 && std::equal(marker, marker + 4, kMarker14)) {
@@ -100,7 +130,7 @@ ArchiveContents ReadArchive(File& file) {
     result.stoppedAt = "archive of a kind not supported";
     return result;
   }
-  int64_t offset = 7;
+  int64_t offset = start + 7;
   while (true) {
     uint8_t base[7];
     if (offset > size) {

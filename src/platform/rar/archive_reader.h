@@ -1,8 +1,9 @@
 // Reads the block headers of a RAR 1.5-4.x archive that starts at offset 0 of a
-// file. Other data may follow the archive (as in module files): the walk ends at
-// the end block, and ends cleanly, keeping the entries found, at the end of the
-// file, at a header whose CRC does not match, at an unknown block type, or at a
-// header that would reach past the end of the file.
+// file, or after a program stub of at most 1 MB (a self-extracting archive;
+// offsets stay those of the file). Other data may follow the archive (as in module files): the walk
+// ends at the end block, and ends cleanly, keeping the entries found, at the end of the file, at a
+// header whose CRC does not match, at an unknown block type, or at a header that would reach past
+// the end of the file.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +52,8 @@ enum class Unsupported {
 };
 
 struct ArchiveContents {
-  bool isRar = false;                           // the marker is at offset 0
+  bool isRar = false;  // a marker was found, at markerOffset
+  int64_t markerOffset = 0;
   Unsupported unsupported = Unsupported::None;  // set: no entries are read
   bool solid = false;                           // main header flag
   bool reachedEnd = false;                      // the end block was found

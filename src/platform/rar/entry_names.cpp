@@ -52,6 +52,8 @@ std::optional<std::string> SafeRelativePath(std::string_view name, std::string* 
     // Any component may become the start of the path ("e" keeps the last one alone).
     if (part.size() >= 2 && part[1] == ':') return refuse("name with a drive letter");
     if (part == "..") return refuse("name leading out of the destination");
+    // Hidden names hold a user's settings and keys (".ssh", ".profile"): never made.
+    if (part.front() == '.') return refuse("name beginning with a dot");
     if (!path.empty()) path += '\\';
     path += part;
   }
@@ -70,6 +72,14 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
     return Match(std::string(mask.substr(0, mask.size() - 2)), name);
   }
   return Match(mask, name);
+}
+
+bool SelectedByMasks(const std::vector<std::string>& masks, std::string_view name) {
+  if (masks.empty()) return true;
+  for (const std::string& mask : masks) {
+    if (MatchesMask(mask, name)) return true;
+  }
+  return false;
 }
 
 bool HasWildcards(std::string_view text) {

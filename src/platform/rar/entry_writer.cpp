@@ -1,7 +1,11 @@
 #include "platform/rar/entry_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -33,17 +37,44 @@ std::time_t DosToTime(uint32_t dosTime) {
   return std::mktime(&tm);
 }
 
-void SetModified(const fs::path& target, uint32_t dosTime) {
-  std::time_t t = DosToTime(dosTime);
-  if (t == static_cast<std::time_t>(-1)) return;
-  std::error_code ec;
-  fs::last_write_time(
-      target, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(t)), ec);
-}
+// The scratch file written in its folder, by descriptor.
+class ScratchFile {
+ public:
+  ScratchFile(int fd) : fd_(fd) {}
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+  void SetModified(uint32_t dosTime) {
+    std::time_t t = DosToTime(dosTime);
+    if (t == static_cast<std::time_t>(-1)) return;
+    const timespec times[2] = {{0, UTIME_NOW}, {t, 0}};
+    static_cast<void>(::futimens(fd_, times));
+  }
+  // A close can still report a write that was lost (some file systems say so only then).
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
 
 // Copies the entry's bytes into out, decrypting as needed, and gives their CRC.
 WriteResult CopyBytes(const ReadAt& read, uint64_t toRead, CipherKind kind,
-                      const ArchiveEntry& entry, const std::string& password, File& out,
+                      const ArchiveEntry& entry, const std::string& password, ScratchFile& out,
                       uint32_t& crc) {
   uint64_t toWrite = entry.unpackedSize;
   if (toRead < toWrite || toRead % CipherBlockSize(kind) != 0) {
@@ -71,47 +102,46 @@ WriteResult CopyBytes(const ReadAt& read, uint64_t toRead, CipherKind kind,
     toWrite -= keep;
   }
   crc ^= 0xFFFFFFFFu;
-  if (!out.Flush()) return {kExitWrite, "write error"};
   return {};
 }
 
-// The scratch name: never one anything already has (the archive may hold a file
-// so named; a link there, even a dangling one, is never written through).
-fs::path FreePartialName(const fs::path& target) {
-  std::error_code ec;
-  fs::path name = target;
-  name += ".zub-part";
-  for (int n = 1; fs::exists(fs::symlink_status(name, ec)); ++n) {
-    name = target;
-    name += ".zub-part" + std::to_string(n);
+// The scratch file, under a name nothing in the folder has yet (the archive may
+// hold a file so named; a link there, even a dangling one, is never written
+// through): made exclusively, never following a link. -1 when none can be made.
+int MakeScratch(const TargetFolder& folder, const std::string& name, std::string& scratch) {
+  const mode_t mode = NewFilePermissions(folder.path() / name);
+  for (int n = 0; n < 1000; ++n) {
+    scratch = name + ".zub-part" + (n ? std::to_string(n) : "");
+    const int fd = ::openat(folder.fd(), scratch.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return name;
+  return -1;
 }
 
 WriteResult WriteFrom(const ReadAt& read, uint64_t toRead, CipherKind kind,
                       const ArchiveEntry& entry, const std::string& password,
-                      const fs::path& target, bool keepBroken) {
-  const fs::path partial = FreePartialName(target);
-  auto out = File::OpenHost(partial, OpenMode::NewScratch);
-  if (!out) return {kExitWrite, "cannot create the file"};
+                      const TargetFolder& folder, const std::string& name, bool keepBroken) {
+  std::string partial;
+  const int fd = MakeScratch(folder, name, partial);
+  if (fd < 0) return {kExitWrite, "cannot create the file"};
+  ScratchFile out(fd);
   uint32_t crc = 0;
-  WriteResult result = CopyBytes(read, toRead, kind, entry, password, *out, crc);
-  // A close can still report a write that was lost (some file systems say so only then).
-  if (!out->Close() && result.code == 0) result = {kExitWrite, "write error"};
+  WriteResult result = CopyBytes(read, toRead, kind, entry, password, out, crc);
+  if (result.code == 0) out.SetModified(entry.dosTime);
+  if (!out.Close() && result.code == 0) result = {kExitWrite, "write error"};
   if (result.code == 0 && crc != entry.fileCrc) {
     result = {kExitCrc, entry.IsEncrypted() ? "CRC failed (wrong password?)" : "CRC failed"};
   }
   bool keep = result.code == 0 || (keepBroken && result.code == kExitCrc);
-  std::error_code ec;
   if (!keep) {
-    fs::remove(partial, ec);
+    ::unlinkat(folder.fd(), partial.c_str(), 0);
     return result;
   }
-  if (!RenameHostFile(partial.string(), target.string())) {
-    fs::remove(partial, ec);
+  if (!RenameInFolder(folder.fd(), partial, name)) {
+    ::unlinkat(folder.fd(), partial.c_str(), 0);
     return {kExitWrite, "cannot replace the file"};
   }
-  SetModified(target, entry.dosTime);
   if (result.code != 0) result.note += ", damaged file kept";
   return result;
 }
@@ -119,16 +149,17 @@ WriteResult WriteFrom(const ReadAt& read, uint64_t toRead, CipherKind kind,
 }  // namespace
 
 WriteResult WriteStoredEntry(File& archive, const ArchiveEntry& entry, const std::string& password,
-                             const fs::path& target, bool keepBroken) {
+                             const TargetFolder& folder, const std::string& name, bool keepBroken) {
   ReadAt read = [&](int64_t offset, uint8_t* buffer, size_t n) {
     return archive.ReadAt(entry.dataOffset + offset, buffer, n);
   };
   const CipherKind kind = CipherOf(entry);
-  return WriteFrom(read, entry.packedSize, kind, entry, password, target, keepBroken);
+  return WriteFrom(read, entry.packedSize, kind, entry, password, folder, name, keepBroken);
 }
 
 WriteResult WriteUnpackedEntry(const fs::path& unpacked, const ArchiveEntry& entry,
-                               const fs::path& target, bool keepBroken) {
+                               const TargetFolder& folder, const std::string& name,
+                               bool keepBroken) {
   auto in = File::OpenHost(unpacked, OpenMode::ReadBinary);
   if (!in) return {kExitFatal, "cannot read what the host tool unpacked"};
   if (static_cast<uint64_t>(in->Size()) != entry.unpackedSize) {
@@ -137,16 +168,21 @@ WriteResult WriteUnpackedEntry(const fs::path& unpacked, const ArchiveEntry& ent
   ReadAt read = [&](int64_t offset, uint8_t* buffer, size_t n) {
     return in->ReadAt(offset, buffer, n);
   };
-  return WriteFrom(read, entry.unpackedSize, CipherKind::None, entry, {}, target, keepBroken);
+  return WriteFrom(read, entry.unpackedSize, CipherKind::None, entry, {}, folder, name, keepBroken);
 }
 
-bool TargetIsNotOlder(const fs::path& target, uint32_t dosTime) {
-  std::error_code ec;
-  auto modified = fs::last_write_time(target, ec);
-  if (ec) return false;
-  auto seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(modified));
+TargetKind KindOfTarget(const TargetFolder& folder, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return TargetKind::None;
+  if (S_ISREG(st.st_mode)) return TargetKind::File;
+  return S_ISDIR(st.st_mode) ? TargetKind::Folder : TargetKind::Other;
+}
+
+bool TargetIsNotOlder(const TargetFolder& folder, const std::string& name, uint32_t dosTime) {
+  struct stat st {};
+  if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   // DOS times have a resolution of two seconds.
-  return seconds / 2 >= DosToTime(dosTime) / 2;
+  return st.st_mtime / 2 >= DosToTime(dosTime) / 2;
 }
 
 }  // namespace zub::platform::rar

@@ -2,7 +2,9 @@
 // (stored, decrypted when encrypted) or from a file a host tool unpacked; the
 // CRC-32 is checked before the file takes its name, so a failed extraction
 // leaves an existing file as it was (unless damaged files are to be kept).
-// Targets are host paths: entry names may hold letters no DOS name can.
+// A target is a name in an open folder (names may hold letters no DOS name
+// can): the scratch file is made there exclusively and renamed in that folder,
+// so nothing is written through a link.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/rar/archive_reader.h"
+#include "platform/rar/target_folder.h"
 
 namespace zub::platform::rar {
 
@@ -21,16 +24,20 @@ struct WriteResult {
 // A stored entry from the archive: packedSize bytes at entry.dataOffset,
 // decrypted with `password` when the entry is encrypted.
 [[nodiscard]] WriteResult WriteStoredEntry(File& archive, const ArchiveEntry& entry,
-                                           const std::string& password,
-                                           const std::filesystem::path& target, bool keepBroken);
+                                           const std::string& password, const TargetFolder& folder,
+                                           const std::string& name, bool keepBroken);
 
 // A file holding exactly the unpacked bytes of the entry.
 [[nodiscard]] WriteResult WriteUnpackedEntry(const std::filesystem::path& unpacked,
-                                             const ArchiveEntry& entry,
-                                             const std::filesystem::path& target, bool keepBroken);
+                                             const ArchiveEntry& entry, const TargetFolder& folder,
+                                             const std::string& name, bool keepBroken);
 
-// The entry's DOS time as the host's time, and the host file's modification
-// time; used for -u.
-bool TargetIsNotOlder(const std::filesystem::path& target, uint32_t dosTime);
+// What has the name in the folder, never followed through a link.
+enum class TargetKind { None, File, Folder, Other };
+TargetKind KindOfTarget(const TargetFolder& folder, const std::string& name);
+
+// The file's modification time is not older than the entry's DOS time; used
+// for -u.
+bool TargetIsNotOlder(const TargetFolder& folder, const std::string& name, uint32_t dosTime);
 
 }  // namespace zub::platform::rar

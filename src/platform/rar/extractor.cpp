@@ -12,6 +12,7 @@
 #include "platform/rar/entry_writer.h"
 #include "platform/rar/extractor_options.h"
 #include "platform/rar/host_tool.h"
+#include "platform/rar/target_folder.h"
 
 namespace zub::platform::rar {
 namespace {
@@ -34,12 +35,6 @@ std::string JoinDos(const std::string& dir, const std::string& relative) {
   return last == '\\' || last == '/' || last == ':' ? dir + relative : dir + "\\" + relative;
 }
 
-bool MakeDirectories(const fs::path& host) {
-  std::error_code ec;
-  fs::create_directories(host, ec);
-  return fs::is_directory(host, ec);
-}
-
 std::string ParentOf(const std::string& dosPath) {
   size_t cut = dosPath.find_last_of("\\/");
   return cut == std::string::npos ? std::string() : dosPath.substr(0, cut);
@@ -48,26 +43,31 @@ std::string ParentOf(const std::string& dosPath) {
 // Longer components the host file systems do not take.
 constexpr size_t kHostNameMax = 255;
 
-// Where an entry goes on the host. A name DOS can hold goes through the DOS
-// mapping of the destination (which finds existing folders without regard to
-// case); another is the destination's host path with the UTF-8 components.
-std::optional<fs::path> HostTarget(const DriveMap& drives, const std::string& destination,
-                                   const std::string& dosRelative,
-                                   const std::string& utf8Relative) {
-  if (Cp437ToUtf8(dosRelative) == utf8Relative)
-    return ToHostPath(drives, JoinDos(destination, dosRelative));
+// Where an entry goes on the host: the destination and the components below it.
+// A name DOS can hold goes through the DOS mapping of the destination (which
+// finds existing folders without regard to case); another is the destination's
+// host path with the UTF-8 components.
+std::optional<TargetPath> HostTarget(const DriveMap& drives, const std::string& destination,
+                                     const std::string& dosRelative,
+                                     const std::string& utf8Relative) {
   auto base = ToHostPath(drives, destination.empty() ? std::string(".") : destination);
   if (!base) return std::nullopt;
+  if (Cp437ToUtf8(dosRelative) == utf8Relative) {
+    auto full = ToHostPath(drives, JoinDos(destination, dosRelative));
+    if (!full) return std::nullopt;
+    return SplitBelow(*base, *full);
+  }
+  TargetPath target{*base, {}};
   size_t start = 0;
   while (start <= utf8Relative.size()) {
     size_t end = utf8Relative.find('\\', start);
     if (end == std::string::npos) end = utf8Relative.size();
     std::string part = utf8Relative.substr(start, end - start);
     if (part.size() > kHostNameMax) return std::nullopt;
-    *base /= part;
+    target.parts.push_back(part);
     start = end + 1;
   }
-  return base;
+  return target;
 }
 
 // The archives the name stands for: itself, or the files its wildcards match in
@@ -133,11 +133,7 @@ class ArchiveExtraction {
     print_(std::string(what) + "  " + name + (note.empty() ? "" : "  " + note));
   }
 
-  bool Selected(const ArchiveEntry& entry) const {
-    if (o_.masks.empty()) return true;
-    return std::any_of(o_.masks.begin(), o_.masks.end(),
-                       [&](const std::string& m) { return MatchesMask(m, entry.name); });
-  }
+  bool Selected(const ArchiveEntry& entry) const { return SelectedByMasks(o_.masks, entry.name); }
 
   void Extract(File& archive, const ArchiveEntry& entry) {
     std::string why;
@@ -149,6 +145,10 @@ class ArchiveExtraction {
       return tally_.Fail(kExitFatal);
     }
     if (entry.IsLink()) return Report("Skipping  ", entry.name, "(a symbolic link: not extracted)");
+    if (o_.sizeBelow && !entry.IsFolder() && entry.unpackedSize >= *o_.sizeBelow) {
+      return Report("Skipping  ", entry.name,
+                    "(declares " + std::to_string(entry.unpackedSize) + " bytes: -sl)");
+    }
     const bool flat = o_.command != 'x';
     const std::string shown = JoinDos(o_.destination, flat ? BaseName(*relative) : *relative);
     auto target = HostTarget(drives_, o_.destination, flat ? BaseName(*relative) : *relative,
@@ -158,18 +158,20 @@ class ArchiveExtraction {
       return tally_.Fail(kExitFatal);
     }
     if (entry.IsFolder()) {
-      if (!flat && !MakeDirectories(*target)) {
-        Report("Cannot create", shown, "");
+      if (!flat && !TargetFolder::Open(*target, target->parts.size(), &why)) {
+        Report("Cannot create", shown, "(" + why + ")");
         tally_.Fail(kExitWrite);
       }
       return;
     }
-    if (!ReadyToWrite(*target, shown, entry.dosTime)) return;
+    auto folder = ReadyToWrite(*target, shown, entry.dosTime);
+    if (!folder) return;
+    const std::string& name = target->parts.back();
     WriteResult result = Unsupported(entry);
     if (result.code == 0) {
       result = entry.IsStored()
-                   ? WriteStoredEntry(archive, entry, o_.password, *target, o_.keepBroken)
-                   : WriteCompressed(archive, entry, *target);
+                   ? WriteStoredEntry(archive, entry, o_.password, *folder, name, o_.keepBroken)
+                   : WriteCompressed(archive, entry, *folder, name);
     }
     if (result.code != 0) {
       Report("Failed    ", shown, result.note);
@@ -179,32 +181,38 @@ class ArchiveExtraction {
     ++tally_.extracted;
   }
 
-  // False when the file is to be left alone (it exists, or is not older with -u)
-  // or its folder cannot be made.
-  bool ReadyToWrite(const fs::path& target, const std::string& shown, uint32_t entryTime) {
-    std::error_code ec;
-    if (fs::is_directory(target, ec)) {
-      Report("Failed    ", shown, "(a folder of that name exists)");
+  // The entry's folder, or nothing when the file is to be left alone (it
+  // exists, or is not older with -u) or its folder cannot be reached.
+  std::optional<TargetFolder> ReadyToWrite(const TargetPath& target, const std::string& shown,
+                                           uint32_t entryTime) {
+    std::string why;
+    auto folder = TargetFolder::Open(target, target.parts.size() - 1, &why);
+    if (!folder) {
+      Report("Cannot create", ParentOf(shown), "(" + why + ")");
       tally_.Fail(kExitWrite);
-      return false;
+      return std::nullopt;
     }
-    if (fs::is_regular_file(target, ec)) {
-      if (o_.onlyNewer && TargetIsNotOlder(target, entryTime)) {
-        Report("Skipping  ", shown, "(not newer)");
-        return false;
-      }
-      // -u replaces older files by itself; otherwise only -o+ overwrites.
-      if (!o_.overwrite && !o_.onlyNewer) {
-        Report("Skipping  ", shown, "(exists)");
-        return false;
-      }
+    const std::string& name = target.parts.back();
+    switch (KindOfTarget(*folder, name)) {
+      case TargetKind::None: return folder;
+      case TargetKind::Folder:
+        Report("Failed    ", shown, "(a folder of that name exists)");
+        tally_.Fail(kExitWrite);
+        return std::nullopt;
+      case TargetKind::File:
+        if (o_.onlyNewer && TargetIsNotOlder(*folder, name, entryTime)) {
+          Report("Skipping  ", shown, "(not newer)");
+          return std::nullopt;
+        }
+        break;
+      case TargetKind::Other: break;  // a link or a device: replaced, never written through
     }
-    if (!MakeDirectories(target.parent_path())) {
-      Report("Cannot create", ParentOf(shown), "");
-      tally_.Fail(kExitWrite);
-      return false;
+    // -u replaces older files by itself; otherwise only -o+ overwrites.
+    if (!o_.overwrite && !o_.onlyNewer) {
+      Report("Skipping  ", shown, "(exists)");
+      return std::nullopt;
     }
-    return true;
+    return folder;
   }
 
   WriteResult Unsupported(const ArchiveEntry& entry) const {
@@ -221,7 +229,8 @@ class ArchiveExtraction {
     return {};
   }
 
-  WriteResult WriteCompressed(File& archive, const ArchiveEntry& entry, const fs::path& target) {
+  WriteResult WriteCompressed(File& archive, const ArchiveEntry& entry, const TargetFolder& folder,
+                              const std::string& name) {
     if (!tool_) tool_ = FindHostTool();
     if (!*tool_) {
       return {kExitFatal, std::string("(compressed: install the package \"") + kToolPackage +
@@ -233,21 +242,23 @@ class ArchiveExtraction {
     fs::path source = archiveHost_;
     int index = entry.index;
     if (entry.IsEncrypted()) {
-      source = temp.path() / "decrypted.rar";
+      source = temp.Name("decrypted.rar");
       if (!WriteDecryptedCopy(archive, contents_, entry, o_.password, source, index)) {
         return {kExitFatal, "(cannot decrypt the entry)"};
       }
     }
-    fs::path unpackDir = temp.path() / "out";
+    fs::path unpackDir = temp.Name("out", true);
+    temp.Name("out/" + BaseName(entry.hostName));  // the name the tool gives it
     std::error_code ec;
     fs::create_directory(unpackDir, ec);
     std::string why;
-    auto unpacked = UnpackWithTool(**tool_, source, index, entry.hostName, unpackDir, &why);
+    auto unpacked =
+        UnpackWithTool(**tool_, source, index, entry.hostName, entry.unpackedSize, unpackDir, &why);
     if (!unpacked) {
       return {entry.IsEncrypted() ? kExitCrc : kExitFatal,
               "(" + why + (entry.IsEncrypted() ? ": wrong password?" : "") + ")"};
     }
-    return WriteUnpackedEntry(*unpacked, entry, target, o_.keepBroken);
+    return WriteUnpackedEntry(*unpacked, entry, folder, name, o_.keepBroken);
   }
 
   const DriveMap& drives_;

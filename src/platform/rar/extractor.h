@@ -3,6 +3,9 @@
 // ones unpacked by a host tool; every CRC-32 checked; nothing written outside the
 // destination. It prints a line per file and a summary, and never the password.
 //
+// Switches: -o+ -o- -u -kb -p<password> as unrar has them, -y -inul -- taken
+// and ignored, -sl<size> only files that declare fewer than size bytes.
+//
 // Exit codes: 0 files extracted, 1 nothing (new) to extract, 2 or more failure
 // (2 bad archive, refused name or no tool, 3 CRC error or wrong password,
 // 5 write error, 7 bad command line).

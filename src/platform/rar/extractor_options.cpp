@@ -16,6 +16,11 @@ bool ApplySwitch(const std::string& sw, ExtractorOptions& o) {
   if (lower == "-o-") return !(o.overwrite = false);
   if (lower == "-u") return o.onlyNewer = true;
   if (lower == "-kb") return o.keepBroken = true;
+  if (lower.rfind("-sl", 0) == 0 && lower.size() > 3 && lower.size() <= 3 + 19 &&
+      lower.find_first_not_of("0123456789", 3) == std::string::npos) {
+    o.sizeBelow = std::stoull(lower.substr(3));
+    return true;
+  }
   return lower == "-y" || lower == "-inul" || lower == "--";
 }
 

@@ -2,6 +2,7 @@
 // (which may hold wildcards), member names or masks, and the destination.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,14 +12,15 @@
 namespace zub::platform::rar {
 
 struct ExtractorOptions {
-  char command = 0;                // 'e' without folders, 'x' with them
-  std::string archive;             // DOS path, wildcards allowed in its last component
-  std::vector<std::string> masks;  // none: every entry
-  std::string destination;         // "" is the current directory
-  bool overwrite = false;          // -o+ (without it or -u an existing file is kept)
-  bool onlyNewer = false;          // -u: only files missing or older than the entry
-  bool keepBroken = false;         // -kb
-  std::string password;            // -p<password>
+  char command = 0;                   // 'e' without folders, 'x' with them
+  std::string archive;                // DOS path, wildcards allowed in its last component
+  std::vector<std::string> masks;     // none: every entry
+  std::string destination;            // "" is the current directory
+  bool overwrite = false;             // -o+ (without it or -u an existing file is kept)
+  bool onlyNewer = false;             // -u: only files missing or older than the entry
+  bool keepBroken = false;            // -kb
+  std::string password;               // -p<password>
+  std::optional<uint64_t> sizeBelow;  // -sl<size>: only files declaring fewer bytes
 };
 
 // Nothing, with a message that never repeats the password, on a bad line.
