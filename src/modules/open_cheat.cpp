@@ -82,9 +82,9 @@ void ShowNoRoom(platform::Machine& m, state::Cycle& c, uint64_t needed, uint64_t
     return at == std::string::npos ? text : text.replace(at, 1, std::to_string(n));
   };
   std::string text =
-      ResourceText(c, 520, "Not enough free space in the target dir to extract this cheat.") +
-      kLineBreak + kLineBreak + with(ResourceText(c, 521, "Needed: % bytes"), needed) + kLineBreak +
-      with(ResourceText(c, 522, "Free:   % bytes"), free);
+      ResourceText(c, 523, "Not enough free space in the target dir to extract this cheat.") +
+      kLineBreak + kLineBreak + with(ResourceText(c, 524, "Needed: % bytes"), needed) + kLineBreak +
+      with(ResourceText(c, 525, "Free:   % bytes"), free);
   ShowError(m, c, std::move(text), ErrorTitle(c), -1);
 }
 
