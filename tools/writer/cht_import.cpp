@@ -25,7 +25,7 @@ constexpr size_t kPlatformRows = 51;  // the rows of the program's platform tabl
 constexpr const char* kResourceName = "zub98dos.zbm";
 constexpr const char* kSettingsName = "ZUB98DOS.INI";
 // Part of every platform's fingerprint: a new layout of the modules rewrites them.
-constexpr const char* kLayoutVersion = "cht-import 1";
+constexpr const char* kLayoutVersion = "cht-import 2";
 
 int64_t MTime(const fs::path& p) {
   std::error_code ec;
