@@ -19,7 +19,7 @@ zt_has_text "Tiny Tanks (World)" || zt_fail "the Game Boy game is not listed"
 
 zt_send F5
 zt_wait_for "Platform selection" 5 || zt_fail "F5 did not open the platform selection"
-zt_has_text "PSX  - Sony PlayStation" || zt_fail "the platform selection lacks the PlayStation"
+zt_has_text "PSX      - Sony PlayStation" || zt_fail "the platform selection lacks the PlayStation"
 zt_has_text "DREAMBOY" || zt_fail "the platform selection lacks the unknown system"
 zt_send Down
 zt_send Down

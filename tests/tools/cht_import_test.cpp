@@ -261,7 +261,8 @@ TEST_F(ChtImport, ThePlatformListAndSettingsStartTheProgramOnTheFirstPlatform) {
   database::LoadPlatformList(hm.machine, cycle);
   ASSERT_EQ(cycle.PlatformCount, 4);
   using Row = std::array<std::string, 4>;
-  EXPECT_EQ(cycle.PlatformTable[0], (Row{"GB", "Game Boy", "Game Boy", "gb.zbm"}));
+  EXPECT_EQ(cycle.PlatformTable[0],
+            (Row{"GB", "Nintendo Game Boy", "Nintendo Game Boy", "gb.zbm"}));
   EXPECT_EQ(cycle.PlatformTable[2],
             (Row{"PSX", "Sony PlayStation", "Sony PlayStation", "psx.zbm"}));
   EXPECT_EQ(cycle.PlatformTable[3], (Row{"DREAMBOY", "Unknown Corp - Dreamboy",
@@ -347,7 +348,7 @@ TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
   int modules = 0;
   for (const auto& e : fs::directory_iterator(d.path() / "db"))
     modules += e.path().extension() == ".zbm";
-  EXPECT_EQ(modules, 51 + 1);  // and systems.zbm
+  EXPECT_EQ(modules, 51 + 4);  // and systems, news, support and the patch list
 
   // A record of an earlier import never makes the next one write elsewhere.
   d.write("db/chtimport.lst", "Maker - System 101\tUSER1\tx\tx\t../evil.zbm\t0\t1\t1\t1\t1\n");
@@ -431,9 +432,15 @@ TEST(ChtSystems, KnownNamesDerivedKeysAndSafeModuleNames) {
   };
   const Case cases[] = {
       {"Nintendo - Nintendo 64", "N64", "n64.zbm"},
-      {"Unknown Corp - Dreamboy Advance", "DREAMBOY", "dreamboy.zbm"},
-      {"Other Corp - Dreamboy Advance", "DREAMBO2", "dreambo2.zbm"},
-      {"Maker - User Box", "XUSERBOX", "xuserbox.zbm"},  // user*.zbm are user modules
+      {"Unknown Corp - Dreamboy", "DREAMBOY", "dreamboy.zbm"},
+      {"Unknown Corp - Dreamboy Advance", "DA", "da.zbm"},
+      {"Other Corp - Dreamboy Advance", "DA2", "da2.zbm"},
+      // Variants keep what makes them one: the name's marks, then the variant.
+      {"Nintendo - Nintendo 64 (iQue)", "N64IQUE", "n64ique.zbm"},
+      {"Nintendo - Nintendo DS (Download Play)", "NDSDP", "ndsdp.zbm"},
+      {"Sony - PlayStation Portable (PSN)", "PSPPSN", "psppsn.zbm"},
+      {"Microsoft - MSX2", "MSX2", "msx2.zbm"},
+      {"Maker - Userbox", "XUSERBOX", "xuserbox.zbm"},  // user*.zbm are user modules
       {"Maker - Systems", "XSYSTEMS", "xsystems.zbm"},
       {"../../etc", "ETC", "etc.zbm"},
       {"\xE3\x83\x86 - \xE3\x83\x86", "SYSTEM", "system.zbm"},

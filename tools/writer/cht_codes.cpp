@@ -44,15 +44,6 @@ std::vector<std::string> Words(std::string_view code) {
   return words;
 }
 
-// A part that a device writes as one code: letters, digits and the marks that
-// codes use between their groups. Anything else is not a code's shape.
-bool IsSingleCode(std::string_view part) {
-  return std::all_of(part.begin(), part.end(), [](char ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
-           ch == '-' || ch == ':' || ch == ' ';
-  });
-}
-
 // Address and value words paired on lines; nothing when a word does not fit.
 std::vector<std::string> Pairs(const std::vector<std::string>& words, bool value4, bool value8) {
   std::vector<std::string> lines;
@@ -90,7 +81,6 @@ std::vector<std::string> ChtCodeLines(std::string_view code, ChtCodeLayout layou
     case ChtCodeLayout::AsWritten: break;
     case ChtCodeLayout::OnePerPart:
       lines = Parts(code);
-      if (!std::all_of(lines.begin(), lines.end(), IsSingleCode)) lines.clear();
       break;
     case ChtCodeLayout::Address8Value4: lines = Pairs(Words(code), true, false); break;
     case ChtCodeLayout::Address8Value8: lines = Pairs(Words(code), false, true); break;
@@ -102,6 +92,18 @@ std::vector<std::string> ChtCodeLines(std::string_view code, ChtCodeLayout layou
     if (!whole.empty()) lines.push_back(std::move(whole));
   }
   return lines;
+}
+
+std::string_view ChtLayoutRule(ChtCodeLayout layout) {
+  switch (layout) {
+    case ChtCodeLayout::AsWritten: return "as the collection writes them";
+    case ChtCodeLayout::OnePerPart: return "one code a line (Game Genie, Pro Action Replay)";
+    case ChtCodeLayout::Address8Value4: return "address and value a line: 80097C00 423F";
+    case ChtCodeLayout::Address8Value8: return "address and value a line: 02000000 00000063";
+    case ChtCodeLayout::Address8Value4Or8: return "address and value a line, 4 or 8 digits";
+    case ChtCodeLayout::CwCheatLines: return "one _L line each: _L 0x20123456 0x00000063";
+  }
+  return {};
 }
 
 }  // namespace zub::writer

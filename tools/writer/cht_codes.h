@@ -23,4 +23,7 @@ enum class ChtCodeLayout {
 // parts do not fit the layout's shape is kept as written, on one line.
 std::vector<std::string> ChtCodeLines(std::string_view code, ChtCodeLayout layout);
 
+// The layout in words, for the database's own help text.
+std::string_view ChtLayoutRule(ChtCodeLayout layout);
+
 }  // namespace zub::writer

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "writer/cht_database_texts.h"
 #include "writer/cht_manifest.h"
 #include "writer/cht_module.h"
 #include "writer/cht_systems.h"
+#include "writer/cht_text.h"
 #include "writer/module_packer.h"
 
 namespace zub::writer {
@@ -90,6 +94,16 @@ bool WriteIfChanged(const fs::path& p, std::string_view bytes, bool& written, st
   }
   written = true;
   return true;
+}
+
+// "YYYY-MM-DD" of a time in seconds since 1970 (UTC).
+std::string Day(int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(std::max<int64_t>(seconds, 315532800));  // 1980
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char day[48];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return day;
 }
 
 // ---- the folders ----
@@ -252,6 +266,28 @@ class ImportRun {
     for (const std::string& folder : listed) {
       const ChtManifestEntry* e = FindChtManifestEntry(old_, folder);
       list_.push_back(e ? *e : ChtManifestEntry{ChtPlatformFor(folder, taken), "", {}});
+      if (e) {  // an earlier import's key stays; the names are this import's
+        std::set<std::string> none;
+        const ChtPlatform fresh = ChtPlatformFor(folder, none);
+        list_.back().platform.german = fresh.german;
+        list_.back().platform.english = fresh.english;
+      }
+    }
+    DistinctNames();
+  }
+
+  // Two platforms never read the same in the platform selection: names that two
+  // share become their system folders' names, which differ.
+  void DistinctNames() {
+    for (ChtManifestEntry& a : list_) {
+      for (ChtManifestEntry& b : list_) {
+        if (&a == &b) continue;
+        if (a.platform.english == b.platform.english || a.platform.german == b.platform.german) {
+          for (ChtPlatform* p : {&a.platform, &b.platform}) {
+            p->german = p->english = ChtTextToCp437(p->folder).cp437;
+          }
+        }
+      }
     }
   }
 
@@ -260,6 +296,7 @@ class ImportRun {
     const fs::path modulePath = outDir_ / p.module;
     std::vector<ChtSourceFile> files = ListCheatFiles(fs::path(r_.source) / p.folder, skipped_);
     const std::string fingerprint = PlatformFingerprint(p, files);
+    for (const ChtSourceFile& f : files) newestOfAll_ = std::max(newestOfAll_, f.mtime);
     std::error_code ec;
     if (r_.update && fingerprint == e.fingerprint && fs::exists(modulePath, ec)) {
       ++unchanged_;
@@ -303,9 +340,13 @@ class ImportRun {
           {0, e.platform.key, e.platform.german, e.platform.english, e.platform.module});
     }
     bool written = false;
-    if (!WriteIfChanged(outDir_ / "systems.zbm", PackPlatformList(platforms).bytes, written,
-                        err_)) {
+    const ChtCollectionInfo info = ReadChtCollectionInfo(r_.source);
+    if (!WriteIfChanged(outDir_ / "systems.zbm",
+                        PackPlatformList(platforms, ChtCreditsLines(info)).bytes, written, err_)) {
       return false;
+    }
+    for (const BuiltFile& f : ChtGeneralTextModules(list_, info, Day(newestOfAll_))) {
+      if (!WriteIfChanged(outDir_ / f.name, f.bytes, written, err_)) return false;
     }
     std::error_code ec;
     if (!r_.resources.empty()) {
@@ -351,6 +392,7 @@ class ImportRun {
   ChtSkipped skipped_;
   ChtStats total_;
   int imported_ = 0, unchanged_ = 0;
+  int64_t newestOfAll_ = 0;  // the newest cheat file of the listed platforms
 };
 
 }  // namespace
