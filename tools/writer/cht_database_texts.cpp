@@ -69,7 +69,7 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, const st
         lines.back().size() > lead.size()) {
       lines.push_back(std::string(lead.size(), ' '));
     }
-    lines.back() += (lines.back().size() > lead.size() ? " " : "") + word;
+    lines.back() += " " + word;
   }
   for (std::string& line : lines) line = CutText(line, kCreditsWidth);
   return lines;
@@ -175,7 +175,8 @@ ChtCollectionInfo ReadChtCollectionInfo(const fs::path& source) {
   if (info.licence.empty()) info.licence = kDefaultLicence;
   for (const fs::path& p : TopFiles(source, {"AUTHORS", "CREDITS", "CONTRIBUTORS"})) {
     for (std::string line : TextLines(p)) {
-      const size_t name = line.find_first_not_of("#*- ");  // after a heading or bullet mark
+      if (line[0] == '#') continue;                       // a heading
+      const size_t name = line.find_first_not_of("*- ");  // after a list's mark
       if (name != std::string::npos) info.authors.push_back(line.substr(name));
     }
   }
