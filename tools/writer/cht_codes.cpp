@@ -79,9 +79,7 @@ std::vector<std::string> ChtCodeLines(std::string_view code, ChtCodeLayout layou
   std::vector<std::string> lines;
   switch (layout) {
     case ChtCodeLayout::AsWritten: break;
-    case ChtCodeLayout::OnePerPart:
-      lines = Parts(code);
-      break;
+    case ChtCodeLayout::OnePerPart: lines = Parts(code); break;
     case ChtCodeLayout::Address8Value4: lines = Pairs(Words(code), true, false); break;
     case ChtCodeLayout::Address8Value8: lines = Pairs(Words(code), false, true); break;
     case ChtCodeLayout::Address8Value4Or8: lines = Pairs(Words(code), true, true); break;
