@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -94,16 +92,6 @@ bool WriteIfChanged(const fs::path& p, std::string_view bytes, bool& written, st
   }
   written = true;
   return true;
-}
-
-// "YYYY-MM-DD" of a time in seconds since 1970 (UTC).
-std::string Day(int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(std::max<int64_t>(seconds, 315532800));  // 1980
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char day[48];
-  std::snprintf(day, sizeof day, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  return day;
 }
 
 // ---- the folders ----
@@ -345,7 +333,7 @@ class ImportRun {
                         PackPlatformList(platforms, ChtCreditsLines(info)).bytes, written, err_)) {
       return false;
     }
-    for (const BuiltFile& f : ChtGeneralTextModules(list_, info, Day(newestOfAll_))) {
+    for (const BuiltFile& f : ChtGeneralTextModules(list_, info, ChtDayText(newestOfAll_))) {
       if (!WriteIfChanged(outDir_ / f.name, f.bytes, written, err_)) return false;
     }
     std::error_code ec;

@@ -151,9 +151,7 @@ class ModuleBuilder {
     const size_t textCount = texts_.size();
     ModuleWriter w(texts_.empty() ? std::string() : WriteRarArchive(texts_));
     texts_ = {};
-    char day[48];
-    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date_.tm_year + 1900, date_.tm_mon + 1,
-                  date_.tm_mday);
+    const std::string day = ChtDayText(date_);
     // The issue texts make the program's cache signature: the fingerprint in the
     // short name rebuilds the cache whenever the platform's files changed.
     w.AddLines("[CompDate]", {day});
@@ -203,6 +201,14 @@ class ModuleBuilder {
 };
 
 }  // namespace
+
+std::string ChtDayText(const std::tm& tm) {
+  char day[48];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return day;
+}
+
+std::string ChtDayText(int64_t seconds) { return ChtDayText(UtcTime(seconds)); }
 
 void ChtSkipped::Add(const std::string& reason, const std::string& what) {
   auto& [count, examples] = reasons_[reason];
