@@ -95,56 +95,68 @@ void EmptyIndexCache(platform::Machine& m, state::Cycle& c) {
   static_cast<void>(platform::RemoveFile(m.drives, database::IndexCachePath(c)));
 }
 
-}  // namespace
-
-void RestartTest(const state::Cycle& c, int& code) {
-  if (c.ScreenHeight == -1) code = -2;
-}
-
-// Every platform of the table is listed by its key and full name in a box as
-// wide as the longest and as high as the screen allows; it opens on the
-// current platform, and typed letters jump to a key or a word of a name.
-void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
-  SystemScreen(m, c, 9);
+// One item per platform of the table, the keys filled to one width; `selected`
+// becomes the current platform's.
+std::vector<std::string> PlatformItems(state::Cycle& c, int& selected) {
   const int count = std::clamp(c.PlatformCount, 0, static_cast<int>(c.PlatformTable.size()));
   size_t keyWidth = kPlatformKeyWidth;
   for (int k = 0; k < count; ++k) {
     keyWidth = std::max(keyWidth, c.PlatformTable[static_cast<size_t>(k)][0].size() + 1);
   }
   std::vector<std::string> items;
-  int selected = 0;
-  size_t widest = 0;
+  selected = 0;
   for (int k = 0; k < count; ++k) {
     const auto& row = c.PlatformTable[static_cast<size_t>(k)];
     if (platform::UpperAZ(row[0]) == platform::UpperAZ(c.Platform)) selected = k;
     items.push_back(PlatformItem(c, row, keyWidth));
-    widest = std::max(widest, items.back().size());
   }
-  const std::string title = ResourceText(c, 431, "Platform selection");
-  const std::string footer = ResourceText(c, 432, "Press Enter to choose a platform");
-  widest = std::max({widest, title.size(), footer.size()});
+  return items;
+}
+
+// The platform list's box: where it always stood while nine platforms fit,
+// else taller, up to the screen's height, and as wide as its longest text; its
+// window opens with the selection in the middle.
+console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::string>& items,
+                                      int selected, size_t widest) {
+  const int count = static_cast<int>(items.size());
+  for (const std::string& item : items) widest = std::max(widest, item.size());
   const int width = std::clamp(static_cast<int>(widest) + 4, kPlatformBoxWidth, 78);
   const int screenRows = c.ScreenHeight > 0 ? c.ScreenHeight : 25;
-  // Up to nine platforms the box stands where it always did; more make it
-  // taller, up to the screen's height.
   const bool tall = count + 2 > kPlatformBoxHeight;
   const int height =
       tall ? std::min(count + 2, std::max(screenRows - 4, kPlatformBoxHeight)) : kPlatformBoxHeight;
   const int rows = height - 2;
-  console::ListBrowserArgs list{
-      .Items = &items,
-      .NoToolbar = true,
-      .QuickSearch = true,
-      .QuickSearchWords = true,
-      .Wait = 0,
-      .Last = static_cast<int>(items.size()) - 1,
-      .Selected = selected,
-      .TopEntry = std::clamp(selected - rows / 2, 0, std::max(count - rows, 0)),
-      .BoxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
-      .BoxTop = tall ? 3 : 7,
-      .BoxWidth = width,
-      .BoxHeight = height};
-  const int chosen = ChooseFrom(c, m, list, title, footer);
+  return {.Items = &items,
+          .NoToolbar = true,
+          .QuickSearch = true,
+          .QuickSearchWords = true,
+          .Wait = 0,
+          .Last = count - 1,
+          .Selected = selected,
+          .TopEntry = std::clamp(selected - rows / 2, 0, std::max(count - rows, 0)),
+          .BoxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
+          .BoxTop = tall ? 3 : 7,
+          .BoxWidth = width,
+          .BoxHeight = height};
+}
+
+}  // namespace
+
+void RestartTest(const state::Cycle& c, int& code) {
+  if (c.ScreenHeight == -1) code = -2;
+}
+
+// Every platform of the table is listed by its key and full name; the list
+// opens on the current platform, and typed letters jump to a key or a word of a
+// name.
+void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
+  SystemScreen(m, c, 9);
+  int selected = 0;
+  std::vector<std::string> items = PlatformItems(c, selected);
+  const std::string title = ResourceText(c, 431, "Platform selection");
+  const std::string footer = ResourceText(c, 432, "Press Enter to choose a platform");
+  const int chosen = ChooseFrom(
+      c, m, PlatformList(c, items, selected, std::max(title.size(), footer.size())), title, footer);
   SystemScreen(m, c, 5);
   if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
   const auto& row = c.PlatformTable[static_cast<size_t>(chosen)];
