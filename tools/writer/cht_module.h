@@ -1,6 +1,6 @@
 // The index module of one imported platform: every cheat file a game (split into
-// parts "Name (1/3)" when it has more cheats than a cheat list holds), every
-// cheat a text cheat in the archive part. Files are read by worker threads a
+// parts "Name (1/3)", "Name (01/12)" when it has more cheats than a cheat list
+// holds), every cheat a text cheat in the archive part. Files are read by worker threads a
 // batch at a time; what is odd about them is reported and the rest goes on.
 #pragma once
 
