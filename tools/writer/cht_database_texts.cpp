@@ -221,9 +221,10 @@ std::vector<BuiltFile> ChtGeneralTextModules(const std::vector<ChtManifestEntry>
   patches.file = "patchlst.zbm";
   patches.patchLines.push_back("The modules of this database, as imported on " + day);
   for (const ChtManifestEntry& e : platforms) {
-    patches.patchLines.push_back(e.platform.english + "|" + e.platform.module + "|" +
-                                 std::to_string(e.stats.games) + "|" +
-                                 std::to_string(e.stats.cheats));
+    // The columns of version and date stay empty: a module has neither.
+    patches.patchLines.push_back(e.platform.english + ": " + Count(e.stats.games, "game", "games") +
+                                 ", " + Count(e.stats.cheats, "cheat", "cheats") + "|" +
+                                 e.platform.module + "||");
   }
   files.push_back(PackModule(patches, ""));
   return files;
