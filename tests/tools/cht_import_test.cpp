@@ -541,5 +541,33 @@ TEST(ChtImportLayout, EntitiesDecodedAndPartsNumberedInOrder) {
             "\"Max\" money <99> \x82\x82 &bogus; &amp\r\n\r\n01FF20C0\r\n");
 }
 
+// The credits come from the collection's own files, or from the repository it
+// lies in; a password in the repository's address is never written.
+TEST(ChtImportCredits, FromTheCollectionOrItsRepositoryWithoutPasswords) {
+  test::TempDir d;
+  d.write("repo/.git/config",
+          "[core]\n\tbare = false\n[remote \"origin\"]\n"
+          "\turl = https://ann:s3cret@example.org/cheats.git\n");
+  d.write("repo/COPYING", "CC BY-SA 4.0 International\n");
+  d.write("repo/cht/Nintendo - Game Boy/A.cht", "cheat0_desc = \"A\"\ncheat0_code = 1\n");
+  ImportResult r = Import(d.path() / "repo" / "cht", d.path() / "db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string systems = d.read("db/systems.zbm");
+  EXPECT_NE(systems.find("the collection \"cht\""), std::string::npos) << systems;
+  EXPECT_NE(systems.find("Source:  https://example.org/cheats.git"), std::string::npos);
+  EXPECT_NE(systems.find("Licence: CC BY-SA 4.0 International"), std::string::npos);
+  for (const char* file : {"db/systems.zbm", "db/support.zbm", "db/news.zbm"}) {
+    EXPECT_EQ(d.read(file).find("s3cret"), std::string::npos) << file;
+  }
+
+  // Files of the collection's own win over the repository's.
+  d.write("repo/cht/README.md", "See <http://user@cheats.example/list> and more.\n");
+  ASSERT_EQ(Import(d.path() / "repo" / "cht", d.path() / "db").status, 0);
+  systems = d.read("db/systems.zbm");
+  EXPECT_NE(systems.find("Source:  http://cheats.example/list"), std::string::npos) << systems;
+  EXPECT_NE(systems.find("Licence: Creative Commons Attribution-ShareAlike (CC BY-SA)"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace zub

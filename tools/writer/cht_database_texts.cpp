@@ -49,13 +49,53 @@ std::vector<std::string> TextLines(const fs::path& p) {
   return lines;
 }
 
+// A web address without the user name and password it may carry
+// ("https://user:token@host/..."): those are never shown or stored.
+std::string WithoutCredentials(const std::string& address) {
+  const size_t scheme = address.find("://");
+  if (scheme == std::string::npos) return address;
+  const size_t host = scheme + 3;
+  const size_t at = address.find('@', host);
+  const size_t path = address.find('/', host);
+  if (at == std::string::npos || (path != std::string::npos && at > path)) return address;
+  return address.substr(0, host) + address.substr(at + 1);
+}
+
 std::string FirstAddress(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     size_t at = line.find("https://");
     if (at == std::string::npos) at = line.find("http://");
     if (at == std::string::npos) continue;
     const size_t end = line.find_first_of(" )>]\"'", at);
-    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    return WithoutCredentials(
+        line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  }
+  return {};
+}
+
+// The folder whose files describe the collection: the source folder itself, or,
+// when it has none of them, the repository it lies in (a folder with ".git").
+fs::path DescribingFolder(const fs::path& folder) {
+  const auto described = [](const fs::path& f) {
+    return !TopFiles(f, {"README", "LICENSE", "LICENCE", "COPYING", "AUTHORS", "CREDITS",
+                         "CONTRIBUTORS"})
+                .empty();
+  };
+  std::error_code ec;
+  const fs::path parent = folder.parent_path();
+  return !described(folder) && fs::exists(parent / ".git", ec) ? parent : folder;
+}
+
+// The address of the repository's "origin" in its .git/config, "" for none.
+std::string OriginAddress(const fs::path& root) {
+  bool origin = false;
+  for (const std::string& line : TextLines(root / ".git" / "config")) {
+    if (line[0] == '[') {
+      origin = line == "[remote \"origin\"]";
+    } else if (origin && line.rfind("url", 0) == 0 && line.find('=') != std::string::npos) {
+      const std::string url(platform::TrimBlanks(line.substr(line.find('=') + 1)));
+      return url.find("://") == std::string::npos ? std::string() : WithoutCredentials(url);
+    }
   }
   return {};
 }
@@ -159,21 +199,20 @@ std::vector<std::string> CodesText(const std::vector<ChtManifestEntry>& platform
 
 ChtCollectionInfo ReadChtCollectionInfo(const fs::path& source) {
   ChtCollectionInfo info;
-  info.name = ChtTextToCp437(fs::absolute(source).lexically_normal().filename().string()).cp437;
-  if (info.name.empty()) {
-    info.name =
-        ChtTextToCp437(fs::absolute(source).lexically_normal().parent_path().filename().string())
-            .cp437;
-  }
-  for (const fs::path& p : TopFiles(source, {"README"})) {
+  fs::path folder = fs::absolute(source).lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();  // "cht/"
+  info.name = ChtTextToCp437(folder.filename().string()).cp437;
+  const fs::path root = DescribingFolder(folder);
+  for (const fs::path& p : TopFiles(root, {"README"})) {
     if (info.address.empty()) info.address = FirstAddress(TextLines(p));
   }
-  for (const fs::path& p : TopFiles(source, {"LICENSE", "LICENCE", "COPYING"})) {
+  if (info.address.empty()) info.address = OriginAddress(root);
+  for (const fs::path& p : TopFiles(root, {"LICENSE", "LICENCE", "COPYING"})) {
     const std::vector<std::string> lines = TextLines(p);
     if (info.licence.empty() && !lines.empty()) info.licence = lines.front();
   }
   if (info.licence.empty()) info.licence = kDefaultLicence;
-  for (const fs::path& p : TopFiles(source, {"AUTHORS", "CREDITS", "CONTRIBUTORS"})) {
+  for (const fs::path& p : TopFiles(root, {"AUTHORS", "CREDITS", "CONTRIBUTORS"})) {
     for (std::string line : TextLines(p)) {
       if (line[0] == '#') continue;                       // a heading
       const size_t name = line.find_first_not_of("*- ");  // after a list's mark

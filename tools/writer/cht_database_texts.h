@@ -14,9 +14,11 @@
 
 namespace zub::writer {
 
-// What the collection says of itself in the files beside its system folders:
-// a web address from its README, the first line of its LICENSE or COPYING
-// file, the names in its AUTHORS, CREDITS or CONTRIBUTORS file. CP437.
+// What the collection says of itself in the files beside its system folders
+// (or, without any, in those of the repository it lies in): a web address from
+// its README (else the repository's "origin"), the first line of its LICENSE or
+// COPYING file, the names in its AUTHORS, CREDITS or CONTRIBUTORS file. CP437;
+// a user name and password in an address are left out.
 struct ChtCollectionInfo {
   std::string name;     // the source folder's name
   std::string address;  // "" when no README gives one
