@@ -18,7 +18,9 @@ namespace {
 
 using console::ResourceText;
 
-constexpr int kHelpEntries = 51;  // texts 301-349 in entries 0-48, two left empty
+constexpr int kHelpEntries = 51;
+constexpr size_t kAboutLines =
+    19;  // texts 480 to 498  // texts 301-349 in entries 0-48, two left empty
 
 // The help menu lists the functions; its entries 4 to 12 run F2 to F10.
 void HelpMenu(platform::Machine& m, state::Cycle& c, int& code) {
@@ -81,6 +83,8 @@ void InstallUpdates(platform::Machine& m, state::Cycle& c, int& code) {
 std::string AboutText(platform::Machine& m, state::Cycle& c) {
   std::string text;
   if (auto credits = database::MemberLines(m, c, "systems.zbm", "Credits")) {
+    // As many lines as the program's own credits have, so the box fits the screen.
+    if (credits->size() > kAboutLines) credits->resize(kAboutLines);
     for (const std::string& line : *credits) text += line + "\r";
     if (!credits->empty()) return text;
   }
