@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/ascii_text.h"
 #include "console/box.h"
@@ -218,15 +219,48 @@ int QuickSearchEntry(state::Cycle& c, const ListBrowserArgs& a, int start, const
 
 namespace {
 
+bool HasWordBeginning(const std::string& text, const std::string& typed) {
+  for (size_t k = 0; k + typed.size() <= text.size(); ++k) {
+    const bool wordStart =
+        k == 0 || std::string_view(" -(/").find(text[k - 1]) != std::string::npos;
+    if (wordStart && platform::EqualAZ(std::string_view(text).substr(k, typed.size()), typed)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// From start round the list, the first entry with a word beginning with typed.
+int WordQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
+                    const std::string& typed) {
+  const int count = a.Last - a.First + 1;
+  for (int k = 0; k < count; ++k) {
+    const int e = a.First + (start - a.First + k) % count;
+    if (HasWordBeginning(EntryText(c, a, e), typed)) return e;
+  }
+  return -1;
+}
+
 // Type-ahead over a list taken to be sorted: from the entry that matched so far,
 // the first entry whose next character is the one typed.
 void QuickSearch(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
   const int start = s.typed.empty() ? a.First : a.Selected;
-  const bool sorted = a.FromIndex && a.First >= 0 && a.Last <= c.LastEntry;
-  const int e = QuickSearchEntry(c, a, start, s.typed, ch, sorted);
-  if (e >= 0) {
-    a.TopEntry += e - a.Selected;
-    a.Selected = e;
+  if (a.QuickSearchWords) {
+    const int e =
+        start >= a.First && a.Last >= a.First ? WordQuickSearch(c, a, start, s.typed + ch) : -1;
+    const int rows = a.BoxHeight - 2;
+    if (e >= 0) {
+      a.Selected = e;
+      if (e < a.TopEntry) a.TopEntry = e;
+      if (e > a.TopEntry + rows - 1) a.TopEntry = e - (rows - 1);
+    }
+  } else {
+    const bool sorted = a.FromIndex && a.First >= 0 && a.Last <= c.LastEntry;
+    const int e = QuickSearchEntry(c, a, start, s.typed, ch, sorted);
+    if (e >= 0) {
+      a.TopEntry += e - a.Selected;
+      a.Selected = e;
+    }
   }
   s.typed += ch;
   SetColor(m, a.NormalFg, a.NormalBg);

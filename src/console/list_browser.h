@@ -15,6 +15,10 @@ struct ListBrowserArgs {
   bool NoToolbar = true;
   bool StatusColors = false;
   bool QuickSearch = false;
+  // With QuickSearch, that of a list in no order: it jumps, from the entry found so
+  // far and round to the top, to the next entry with a word that begins with the
+  // typed letters (A to Z folded), its key or any word of its name.
+  bool QuickSearchWords = false;
   int HotKey = 0;
   int Wait = -1;
   int NumberWidth = 0;

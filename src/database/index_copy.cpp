@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "state/index_record.h"
 #include "platform/ascii_text.h"
+#include "platform/cp437.h"
 #include "database/cheat_text_index.h"
 #include "database/index_loader.h"
 #include "database/sort_index.h"
@@ -34,7 +35,9 @@ bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r) {
     case 2: return status > 99;
     case 3: {
       std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
-      return platform::LowerAZ(name).find(platform::LowerAZ(c.ViewTypSearch)) != std::string::npos;
+      // Accents are ignored too, so that "Pokemon" finds "Pok\x82mon".
+      return platform::SearchFoldCp437(name).find(platform::SearchFoldCp437(c.ViewTypSearch)) !=
+             std::string::npos;
     }
     case 4: return EntryHasCheatTextHit(c, status, state::RecordInt32(r, rec::kPosition));
     default: return true;

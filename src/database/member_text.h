@@ -1,8 +1,9 @@
-// The first text line of a member of a module file.
+// The text lines of members of module files.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "state/cycle.h"
 #include "platform/machine.h"
@@ -14,5 +15,11 @@ namespace zub::database {
 // member. A member the file ends before gives an empty line.
 std::optional<std::string> MemberFirstLine(platform::Machine& m, state::Cycle& c,
                                            const std::string& moduleFile, std::string memberName);
+
+// The lines of member `memberName` of `moduleFile` up to the member's end (never
+// into the module's directory); nothing when the module or the member is missing.
+std::optional<std::vector<std::string>> MemberLines(platform::Machine& m, state::Cycle& c,
+                                                    const std::string& moduleFile,
+                                                    std::string memberName);
 
 }  // namespace zub::database

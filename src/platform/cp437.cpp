@@ -104,4 +104,19 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+std::string SearchFoldCp437(std::string_view text) {
+  // The plain letters of 80h to A5h; '.' marks the ligatures, which stay.
+  static constexpr std::string_view kPlain = "cueaaaaceeeiiiaae..ooouuyou.....aiounn";
+  std::string out(text);
+  for (char& ch : out) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code >= 'A' && code <= 'Z') {
+      ch = static_cast<char>(code + 32);
+    } else if (code >= 0x80 && code - 0x80u < kPlain.size() && kPlain[code - 0x80u] != '.') {
+      ch = kPlain[code - 0x80u];
+    }
+  }
+  return out;
+}
+
 }  // namespace zub::platform

@@ -10,6 +10,11 @@
 
 namespace zub::platform {
 
+// `text` for a search that ignores case and accents: A to Z in lower case, and
+// the accented Latin letters of CP437 (80h to A5h: "Pok\x82mon") as their plain
+// lower-case letters ("pokemon"). Every other byte stays.
+std::string SearchFoldCp437(std::string_view text);
+
 // The Unicode code point shown for a CP437 code (0 shows as a blank).
 char32_t Cp437ToUnicode(uint8_t code);
 

@@ -8,6 +8,7 @@
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "database/general_texts.h"
+#include "database/member_text.h"
 #include "database/totals.h"
 #include "screens/system_screen.h"
 #include "screens/toolbar_selections.h"
@@ -17,7 +18,9 @@ namespace {
 
 using console::ResourceText;
 
-constexpr int kHelpEntries = 51;  // texts 301-349 in entries 0-48, two left empty
+constexpr int kHelpEntries = 51;
+constexpr size_t kAboutLines =
+    19;  // texts 480 to 498  // texts 301-349 in entries 0-48, two left empty
 
 // The help menu lists the functions; its entries 4 to 12 run F2 to F10.
 void HelpMenu(platform::Machine& m, state::Cycle& c, int& code) {
@@ -75,9 +78,22 @@ void InstallUpdates(platform::Machine& m, state::Cycle& c, int& code) {
   }
 }
 
-void AboutBox(platform::Machine& m, state::Cycle& c) {
+// The credits of the database: an imported one names where its cheats come from
+// (member "Credits" of the platform list); otherwise texts 480 to 498.
+std::string AboutText(platform::Machine& m, state::Cycle& c) {
   std::string text;
+  if (auto credits = database::MemberLines(m, c, "systems.zbm", "Credits")) {
+    // As many lines as the program's own credits have, so the box fits the screen.
+    if (credits->size() > kAboutLines) credits->resize(kAboutLines);
+    for (const std::string& line : *credits) text += line + "\r";
+    if (!credits->empty()) return text;
+  }
   for (int k = 480; k <= 498; ++k) text += ResourceText(c, k, "") + "\r";
+  return text;
+}
+
+void AboutBox(platform::Machine& m, state::Cycle& c) {
+  const std::string text = AboutText(m, c);
   console::MessageBoxArgs box{.text = text,
                               .foreground = c.ColorTable[state::color::kDialog].fg,
                               .background = c.ColorTable[state::color::kDialog].bg,

@@ -18,8 +18,29 @@ namespace {
 
 using console::ResourceText;
 
+constexpr size_t kPlatformKeyWidth = 5;  // a key and its blank fill at least this much
+constexpr int kPlatformBoxWidth = 42;    // the box is never narrower ...
+constexpr int kPlatformBoxHeight = 11;   // ... nor lower than this
+
 // A list of the selections: screen saved and restored, no toolbar, the colours
 // of the choice lists (written back afterwards). Returns the result.
+int ChooseFrom(state::Cycle& c, platform::Machine& m, console::ListBrowserArgs list,
+               std::string title, std::string footer) {
+  list.NormalFg = c.ColorTable[state::color::kChoiceList].fg;
+  list.NormalBg = c.ColorTable[state::color::kChoiceList].bg;
+  list.SelectFg = c.ColorTable[state::color::kChoiceListSelected].fg;
+  list.SelectBg = c.ColorTable[state::color::kChoiceListSelected].bg;
+  list.Title = std::move(title);
+  list.Footer = std::move(footer);
+  list.LeftClickKey = console::key::kEnter;
+  list.RightClickKey = console::key::kEsc;
+  console::ListBrowser(m, c, list);
+  c.ColorTable[state::color::kChoiceList] = {list.NormalFg, list.NormalBg};
+  c.ColorTable[state::color::kChoiceListSelected] = {list.SelectFg, list.SelectBg};
+  return list.Result;
+}
+
+// The view selection's list of `items` at `row`, `height` rows high.
 int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& items, int selected,
                int row, int height, std::string title, std::string footer) {
   console::ListBrowserArgs list{.Items = &items,
@@ -31,19 +52,8 @@ int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& 
                                 .BoxLeft = 20,
                                 .BoxTop = row,
                                 .BoxWidth = 42,
-                                .BoxHeight = height,
-                                .NormalFg = c.ColorTable[state::color::kChoiceList].fg,
-                                .NormalBg = c.ColorTable[state::color::kChoiceList].bg,
-                                .SelectFg = c.ColorTable[state::color::kChoiceListSelected].fg,
-                                .SelectBg = c.ColorTable[state::color::kChoiceListSelected].bg,
-                                .Title = std::move(title),
-                                .Footer = std::move(footer),
-                                .LeftClickKey = console::key::kEnter,
-                                .RightClickKey = console::key::kEsc};
-  console::ListBrowser(m, c, list);
-  c.ColorTable[state::color::kChoiceList] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[state::color::kChoiceListSelected] = {list.SelectFg, list.SelectBg};
-  return list.Result;
+                                .BoxHeight = height};
+  return ChooseFrom(c, m, list, std::move(title), std::move(footer));
 }
 
 void SaveAndRestart(state::Cycle& c, int& code) {
@@ -51,11 +61,11 @@ void SaveAndRestart(state::Cycle& c, int& code) {
   RestartTest(c, code);
 }
 
-// "KEY  - Name": the key and a blank filled to five characters, then the display
-// name of the interface language or, without one, the user-module text.
-std::string PlatformItem(state::Cycle& c, const std::array<std::string, 4>& row) {
+// "KEY  - Name": the key and a blank filled to `keyWidth` characters, then the
+// display name of the interface language or, without one, the user-module text.
+std::string PlatformItem(state::Cycle& c, const std::array<std::string, 4>& row, size_t keyWidth) {
   std::string item = row[0] + " ";
-  item.resize(std::max<size_t>(item.size(), 5), ' ');
+  item.resize(std::max(item.size(), keyWidth), ' ');
   const std::string& name = c.SLang == "G" ? row[1] : row[2];
   return item + (name.empty() ? ResourceText(c, 430, "- User.zbm") : "- " + name);
 }
@@ -85,25 +95,68 @@ void EmptyIndexCache(platform::Machine& m, state::Cycle& c) {
   static_cast<void>(platform::RemoveFile(m.drives, database::IndexCachePath(c)));
 }
 
+// One item per platform of the table, the keys filled to one width; `selected`
+// becomes the current platform's.
+std::vector<std::string> PlatformItems(state::Cycle& c, int& selected) {
+  const int count = std::clamp(c.PlatformCount, 0, static_cast<int>(c.PlatformTable.size()));
+  size_t keyWidth = kPlatformKeyWidth;
+  for (int k = 0; k < count; ++k) {
+    keyWidth = std::max(keyWidth, c.PlatformTable[static_cast<size_t>(k)][0].size() + 1);
+  }
+  std::vector<std::string> items;
+  selected = 0;
+  for (int k = 0; k < count; ++k) {
+    const auto& row = c.PlatformTable[static_cast<size_t>(k)];
+    if (platform::UpperAZ(row[0]) == platform::UpperAZ(c.Platform)) selected = k;
+    items.push_back(PlatformItem(c, row, keyWidth));
+  }
+  return items;
+}
+
+// The platform list's box: where it always stood while nine platforms fit,
+// else taller, up to the screen's height, and as wide as its longest text; its
+// window opens with the selection in the middle.
+console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::string>& items,
+                                      int selected, size_t widest) {
+  const int count = static_cast<int>(items.size());
+  for (const std::string& item : items) widest = std::max(widest, item.size());
+  const int width = std::clamp(static_cast<int>(widest) + 4, kPlatformBoxWidth, 78);
+  const int screenRows = c.ScreenHeight > 0 ? c.ScreenHeight : 25;
+  const bool tall = count + 2 > kPlatformBoxHeight;
+  const int height =
+      tall ? std::min(count + 2, std::max(screenRows - 4, kPlatformBoxHeight)) : kPlatformBoxHeight;
+  const int rows = height - 2;
+  return {.Items = &items,
+          .NoToolbar = true,
+          .QuickSearch = true,
+          .QuickSearchWords = true,
+          .Wait = 0,
+          .Last = count - 1,
+          .Selected = selected,
+          .TopEntry = std::clamp(selected - rows / 2, 0, std::max(count - rows, 0)),
+          .BoxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
+          .BoxTop = tall ? 3 : 7,
+          .BoxWidth = width,
+          .BoxHeight = height};
+}
+
 }  // namespace
 
 void RestartTest(const state::Cycle& c, int& code) {
   if (c.ScreenHeight == -1) code = -2;
 }
 
+// Every platform of the table is listed by its key and full name; the list
+// opens on the current platform, and typed letters jump to a key or a word of a
+// name.
 void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
   SystemScreen(m, c, 9);
-  // Every platform of the table is listed; the list scrolls when they are many.
-  std::vector<std::string> items;
   int selected = 0;
-  for (int k = 0; k < c.PlatformCount && k < static_cast<int>(c.PlatformTable.size()); ++k) {
-    const auto& row = c.PlatformTable[static_cast<size_t>(k)];
-    if (platform::UpperAZ(row[0]) == platform::UpperAZ(c.Platform)) selected = k;
-    items.push_back(PlatformItem(c, row));
-  }
-  const int chosen =
-      ChooseFrom(c, m, items, selected, 7, 11, ResourceText(c, 431, "Platform selection"),
-                 ResourceText(c, 432, "Press Enter to choose a platform"));
+  std::vector<std::string> items = PlatformItems(c, selected);
+  const std::string title = ResourceText(c, 431, "Platform selection");
+  const std::string footer = ResourceText(c, 432, "Press Enter to choose a platform");
+  const int chosen = ChooseFrom(
+      c, m, PlatformList(c, items, selected, std::max(title.size(), footer.size())), title, footer);
   SystemScreen(m, c, 5);
   if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
   const auto& row = c.PlatformTable[static_cast<size_t>(chosen)];

@@ -252,6 +252,20 @@ TEST(LoadIndex, LanguageAndViewFilters) {
   }
 }
 
+TEST(LoadIndex, NameSearchIgnoresAccents) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pokemon", "Pok\x82mon Red"}, {"Pok\x90mon", "Pok\x82mon Red"}, {"CAF\x82", "Cafe Racer"}};
+  for (const auto& [search, found] : cases) {
+    SCOPED_TRACE(search);
+    Database db;
+    db.settings.ViewTyp = 3;
+    db.settings.ViewTypSearch = search;
+    db.WriteIndex({{"Pok\x82mon Red", 0, 3}, {"Pokal", 0, 3}, {"Cafe Racer", 0, 3}});
+    db.Start();
+    EXPECT_EQ(db.Names(), std::vector<std::string>{found});
+  }
+}
+
 TEST(LoadIndex, NamesAreTranslatedAndLanguageCodeZeroIsStoredAsBoth) {
   Database db;
   db.WriteIndex({{"Zero code", 0, 0},

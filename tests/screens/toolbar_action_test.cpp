@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/resource_records.h"
@@ -15,6 +17,7 @@
 #include "platform/files.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
+#include "writer/cht_import.h"
 #include "writer/module_writer.h"
 
 namespace zub {
@@ -166,6 +169,117 @@ TEST_F(ToolbarTest, PlatformListShowsTheNamesOfTheInterfaceLanguage) {
     EXPECT_EQ(test::Cells(h, 9, 22, 18), german ? "PSX  - User.zbm   " : "PSX  - PlayStation");
     EXPECT_EQ(test::Cells(h, 10, 22, 15), "N64  - User.zbm");
     EXPECT_NE(h.Text().find("Platform selection"), std::string::npos);
+  }
+}
+
+// 44 platforms, more than the box shows at once, with variants side by side.
+class ManyPlatforms : public ToolbarTest {
+ protected:
+  ManyPlatforms() {
+    for (int k = 0; k < 44; ++k) {
+      const std::string n = std::to_string(k);
+      c.PlatformTable[static_cast<size_t>(k)] = {"S" + n, "", "System " + n, "s" + n + ".zbm"};
+    }
+    c.PlatformTable[5] = {"N64", "", "Nintendo 64", "n64.zbm"};
+    c.PlatformTable[30] = {"PSX", "", "Sony PlayStation", "psx.zbm"};
+    c.PlatformTable[31] = {"N64IQUE", "", "Nintendo 64 (iQue)", "n64ique.zbm"};
+    c.PlatformTable[40] = {"MSX2", "", "Microsoft MSX2", "msx2.zbm"};
+    c.PlatformCount = 44;
+    c.Platform = "psx";
+  }
+
+  // The screen row that shows `text`, 0 for none.
+  int RowOf(const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+      if (test::Trimmed(h, row).find(text) != std::string::npos) return row;
+    }
+    return 0;
+  }
+};
+
+TEST_F(ManyPlatforms, TheBoxOpensOnTheCurrentPlatformHighlighted) {
+  RunUntilWaiting(5);
+  const int row = RowOf("PSX     - Sony PlayStation");
+  ASSERT_GT(row, 0) << h.Text();
+  const std::string line = test::Trimmed(h, row);
+  const int column = static_cast<int>(line.find("PSX")) + 1;
+  const auto& selected = c.ColorTable[state::color::kChoiceListSelected];
+  const auto& normal = c.ColorTable[state::color::kChoiceList];
+  EXPECT_EQ(m.screen.At(m.screen.visiblePage, row, column).attr, selected.bg * 16 + selected.fg);
+  EXPECT_EQ(m.screen.At(m.screen.visiblePage, row + 1, column).attr, normal.bg * 16 + normal.fg);
+  EXPECT_GT(RowOf("N64IQUE - Nintendo 64 (iQue)"), row);  // full names, keys aligned
+}
+
+TEST_F(ManyPlatforms, EnterDownAndTypedLettersChooseFromTheCurrentPlatform) {
+  const struct {
+    const char* what;
+    int downs;
+    std::string typed;
+    std::string platform;  // "" for the current one again: no restart
+  } cases[] = {
+      {"Enter at once keeps the current platform", 0, "", ""},
+      {"Down moves on from the current platform", 1, "", "N64IQUE"},
+      {"a key's letters", 0, "n64", "N64"},
+      {"letters that go on to a variant further down", 0, "n64i", "N64IQUE"},
+      {"a word of a name", 0, "sony", ""},
+      {"a later word of a name, case folded", 0, "MSX2", "MSX2"},
+      {"letters nothing has stay where they were", 0, "zq", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.Platform = "psx";
+    c.IndexModuleName = "psx.zbm";
+    c.ScreenHeight = 25;
+    Down(k.downs);
+    h.backend.Keys(k.typed).Key(test::KeyBytes(key::kEnter));
+    const int code = Run(5);
+    EXPECT_TRUE(h.backend.ScriptDone());
+    if (k.platform.empty()) {
+      EXPECT_EQ(code, 5);
+      EXPECT_EQ(c.Platform, "psx");
+    } else {
+      EXPECT_EQ(code, -2);
+      EXPECT_EQ(c.Platform, k.platform);
+    }
+  }
+}
+
+// A database made by the importer: F9 names the collection, its licence and
+// authors; F3, F4 and F8 each have something to show.
+TEST_F(ToolbarTest, AnImportedDatabaseHasItsCreditsNewsSupportAndPatchList) {
+  LoadTexts();
+  test::TempDir source;
+  source.write("Nintendo - Game Boy/A (USA).cht",
+               "cheat0_desc = \"Lives\"\ncheat0_code = 01FF20C0\n");
+  source.write("README.md", "Cheats for emulators, from https://example.org/cheats (open).\n");
+  source.write("LICENSE", "\nCC BY-SA 4.0\nmore words\n");
+  source.write("AUTHORS", "# Authors\n- Ann\n- Bob\n");
+  writer::ChtImportRequest r{source.path().string(), data.path().string(), {}, false, 1, {}, true};
+  std::ostringstream out, err;
+  ASSERT_EQ(writer::RunChtImport(r, out, err), 0) << err.str();
+
+  RunUntilWaiting(9);
+  const std::string about = h.Text();
+  EXPECT_NE(about.find("Source:  https://example.org/cheats"), std::string::npos) << about;
+  EXPECT_NE(about.find("Licence: CC BY-SA 4.0"), std::string::npos);
+  EXPECT_NE(about.find("Authors: Ann, Bob"), std::string::npos) << about;
+  EXPECT_EQ(about.find("About line"), std::string::npos);  // not the program's own credit
+
+  const struct {
+    int function;
+    std::vector<std::string> shown;
+  } menus[] = {
+      {4, {"The import of"}},
+      {3, {"How to use this database", "How the codes are written", "Credits and licence"}},
+      {8, {"Nintendo Game Boy", "gb.zbm"}},
+  };
+  for (const auto& k : menus) {
+    SCOPED_TRACE(k.function);
+    console::SetTextMode(m, 25);
+    RunUntilWaiting(k.function);
+    for (const std::string& text : k.shown) {
+      EXPECT_NE(h.Text().find(text), std::string::npos) << h.Text();
+    }
   }
 }
 

@@ -4,8 +4,10 @@
 // platform list); updates that rewrite only what changed; the text and key rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -261,7 +263,8 @@ TEST_F(ChtImport, ThePlatformListAndSettingsStartTheProgramOnTheFirstPlatform) {
   database::LoadPlatformList(hm.machine, cycle);
   ASSERT_EQ(cycle.PlatformCount, 4);
   using Row = std::array<std::string, 4>;
-  EXPECT_EQ(cycle.PlatformTable[0], (Row{"GB", "Game Boy", "Game Boy", "gb.zbm"}));
+  EXPECT_EQ(cycle.PlatformTable[0],
+            (Row{"GB", "Nintendo Game Boy", "Nintendo Game Boy", "gb.zbm"}));
   EXPECT_EQ(cycle.PlatformTable[2],
             (Row{"PSX", "Sony PlayStation", "Sony PlayStation", "psx.zbm"}));
   EXPECT_EQ(cycle.PlatformTable[3], (Row{"DREAMBOY", "Unknown Corp - Dreamboy",
@@ -347,7 +350,7 @@ TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
   int modules = 0;
   for (const auto& e : fs::directory_iterator(d.path() / "db"))
     modules += e.path().extension() == ".zbm";
-  EXPECT_EQ(modules, 51 + 1);  // and systems.zbm
+  EXPECT_EQ(modules, 51 + 4);  // and systems, news, support and the patch list
 
   // A record of an earlier import never makes the next one write elsewhere.
   d.write("db/chtimport.lst", "Maker - System 101\tUSER1\tx\tx\t../evil.zbm\t0\t1\t1\t1\t1\n");
@@ -431,9 +434,15 @@ TEST(ChtSystems, KnownNamesDerivedKeysAndSafeModuleNames) {
   };
   const Case cases[] = {
       {"Nintendo - Nintendo 64", "N64", "n64.zbm"},
-      {"Unknown Corp - Dreamboy Advance", "DREAMBOY", "dreamboy.zbm"},
-      {"Other Corp - Dreamboy Advance", "DREAMBO2", "dreambo2.zbm"},
-      {"Maker - User Box", "XUSERBOX", "xuserbox.zbm"},  // user*.zbm are user modules
+      {"Unknown Corp - Dreamboy", "DREAMBOY", "dreamboy.zbm"},
+      {"Unknown Corp - Dreamboy Advance", "DA", "da.zbm"},
+      {"Other Corp - Dreamboy Advance", "DA2", "da2.zbm"},
+      // Variants keep what makes them one: the name's marks, then the variant.
+      {"Nintendo - Nintendo 64 (iQue)", "N64IQUE", "n64ique.zbm"},
+      {"Nintendo - Nintendo DS (Download Play)", "NDSDP", "ndsdp.zbm"},
+      {"Sony - PlayStation Portable (PSN)", "PSPPSN", "psppsn.zbm"},
+      {"Microsoft - MSX2", "MSX2", "msx2.zbm"},
+      {"Maker - Userbox", "XUSERBOX", "xuserbox.zbm"},  // user*.zbm are user modules
       {"Maker - Systems", "XSYSTEMS", "xsystems.zbm"},
       {"../../etc", "ETC", "etc.zbm"},
       {"\xE3\x83\x86 - \xE3\x83\x86", "SYSTEM", "system.zbm"},
@@ -443,6 +452,121 @@ TEST(ChtSystems, KnownNamesDerivedKeysAndSafeModuleNames) {
     EXPECT_EQ(p.key, c.key) << c.folder;
     EXPECT_EQ(p.module, c.module) << c.folder;
   }
+}
+
+// Codes on the lines their platforms' devices show, read back from the modules.
+TEST(ChtImportLayout, CodesAsEachPlatformsDevicesWriteThem) {
+  struct Case {
+    const char* what;
+    const char* folder;
+    const char* module;
+    const char* code;   // as the collection writes it
+    const char* lines;  // the text's lines after the description
+  };
+  const Case cases[] = {
+      {"PSX address and value pairs", "Sony - PlayStation", "psx.zbm",
+       "80097C00+423F+80097C02+000F", "80097C00 423F\r\n80097C02 000F\r\n"},
+      {"PSX pairs already with a blank", "Sony - PlayStation", "psx.zbm",
+       "D00B2000 0100+800B2002 0001", "D00B2000 0100\r\n800B2002 0001\r\n"},
+      {"N64 GameShark", "Nintendo - Nintendo 64", "n64.zbm", "8033B21D+0064", "8033B21D 0064\r\n"},
+      {"Saturn Action Replay", "Sega - Saturn", "saturn.zbm", "F6000914+C305+B6002800+0000",
+       "F6000914 C305\r\nB6002800 0000\r\n"},
+      {"NDS Action Replay, four pairs", "Nintendo - Nintendo DS", "nds.zbm",
+       "94000130+FCFF0000+021D7F18+0000270F+D2000000+00000000+021D7F1C+00000063",
+       "94000130 FCFF0000\r\n021D7F18 0000270F\r\nD2000000 00000000\r\n"
+       "021D7F1C 00000063\r\n"},
+      {"GBA, values of 4 and 8 digits", "Nintendo - Game Boy Advance", "gba.zbm",
+       "82025A50+0063+02025A52+00000001", "82025A50 0063\r\n02025A52 00000001\r\n"},
+      {"PSP CWCheat lines", "Sony - PlayStation Portable", "psp.zbm",
+       "_L 0x20123456 0x00000063+_L 0x20123458 0x00000001",
+       "_L 0x20123456 0x00000063\r\n_L 0x20123458 0x00000001\r\n"},
+      {"NES Game Genie, one a line", "Nintendo - Nintendo Entertainment System", "nes.zbm",
+       "SXIOPO+APZLGG", "SXIOPO\r\nAPZLGG\r\n"},
+      {"SNES Game Genie and Pro Action Replay", "Nintendo - Super Nintendo Entertainment System",
+       "snes.zbm", "C2A8-6D04+7E0DBE09", "C2A8-6D04\r\n7E0DBE09\r\n"},
+      {"a PSX code of another shape stays as written", "Sony - PlayStation", "psx.zbm",
+       "80097C00+42+3F", "80097C00+42+3F\r\n"},
+      {"an unknown platform's code stays as written", "Maker - Strange Box", "sb.zbm",
+       "00FF:0F+0100:01", "00FF:0F+0100:01\r\n"},
+  };
+  test::TempDir d;
+  std::map<std::string, std::string> files;  // folder: cheat file
+  std::map<std::string, int> counts;
+  for (const Case& c : cases) {
+    const int k = counts[c.folder]++;
+    files[c.folder] += "cheat" + std::to_string(k) + "_desc = \"" + c.what + "\"\ncheat" +
+                       std::to_string(k) + "_code = \"" + c.code + "\"\n";
+  }
+  for (const auto& [folder, text] : files) d.write("src/" + folder + "/Game.cht", text);
+  ImportResult r = Import(d.path() / "src", d.path() / "db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ModuleReader reader(d.path() / "work");
+  counts.clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ImportedEntry> entries = reader.Entries(d.file(std::string("db/") + c.module));
+    ASSERT_EQ(entries.size(), 1u);
+    const size_t k = static_cast<size_t>(counts[c.folder]++);
+    ASSERT_LT(k, entries[0].cheats.size());
+    EXPECT_EQ(entries[0].cheats[k].text, std::string(c.what) + "\r\n\r\n" + c.lines);
+  }
+}
+
+// Names and descriptions with HTML character references, and a game in more
+// parts than nine: its parts' numbers sort in order.
+TEST(ChtImportLayout, EntitiesDecodedAndPartsNumberedInOrder) {
+  test::TempDir d;
+  d.write("src/Nintendo - Game Boy/Pok&eacute;mon &amp; Friends (USA).cht",
+          "cheat0_desc = \"&quot;Max&quot; money &lt;99&gt; &#233;&#xE9;&nbsp;&bogus; &amp\"\n"
+          "cheat0_code = 01FF20C0\n");
+  std::string many;
+  for (int k = 0; k < 1111; ++k) {
+    many += "cheat" + std::to_string(k) + "_desc = \"C" + std::to_string(k) + "\"\ncheat" +
+            std::to_string(k) + "_code = 010203\n";
+  }
+  d.write("src/Nintendo - Game Boy/Big.cht", many);
+  ImportResult r = Import(d.path() / "src", d.path() / "db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ModuleReader reader(d.path() / "work");
+  std::vector<ImportedEntry> entries = reader.Entries(d.file("db/gb.zbm"));
+  std::vector<std::string> names;
+  for (const ImportedEntry& e : entries) names.push_back(e.name);
+  ASSERT_EQ(names.size(), 12u);
+  EXPECT_EQ(names[0], "Big (01/11)");
+  EXPECT_EQ(names[9], "Big (10/11)");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end() - 1)) << "parts out of order";
+  EXPECT_EQ(names[11], "Pok\x82mon & Friends (USA)");
+  EXPECT_EQ(entries[11].cheats[0].row[2], "\"Max\" money");
+  EXPECT_EQ(entries[11].cheats[0].text,
+            "\"Max\" money <99> \x82\x82 &bogus; &amp\r\n\r\n01FF20C0\r\n");
+}
+
+// The credits come from the collection's own files, or from the repository it
+// lies in; a password in the repository's address is never written.
+TEST(ChtImportCredits, FromTheCollectionOrItsRepositoryWithoutPasswords) {
+  test::TempDir d;
+  d.write("repo/.git/config",
+          "[core]\n\tbare = false\n[remote \"origin\"]\n"
+          "\turl = https://ann:s3cret@example.org/cheats.git\n");
+  d.write("repo/COPYING", "CC BY-SA 4.0 International\n");
+  d.write("repo/cht/Nintendo - Game Boy/A.cht", "cheat0_desc = \"A\"\ncheat0_code = 1\n");
+  ImportResult r = Import(d.path() / "repo" / "cht", d.path() / "db");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string systems = d.read("db/systems.zbm");
+  EXPECT_NE(systems.find("the collection \"cht\""), std::string::npos) << systems;
+  EXPECT_NE(systems.find("Source:  https://example.org/cheats.git"), std::string::npos);
+  EXPECT_NE(systems.find("Licence: CC BY-SA 4.0 International"), std::string::npos);
+  for (const char* file : {"db/systems.zbm", "db/support.zbm", "db/news.zbm"}) {
+    EXPECT_EQ(d.read(file).find("s3cret"), std::string::npos) << file;
+  }
+
+  // Files of the collection's own win over the repository's.
+  d.write("repo/cht/README.md", "See <http://user@cheats.example/list> and more.\n");
+  ASSERT_EQ(Import(d.path() / "repo" / "cht", d.path() / "db").status, 0);
+  systems = d.read("db/systems.zbm");
+  EXPECT_NE(systems.find("Source:  http://cheats.example/list"), std::string::npos) << systems;
+  EXPECT_NE(systems.find("Licence: Creative Commons Attribution-ShareAlike (CC BY-SA)"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ bool IsMemoryKey(const std::string& field) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view bytes) : lines_(bytes) {}
+  Parser(std::string_view bytes, ChtCodeLayout layout) : lines_(bytes), layout_(layout) {}
 
   ChtFile Run() {
     std::string_view line;
@@ -173,16 +173,7 @@ class Parser {
       ChtCheat cheat;
       cheat.index = index;
       cheat.description = DescriptionLines(raw.desc, raw.descLine);
-      size_t start = 0;
-      while (start <= raw.code.size()) {
-        size_t end = raw.code.find('+', start);
-        if (end == std::string::npos) end = raw.code.size();
-        std::string code =
-            Cp437(std::string(platform::TrimBlanksAndTabs(raw.code.substr(start, end - start))),
-                  raw.codeLine);
-        if (!code.empty()) cheat.codes.push_back(std::move(code));
-        start = end + 1;
-      }
+      cheat.codes = ChtCodeLines(Cp437(raw.code, raw.codeLine), layout_);
       auto address = raw.memory.find("address");
       if (cheat.codes.empty() && address != raw.memory.end() && !address->second.empty()) {
         for (auto& [k, v] : raw.memory) cheat.memory[k] = Cp437(v, 0);
@@ -203,6 +194,7 @@ class Parser {
   }
 
   LineReader lines_;
+  const ChtCodeLayout layout_;
   ChtFile file_;
   std::map<long, RawCheat> raw_;
   long declared_ = -1;
@@ -273,7 +265,9 @@ void MemoryLines(const std::map<std::string, std::string>& m, std::vector<std::s
 
 }  // namespace
 
-ChtFile ParseChtFile(std::string_view bytes) { return Parser(bytes).Run(); }
+ChtFile ParseChtFile(std::string_view bytes, ChtCodeLayout layout) {
+  return Parser(bytes, layout).Run();
+}
 
 std::vector<std::string> ChtCheatText(const ChtCheat& cheat) {
   std::vector<std::string> lines = cheat.description;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "writer/cht_codes.h"
+
 namespace zub::writer {
 
 struct ChtProblem {
@@ -22,7 +24,7 @@ struct ChtProblem {
 struct ChtCheat {
   long index = 0;                             // K of "cheatK_..."
   std::vector<std::string> description;       // lines of "desc", CP437
-  std::vector<std::string> codes;             // "code" split at "+", CP437
+  std::vector<std::string> codes;             // "code" one code a line, CP437
   std::map<std::string, std::string> memory;  // "address", "value", ... as written
 };
 
@@ -32,8 +34,9 @@ struct ChtFile {
   int lines = 0;
 };
 
-// Parses the bytes of one cheat file.
-ChtFile ParseChtFile(std::string_view bytes);
+// Parses the bytes of one cheat file of a system whose devices write their
+// codes in `layout`.
+ChtFile ParseChtFile(std::string_view bytes, ChtCodeLayout layout);
 
 // The text a cheat shows in the viewer, as CP437 lines: its description, an
 // empty line, then its codes one a line, or a memory cheat's address, value and

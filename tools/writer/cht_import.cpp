@@ -11,9 +11,11 @@
 
 #include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
+#include "writer/cht_database_texts.h"
 #include "writer/cht_manifest.h"
 #include "writer/cht_module.h"
 #include "writer/cht_systems.h"
+#include "writer/cht_text.h"
 #include "writer/module_packer.h"
 
 namespace zub::writer {
@@ -25,7 +27,7 @@ constexpr size_t kPlatformRows = 51;  // the rows of the program's platform tabl
 constexpr const char* kResourceName = "zub98dos.zbm";
 constexpr const char* kSettingsName = "ZUB98DOS.INI";
 // Part of every platform's fingerprint: a new layout of the modules rewrites them.
-constexpr const char* kLayoutVersion = "cht-import 1";
+constexpr const char* kLayoutVersion = "cht-import 2";
 
 int64_t MTime(const fs::path& p) {
   std::error_code ec;
@@ -239,6 +241,28 @@ class ImportRun {
     for (const std::string& folder : listed) {
       const ChtManifestEntry* e = FindChtManifestEntry(old_, folder);
       list_.push_back(e ? *e : ChtManifestEntry{ChtPlatformFor(folder, taken), "", {}});
+      if (e) {  // an earlier import's key stays; the names are this import's
+        std::set<std::string> none;
+        const ChtPlatform fresh = ChtPlatformFor(folder, none);
+        list_.back().platform.german = fresh.german;
+        list_.back().platform.english = fresh.english;
+      }
+    }
+    DistinctNames();
+  }
+
+  // Two platforms never read the same in the platform selection: names that two
+  // share become their system folders' names, which differ.
+  void DistinctNames() {
+    for (ChtManifestEntry& a : list_) {
+      for (ChtManifestEntry& b : list_) {
+        if (&a == &b) continue;
+        if (a.platform.english == b.platform.english || a.platform.german == b.platform.german) {
+          for (ChtPlatform* p : {&a.platform, &b.platform}) {
+            p->german = p->english = ChtTextToCp437(p->folder).cp437;
+          }
+        }
+      }
     }
   }
 
@@ -247,6 +271,7 @@ class ImportRun {
     const fs::path modulePath = outDir_ / p.module;
     std::vector<ChtSourceFile> files = ListCheatFiles(fs::path(r_.source) / p.folder, skipped_);
     const std::string fingerprint = PlatformFingerprint(p, files);
+    for (const ChtSourceFile& f : files) newestOfAll_ = std::max(newestOfAll_, f.mtime);
     std::error_code ec;
     if (r_.update && fingerprint == e.fingerprint && fs::exists(modulePath, ec)) {
       ++unchanged_;
@@ -290,9 +315,13 @@ class ImportRun {
           {0, e.platform.key, e.platform.german, e.platform.english, e.platform.module});
     }
     bool written = false;
-    if (!WriteIfChanged(outDir_ / "systems.zbm", PackPlatformList(platforms).bytes, written,
-                        err_)) {
+    const ChtCollectionInfo info = ReadChtCollectionInfo(r_.source);
+    if (!WriteIfChanged(outDir_ / "systems.zbm",
+                        PackPlatformList(platforms, ChtCreditsLines(info)).bytes, written, err_)) {
       return false;
+    }
+    for (const BuiltFile& f : ChtGeneralTextModules(list_, info, ChtDayText(newestOfAll_))) {
+      if (!WriteIfChanged(outDir_ / f.name, f.bytes, written, err_)) return false;
     }
     std::error_code ec;
     if (!r_.resources.empty()) {
@@ -338,6 +367,7 @@ class ImportRun {
   ChtSkipped skipped_;
   ChtStats total_;
   int imported_ = 0, unchanged_ = 0;
+  int64_t newestOfAll_ = 0;  // the newest cheat file of the listed platforms
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Importing a cheat collection: a folder of system folders of *.cht files becomes
 // a whole database the program starts on: the platform list (one platform per
-// system folder), one index module per platform (one game per file, one text
-// cheat per cheat), the resource module and, when none is there, a settings file
-// that starts on the first platform. Files are read one at a time per worker;
+// system folder, with the collection's credits), one index module per platform
+// (one game per file, one text cheat per cheat), the news, support and patch-list
+// modules of the import, the resource module and, when none is there, a settings
+// file that starts on the first platform. Files are read one at a time per worker;
 // the platforms are built one after another.
 #pragma once
 

@@ -44,7 +44,7 @@ std::tm UtcTime(int64_t seconds) {
   return tm;
 }
 
-ImportedGame ConvertFile(const ChtSourceFile& f) {
+ImportedGame ConvertFile(const ChtSourceFile& f, ChtCodeLayout layout) {
   ImportedGame g;
   std::string stem = f.name.substr(0, f.name.size() - 4);  // without ".cht"
   g.name = ChtTextToCp437(stem).cp437;
@@ -56,7 +56,7 @@ ImportedGame ConvertFile(const ChtSourceFile& f) {
   }
   std::string bytes = ReadHostFile(f.path, g.error);
   if (!g.error.empty()) return g;
-  ChtFile parsed = ParseChtFile(bytes);
+  ChtFile parsed = ParseChtFile(bytes, layout);
   g.problems = std::move(parsed.problems);
   for (size_t i = 0; i < parsed.cheats.size(); ++i) {
     const ChtCheat& c = parsed.cheats[i];
@@ -73,11 +73,11 @@ ImportedGame ConvertFile(const ChtSourceFile& f) {
 
 // Files [first, first + count) converted by `jobs` threads, in file order.
 std::vector<ImportedGame> ConvertFiles(const std::vector<ChtSourceFile>& files, size_t first,
-                                       size_t count, int jobs) {
+                                       size_t count, int jobs, ChtCodeLayout layout) {
   std::vector<ImportedGame> games(count);
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < count;) games[i] = ConvertFile(files[first + i]);
+    for (size_t i; (i = next++) < count;) games[i] = ConvertFile(files[first + i], layout);
   };
   const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), count);
   std::vector<std::thread> pool;
@@ -87,10 +87,14 @@ std::vector<ImportedGame> ConvertFiles(const std::vector<ChtSourceFile>& files, 
   return games;
 }
 
-// An entry name of at most 63 characters; parts of a split game end in "(k/n)".
+// An entry name of at most 63 characters; parts of a split game end in "(k/n)",
+// k with leading zeros to the width of n, so that the parts sort in order.
 std::string EntryName(const std::string& name, size_t part, size_t parts) {
   if (parts == 1) return CutText(name, kRecordNameWidth);
-  std::string suffix = " (" + std::to_string(part + 1) + "/" + std::to_string(parts) + ")";
+  const std::string total = std::to_string(parts);
+  std::string number = std::to_string(part + 1);
+  number.insert(0, total.size() - number.size(), '0');
+  std::string suffix = " (" + number + "/" + total + ")";
   return CutText(name, kRecordNameWidth - suffix.size()) + suffix;
 }
 
@@ -147,9 +151,7 @@ class ModuleBuilder {
     const size_t textCount = texts_.size();
     ModuleWriter w(texts_.empty() ? std::string() : WriteRarArchive(texts_));
     texts_ = {};
-    char day[48];
-    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date_.tm_year + 1900, date_.tm_mon + 1,
-                  date_.tm_mday);
+    const std::string day = ChtDayText(date_);
     // The issue texts make the program's cache signature: the fingerprint in the
     // short name rebuilds the cache whenever the platform's files changed.
     w.AddLines("[CompDate]", {day});
@@ -200,6 +202,14 @@ class ModuleBuilder {
 
 }  // namespace
 
+std::string ChtDayText(const std::tm& tm) {
+  char day[48];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return day;
+}
+
+std::string ChtDayText(int64_t seconds) { return ChtDayText(UtcTime(seconds)); }
+
 void ChtSkipped::Add(const std::string& reason, const std::string& what) {
   auto& [count, examples] = reasons_[reason];
   if (++count <= 3) examples.push_back(what);
@@ -232,10 +242,11 @@ ChtBuiltModule BuildChtModule(const ChtPlatform& p, const std::vector<ChtSourceF
                               int jobs, int64_t newest, const std::string& fingerprint,
                               ChtSkipped& skipped, std::ostream& err) {
   ModuleBuilder builder(p, newest, skipped, err);
+  const ChtCodeLayout layout = ChtLayoutFor(p.folder);
   const size_t batch = 64 * static_cast<size_t>(std::max(jobs, 1));
   for (size_t first = 0; first < files.size(); first += batch) {
     std::vector<ImportedGame> games =
-        ConvertFiles(files, first, std::min(batch, files.size() - first), jobs);
+        ConvertFiles(files, first, std::min(batch, files.size() - first), jobs, layout);
     for (size_t j = 0; j < games.size(); ++j) builder.Add(files[first + j], games[j]);
   }
   return builder.Build(fingerprint);

@@ -1,10 +1,11 @@
 // The index module of one imported platform: every cheat file a game (split into
-// parts "Name (1/3)" when it has more cheats than a cheat list holds), every
-// cheat a text cheat in the archive part. Files are read by worker threads a
+// parts "Name (1/3)", "Name (01/12)" when it has more cheats than a cheat list
+// holds), every cheat a text cheat in the archive part. Files are read by worker threads a
 // batch at a time; what is odd about them is reported and the rest goes on.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <iosfwd>
 #include <map>
@@ -50,6 +51,11 @@ struct ChtBuiltModule {
 ChtBuiltModule BuildChtModule(const ChtPlatform& p, const std::vector<ChtSourceFile>& files,
                               int jobs, int64_t newest, const std::string& fingerprint,
                               ChtSkipped& skipped, std::ostream& err);
+
+// "YYYY-MM-DD" of a time in seconds since 1970 (UTC; times before 1980 as 1980,
+// the first a module's archive part can hold), or of a broken-down time.
+std::string ChtDayText(int64_t seconds);
+std::string ChtDayText(const std::tm& tm);
 
 // The bytes of a host file; `error` says why it could not be read ("" when it was).
 std::string ReadHostFile(const std::filesystem::path& p, std::string& error);

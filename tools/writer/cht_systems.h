@@ -1,11 +1,14 @@
 // The platforms of an imported cheat collection: one per system folder
 // ("Nintendo - Game Boy"), with the short key the Platform setting stores, the
-// German and English display names and the index module's file name. Known
-// system names come from a table; the others get a key made from their name.
+// German and English display names (maker and system in full) and the index
+// module's file name. Known system names come from a table; the others get a
+// key made from their name that keeps its variant ("N64IQUE").
 #pragma once
 
 #include <set>
 #include <string>
+
+#include "writer/cht_codes.h"
 
 namespace zub::writer {
 
@@ -20,5 +23,9 @@ struct ChtPlatform {
 // case); the key given is added to it and differs from all of them. Keys never
 // give a module name the database uses otherwise (systems.zbm, user*.zbm, ...).
 ChtPlatform ChtPlatformFor(const std::string& folder, std::set<std::string>& taken);
+
+// How the cheat devices of system folder `folder` write their codes; AsWritten
+// for a system the table does not know.
+ChtCodeLayout ChtLayoutFor(const std::string& folder);
 
 }  // namespace zub::writer

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "writer/cht_entities.h"
 
 namespace zub::writer {
 namespace {
@@ -140,7 +141,9 @@ bool Overlong(const platform::Utf8Char& ch) {
 
 }  // namespace
 
-ChtTextResult ChtTextToCp437(std::string_view text) {
+ChtTextResult ChtTextToCp437(std::string_view raw) {
+  const std::string decoded = DecodeHtmlEntities(raw);
+  std::string_view text = decoded;
   ChtTextResult r;
   r.cp437.reserve(text.size());
   while (!text.empty()) {

@@ -1,5 +1,6 @@
-// Text of cheat files in code page 437: UTF-8 decoded (a byte that is not UTF-8
-// read as Windows-1252, as such files usually are), letters that code page 437
+// Text of cheat files in code page 437: HTML character references decoded, UTF-8
+// decoded (a byte that is not UTF-8 read as Windows-1252, as such files usually
+// are), letters that code page 437
 // lacks written as their nearest plain form, and nothing that the program would
 // show as something else or take for a line end.
 #pragma once

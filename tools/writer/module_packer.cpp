@@ -202,13 +202,15 @@ BuiltFile PackModule(const SourceModule& m, const std::string& password, const s
   return {m.file, {}};
 }
 
-BuiltFile PackPlatformList(const std::vector<SourcePlatform>& platforms) {
+BuiltFile PackPlatformList(const std::vector<SourcePlatform>& platforms,
+                           const std::vector<std::string>& credits) {
   std::vector<std::string> lines;
   for (const SourcePlatform& p : platforms) {
     lines.insert(lines.end(), {"[" + p.key + "]", p.key, p.german, p.english, p.indexModule});
   }
   ModuleWriter w;
   w.AddLines("Systems", lines);
+  if (!credits.empty()) w.AddLines("Credits", credits);
   return {"systems.zbm", w.Build()};
 }
 

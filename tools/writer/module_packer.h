@@ -26,8 +26,10 @@ BuiltFile PackModule(const SourceModule& module, const std::string& password,
                      const std::string& font = {},
                      platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes);
 
-// systems.zbm with the member "Systems": five lines per platform.
-BuiltFile PackPlatformList(const std::vector<SourcePlatform>& platforms);
+// systems.zbm with the member "Systems": five lines per platform; with `credits`,
+// also the member "Credits" that the about box shows instead of the program's own.
+BuiltFile PackPlatformList(const std::vector<SourcePlatform>& platforms,
+                           const std::vector<std::string>& credits = {});
 
 // An update archive holding the given module files, not encrypted.
 BuiltFile PackUpdate(const SourceUpdate& update, const std::vector<BuiltFile>& modules);
