@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,5 +62,15 @@ struct ArchiveContents {
 };
 
 ArchiveContents ReadArchive(File& file);
+
+// The same walk, handing each file entry to `visit` in archive order instead of
+// keeping it: the result's entries stay empty.
+ArchiveContents WalkArchive(File& file, const std::function<void(ArchiveEntry&&)>& visit);
+
+// The file entry whose header starts at `offset`, checked as the walk checks it
+// (a known block type, inside the file, its CRC, long enough for its fields),
+// given the place `index` among the file entries; nothing when any check fails
+// or the block there is not a file header.
+std::optional<ArchiveEntry> ReadEntryAt(File& file, int64_t offset, int index);
 
 }  // namespace zub::platform::rar
