@@ -10,7 +10,8 @@
 //   the archive part's headers (Arg 0), for the first and the last text;
 // - BM_OpenCheatToFirstFrame: Enter on a cheat in a game's cheat list of the
 //   largest platform, to the viewer's first frame, for the first game's first
-//   cheat and the last game's last (the last texts of the archive part);
+//   cheat and the last game's last (the last texts of the archive part), with
+//   the entry index in place; first_ms is the open that made the index;
 // - BM_EntryIndexBuild: the entry index of the largest platform's module made
 //   (one walk through its headers, its CRC-32, the index written) and one
 //   lookup in it;
@@ -276,25 +277,36 @@ void BM_OpenCheatToFirstFrame(benchmark::State& state) {
     state.SkipWithError("the game is not in the cache");
     return;
   }
-  using zub::console::key::kEnd, zub::console::key::kEnter, zub::console::key::kEsc;
-  using zub::test::KeyBytes;
-  double total = 0, worst = 0;
-  for (auto _ : state) {
-    backend.Key(KeyBytes(state.range(0) == 1 ? kEnd : zub::console::key::kHome))
-        .Key(KeyBytes(kEnter))
-        .Key(KeyBytes(kEsc))
-        .Key(KeyBytes(kEsc));
+  using zub::console::key::kEnter, zub::console::key::kEsc;
+  // Enter on the cheat to the viewer's first frame, in milliseconds; 0 when
+  // the viewer showed none.
+  auto open = [&] {
+    backend
+        .Key(zub::test::KeyBytes(state.range(0) == 1 ? zub::console::key::kEnd
+                                                     : zub::console::key::kHome))
+        .Key(zub::test::KeyBytes(kEnter))
+        .Key(zub::test::KeyBytes(kEsc))
+        .Key(zub::test::KeyBytes(kEsc));
+    backend.enter.reset();
     zub::database::ShowCheatList(m, c, entry, 3);
-    if (!backend.frame) {
+    if (!backend.frame) return 0.0;
+    return std::chrono::duration<double, std::milli>(*backend.frame - *backend.enter).count();
+  };
+  // The first open of a start makes the module's entry index when it is not
+  // there yet; the runs then take it as every later start does.
+  fs::remove(db / "work" / "snes.rxi");
+  const double first = open();
+  double worst = 0;
+  for (auto _ : state) {
+    const double ms = open();
+    if (ms <= 0) {
       state.SkipWithError("the viewer showed no frame");
       break;
     }
-    const double ms =
-        std::chrono::duration<double, std::milli>(*backend.frame - *backend.enter).count();
     state.SetIterationTime(ms / 1000);
-    total += ms;
     worst = std::max(worst, ms);
   }
+  state.counters["first_ms"] = first;
   state.counters["worst_ms"] = worst;
   state.counters["module_mb"] = static_cast<double>(fs::file_size(*found)) / 1e6;
 }
