@@ -15,7 +15,9 @@ inline constexpr int32_t kPackedMember = -2;
 
 // Unpacks archive member `number` of the module into WorkDir and returns the
 // file it gives (WorkDir and the number); the caller deletes it. A file of that
-// name left before is deleted first, so it never passes for the result.
+// name left before is deleted first, so it never passes for the result. The
+// program's own extractor finds the member through the entry index of the
+// module's archive part, kept in the work directory beside the game list cache.
 std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                          int32_t number);
 

@@ -231,6 +231,10 @@ ArchiveContents ReadArchive(File& file) {
   return result;
 }
 
+bool DamagedBeforeFirstEntry(const ArchiveContents& contents, size_t entriesFound) {
+  return entriesFound == 0 && !contents.reachedEnd && contents.stoppedAt != "end of file";
+}
+
 std::optional<ArchiveEntry> ReadEntryAt(File& file, int64_t offset, int index) {
   HeaderReader reader(file, file.Size());
   std::vector<uint8_t> header;

@@ -63,6 +63,10 @@ struct ArchiveContents {
 
 ArchiveContents ReadArchive(File& file);
 
+// Whether the walk ended on damage before any file entry (`entriesFound` is
+// how many it found): such an archive is refused as bad, not read as empty.
+bool DamagedBeforeFirstEntry(const ArchiveContents& contents, size_t entriesFound);
+
 // The same walk, handing each file entry to `visit` in archive order instead of
 // keeping it: the result's entries stay empty.
 ArchiveContents WalkArchive(File& file, const std::function<void(ArchiveEntry&&)>& visit);

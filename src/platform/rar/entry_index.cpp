@@ -99,10 +99,8 @@ class IndexedLookup {
     std::vector<IndexedEntry> records;
     const ArchiveContents walked =
         WalkArchive(archive_, [&records](ArchiveEntry&& e) { records.push_back(RecordOf(e)); });
-    const bool damagedBeforeFirst =
-        records.empty() && !walked.reachedEnd && walked.stoppedAt != "end of file";
     if (!walked.isRar || walked.unsupported != Unsupported::None || walked.solid ||
-        damagedBeforeFirst)
+        DamagedBeforeFirstEntry(walked, records.size()))
       return std::nullopt;
     const auto crc = WholeFileCrc(archive_, stamp.size);
     if (!crc) return std::nullopt;

@@ -126,7 +126,7 @@ class ArchiveExtraction {
     if (const char* what = UnsupportedKind(contents.unsupported)) {
       return Fatal(archiveName + " is " + what + ": not supported");
     }
-    if (contents.entries.empty() && !contents.reachedEnd && contents.stoppedAt != "end of file") {
+    if (DamagedBeforeFirstEntry(contents, contents.entries.size())) {
       return Fatal("Bad archive header in " + archiveName + ": " + contents.stoppedAt);
     }
     for (const ArchiveEntry& entry : contents.entries) {
