@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/test_support.h"
@@ -166,16 +167,24 @@ TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
   fs::remove(IndexFile());
   Extract("1", true);
   const std::string good = IndexBytes();
-  std::vector<IndexedEntry> shiftedRecords;
-  {
+  auto recordsOf = [&](const std::string& archiveBytes) {
+    std::vector<IndexedEntry> records;
     auto archive =
-        File::Open(test::HostDrives(), dir.write("shifted.rar", WriteRarArchive(shifted)),
-                   OpenMode::ReadBinary);
+        File::Open(test::HostDrives(), dir.write("other.rar", archiveBytes), OpenMode::ReadBinary);
     WalkArchive(*archive, [&](ArchiveEntry&& e) {
-      shiftedRecords.push_back({e.name, e.headerOffset, e.packedSize, e.unpackedSize, e.fileCrc,
-                                static_cast<uint32_t>(e.index), e.flags, e.headerSize});
+      records.push_back({e.name, e.headerOffset, e.packedSize, e.unpackedSize, e.fileCrc,
+                         static_cast<uint32_t>(e.index), e.flags, e.headerSize});
     });
-  }
+    return records;
+  };
+  // This archive's records with the names of two texts swapped: each points
+  // at a sound header, but not the one of its name.
+  std::vector<IndexedEntry> swapped = recordsOf(WriteRarArchive(Texts()));
+  auto named = [&](const char* name) {
+    return std::find_if(swapped.begin(), swapped.end(),
+                        [&](const IndexedEntry& e) { return e.name == name; });
+  };
+  std::swap(named("2999")->name, named("2998")->name);
   auto flipped = [&](size_t at) {
     std::string bytes = good;
     bytes[at] ^= 0x20;
@@ -202,8 +211,10 @@ TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
        false},
       {"not an index", std::string(good.size(), 'Z'), false},
       {"another archive's index", foreign, true},
-      {"this archive's stamp over another's records", EncodeEntryIndex(StampNow(), shiftedRecords),
-       true},
+      {"this archive's stamp over another's records",
+       EncodeEntryIndex(StampNow(), recordsOf(WriteRarArchive(shifted))), true},
+      {"this archive's stamp over records naming the wrong entries",
+       EncodeEntryIndex(StampNow(), swapped), true},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
