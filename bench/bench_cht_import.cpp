@@ -2,11 +2,26 @@
 // 28,000 files, 1.27 million cheats, untidy cases mixed in):
 // - BM_ImportCollection: the whole import with one worker per core, and with
 //   --update on the unchanged collection (nothing rewritten);
-// - BM_FirstStartLargest: the first start of the largest platform (4,200 games):
-//   platform list, index loading with the cache rebuilt and sorted;
+// - BM_FirstStartLargest: the first start of the largest platform (4,000 games,
+//   670,000 cheats): platform list, index loading with the cache rebuilt and
+//   sorted;
+// - BM_OpenLastCheat: a text of the largest platform unpacked as the viewer
+//   gets it, through the module's entry index (Arg 1) or by the walk through
+//   the archive part's headers (Arg 0), for the first and the last text;
+// - BM_OpenCheatToFirstFrame: Enter on a cheat in a game's cheat list of the
+//   largest platform, to the viewer's first frame, for the first game's first
+//   cheat and the last game's last (the last texts of the archive part), with
+//   the entry index in place; first_ms is the open that made the index;
+// - BM_EntryIndexBuild: the entry index of the largest platform's module made
+//   (one walk through its headers, its CRC-32, the index written) and one
+//   lookup in it;
 // - BM_ImportPeakMemory: the peak resident memory of a fresh process that
 //   imports the collection once (this executable run with --import-once).
+// With ZUB_BENCH_CHT_DB set, the benchmarks of the largest platform use the
+// collection imported there (by zbmpack --import-cht) instead of importing it.
 // Run: bench_cht_import [benchmark flags]
+//      bench_cht_import --make-collection   (prints the collection's folder and
+//                                            the largest system's folder name)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,7 +40,11 @@
 #include "database/platform_list.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
+#include "platform/headless_backend.h"
+#include "platform/rar/entry_index.h"
 #include "platform/rar/extractor.h"
+#include "database/cheat_list.h"
+#include "support/key_bytes.h"
 #include "writer/cht_import.h"
 
 namespace {
@@ -43,14 +62,14 @@ const fs::path& Collection() {
   static const fs::path src = [] {
     fs::path dir = Root() / "src";
     // What the generator made last; another generator or other options write anew.
-    const std::string wanted = "collection 1: 44 systems, 28000 files, 1270000 cheats";
+    const std::string wanted = "collection 2: 44 systems, 28000 files, 1270000 cheats";
     fs::path done = Root() / "src.done";
     std::string last;
     std::getline(std::ifstream(done), last);
     if (last != wanted) {
       fs::remove_all(dir);
       auto made = zub::bench::WriteChtCollection(dir);
-      std::ofstream(done) << "collection 1: " << made.systems.size() << " systems, " << made.files
+      std::ofstream(done) << "collection 2: " << made.systems.size() << " systems, " << made.files
                           << " files, " << made.cheats << " cheats\n";
     }
     return dir;
@@ -64,6 +83,12 @@ int Import(const fs::path& out, bool update, std::string* summary = nullptr) {
   int status = zub::writer::RunChtImport(r, o, e);
   if (summary) *summary = o.str();
   return status;
+}
+
+// The imported collection the benchmarks of the largest platform read.
+fs::path ImportedDatabase() {
+  if (const char* given = std::getenv("ZUB_BENCH_CHT_DB")) return given;
+  return Root() / "db";
 }
 
 double Number(const std::string& text, const std::string& after) {
@@ -113,7 +138,7 @@ int FirstStart(const fs::path& db) {
 }
 
 void BM_FirstStartLargest(benchmark::State& state) {
-  const fs::path db = Root() / "db";
+  const fs::path db = ImportedDatabase();
   if (!fs::exists(db / "snes.zbm") && Import(db, false) != 0) {
     state.SkipWithError("the import failed");
   }
@@ -130,18 +155,26 @@ void BM_FirstStartLargest(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstStartLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A cheat of the largest platform's last game as the viewer gets it: the member
-// looked up in the directory and its text unpacked from the archive part.
-void BM_OpenLastCheat(benchmark::State& state) {
-  const fs::path db = Root() / "db";
+// The largest platform's module, imported when it is not there yet.
+std::optional<fs::path> LargestModule(benchmark::State& state) {
+  const fs::path db = ImportedDatabase();
   if (!fs::exists(db / "snes.zbm") && Import(db, false) != 0) {
     state.SkipWithError("the import failed");
+    return std::nullopt;
   }
-  const fs::path work = db / "work";
-  fs::create_directories(work);
+  fs::create_directories(db / "work");
+  return db / "snes.zbm";
+}
+
+// A cheat of the largest platform as the viewer gets it: the member looked up
+// in the directory and its text unpacked from the archive part.
+void BM_OpenLastCheat(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path work = found->parent_path() / "work";
   zub::platform::Machine m;
   zub::state::Cycle c;
-  const std::string module = (db / "snes.zbm").string();
+  const std::string module = found->string();
   // The first cheat of the first entry, or the last cheat of the last entry.
   int32_t records = 0;
   std::string index = "index";
@@ -158,6 +191,7 @@ void BM_OpenLastCheat(benchmark::State& state) {
   zub::modules::ReadCheatList(m, c, module,
                               zub::state::RecordInt32(r, zub::state::record::kPosition), count);
   const std::string wanted = c.CheatTable[state.range(0) == 0 ? 0 : count - 1][1];
+  const std::string indexes = state.range(1) == 1 ? work.string() : std::string();
   int32_t number = 0;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -170,12 +204,142 @@ void BM_OpenLastCheat(benchmark::State& state) {
     zub::platform::rar::RunExtractor(
         zub::platform::DriveMap(),
         {"e", module, std::to_string(number), "-o+", work.string(), "-kb", "-pany"},
-        [](std::string_view) {});
+        [](std::string_view) {}, indexes);
     bytes = fs::file_size(work / std::to_string(number));
   }
+  state.SetLabel(state.range(1) == 1 ? "entry index" : "walk");
   state.counters["text_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_OpenLastCheat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenLastCheat)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A headless screen that notes when the Enter of a run is delivered and when
+// the viewer's first frame (the one with its status line) is presented.
+class FirstFrameBackend : public zub::platform::HeadlessBackend {
+ public:
+  bool Poll(std::deque<std::string>& keys, std::deque<zub::platform::MouseEvent>& mouse,
+            int timeoutMs) override {
+    const bool got = HeadlessBackend::Poll(keys, mouse, timeoutMs);
+    if (!keys.empty() && keys.back() == zub::test::KeyBytes(zub::console::key::kEnter)) {
+      enter = Clock::now();
+      frame.reset();
+    }
+    return got;
+  }
+  void Present(const zub::platform::VirtualScreen& screen) override {
+    HeadlessBackend::Present(screen);
+    if (enter && !frame &&
+        zub::platform::ScreenText(screen).find("\u2502 Line:") != std::string::npos)
+      frame = Clock::now();
+  }
+  std::optional<Clock::time_point> enter, frame;
+};
+
+// The cache entry of the largest platform's first game (in the index member's
+// order) or its last, whose last cheat has the archive part's last text.
+int EntryOfIndexRecord(zub::platform::Machine& m, zub::state::Cycle& c, const std::string& module,
+                       bool last) {
+  int32_t records = 0;
+  std::string index = "index";
+  const int32_t first = zub::modules::LookupMember(m, c, module, index, records);
+  zub::state::IndexRecordBytes r{};
+  auto file = zub::platform::File::Open(m.drives, module, zub::platform::OpenMode::ReadBinary);
+  if (!file ||
+      file->ReadAt(72LL * (first + (last ? records - 1 : 0)), r.data(), r.size()) != r.size())
+    return -1;
+  const std::string name = zub::state::RecordName(r);
+  for (int k = 0; k <= c.LastEntry; ++k) {
+    if (zub::state::EntryName(c, k) == name) return k;
+  }
+  return -1;
+}
+
+void BM_OpenCheatToFirstFrame(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path db = found->parent_path();
+  FirstFrameBackend backend;
+  zub::platform::Machine m{backend};
+  zub::console::SetTextMode(m, 33);
+  zub::state::Cycle c;
+  c.ScreenHeight = 33;
+  c.SearchPaths[1] = zub::platform::ToDosPath(m.drives, db) + "\\";
+  c.WorkDir = zub::platform::ToDosPath(m.drives, db / "work") + "\\";
+  c.Platform = "SNES";
+  c.Language = "E";
+  zub::modules::InstallLookupMember(m, c);
+  zub::database::LoadPlatformList(m, c);
+  zub::database::LoadIndex(m, c, zub::location::LocateFile(m, c, c.IndexModuleName));
+  const int entry = EntryOfIndexRecord(m, c, found->string(), state.range(0) == 1);
+  if (entry < 0) {
+    state.SkipWithError("the game is not in the cache");
+    return;
+  }
+  using zub::console::key::kEnter, zub::console::key::kEsc;
+  // Enter on the cheat to the viewer's first frame, in milliseconds; 0 when
+  // the viewer showed none.
+  auto open = [&] {
+    backend
+        .Key(zub::test::KeyBytes(state.range(0) == 1 ? zub::console::key::kEnd
+                                                     : zub::console::key::kHome))
+        .Key(zub::test::KeyBytes(kEnter))
+        .Key(zub::test::KeyBytes(kEsc))
+        .Key(zub::test::KeyBytes(kEsc));
+    backend.enter.reset();
+    zub::database::ShowCheatList(m, c, entry, 3);
+    if (!backend.frame) return 0.0;
+    return std::chrono::duration<double, std::milli>(*backend.frame - *backend.enter).count();
+  };
+  // The first open of a start makes the module's entry index when it is not
+  // there yet; the runs then take it as every later start does.
+  fs::remove(db / "work" / "snes.rxi");
+  const double first = open();
+  double worst = 0;
+  for (auto _ : state) {
+    const double ms = open();
+    if (ms <= 0) {
+      state.SkipWithError("the viewer showed no frame");
+      break;
+    }
+    state.SetIterationTime(ms / 1000);
+    worst = std::max(worst, ms);
+  }
+  state.counters["first_ms"] = first;
+  state.counters["worst_ms"] = worst;
+  state.counters["module_mb"] = static_cast<double>(fs::file_size(*found)) / 1e6;
+}
+BENCHMARK(BM_OpenCheatToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_EntryIndexBuild(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path work = found->parent_path() / "work";
+  const fs::path index = work / "snes.rxi";
+  const zub::platform::DriveMap drives;
+  size_t entries = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(index);
+    auto archive =
+        zub::platform::File::Open(drives, found->string(), zub::platform::OpenMode::ReadBinary);
+    state.ResumeTiming();
+    auto first = zub::platform::rar::FindEntriesByName(drives, *archive, found->string(),
+                                                       work.string(), "1");
+    if (!first || first->size() != 1) state.SkipWithError("the first text is not found");
+  }
+  if (fs::exists(index)) {
+    auto archive =
+        zub::platform::File::Open(drives, found->string(), zub::platform::OpenMode::ReadBinary);
+    zub::platform::rar::WalkArchive(*archive, [&entries](auto&&) { ++entries; });
+  }
+  state.counters["entries"] = static_cast<double>(entries);
+  state.counters["index_mb"] =
+      fs::exists(index) ? static_cast<double>(fs::file_size(index)) / 1e6 : 0;
+  state.counters["module_mb"] = static_cast<double>(fs::file_size(*found)) / 1e6;
+}
+BENCHMARK(BM_EntryIndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_ImportPeakMemory(benchmark::State& state) {
   Collection();
@@ -202,6 +366,11 @@ BENCHMARK(BM_ImportPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--make-collection") {
+    std::printf("%s\n%s\n", Collection().c_str(),
+                zub::bench::cht_detail::SystemNames().front().c_str());
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--import-once") {
     if (Import(argv[2], false) != 0) return 1;
     std::printf("%ld\n", zub::bench::PeakResidentKb());

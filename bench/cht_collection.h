@@ -3,8 +3,9 @@
 // mixed in (CR LF, byte-order marks, bare values, missing and wrong counts,
 // quoted values over two lines, no final line end, UTF-8 and Japanese text, the
 // odd Windows-1252 byte, memory cheats with rumble keys, file names up to 142
-// characters, other files beside the cheat files). The same options always give
-// the same files.
+// characters, other files beside the cheat files). The first system is the
+// largest, as the public collection's largest platform: 4,000 games holding
+// 670,000 cheats. The same options always give the same files.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +21,8 @@ struct ChtCollectionOptions {
   int systems = 44;
   int files = 28000;
   long cheats = 1270000;
-  int largestSystemFiles = 4200;  // the first system's share
+  int largestSystemFiles = 4000;      // the first system's share of the files
+  long largestSystemCheats = 670000;  // and of the cheats
   uint32_t seed = 7;
 };
 
@@ -193,9 +195,15 @@ inline ChtCollection WriteChtCollection(const std::filesystem::path& root,
     filesPer[static_cast<size_t>(s)] = share;
     rest -= share;
   }
-  long cheatsLeft = o.cheats;
-  int filesLeft = o.files;
+  // The first system's cheats are shared out among its files, the rest among
+  // the other systems' files.
+  long cheatsLeft = o.largestSystemCheats;
+  int filesLeft = o.largestSystemFiles;
   for (int s = 0; s < o.systems; ++s) {
+    if (s == 1) {
+      cheatsLeft = o.cheats - o.largestSystemCheats;
+      filesLeft = o.files - o.largestSystemFiles;
+    }
     const std::string folder = names[static_cast<size_t>(s) % names.size()];
     fs::create_directories(root / folder);
     made.systems.push_back(folder);

@@ -1,8 +1,8 @@
 // Writes starting corpora for the fuzzers, one folder each:
 //   make_fuzz_seeds DIRECTORY    (makes DIRECTORY/rar, listing, resources, keys, ini,
 //                                 paths, command, index, users, platforms, texts,
-//                                 cheats, viewer, viewer_keys, text_index, values,
-//                                 options, cht)
+//                                 cheats, viewer, viewer_keys, text_index,
+//                                 entry_index, values, options, cht)
 // Every seed but the cheat files starts with the byte its fuzzer takes as its
 // choice of options.
 #include <filesystem>
@@ -14,6 +14,7 @@
 
 #include "state/index_record.h"
 #include "platform/crc32_table.h"
+#include "platform/rar/entry_index_format.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
 
@@ -266,6 +267,24 @@ void TextIndexSeeds(const fs::path& dir) {
   Write(dir, "damaged", Choice(4 | 8) + Choice(5) + Choice(9) + "top\n" + words);
 }
 
+// fuzz_entry_index: names separated by FFh to encode (some held twice, over
+// several blocks), the same damaged in one byte, and an index file as it is.
+void EntryIndexSeeds(const fs::path& dir) {
+  std::string names;
+  for (int k = 1; k <= 300; ++k) names += (k > 1 ? "\xFF" : "") + std::to_string(k % 250);
+  Write(dir, "names",
+        Choice(0) + Choice(0) + Choice(0) + names +
+            "\xFF"
+            "Cheats/Codes.txt");
+  Write(dir, "damaged", Choice(2) + Choice(0x50) + Choice(0) + names);
+  const std::vector<zub::platform::rar::IndexedEntry> entries = {
+      {"cheats\\codes.txt", 20, 11, 11, 0x1234, 0, 0x8000, 48},
+      {"37", 99, 12, 12, 0x5678, 1, 0x8004 | 0x0400, 42}};
+  Write(
+      dir, "file",
+      Choice(1) + Choice(0) + Choice(0) + zub::platform::rar::EncodeEntryIndex({9, 8, 7}, entries));
+}
+
 void ValueSeeds(const fs::path& dir) {
   int n = 0;
   for (const char* v : {"25", " 1 2 ", "-40000", "1e99", "1e-99", "12.5x", ".9", "+7d2", "",
@@ -332,6 +351,7 @@ int main(int argc, char** argv) {
   ViewerSeeds(dir / "viewer");
   ViewerKeySeeds(dir / "viewer_keys");
   TextIndexSeeds(dir / "text_index");
+  EntryIndexSeeds(dir / "entry_index");
   ValueSeeds(dir / "values");
   OptionSeeds(dir / "options");
   ChtSeeds(dir / "cht");

@@ -22,7 +22,9 @@ inline constexpr uint64_t kMaxPackedTextSize = 32u << 20;
 // file it gives (WorkDir and the number); the caller deletes it. A file of that
 // name left before is deleted first, so it never passes for the result. A
 // member whose header declares more than kMaxPackedTextSize is not unpacked:
-// the file is then missing, as after a failed extraction.
+// the file is then missing, as after a failed extraction. The program's own
+// extractor finds the member through the entry index of the module's archive
+// part, kept in the work directory beside the game list cache.
 std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                          int32_t number);
 

@@ -222,7 +222,8 @@ TEST_F(OpenCheatTest, PackedMemberIsUnpackedIntoWorkDirAndDeleted) {
   backend.Key("x");
   Open("game", "gone", "1");
   EXPECT_TRUE(backend.Showed("No textfile found"));
-  EXPECT_EQ(FilesIn(work.path()), std::vector<std::string>{"index.tmp"});
+  // Only the game list cache and the entry index of the module's archive part stay.
+  EXPECT_EQ(FilesIn(work.path()), (std::vector<std::string>{"game.rxi", "index.tmp"}));
 
   // The password is never on the screen nor left in a file.
   for (const std::string& frame : backend.frames) {

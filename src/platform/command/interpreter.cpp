@@ -80,8 +80,9 @@ CommandResult ExecuteWords(const CommandWords& words, const std::string& input, 
     return {0};
   }
   if (IsExtractor(name)) {
-    int code = rar::RunExtractor(shell.drives, words.args,
-                                 [&](std::string_view line) { WriteLine(out, line); });
+    int code = rar::RunExtractor(
+        shell.drives, words.args, [&](std::string_view line) { WriteLine(out, line); },
+        shell.entryIndexDirectory);
     return {code, true};
   }
   if (auto batch = BatchFile(shell.drives, words.name)) return RunBatch(*batch, shell);
@@ -155,6 +156,7 @@ int RunCommandLine(const DriveMap& drives, const std::string& line, const Output
 
 int RunCommandCall(const DriveMap& drives, const CommandCall& call, const OutputSink& screen) {
   ShellState shell(drives, screen);
+  shell.entryIndexDirectory = call.entryIndexDirectory;
   std::optional<Redirection> output;
   if (!call.redirect.empty()) output = Redirection{call.redirect, call.append};
   std::optional<File> file;

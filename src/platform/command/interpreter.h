@@ -21,6 +21,10 @@ struct CommandCall {
   std::string redirect;     // the output's file; "" the screen, "nul" nowhere
   bool append = false;      // add to the file (">>") rather than replace it (">")
   bool sortOutput = false;  // the output sorted before it goes there ("|sort")
+  // For the program's own extractor: the folder of the archives' entry indexes
+  // (platform/rar/entry_index.h). Not a word of the command: an extractor of
+  // another make gets the same command line.
+  std::string entryIndexDirectory;
 };
 
 // Runs the call and returns its exit code; the screen takes what RunCommandLine

@@ -27,6 +27,9 @@ struct ShellState {
   // that loops or runs itself ends in bounded time.
   size_t batchLinesLeft = 1'000'000;
   std::optional<std::string> gotoLabel;
+  // Where the program's own extractor keeps the entry indexes of archives; ""
+  // when it walks every archive.
+  std::string entryIndexDirectory;
 };
 
 // Where one command writes: the next command of a pipe, a file, or the screen.

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,5 +64,19 @@ struct ArchiveContents {
 };
 
 ArchiveContents ReadArchive(File& file);
+
+// Whether the walk ended on damage before any file entry (`entriesFound` is
+// how many it found): such an archive is refused as bad, not read as empty.
+bool DamagedBeforeFirstEntry(const ArchiveContents& contents, size_t entriesFound);
+
+// The same walk, handing each file entry to `visit` in archive order instead of
+// keeping it: the result's entries stay empty.
+ArchiveContents WalkArchive(File& file, const std::function<void(ArchiveEntry&&)>& visit);
+
+// The file entry whose header starts at `offset`, checked as the walk checks it
+// (a known block type, inside the file, its CRC, long enough for its fields),
+// given the place `index` among the file entries; nothing when any check fails
+// or the block there is not a file header.
+std::optional<ArchiveEntry> ReadEntryAt(File& file, int64_t offset, int index);
 
 }  // namespace zub::platform::rar

@@ -8,6 +8,7 @@
 #include "platform/rar/archive_reader.h"
 #include "platform/rar/decrypted_copy.h"
 #include "platform/rar/entry_cipher.h"
+#include "platform/rar/entry_index.h"
 #include "platform/rar/entry_names.h"
 #include "platform/rar/entry_writer.h"
 #include "platform/rar/extractor_options.h"
@@ -100,24 +101,34 @@ const char* UnsupportedKind(Unsupported kind) {
 class ArchiveExtraction {
  public:
   ArchiveExtraction(const DriveMap& drives, const ExtractorOptions& o, const ExtractorPrint& print,
-                    Tally& tally)
-      : drives_(drives), o_(o), print_(print), tally_(tally) {}
+                    Tally& tally, const std::string& entryIndexDirectory)
+      : drives_(drives),
+        o_(o),
+        print_(print),
+        tally_(tally),
+        entryIndexDirectory_(entryIndexDirectory) {}
 
   void Run(const std::string& archiveName) {
     print_("");
     print_("Extracting from " + archiveName);
     auto file = File::Open(drives_, archiveName, OpenMode::ReadBinary);
     if (!file) return Fatal("Cannot open " + archiveName);
+    archiveHost_ = ToHostPath(drives_, archiveName).value_or(fs::path());
+    if (auto found = IndexedEntries(*file, archiveName)) {
+      // Only archives that are not solid are indexed: an entry needs no other.
+      contents_ = {.isRar = true, .reachedEnd = true, .entries = std::move(*found)};
+      for (const ArchiveEntry& entry : contents_.entries) Extract(*file, entry);
+      return;
+    }
     contents_ = ReadArchive(*file);
     const ArchiveContents& contents = contents_;
     if (!contents.isRar) return Fatal(archiveName + " is not a RAR archive");
     if (const char* what = UnsupportedKind(contents.unsupported)) {
       return Fatal(archiveName + " is " + what + ": not supported");
     }
-    if (contents.entries.empty() && !contents.reachedEnd && contents.stoppedAt != "end of file") {
+    if (DamagedBeforeFirstEntry(contents, contents.entries.size())) {
       return Fatal("Bad archive header in " + archiveName + ": " + contents.stoppedAt);
     }
-    archiveHost_ = ToHostPath(drives_, archiveName).value_or(fs::path());
     for (const ArchiveEntry& entry : contents.entries) {
       if (Selected(entry)) Extract(*file, entry);
     }
@@ -131,6 +142,15 @@ class ArchiveExtraction {
 
   void Report(const char* what, const std::string& name, const std::string& note) {
     print_(std::string(what) + "  " + name + (note.empty() ? "" : "  " + note));
+  }
+
+  // The entries a single name without wildcards selects, through the entry
+  // index; nothing when there is no index to use.
+  std::optional<std::vector<ArchiveEntry>> IndexedEntries(File& file,
+                                                          const std::string& archiveName) {
+    if (entryIndexDirectory_.empty() || o_.masks.size() != 1 || HasWildcards(o_.masks[0]))
+      return std::nullopt;
+    return FindEntriesByName(drives_, file, archiveName, entryIndexDirectory_, o_.masks[0]);
   }
 
   bool Selected(const ArchiveEntry& entry) const { return SelectedByMasks(o_.masks, entry.name); }
@@ -265,6 +285,7 @@ class ArchiveExtraction {
   const ExtractorOptions& o_;
   const ExtractorPrint& print_;
   Tally& tally_;
+  const std::string& entryIndexDirectory_;
   fs::path archiveHost_;
   ArchiveContents contents_;
   std::optional<std::optional<HostTool>> tool_;
@@ -273,7 +294,7 @@ class ArchiveExtraction {
 }  // namespace
 
 int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args,
-                 const ExtractorPrint& print) {
+                 const ExtractorPrint& print, const std::string& entryIndexDirectory) {
   std::string error;
   auto options = ParseExtractorArguments(drives, args, error);
   if (!options) {
@@ -287,7 +308,7 @@ int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args,
     return kExitNothing;
   }
   for (const std::string& archive : archives)
-    ArchiveExtraction(drives, *options, print, tally).Run(archive);
+    ArchiveExtraction(drives, *options, print, tally, entryIndexDirectory).Run(archive);
   print("");
   if (tally.errors > 0) {
     print("Total errors: " + std::to_string(tally.errors));

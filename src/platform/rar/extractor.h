@@ -31,8 +31,10 @@ constexpr int kExitUsage = 7;
 using ExtractorPrint = std::function<void(std::string_view)>;
 
 // args are the words after the program name: "e" or "x", switches, the archive,
-// names, the destination.
+// names, the destination. With an `entryIndexDirectory` (a DOS path), a single
+// name without wildcards is found through the archive's entry index kept there
+// (entry_index.h) instead of a walk through all its headers.
 int RunExtractor(const DriveMap& drives, const std::vector<std::string>& args,
-                 const ExtractorPrint& print);
+                 const ExtractorPrint& print, const std::string& entryIndexDirectory = {});
 
 }  // namespace zub::platform::rar
