@@ -2,11 +2,12 @@
 // the file (or 0, the file as a whole); the cheats come in the order of their
 // numbers, once each, each with a description, a code or a memory setting; no
 // line of what the viewer is given breaks into two, and none of them is taken
-// for a language marker.
+// for a language marker. The first byte chooses the platform's code layout.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "writer/cht_codes.h"
 #include "writer/cht_file.h"
 #include "fuzz_files.h"
 
@@ -39,8 +40,11 @@ void CheckCheat(const writer::ChtCheat& cheat) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view bytes = fuzz::Bytes(data, size);
-  const writer::ChtFile file = writer::ParseChtFile(bytes);
+  if (size == 0) return 0;
+  const auto layout = static_cast<writer::ChtCodeLayout>(
+      data[0] % (static_cast<int>(writer::ChtCodeLayout::CwCheatLines) + 1));
+  const std::string_view bytes = fuzz::Bytes(data + 1, size - 1);
+  const writer::ChtFile file = writer::ParseChtFile(bytes, layout);
   int64_t lineEnds = 0;
   for (char b : bytes) lineEnds += b == '\n';
   if (file.lines < 0 || file.lines > lineEnds + 1) std::abort();

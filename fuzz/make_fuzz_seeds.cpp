@@ -3,8 +3,7 @@
 //                                 paths, command, index, users, platforms, texts,
 //                                 cheats, viewer, viewer_keys, text_index,
 //                                 entry_index, values, options, cht)
-// Every seed but the cheat files starts with the byte its fuzzer takes as its
-// choice of options.
+// Every seed starts with the byte its fuzzer takes as its choice of options.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -295,17 +294,22 @@ void ValueSeeds(const fs::path& dir) {
 
 // Cheat files as they are (no choice byte): the import's own fixtures and the
 // shapes they leave out.
+// The first byte chooses the code layout (0 as written, 1 one code a "+" part,
+// 2 to 4 address and value, 5 "_L" lines).
 void ChtSeeds(const fs::path& dir) {
   std::error_code ec;
+  char layout = 0;
   for (const auto& e :
        fs::recursive_directory_iterator(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures/cht", ec)) {
     if (e.path().extension() != ".cht") continue;
     std::ifstream in(e.path(), std::ios::binary);
     Write(dir, e.path().filename().string(),
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+          std::string(1, layout) +
+              std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    layout = static_cast<char>((layout + 1) % 6);
   }
   Write(dir, "shapes",
-        "\xEF\xBB\xBF"
+        "\x02\xEF\xBB\xBF"
         "cheats = 3\r\n# comment\r\ncheat0_desc = \"Two\nlines\"\r\n"
         "cheat0_code = \"8001+ 8002 +\"\r\ncheat0_enable = false\r\n"
         "cheat2_desc = \"Memory \xE9"
