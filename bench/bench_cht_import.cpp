@@ -41,8 +41,8 @@
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
-#include "platform/rar/entry_index.h"
-#include "platform/rar/extractor.h"
+#include "rar/entry_index.h"
+#include "rar/extractor.h"
 #include "database/cheat_list.h"
 #include "support/key_bytes.h"
 #include "writer/cht_import.h"
@@ -201,7 +201,7 @@ void BM_OpenLastCheat(benchmark::State& state) {
       break;
     }
     fs::remove(work / std::to_string(number));
-    zub::platform::rar::RunExtractor(
+    zub::rar::RunExtractor(
         zub::platform::DriveMap(),
         {"e", module, std::to_string(number), "-o+", work.string(), "-kb", "-pany"},
         [](std::string_view) {}, indexes);
@@ -325,14 +325,13 @@ void BM_EntryIndexBuild(benchmark::State& state) {
     auto archive =
         zub::platform::File::Open(drives, found->string(), zub::platform::OpenMode::ReadBinary);
     state.ResumeTiming();
-    auto first = zub::platform::rar::FindEntriesByName(drives, *archive, found->string(),
-                                                       work.string(), "1");
+    auto first = zub::rar::FindEntriesByName(drives, *archive, found->string(), work.string(), "1");
     if (!first || first->size() != 1) state.SkipWithError("the first text is not found");
   }
   if (fs::exists(index)) {
     auto archive =
         zub::platform::File::Open(drives, found->string(), zub::platform::OpenMode::ReadBinary);
-    zub::platform::rar::WalkArchive(*archive, [&entries](auto&&) { ++entries; });
+    zub::rar::WalkArchive(*archive, [&entries](auto&&) { ++entries; });
   }
   state.counters["entries"] = static_cast<double>(entries);
   state.counters["index_mb"] =

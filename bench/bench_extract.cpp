@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 #include <unistd.h>
 #include "writer/rar_writer.h"
 
@@ -45,7 +45,7 @@ struct Files {
     encrypted = dir.write(
         "encrypted.rar",
         zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}}, "Sixteen-chars-pw"));
-    using zub::platform::rar::CipherKind;
+    using zub::rar::CipherKind;
     rar20 =
         dir.write("rar20.rar", zub::writer::WriteRarArchive({{.name = "payload.bin", .data = data}},
                                                             "Sixteen-chars-pw", CipherKind::Rar20));
@@ -67,8 +67,7 @@ void Extract(benchmark::State& state, const std::string& archive, const std::str
   std::vector<std::string> args = {"e", archive, f.out, "-o+"};
   if (!password.empty()) args.push_back("-p" + password);
   for (auto _ : state) {
-    int code =
-        zub::platform::rar::RunExtractor(zub::platform::DriveMap(), args, [](std::string_view) {});
+    int code = zub::rar::RunExtractor(zub::platform::DriveMap(), args, [](std::string_view) {});
     if (code != 0) state.SkipWithError("extraction failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));

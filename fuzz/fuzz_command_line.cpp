@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command/command_line.h"
-#include "platform/command/interpreter.h"
+#include "command/command_line.h"
+#include "command/interpreter.h"
 #include "platform/files.h"
 #include "writer/rar_writer.h"
 #include "fuzz_drives.h"
@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zub;
-namespace cmd = platform::command;
+namespace cmd = zub::command;
 
 struct Place {
   fuzz::ScratchDrives drives{"fuzz_command"};

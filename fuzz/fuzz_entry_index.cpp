@@ -16,7 +16,7 @@
 
 #include "fuzz_files.h"
 #include "platform/files.h"
-#include "platform/rar/entry_index_format.h"
+#include "rar/entry_index_format.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 
 #include "platform/crc32_table.h"
 #include "platform/files.h"
-#include "platform/rar/archive_reader.h"
-#include "platform/rar/decrypted_copy.h"
+#include "rar/archive_reader.h"
+#include "rar/decrypted_copy.h"
 #include "platform/cp437.h"
-#include "platform/rar/entry_names.h"
-#include "platform/rar/extractor.h"
+#include "rar/entry_names.h"
+#include "rar/extractor.h"
 #include "fuzz_files.h"
 
 namespace {

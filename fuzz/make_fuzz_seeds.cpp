@@ -13,7 +13,7 @@
 
 #include "state/index_record.h"
 #include "platform/crc32_table.h"
-#include "platform/rar/entry_index_format.h"
+#include "rar/entry_index_format.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
 
@@ -59,7 +59,7 @@ void RarSeeds(const fs::path& dir) {
   Write(dir, "repaired_e", Choice(4 | 32) + WriteRarArchive(members));
   Write(dir, "current_x", Choice(1 | 2 | 32 | 64) + WriteRarArchive(members, kPassword));
   Write(dir, "twice_u", Choice(1 | 8) + WriteRarArchive({members[2], members[2]}));
-  using zub::platform::rar::CipherKind;
+  using zub::rar::CipherKind;
   Write(dir, "rar20_x", Choice(1 | 32) + WriteRarArchive(members, kPassword, CipherKind::Rar20));
   Write(dir, "rar15_x", Choice(1 | 32) + WriteRarArchive(members, kPassword, CipherKind::Rar15));
   for (const char* fixture : {"rar/rar20-compressed.rar", "rar/rar29-solid-compressed.rar",
@@ -276,12 +276,11 @@ void EntryIndexSeeds(const fs::path& dir) {
             "\xFF"
             "Cheats/Codes.txt");
   Write(dir, "damaged", Choice(2) + Choice(0x50) + Choice(0) + names);
-  const std::vector<zub::platform::rar::IndexedEntry> entries = {
+  const std::vector<zub::rar::IndexedEntry> entries = {
       {"cheats\\codes.txt", 20, 11, 11, 0x1234, 0, 0x8000, 48},
       {"37", 99, 12, 12, 0x5678, 1, 0x8004 | 0x0400, 42}};
-  Write(
-      dir, "file",
-      Choice(1) + Choice(0) + Choice(0) + zub::platform::rar::EncodeEntryIndex({9, 8, 7}, entries));
+  Write(dir, "file",
+        Choice(1) + Choice(0) + Choice(0) + zub::rar::EncodeEntryIndex({9, 8, 7}, entries));
 }
 
 void ValueSeeds(const fs::path& dir) {

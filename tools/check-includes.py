@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every #include in src/ points down the layers, never up.
 
-Layers, lowest first: platform, state, console, location, modules, database,
-screens, updates, shell; src/main.cpp stands above them all. A file may include its own
+Layers, lowest first: platform, rar, command, state, console, location, modules,
+database, screens, updates, shell; src/main.cpp stands above them all. A file may include its own
 layer and the ones below it. updates sits beside screens and may use it (the
 installer shows the system screen); screens never uses updates. Inside the
 platform layer the terminal and window backends are chosen by src/main.cpp
@@ -20,14 +20,12 @@ import subprocess
 import sys
 import tempfile
 
-LAYERS = ["platform", "state", "console", "location", "modules", "database", "screens", "updates", "shell"]
+LAYERS = ["platform", "rar", "command", "state", "console", "location", "modules", "database", "screens", "updates", "shell"]
 TOP = "main"  # src/main.cpp
 
 # Sub-folders of src/platform and what each may include inside the platform layer.
 PLATFORM_PARTS = {
     "platform": {"platform"},
-    "platform/rar": {"platform", "platform/rar"},
-    "platform/command": {"platform", "platform/rar", "platform/command"},
     "platform/terminal": {"platform", "platform/terminal"},
     "platform/window": {"platform", "platform/window"},
 }
@@ -38,7 +36,7 @@ SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inc")
 
 
 def folder_of(path):
-    """The folder of a path below src/: 'console', 'platform/rar', or 'main' for src/main.cpp."""
+    """The folder of a path below src/: 'console', 'platform/window', or 'main' for src/main.cpp."""
     parts = path.split("/")
     if len(parts) == 1:
         return TOP if parts[0] == "main.cpp" else None
@@ -140,6 +138,7 @@ def self_test():
                                   capture_output=True, text=True)
 
         write("src/platform/files.h", "#pragma once\n")
+        write("src/command/shell.h", '#include "platform/files.h"\n')
         write("src/state/cycle.h", '#include "platform/files.h"\n')
         write("src/console/box.cpp", '#include "state/cycle.h"\n#include "console/box.h"\n')
         write("src/console/box.h", "#pragma once\n")
@@ -154,6 +153,7 @@ def self_test():
         cases = [
             ("src/console/up.cpp", '#include "database/totals.cpp"\n', "console may not include database"),
             ("src/platform/up.cpp", '#include "state/cycle.h"\n', "platform may not include state"),
+            ("src/rar/up.cpp", '#include "command/shell.h"\n', "rar may not include command"),
             ("src/database/term.cpp", '#include "platform/terminal/backend.h"\n', "only src/main.cpp"),
             ("src/platform/core.cpp", '#include "platform/terminal/backend.h"\n', "only src/main.cpp"),
             ("src/modules/tool.cpp", '#include "writer/w.h"\n', "src/ never includes tools/"),

@@ -31,14 +31,14 @@ class ConsoleSink {
 
 int RunCommand(platform::Machine& m, state::Cycle&, const std::string& commandLine) {
   ConsoleSink sink(m);
-  int code = platform::command::RunCommandLine(m.drives, commandLine, std::ref(sink));
+  int code = command::RunCommandLine(m.drives, commandLine, std::ref(sink));
   console::Present(m);
   return code;
 }
 
 int RunCommand(platform::Machine& m, state::Cycle&, const CommandCall& call) {
   ConsoleSink sink(m);
-  int code = platform::command::RunCommandCall(m.drives, call, std::ref(sink));
+  int code = command::RunCommandCall(m.drives, call, std::ref(sink));
   console::Present(m);
   return code;
 }

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "state/cycle.h"
-#include "platform/command/interpreter.h"
+#include "command/interpreter.h"
 #include "platform/machine.h"
 
 namespace zub::modules {
 
-using platform::command::CommandCall;
+using command::CommandCall;
 
 // Runs commandLine to its end and returns its exit code. What it prints without
 // redirection appears on the console at the cursor, as DOS prints it.

@@ -12,7 +12,7 @@
 #include "modules/external_commands.h"
 #include "modules/open_cheat_parts.h"
 #include "platform/free_space.h"
-#include "platform/rar/declared_size.h"
+#include "rar/declared_size.h"
 
 namespace zub::modules::open_cheat {
 namespace {
@@ -88,7 +88,7 @@ void RunExtraction(platform::Machine& m, state::Cycle& c, const std::string& mod
 // file past its declared size, so the check holds for what it writes.
 bool RoomForFolder(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& folder) {
-  const auto needed = platform::rar::DeclaredUnpackedSize(m.drives, modulePath, {folder + "\\*.*"});
+  const auto needed = rar::DeclaredUnpackedSize(m.drives, modulePath, {folder + "\\*.*"});
   const auto free = platform::FreeSpace(m.drives, location::WithBackslash(c.OutDir));
   if (!needed || !free || *needed <= *free) return true;
   ShowNoRoom(m, c, *needed, *free);

@@ -14,8 +14,8 @@
 #include "console/resource_texts.h"
 #include "modules/external_commands.h"
 #include "platform/files.h"
-#include "platform/rar/archive_reader.h"
-#include "platform/rar/entry_names.h"
+#include "rar/archive_reader.h"
+#include "rar/entry_names.h"
 #include "screens/system_screen.h"
 #include "updates/update_batch.h"
 
@@ -201,14 +201,14 @@ std::string ShownName(std::string name) {
 void ReportSkippedEntries(Machine& m, const std::string& directory) {
   std::vector<std::string> archives;
   for (const platform::DirectoryEntry& e : platform::ListDirectory(m.drives, directory)) {
-    if (!e.isDirectory && platform::rar::MatchesMask("*.zbu", e.name)) archives.push_back(e.name);
+    if (!e.isDirectory && rar::MatchesMask("*.zbu", e.name)) archives.push_back(e.name);
   }
   std::sort(archives.begin(), archives.end());
   for (const std::string& archive : archives) {
     auto file = platform::File::Open(m.drives, directory + archive, platform::OpenMode::ReadBinary);
     if (!file) continue;
-    for (const platform::rar::ArchiveEntry& entry : platform::rar::ReadArchive(*file).entries) {
-      if (entry.IsFolder() || platform::rar::MatchesMask(kModuleMask, entry.name)) continue;
+    for (const rar::ArchiveEntry& entry : rar::ReadArchive(*file).entries) {
+      if (entry.IsFolder() || rar::MatchesMask(kModuleMask, entry.name)) continue;
       console::WriteLine(m, "Skipped   " + ShownName(entry.name) + "  (not a module file, in " +
                                 ShownName(archive) + ")");
     }

@@ -1,17 +1,17 @@
 // The command lines the program writes, run on real files on a mapped drive D:.
-#include "platform/command/interpreter.h"
+#include "command/interpreter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/command/directory_walk.h"
+#include "command/directory_walk.h"
 #include "platform/files.h"
 #include "shell/restricted_child.h"
 #include "support/test_support.h"
 #include "writer/rar_writer.h"
 
-namespace zub::platform::command {
+namespace zub::command {
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,7 +28,7 @@ class InterpreterTest : public ::testing::Test {
   }
 
   test::TempDir dir;
-  DriveMap drives;
+  platform::DriveMap drives;
   std::string screen;
 
  private:
@@ -253,7 +253,7 @@ TEST_F(InterpreterTest, BatchEchoGotoAndEndlessLoops) {
             "echo one\r\ngoto skip\r\necho never\r\n:skip\r\n@echo two\r\ngoto missing\r\necho "
             "after\r\n");
   EXPECT_EQ(Run("D:\\b.bat"), 0);
-  std::string prompt = CurrentDosDirectory(drives) + ">";
+  std::string prompt = platform::CurrentDosDirectory(drives) + ">";
   EXPECT_EQ(screen, prompt + "echo one\r\none\r\n" + prompt + "goto skip\r\ntwo\r\n" + prompt +
                         "goto missing\r\nLabel not found\r\n");
   screen.clear();
@@ -280,4 +280,4 @@ TEST_F(InterpreterTest, NestedLoopingBatchFilesShareOneBound) {
 }
 
 }  // namespace
-}  // namespace zub::platform::command
+}  // namespace zub::command

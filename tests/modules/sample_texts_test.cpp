@@ -12,8 +12,8 @@
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
 #include "platform/buffered_file.h"
-#include "platform/rar/archive_reader.h"
-#include "platform/rar/entry_cipher.h"
+#include "rar/archive_reader.h"
+#include "rar/entry_cipher.h"
 #include "shown_frames.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
@@ -86,11 +86,11 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
   for (const auto& e : fs::directory_iterator(data.path())) {
     auto file =
         platform::File::Open(test::HostDrives(), e.path().string(), platform::OpenMode::ReadBinary);
-    for (const platform::rar::ArchiveEntry& entry : platform::rar::ReadArchive(*file).entries) {
+    for (const rar::ArchiveEntry& entry : rar::ReadArchive(*file).entries) {
       if (!entry.IsEncrypted()) continue;
       ++encrypted;
       EXPECT_EQ(entry.version, 20) << e.path() << " " << entry.name;
-      EXPECT_EQ(platform::rar::CipherOf(entry), platform::rar::CipherKind::Rar20);
+      EXPECT_EQ(rar::CipherOf(entry), rar::CipherKind::Rar20);
     }
   }
 
@@ -125,9 +125,9 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
 
 // A text packed with each of the archivers' ciphers opens as the sample's do.
 TEST(SampleTexts, TextsOfEachCipherOpen) {
-  using platform::rar::CipherKind;
+  using rar::CipherKind;
   for (CipherKind cipher : {CipherKind::Aes, CipherKind::Rar20, CipherKind::Rar15}) {
-    SCOPED_TRACE(platform::rar::CipherName(cipher));
+    SCOPED_TRACE(rar::CipherName(cipher));
     test::TempDir data, work;
     writer::ModuleWriter w(writer::WriteRarArchive({{.name = "7", .data = "Level 2: XYZZY\r\n"}},
                                                    ArchivePassword(), cipher));

@@ -12,11 +12,11 @@
 #include <set>
 #include <sstream>
 
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 #include "rar/host_commands.h"
 #include "support/test_support.h"
 
-namespace zub::platform::rar {
+namespace zub::rar {
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,4 +238,4 @@ TEST(RarConformance, SuiteArchivesMatchTheRealEngine) {
 }
 
 }  // namespace
-}  // namespace zub::platform::rar
+}  // namespace zub::rar

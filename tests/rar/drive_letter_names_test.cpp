@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "platform/rar/entry_names.h"
-#include "platform/rar/extractor.h"
+#include "rar/entry_names.h"
+#include "rar/extractor.h"
 #include "support/test_support.h"
 #include "writer/rar_writer.h"
 
-namespace zub::platform::rar {
+namespace zub::rar {
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,7 +28,7 @@ TEST(DriveLetterNames, NothingLandsOnAnotherDrive) {
   test::TempDir dir;
   fs::create_directories(dir.path() / "c");
   fs::create_directories(dir.path() / "d" / "out");
-  DriveMap drives;
+  platform::DriveMap drives;
   drives.Map('C', dir.path() / "c");
   drives.Map('D', dir.path() / "d");
   // Host paths lie on drive D now: the archive is named from the current directory.
@@ -49,4 +49,4 @@ TEST(DriveLetterNames, NothingLandsOnAnotherDrive) {
 }
 
 }  // namespace
-}  // namespace zub::platform::rar
+}  // namespace zub::rar

@@ -8,13 +8,13 @@
 
 #include "platform/crc32_table.h"
 #include "platform/files.h"
-#include "platform/rar/archive_reader.h"
-#include "platform/rar/extractor.h"
-#include "platform/rar/entry_cipher.h"
+#include "rar/archive_reader.h"
+#include "rar/extractor.h"
+#include "rar/entry_cipher.h"
 #include "rar/host_commands.h"
 #include "support/test_support.h"
 
-namespace zub::platform::rar {
+namespace zub::rar {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,10 +27,10 @@ void Put16(std::string& s, size_t at, uint32_t v) {
 
 // The archive with every file entry's packed data encrypted under kPassword.
 std::string Encrypt(const std::string& path) {
-  auto file = File::Open(test::HostDrives(), path, OpenMode::ReadBinary);
+  auto file = platform::File::Open(test::HostDrives(), path, platform::OpenMode::ReadBinary);
   ArchiveContents contents = ReadArchive(*file);
   const bool aes = contents.entries.front().version >= 29;
-  std::string bytes = *ReadWholeFile(test::HostDrives(), path);
+  std::string bytes = *platform::ReadWholeFile(test::HostDrives(), path);
   std::string out = bytes.substr(0, static_cast<size_t>(contents.entries.front().headerOffset));
   for (const ArchiveEntry& e : contents.entries) {
     std::string header = bytes.substr(static_cast<size_t>(e.headerOffset), e.headerSize);
@@ -47,7 +47,7 @@ std::string Encrypt(const std::string& path) {
     Put16(header, 3, e.flags | 0x0004 | (aes ? 0x0400 : 0));
     Put16(header, 5, static_cast<uint32_t>(header.size()));
     for (int i = 0; i < 4; ++i) header[7 + i] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-    Put16(header, 0, Crc32(std::string_view(header).substr(2)) & 0xFFFF);
+    Put16(header, 0, platform::Crc32(std::string_view(header).substr(2)) & 0xFFFF);
     out += header + data;
   }
   return out + std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7);
@@ -119,4 +119,4 @@ TEST(EncryptedCompressed, ExtractedThroughADecryptedPrivateCopy) {
 }
 
 }  // namespace
-}  // namespace zub::platform::rar
+}  // namespace zub::rar

@@ -2,7 +2,7 @@
 // gives what the walk through every header gives; it is made on first use,
 // kept while the archive is unchanged, made anew when it changed, and a
 // damaged, cut or foreign index is never used.
-#include "platform/rar/entry_index.h"
+#include "rar/entry_index.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,11 +12,11 @@
 
 #include "support/test_support.h"
 #include "platform/crc32_table.h"
-#include "platform/rar/entry_index_format.h"
-#include "platform/rar/extractor.h"
+#include "rar/entry_index_format.h"
+#include "rar/extractor.h"
 #include "writer/rar_writer.h"
 
-namespace zub::platform::rar {
+namespace zub::rar {
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,11 +84,12 @@ class EntryIndexTest : public ::testing::Test {
     EXPECT_EQ(::stat(dir.file("mod.zbm").c_str(), &st), 0);
     return {static_cast<uint64_t>(st.st_size),
             int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
-            Crc32(dir.read("mod.zbm"))};
+            platform::Crc32(dir.read("mod.zbm"))};
   }
 
   std::optional<EntryIndexReader> OpenIndex() const {
-    auto file = File::Open(test::HostDrives(), IndexFile(), OpenMode::ReadBinary);
+    auto file =
+        platform::File::Open(test::HostDrives(), IndexFile(), platform::OpenMode::ReadBinary);
     return file ? EntryIndexReader::Open(std::move(*file)) : std::nullopt;
   }
 
@@ -169,8 +170,8 @@ TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
   const std::string good = IndexBytes();
   auto recordsOf = [&](const std::string& archiveBytes) {
     std::vector<IndexedEntry> records;
-    auto archive =
-        File::Open(test::HostDrives(), dir.write("other.rar", archiveBytes), OpenMode::ReadBinary);
+    auto archive = platform::File::Open(test::HostDrives(), dir.write("other.rar", archiveBytes),
+                                        platform::OpenMode::ReadBinary);
     WalkArchive(*archive, [&](ArchiveEntry&& e) {
       records.push_back({e.name, e.headerOffset, e.packedSize, e.unpackedSize, e.fileCrc,
                          static_cast<uint32_t>(e.index), e.flags, e.headerSize});
@@ -230,7 +231,7 @@ TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
 TEST_F(EntryIndexTest, ArchivesItCannotServeAreWalkedAndGetNoIndex) {
   std::string solid = WriteRarArchive(Texts());
   solid[7 + 3] |= 0x08;  // the main header's solid flag, its CRC made anew
-  const uint32_t crc = Crc32(std::string_view(solid).substr(7 + 2, 11)) & 0xFFFF;
+  const uint32_t crc = platform::Crc32(std::string_view(solid).substr(7 + 2, 11)) & 0xFFFF;
   solid[7] = static_cast<char>(crc & 0xFF);
   solid[8] = static_cast<char>(crc >> 8);
   std::string damagedFirst = WriteRarArchive(Texts());
@@ -261,7 +262,8 @@ TEST(EntryIndexFormat, NamesOfOneKeyAcrossBlocksComeInArchiveOrder) {
   add("folder/file");
   test::TempDir dir;
   const std::string path = dir.write("x.rxi", EncodeEntryIndex({1, 2, 3}, entries));
-  auto reader = EntryIndexReader::Open(*File::Open(test::HostDrives(), path, OpenMode::ReadBinary));
+  auto reader = EntryIndexReader::Open(
+      *platform::File::Open(test::HostDrives(), path, platform::OpenMode::ReadBinary));
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->Stamp(), (ArchiveStamp{1, 2, 3}));
   auto same = reader->Find("same");
@@ -283,4 +285,4 @@ TEST(EntryIndexFormat, IndexFileNameComesFromTheArchivesLastComponent) {
 }
 
 }  // namespace
-}  // namespace zub::platform::rar
+}  // namespace zub::rar

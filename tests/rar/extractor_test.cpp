@@ -1,6 +1,6 @@
 // The extractor on real archives: ours (stored, encrypted, damaged, hostile) and
 // two compressed ones made by the real archiver, unpacked through unar.
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include "rar/host_commands.h"
 #include "support/test_support.h"
 #include "platform/crc32_table.h"
-#include "platform/rar/entry_cipher.h"
+#include "rar/entry_cipher.h"
 #include "writer/rar_writer.h"
 
-namespace zub::platform::rar {
+namespace zub::rar {
 namespace {
 
 namespace fs = std::filesystem;
@@ -290,7 +290,7 @@ TEST_F(ExtractorTest, ExitCodesOfFailuresAndEmptyResults) {
 TEST_F(ExtractorTest, ArchivesOfOtherKindsAreRefusedByNameAndNothingIsWritten) {
   std::string volume = WriteRarArchive(Members());
   volume[7 + 3] = 0x01;  // main header: one volume of a set
-  const uint32_t crc = Crc32(std::string_view(volume).substr(7 + 2, 11)) & 0xFFFF;
+  const uint32_t crc = platform::Crc32(std::string_view(volume).substr(7 + 2, 11)) & 0xFFFF;
   volume[7] = static_cast<char>(crc & 0xFF);
   volume[8] = static_cast<char>(crc >> 8);
   const std::pair<std::string, std::string> cases[] = {
@@ -385,4 +385,4 @@ TEST_F(ExtractorTest, WithoutAHostToolTheMessageNamesThePackage) {
 }
 
 }  // namespace
-}  // namespace zub::platform::rar
+}  // namespace zub::rar

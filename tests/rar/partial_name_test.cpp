@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 #include "support/test_support.h"
 #include "writer/rar_writer.h"
 
-namespace zub::platform::rar {
+namespace zub::rar {
 namespace {
 
 TEST(PartialFileName, NeverTakesAnExistingFile) {
@@ -30,4 +30,4 @@ TEST(PartialFileName, NeverTakesAnExistingFile) {
 }
 
 }  // namespace
-}  // namespace zub::platform::rar
+}  // namespace zub::rar

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "platform/files.h"
-#include "platform/rar/archive_reader.h"
-#include "platform/rar/rar_crypto.h"
+#include "rar/archive_reader.h"
+#include "rar/rar_crypto.h"
 #include "rar/host_commands.h"
 #include "support/test_support.h"
 
@@ -80,7 +80,7 @@ std::map<std::string, std::string> Expected(const std::vector<RarMember>& member
   return expected;
 }
 
-using platform::rar::CipherKind;
+using rar::CipherKind;
 constexpr CipherKind kCiphers[] = {CipherKind::Aes, CipherKind::Rar20, CipherKind::Rar15};
 
 TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
@@ -98,7 +98,7 @@ TEST(RarWriter, RealEngineListsAndExtractsPlainAndEncryptedArchives) {
   for (const std::string& password : {std::string("Sixteen-chars-pw"), std::string("x"),
                                       std::string("longer: 27 bytes, two block")}) {
     for (CipherKind cipher : kCiphers) {
-      SCOPED_TRACE(std::string(platform::rar::CipherName(cipher)) + " with \"" + password + "\"");
+      SCOPED_TRACE(std::string(rar::CipherName(cipher)) + " with \"" + password + "\"");
       archive = dir.write("a.rar", WriteRarArchive(members, password, cipher) + trailing);
       EXPECT_EQ(ExtractWithEngine(module, dir, archive, password), Expected(members));
     }
@@ -112,7 +112,7 @@ TEST(RarWriter, RealEngineRejectsAWrongPassword) {
   ASSERT_FALSE(module.empty()) << "npm could not install node-unrar-js into the build tree";
   test::TempDir dir;
   for (CipherKind cipher : kCiphers) {
-    SCOPED_TRACE(platform::rar::CipherName(cipher));
+    SCOPED_TRACE(rar::CipherName(cipher));
     std::string archive = dir.write("a.rar", WriteRarArchive(SampleMembers(), "right", cipher));
     auto run = test::RunHost("node -e \"" + std::string("const u=require('") + module +
                              "');(async()=>{const e=await u.createExtractorFromData({data:"
@@ -163,8 +163,8 @@ TEST(RarWriter, EncryptedEntriesShareOneSaltOfTheWholeContent) {
     auto file =
         platform::File::Open(test::HostDrives(), dir.write("a.rar", WriteRarArchive(members, "pw")),
                              platform::OpenMode::ReadBinary);
-    std::vector<platform::rar::Salt> salts;
-    for (const auto& e : platform::rar::ReadArchive(*file).entries) {
+    std::vector<rar::Salt> salts;
+    for (const auto& e : rar::ReadArchive(*file).entries) {
       if (e.IsEncrypted()) salts.push_back(e.salt);
     }
     return salts;
@@ -180,9 +180,9 @@ TEST(RarWriter, EncryptedEntriesShareOneSaltOfTheWholeContent) {
 // Keys kept from earlier derivations are the keys of their own salt and
 // password, also after many others pushed them out.
 TEST(RarCrypto, KeptKeysAreThoseOfTheirSaltAndPassword) {
-  using platform::rar::DeriveAesKey;
-  using platform::rar::Salt;
-  auto same = [](const platform::rar::AesKey& a, const platform::rar::AesKey& b) {
+  using rar::DeriveAesKey;
+  using rar::Salt;
+  auto same = [](const rar::AesKey& a, const rar::AesKey& b) {
     return a.key == b.key && a.iv == b.iv;
   };
   const Salt one{1, 2, 3, 4, 5, 6, 7, 8}, two{1, 2, 3, 4, 5, 6, 7, 9};

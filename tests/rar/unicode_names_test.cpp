@@ -1,18 +1,18 @@
 // Entry names beyond CP437: the Unicode form of a file header decoded, names
 // written to the host as UTF-8 and shown as CP437, and a name that cannot be
 // written reported instead of being turned into another one.
-#include "platform/rar/unicode_names.h"
+#include "rar/unicode_names.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/crc32_table.h"
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 #include "support/test_support.h"
 #include "writer/rar_writer.h"
 
-namespace zub::platform::rar {
+namespace zub::rar {
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,7 +66,8 @@ std::string WithUnicodeName(const std::string& field) {
       (static_cast<uint8_t>(a[header + 3]) | (static_cast<uint8_t>(a[header + 4]) << 8)) | 0x0200);
   put16(header + 5, static_cast<uint32_t>(32 + field.size()));
   put16(header + 26, static_cast<uint32_t>(field.size()));
-  put16(header, Crc32(std::string_view(a).substr(header + 2, 30 + field.size())) & 0xFFFF);
+  put16(header,
+        platform::Crc32(std::string_view(a).substr(header + 2, 30 + field.size())) & 0xFFFF);
   return a;
 }
 
@@ -98,4 +99,4 @@ TEST(UnicodeNames, HostGetsUtf8AndANameItCannotTakeIsReported) {
 }
 
 }  // namespace
-}  // namespace zub::platform::rar
+}  // namespace zub::rar

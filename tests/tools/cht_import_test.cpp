@@ -15,7 +15,7 @@
 #include "database/platform_list.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 #include "support/test_support.h"
 #include "tools/pack_helpers.h"
 #include "writer/cht_import.h"
@@ -90,10 +90,9 @@ class ModuleReader {
     if (modules::LookupMember(hm_.machine, cycle_, module, member, number) != -2) return "<none>";
     const fs::path target = work_ / std::to_string(number);
     fs::remove(target);
-    platform::rar::RunExtractor(
-        hm_.machine.drives,
-        {"e", module, std::to_string(number), "-o+", work_.string(), "-kb", "-pany"},
-        [](std::string_view) {});
+    rar::RunExtractor(hm_.machine.drives,
+                      {"e", module, std::to_string(number), "-o+", work_.string(), "-kb", "-pany"},
+                      [](std::string_view) {});
     std::ifstream in(target, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -14,7 +14,7 @@
 #include "modules/archive_password.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 #include "tools/pack_helpers.h"
 
 namespace zub {
@@ -102,7 +102,7 @@ class ZbmpackTree : public ::testing::Test {
     fs::path work = dir->path() / "work";
     fs::create_directories(work);
     fs::remove(work / std::to_string(number));
-    *code = platform::rar::RunExtractor(
+    *code = rar::RunExtractor(
         test::HostDrives(),
         {"e", Module(module), std::to_string(number), "-o+", work.string(), "-kb", "-p" + password},
         [](std::string_view) {});
@@ -177,9 +177,9 @@ TEST_F(ZbmpackTree, TextCheatsArePackedUnderThePasswordAndStoredOnesAreInPlace) 
   int code = -1;
   EXPECT_EQ(ExtractText("index.zbm", number, modules::ArchivePassword(), &code),
             "~E\r\nType IDDQD.\r\n~G\r\nIDDQD eintippen.\r\n===\r\n");
-  EXPECT_EQ(code, platform::rar::kExitExtracted);
+  EXPECT_EQ(code, rar::kExitExtracted);
   ExtractText("index.zbm", number, "wrong-password!!", &code);
-  EXPECT_EQ(code, platform::rar::kExitCrc);
+  EXPECT_EQ(code, rar::kExitCrc);
 
   ASSERT_EQ(Lookup("index.zbm", "t2", number), -2);
   EXPECT_EQ(ExtractText("index.zbm", number, modules::ArchivePassword(), &code), "Roll.\r\n");
@@ -234,10 +234,10 @@ TEST(ZbmpackCipher, EachCipherIsReadByTheRealEngineAndOurExtractor) {
               std::string::npos)
         << listed.output;
     fs::create_directories(dir.path() / "work");
-    int code = platform::rar::RunExtractor(
+    int code = rar::RunExtractor(
         test::HostDrives(), {"e", module, "1", dir.file("work"), "-p" + modules::ArchivePassword()},
         [](std::string_view) {});
-    EXPECT_EQ(code, platform::rar::kExitExtracted);
+    EXPECT_EQ(code, rar::kExitExtracted);
     EXPECT_EQ(dir.read("work/1"), "~E\r\nType IDDQD.\r\n~G\r\nIDDQD eintippen.\r\n===\r\n");
     if (engine.empty()) continue;
     int status = -1;

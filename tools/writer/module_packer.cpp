@@ -47,7 +47,7 @@ class ArchiveBuilder {
     return number;
   }
   bool Empty() const { return members_.empty(); }
-  std::string Build(const std::string& password, platform::rar::CipherKind cipher) const {
+  std::string Build(const std::string& password, rar::CipherKind cipher) const {
     return members_.empty() ? std::string() : WriteRarArchive(members_, password, cipher);
   }
 
@@ -115,8 +115,7 @@ CheatRow MakeCheatRow(const SourceModule& m, const SourceCheat& c, const std::st
 
 // Index and user modules: cheat texts and folders in the archive part, one
 // cheat list per game, the entries in "index".
-std::string PackGames(const SourceModule& m, const std::string& password,
-                      platform::rar::CipherKind cipher) {
+std::string PackGames(const SourceModule& m, const std::string& password, rar::CipherKind cipher) {
   auto names = MemberNames(m);
   ArchiveBuilder archive(DosTime(m.date));
   for (const SourceFolder& f : m.folders) archive.AddFolder(f);
@@ -156,8 +155,7 @@ std::string PackGames(const SourceModule& m, const std::string& password,
   return w.Build();
 }
 
-std::string PackMenu(const SourceModule& m, const std::string& password,
-                     platform::rar::CipherKind cipher) {
+std::string PackMenu(const SourceModule& m, const std::string& password, rar::CipherKind cipher) {
   ArchiveBuilder archive(DosTime(m.date));
   std::vector<std::pair<std::string, int32_t>> packed;
   for (const MenuText& t : m.menuTexts) {
@@ -186,7 +184,7 @@ std::string PackResources(const SourceModule& m, const std::string& font) {
 }  // namespace
 
 BuiltFile PackModule(const SourceModule& m, const std::string& password, const std::string& font,
-                     platform::rar::CipherKind cipher) {
+                     rar::CipherKind cipher) {
   switch (m.kind) {
     case ModuleKind::Index:
     case ModuleKind::User: return {m.file, PackGames(m, password, cipher)};

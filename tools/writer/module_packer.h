@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rar/entry_cipher.h"
+#include "rar/entry_cipher.h"
 #include "writer/source_model.h"
 
 namespace zub::writer {
@@ -23,8 +23,7 @@ struct BuiltFile {
 // none). Mistakes the single files could not show (two cheats with one member
 // name, a font of the wrong size) are thrown as SourceError.
 BuiltFile PackModule(const SourceModule& module, const std::string& password,
-                     const std::string& font = {},
-                     platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes);
+                     const std::string& font = {}, rar::CipherKind cipher = rar::CipherKind::Aes);
 
 // systems.zbm with the member "Systems": five lines per platform; with `credits`,
 // also the member "Credits" that the about box shows instead of the program's own.

@@ -1,13 +1,13 @@
 #include "writer/rar_writer.h"
 
 #include "platform/crc32_table.h"
-#include "platform/rar/entry_cipher.h"
-#include "platform/rar/rar_crypto.h"
+#include "rar/entry_cipher.h"
+#include "rar/rar_crypto.h"
 
 namespace zub::writer {
 namespace {
 
-namespace rar = platform::rar;
+namespace rar = zub::rar;
 
 constexpr char kMarker[] = "Rar!\x1A\x07\x00";
 constexpr uint16_t kLongBlock = 0x8000;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rar/entry_cipher.h"
+#include "rar/entry_cipher.h"
 
 namespace zub::writer {
 
@@ -31,6 +31,6 @@ struct RarMember {
 // never are. `cipher` is Aes, Rar20 or Rar15; the version needed to extract
 // written with it (29, 20, 15) tells readers which one it is.
 std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password = {},
-                            platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes);
+                            rar::CipherKind cipher = rar::CipherKind::Aes);
 
 }  // namespace zub::writer

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "modules/archive_password.h"
-#include "platform/rar/extractor.h"
+#include "rar/extractor.h"
 
 namespace zub::zbmdump {
 namespace {
@@ -68,13 +68,13 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
   const std::string name = std::to_string(number);
   std::string report;
   std::string password = modules::ArchivePassword();
-  const int code = platform::rar::RunExtractor(
+  const int code = rar::RunExtractor(
       platform::DriveMap(),
       {"e", modulePath, name, "-o+", scratch.path() + "/", "-kb", "-p" + password},
       [&report](std::string_view line) { (report += line) += '\n'; });
   std::fill(password.begin(), password.end(), '\0');
   std::ifstream in(fs::path(scratch.path()) / name, std::ios::binary);
-  if (code != platform::rar::kExitExtracted || !in) {
+  if (code != rar::kExitExtracted || !in) {
     error = "archive entry " + name +
             " of the archive part could not be unpacked (extractor exit " + std::to_string(code) +
             ")" + (report.empty() ? "" : ":\n" + report);

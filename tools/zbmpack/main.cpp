@@ -55,8 +55,8 @@ status is 1. Each file is written whole under a fresh name beside it and renamed
 over the old one.
 )";
 
-std::optional<zub::platform::rar::CipherKind> CipherNamed(const std::string& name) {
-  using zub::platform::rar::CipherKind;
+std::optional<zub::rar::CipherKind> CipherNamed(const std::string& name) {
+  using zub::rar::CipherKind;
   if (name == "aes") return CipherKind::Aes;
   if (name == "rar20") return CipherKind::Rar20;
   if (name == "rar15") return CipherKind::Rar15;

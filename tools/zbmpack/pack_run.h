@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "platform/rar/entry_cipher.h"
+#include "rar/entry_cipher.h"
 
 namespace zub::zbmpack {
 
@@ -20,7 +20,7 @@ struct PackRequest {
   std::string systemsPath;
   bool quiet = false;
   // The cipher of the text cheats in the archive parts: Aes, Rar20 or Rar15.
-  platform::rar::CipherKind cipher = platform::rar::CipherKind::Aes;
+  rar::CipherKind cipher = rar::CipherKind::Aes;
   // Removes module files (*.zbm) from outDir and update archives (*.zbu) from the
   // update folder that this run did not write, so a renamed module leaves no
   // stale copy behind.
