@@ -1,0 +1,81 @@
+#include "database/cheat_text_packed.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <numeric>
+
+#include "platform/crc32_table.h"
+#include "platform/rar/entry_cipher.h"
+
+namespace zub::database::text_index_build {
+namespace {
+
+namespace rar = platform::rar;
+
+// The number a name stands for when the extractor's mask of that number, in
+// decimal, matches it: digits alone, without leading zeros.
+std::optional<int32_t> NumberNamed(const std::string& name) {
+  if (name.empty() || (name[0] == '0' && name.size() > 1)) return std::nullopt;
+  int32_t number = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+  if (error != std::errc() || end != name.data() + name.size() || number < 0) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+PackedTexts::PackedTexts(platform::File& file) {
+  rar::ArchiveContents contents = rar::ReadArchive(file);
+  std::vector<std::pair<int32_t, size_t>> named;
+  for (size_t k = 0; k < contents.entries.size(); ++k) {
+    rar::ArchiveEntry& e = contents.entries[k];
+    // Folders and links give no file to read.
+    if (e.IsFolder() || e.IsLink()) continue;
+    if (const auto number = NumberNamed(e.name)) named.emplace_back(*number, k);
+  }
+  // The extractor writes every entry of the name in turn: the last one stays.
+  std::stable_sort(named.begin(), named.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 0; k < named.size(); ++k) {
+    if (k + 1 < named.size() && named[k + 1].first == named[k].first) continue;
+    rar::ArchiveEntry& e = contents.entries[named[k].second];
+    e.name = {};
+    e.hostName = {};
+    numbers_.push_back(named[k].first);
+    entries_.push_back(std::move(e));
+  }
+}
+
+const rar::ArchiveEntry* PackedTexts::Find(int32_t number) const {
+  const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), number);
+  if (at == numbers_.end() || *at != number) return nullptr;
+  return &entries_[static_cast<size_t>(at - numbers_.begin())];
+}
+
+StoredRead ReadStoredEntry(const platform::File& file, const rar::ArchiveEntry& entry,
+                           const std::string& password, std::string& text) {
+  text.clear();
+  const rar::CipherKind kind = rar::CipherOf(entry);
+  if (!entry.IsStored() || entry.IsSplit() || kind == rar::CipherKind::Rar13)
+    return StoredRead::NotStored;
+  const uint64_t size = entry.packedSize;
+  if (size < entry.unpackedSize || size % rar::CipherBlockSize(kind) != 0 ||
+      size > uint64_t{1} << 30)
+    return StoredRead::Failed;
+  text.resize(static_cast<size_t>(size));
+  if (file.PositionedRead(entry.dataOffset, text.data(), text.size()) != text.size())
+    return StoredRead::Failed;
+  auto* bytes = reinterpret_cast<uint8_t*>(text.data());
+  if (kind != rar::CipherKind::None) {
+    const std::unique_ptr<rar::EntryCipher> cipher =
+        rar::MakeEntryCipher(kind, password, entry.salt, rar::CipherDirection::Decrypt);
+    if (!cipher) return StoredRead::NotStored;
+    cipher->Process(bytes, text.size());
+  }
+  text.resize(static_cast<size_t>(entry.unpackedSize));
+  const uint32_t crc = platform::Crc32Update(0xFFFFFFFFu, bytes, text.size()) ^ 0xFFFFFFFFu;
+  return crc == entry.fileCrc ? StoredRead::Read : StoredRead::Failed;
+}
+
+}  // namespace zub::database::text_index_build

@@ -1,0 +1,40 @@
+// The texts packed in a module's archive part, for the cheat text index: the
+// archive's headers walked once, in order, and each stored entry read straight
+// from its place in the module, decrypted with the archive password, its CRC-32
+// checked. Entries the walk cannot read this way (compressed, split, of a cipher
+// not supported) are left to the extractor.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/rar/archive_reader.h"
+
+namespace zub::database::text_index_build {
+
+class PackedTexts {
+ public:
+  // Walks the archive at the start of `file`; none when it holds no RAR archive.
+  explicit PackedTexts(platform::File& file);
+
+  // The entry the extractor takes for archive file `number`: the first whose
+  // name matches it; nothing when none does.
+  const platform::rar::ArchiveEntry* Find(int32_t number) const;
+
+ private:
+  std::vector<platform::rar::ArchiveEntry> entries_;  // names cleared, by number
+  std::vector<int32_t> numbers_;                      // sorted, beside entries_
+};
+
+enum class StoredRead { Read, NotStored, Failed };
+
+// The bytes of a stored entry, decrypted with `password`, in `text`: Read when
+// their CRC-32 matches, NotStored when the extractor must unpack it, Failed when
+// the entry is damaged or the password wrong.
+StoredRead ReadStoredEntry(const platform::File& file, const platform::rar::ArchiveEntry& entry,
+                           const std::string& password, std::string& text);
+
+}  // namespace zub::database::text_index_build
