@@ -84,15 +84,27 @@ class CheatTextSearch : public ::testing::Test {
     WriteUserModule(db, "Ultra combo\r\n");
     db.settings.ViewTyp = 4;
   }
+  // A start with view 4; when it finds no current index, the index is built as
+  // the user would ask for it and the program starts again.
   std::vector<std::string> Search(const std::string& words, const std::string& language = "B") {
     db.settings.ViewTypSearch = words;
     db.settings.Language = language;
     db.Start();
+    built = db.cycle->CheatTextIndexMissing;
+    if (built) {
+      EXPECT_EQ(db.Names(), Names{});
+      std::vector<std::string> notes;
+      EXPECT_TRUE(MakeCheatTextIndex(db.hm.machine, *db.cycle, notes));
+      db.Start();
+      EXPECT_FALSE(db.cycle->CheatTextIndexMissing);
+    }
     return db.Names();
   }
   std::string IndexPath() const { return db.work.file("index.txi"); }
 
+  using Names = std::vector<std::string>;
   Database db;
+  bool built = false;  // the last search had to build the index
 };
 
 using Names = std::vector<std::string>;
@@ -236,26 +248,25 @@ TEST_F(CheatTextSearch, CheatsTakeTheMemberTheDirectoryLookupFinds) {
 
 TEST_F(CheatTextSearch, IndexIsMadeOnceAndUsedWhileTheModulesAreUnchanged) {
   EXPECT_EQ(Search("ultra"), Names{"Echo"});
-  std::string bar;
-  for (int k = 0; k < 30; ++k) bar += "\u2588";  // full blocks: the bar at its end
-  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   " + bar);
+  EXPECT_TRUE(built);
+  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
   const std::string index = db.work.read("index.txi");
   // The texts are not in it, packed or stored.
   EXPECT_EQ(index.find("Debug menu"), std::string::npos);
   EXPECT_EQ(index.find("select the level"), std::string::npos);
 
   EXPECT_EQ(Search("combo"), Names{"Echo"});
-  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_FALSE(built);
 
   WriteUserModule(db, "Mega combo\r\n");
   EXPECT_EQ(Search("mega"), Names{"Echo"});
-  EXPECT_NE(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_TRUE(built);
   EXPECT_EQ(Search("ultra"), Names{});
-  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_FALSE(built);
 
   fs::remove(db.data.file("user1.zbm"));
   EXPECT_EQ(Search("mega"), Names{});
-  EXPECT_NE(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_TRUE(built);
 }
 
 TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
@@ -326,11 +337,17 @@ TEST_F(CheatTextSearch, IndexIsTheSameHoweverTheBuildIsSharedOut) {
 }
 
 TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
+  db.settings.ViewTypSearch = "warp";
+  db.Start();
+  ASSERT_TRUE(db.cycle->CheatTextIndexMissing);
+  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   Missing");
+  EXPECT_EQ(db.Names(), Names{});
   db.hm.backend.Key(test::KeyBytes(console::key::kEsc));
-  EXPECT_EQ(Search("warp"), Names{});
-  EXPECT_EQ(db.Line("Cheat text index not built"),
-            "Cheat text index not built (Esc): no game is listed");
+  std::vector<std::string> notes;
+  EXPECT_FALSE(MakeCheatTextIndex(db.hm.machine, *db.cycle, notes));
+  EXPECT_TRUE(notes.empty());
   EXPECT_FALSE(fs::exists(IndexPath()));
+  EXPECT_FALSE(fs::exists(db.work.file("~zub_txi.tmp")));
   EXPECT_EQ(Search("warp"), Names{"Delta"});
 }
 
