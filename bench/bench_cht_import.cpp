@@ -2,14 +2,21 @@
 // 28,000 files, 1.27 million cheats, untidy cases mixed in):
 // - BM_ImportCollection: the whole import with one worker per core, and with
 //   --update on the unchanged collection (nothing rewritten);
-// - BM_FirstStartLargest: the first start of the largest platform (4,200 games):
+// - BM_FirstStartLargest: the first start of the largest platform (4,000 games):
 //   platform list, index loading with the cache rebuilt and sorted;
+// - BM_FirstTextSearchLargest: the first search in cheat texts on the largest
+//   platform, as the user asks for it: the start that finds no index, the index
+//   of its texts built and stored, and the start that searches it;
+// - BM_TextSearchEscLargest: Esc pressed a while into that build, and how long
+//   the build takes to give up (esc_ms);
+// - BM_LaterTextSearchLargest: a later start with the search, the index in place;
 // - BM_ImportPeakMemory: the peak resident memory of a fresh process that
 //   imports the collection once (this executable run with --import-once).
 // Run: bench_cht_import [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -21,6 +28,7 @@
 #include "state/cycle.h"
 #include "state/index_record.h"
 #include "location/file_location.h"
+#include "database/cheat_text_index.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
 #include "modules/module_file.h"
@@ -43,14 +51,14 @@ const fs::path& Collection() {
   static const fs::path src = [] {
     fs::path dir = Root() / "src";
     // What the generator made last; another generator or other options write anew.
-    const std::string wanted = "collection 1: 44 systems, 28000 files, 1270000 cheats";
+    const std::string wanted = "collection 2: 44 systems, 28000 files, 1270000 cheats";
     fs::path done = Root() / "src.done";
     std::string last;
     std::getline(std::ifstream(done), last);
     if (last != wanted) {
       fs::remove_all(dir);
       auto made = zub::bench::WriteChtCollection(dir);
-      std::ofstream(done) << "collection 1: " << made.systems.size() << " systems, " << made.files
+      std::ofstream(done) << "collection 2: " << made.systems.size() << " systems, " << made.files
                           << " files, " << made.cheats << " cheats\n";
     }
     return dir;
@@ -176,6 +184,135 @@ void BM_OpenLastCheat(benchmark::State& state) {
   state.counters["text_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_OpenLastCheat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The words searched in the largest platform's cheat texts.
+constexpr const char* kTextSearchWords = "infinite lives";
+
+// A backend whose keyboard gives Esc once the time it was armed for has come,
+// and which notes when the Esc was there to be read.
+class EscAfter : public zub::platform::Backend {
+ public:
+  void Arm(std::chrono::milliseconds after) {
+    due_ = Clock::now() + after;
+    armed_ = true;
+  }
+  bool Poll(std::deque<std::string>& keys, std::deque<zub::platform::MouseEvent>&,
+            int timeoutMs) override {
+    if (armed_ && !given_ && Clock::now() >= due_) {
+      given_ = true;
+      keys.push_back("\x1b");
+      return true;
+    }
+    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return false;
+  }
+  Clock::time_point Due() const { return due_; }
+  bool Given() const { return given_; }
+
+ private:
+  Clock::time_point due_;
+  bool armed_ = false, given_ = false;
+};
+
+// One start on the largest platform with the search in cheat texts.
+struct TextSearchStart {
+  explicit TextSearchStart(const fs::path& db, zub::platform::Backend& backend) : m(backend) {
+    zub::console::SetTextMode(m, 25);
+    c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
+    c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), db / "work") + "\\";
+    c.Platform = "SNES";
+    c.Language = "E";
+    c.ViewTyp = 4;
+    c.ViewTypSearch = kTextSearchWords;
+    zub::database::LoadPlatformList(m, c);
+    zub::database::LoadIndex(m, c, zub::location::LocateFile(m, c, c.IndexModuleName));
+  }
+  zub::platform::Machine m;
+  zub::state::Cycle c;
+};
+
+const fs::path& ImportedDatabase() {
+  static const fs::path db = [] {
+    const fs::path dir = Root() / "db";
+    if (!fs::exists(dir / "snes.zbm") && Import(dir, false) != 0) return fs::path();
+    fs::create_directories(dir / "work");
+    return dir;
+  }();
+  return db;
+}
+
+void BM_FirstTextSearchLargest(benchmark::State& state) {
+  const fs::path& db = ImportedDatabase();
+  if (db.empty()) return state.SkipWithError("the import failed");
+  size_t hits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(db / "work" / "snes.txi");
+    state.ResumeTiming();
+    zub::platform::Backend& quiet = zub::platform::NullBackend();
+    {
+      TextSearchStart first(db, quiet);
+      std::vector<std::string> notes;
+      if (!first.c.CheatTextIndexMissing ||
+          !zub::database::MakeCheatTextIndex(first.m, first.c, notes))
+        return state.SkipWithError("the index was not built");
+    }
+    TextSearchStart searched(db, quiet);
+    hits = searched.c.CheatTextHits.size();
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["module_mb"] = static_cast<double>(fs::file_size(db / "snes.zbm")) / 1e6;
+}
+BENCHMARK(BM_FirstTextSearchLargest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TextSearchEscLargest(benchmark::State& state) {
+  const fs::path& db = ImportedDatabase();
+  if (db.empty()) return state.SkipWithError("the import failed");
+  double worst = 0;
+  for (auto _ : state) {
+    fs::remove(db / "work" / "snes.txi");
+    EscAfter esc;
+    TextSearchStart first(db, esc);
+    std::vector<std::string> notes;
+    esc.Arm(std::chrono::milliseconds(state.range(0)));
+    if (zub::database::MakeCheatTextIndex(first.m, first.c, notes) || !esc.Given())
+      return state.SkipWithError("the build ended before Esc");
+    worst = std::max(worst,
+                     std::chrono::duration<double, std::milli>(Clock::now() - esc.Due()).count());
+    if (fs::exists(db / "work" / "snes.txi")) return state.SkipWithError("an index was left");
+  }
+  state.counters["esc_ms"] = worst;
+}
+BENCHMARK(BM_TextSearchEscLargest)
+    ->Arg(50)
+    ->Arg(150)
+    ->Arg(250)
+    ->Arg(400)
+    ->Arg(550)
+    ->Arg(700)
+    ->Arg(850)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_LaterTextSearchLargest(benchmark::State& state) {
+  const fs::path& db = ImportedDatabase();
+  if (db.empty()) return state.SkipWithError("the import failed");
+  zub::platform::Backend& quiet = zub::platform::NullBackend();
+  if (TextSearchStart warm(db, quiet); warm.c.CheatTextIndexMissing) {
+    std::vector<std::string> notes;
+    if (!zub::database::MakeCheatTextIndex(warm.m, warm.c, notes))
+      return state.SkipWithError("the index was not built");
+  }
+  size_t hits = 0;
+  for (auto _ : state) {
+    TextSearchStart later(db, quiet);
+    if (later.c.CheatTextIndexMissing) return state.SkipWithError("the index was not used");
+    hits = later.c.CheatTextHits.size();
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_LaterTextSearchLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportPeakMemory(benchmark::State& state) {
   Collection();

@@ -15,13 +15,16 @@ constexpr int kMaxGroups = 101;
 
 }  // namespace
 
-Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn)
+Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn,
+               std::mutex& machineMutex, std::atomic<bool>& stopFlag)
     : m(machineIn),
       c(cycleIn),
+      machine(machineMutex),
       threads(threadsIn),
       parts(std::clamp(threadsIn, 1u, kMostParts)),
       longNames(location::LongNamesAvailable(m, c) == 1),
-      password(modules::ArchivePassword()) {
+      password(modules::ArchivePassword()),
+      stop(stopFlag) {
   // The eight substitutions of TranslateText as one table, applied in one
   // pass; words are folded from the translated characters straight away.
   std::array<modules::FoldedChar, 256> folded{};
@@ -136,7 +139,7 @@ void ChunkReader::AddText(const state::CheatRow& f) {
   const MemberPlace place = *member;
   if (place.position >= 1) return AddLines(StoredText(t, open, place, spare_), true);
   if (place.position != modules::kPackedMember || place.size < 0) return;
-  const platform::rar::ArchiveEntry* entry = t.Packed(*open.file).Find(place.size);
+  const platform::rar::ArchiveEntry* entry = t.Packed(*open.file, s_.stop).Find(place.size);
   if (!entry) return;
   switch (ReadStoredEntry(*open.file, *entry, s_.password, packed_)) {
     case StoredRead::Read: AddLines(packed_, true); break;
@@ -277,6 +280,7 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
     if (++listsRead % 64 == 0) s_.listsDone += 64;
   }
   s_.listsDone += listsRead % 64;
+  if (s_.stop) return;  // the build is given up: nothing of the chunk is kept
   EncodeChunk(out);
   out_ = nullptr;
 }

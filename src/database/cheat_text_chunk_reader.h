@@ -187,7 +187,8 @@ struct ChunkWords {
 // uses it) and the modules loaded so far.
 class Shared {
  public:
-  Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn);
+  Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn,
+         std::mutex& machineMutex, std::atomic<bool>& stopFlag);
   ~Shared() { std::fill(password.begin(), password.end(), '\0'); }
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
@@ -202,7 +203,7 @@ class Shared {
 
   platform::Machine& m;
   state::Cycle& c;
-  std::mutex machine;      // guards m, c and the two maps below
+  std::mutex& machine;     // guards m, c and the two maps below
   unsigned threads = 1;    // for loading a big module
   unsigned parts = 1;      // of the words, for the merge
   bool longNames = false;  // blanks may stand in module names
@@ -212,7 +213,7 @@ class Shared {
   // Every module read, by its path, and the modules the cheats name, by name.
   std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath;
   std::unordered_map<std::string, TextModule*> textModules;
-  std::atomic<bool> stop{false};
+  std::atomic<bool>& stop;  // Esc was pressed, or a reader failed
   std::atomic<int64_t> listsDone{0};
 };
 

@@ -37,11 +37,15 @@ struct CheatTextIndexBuild {
   size_t listsPerChunk = 1024;
 };
 
+class CheatTextEscWatch;
+
 // Builds the index from the index module and the user modules of ModuleList,
-// with a progress bar on the current line; nothing when Esc stopped it.
+// with a progress bar on the current line; nothing when Esc stopped it. The
+// keyboard is watched by `watch`, or by a watch of the build's own.
 std::optional<text_index::IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
                                                              const std::string& indexModulePath,
-                                                             const CheatTextIndexBuild& how = {});
+                                                             const CheatTextIndexBuild& how = {},
+                                                             CheatTextEscWatch* watch = nullptr);
 
 // The cheats of `search` in an open index, for the Language setting, as hits
 // numbered by ModuleList; nothing when the parts read are damaged.

@@ -207,8 +207,8 @@ struct TextModule {
 
   // The texts of its archive part, found by the first reader that needs one,
   // with its own file.
-  const PackedTexts& Packed(platform::File& file) const {
-    std::call_once(packedOnce_, [&] { packed_ = std::make_unique<PackedTexts>(file); });
+  const PackedTexts& Packed(platform::File& file, const std::atomic<bool>& stop) const {
+    std::call_once(packedOnce_, [&] { packed_ = std::make_unique<PackedTexts>(file, stop); });
     return *packed_;
   }
 

@@ -25,32 +25,36 @@ std::optional<int32_t> NumberNamed(const std::string& name) {
 
 }  // namespace
 
-PackedTexts::PackedTexts(platform::File& file) {
-  rar::ArchiveContents contents = rar::ReadArchive(file);
-  std::vector<std::pair<int32_t, size_t>> named;
-  for (size_t k = 0; k < contents.entries.size(); ++k) {
-    rar::ArchiveEntry& e = contents.entries[k];
+PackedTexts::PackedTexts(platform::File& file, const std::atomic<bool>& stop) {
+  std::vector<std::pair<int32_t, uint32_t>> named;  // number, place in entries_
+  rar::VisitArchive(file, [&](rar::ArchiveEntry& e) {
     // Folders and links give no file to read.
-    if (e.IsFolder() || e.IsLink()) continue;
-    if (const auto number = NumberNamed(e.name)) named.emplace_back(*number, k);
-  }
+    if (e.IsFolder() || e.IsLink()) return !stop;
+    if (const auto number = NumberNamed(e.name)) {
+      named.emplace_back(*number, static_cast<uint32_t>(entries_.size()));
+      e.name = {};
+      e.hostName = {};
+      entries_.push_back(std::move(e));
+    }
+    return !stop;
+  });
+  if (stop) return;  // the build is given up
+  // Mostly numbered in archive order already.
+  const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(named.begin(), named.end(), byNumber))
+    std::stable_sort(named.begin(), named.end(), byNumber);
   // The extractor writes every entry of the name in turn: the last one stays.
-  std::stable_sort(named.begin(), named.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t k = 0; k < named.size(); ++k) {
     if (k + 1 < named.size() && named[k + 1].first == named[k].first) continue;
-    rar::ArchiveEntry& e = contents.entries[named[k].second];
-    e.name = {};
-    e.hostName = {};
     numbers_.push_back(named[k].first);
-    entries_.push_back(std::move(e));
+    places_.push_back(named[k].second);
   }
 }
 
 const rar::ArchiveEntry* PackedTexts::Find(int32_t number) const {
   const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), number);
   if (at == numbers_.end() || *at != number) return nullptr;
-  return &entries_[static_cast<size_t>(at - numbers_.begin())];
+  return &entries_[places_[static_cast<size_t>(at - numbers_.begin())]];
 }
 
 StoredRead ReadStoredEntry(const platform::File& file, const rar::ArchiveEntry& entry,

@@ -5,6 +5,7 @@
 // not supported) are left to the extractor.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,15 +19,17 @@ namespace zub::database::text_index_build {
 class PackedTexts {
  public:
   // Walks the archive at the start of `file`; none when it holds no RAR archive.
-  explicit PackedTexts(platform::File& file);
+  // The walk ends early once `stop` is set (the build is given up).
+  PackedTexts(platform::File& file, const std::atomic<bool>& stop);
 
   // The entry the extractor takes for archive file `number`: the first whose
   // name matches it; nothing when none does.
   const platform::rar::ArchiveEntry* Find(int32_t number) const;
 
  private:
-  std::vector<platform::rar::ArchiveEntry> entries_;  // names cleared, by number
-  std::vector<int32_t> numbers_;                      // sorted, beside entries_
+  std::vector<platform::rar::ArchiveEntry> entries_;  // in archive order, names cleared
+  std::vector<int32_t> numbers_;                      // sorted
+  std::vector<uint32_t> places_;                      // beside numbers_: in entries_
 };
 
 enum class StoredRead { Read, NotStored, Failed };

@@ -8,6 +8,7 @@
 #include "platform/ascii_text.h"
 #include "console/console.h"
 #include "location/file_location.h"
+#include "database/cheat_text_esc_watch.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/module_names.h"
@@ -285,19 +286,20 @@ std::string IndexFilePath(const state::Cycle& c) {
 // not be stored (the reason in `notes`); nothing is left then.
 bool StoreNewIndex(platform::Machine& m, state::Cycle& c, const std::string& path,
                    const std::string& indexModulePath, std::vector<std::string>& notes) {
-  auto contents = BuildCheatTextIndex(m, c, indexModulePath);
+  CheatTextEscWatch watch(m);
+  auto contents = BuildCheatTextIndex(m, c, indexModulePath, {}, &watch);
   if (!contents) return false;
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
-    stored = ti::WriteIndex(*out, *contents) && out->Close();
+    stored = ti::WriteIndex(*out, *contents, &watch.stop) && out->Close();
   }
   ReleaseOnItsOwnThread(std::move(contents));
-  stored = stored && platform::RenameFile(m.drives, building, path);
+  stored = stored && !watch.stop && platform::RenameFile(m.drives, building, path);
   if (!stored) {
     // Best effort: the next build makes its scratch file anew whatever is left.
     static_cast<void>(platform::RemoveFile(m.drives, building));
-    notes.push_back("Cannot store the cheat text index " + path);
+    if (!watch.stop) notes.push_back("Cannot store the cheat text index " + path);
   }
   return stored;
 }

@@ -81,10 +81,37 @@ bool ParseFileHeader(const std::vector<uint8_t>& h, ArchiveEntry& e) {
   return true;
 }
 
+// Reads the headers through a window that moves on with the walk: they lie in
+// file order, mostly close together, so most take no read of their own.
+class HeaderWindow {
+ public:
+  explicit HeaderWindow(File& file) : file_(file) {}
+  size_t Read(int64_t offset, uint8_t* out, size_t n) {
+    if (offset < start_ || offset + static_cast<int64_t>(n) > start_ + static_cast<int64_t>(got_)) {
+      if (n > kBytes) return file_.ReadAt(offset, out, n);
+      start_ = offset;
+      got_ = file_.ReadAt(offset, bytes_.data(), kBytes);
+    }
+    const size_t from = static_cast<size_t>(offset - start_);
+    const size_t have = std::min(n, got_ - std::min(got_, from));
+    std::copy_n(bytes_.data() + from, have, out);
+    return have;
+  }
+
+ private:
+  static constexpr size_t kBytes = 16384;
+  File& file_;
+  std::array<uint8_t, kBytes> bytes_{};
+  int64_t start_ = 0;
+  size_t got_ = 0;
+};
+
 }  // namespace
 
-ArchiveContents ReadArchive(File& file) {
+ArchiveContents VisitArchive(File& file, const EntryVisitor& visit) {
   ArchiveContents result;
+  HeaderWindow window(file);
+  int entries = 0;
   const int64_t size = file.Size();
   uint8_t marker[8] = {};
   const size_t got = file.ReadAt(0, marker, 8);
@@ -101,13 +128,14 @@ ArchiveContents ReadArchive(File& file) {
     return result;
   }
   int64_t offset = 7;
+  std::vector<uint8_t> header;
   while (true) {
     uint8_t base[7];
     if (offset > size) {
       result.stoppedAt = "block data past the end of the file";
       break;
     }
-    if (offset + 7 > size || file.ReadAt(offset, base, 7) != 7) {
+    if (offset + 7 > size || window.Read(offset, base, 7) != 7) {
       result.stoppedAt = "end of file";
       break;
     }
@@ -122,8 +150,8 @@ ArchiveContents ReadArchive(File& file) {
       result.stoppedAt = "header past the end of the file";
       break;
     }
-    std::vector<uint8_t> header(headSize);
-    if (file.ReadAt(offset, header.data(), headSize) != headSize) {
+    header.resize(headSize);
+    if (window.Read(offset, header.data(), headSize) != headSize) {
       result.stoppedAt = "header past the end of the file";
       break;
     }
@@ -145,9 +173,12 @@ ArchiveContents ReadArchive(File& file) {
       entry.headerOffset = offset;
       entry.headerSize = headSize;
       entry.dataOffset = offset + headSize;
-      entry.index = static_cast<int>(result.entries.size());
+      entry.index = entries++;
       dataSize = entry.packedSize;
-      result.entries.push_back(std::move(entry));
+      if (!visit(entry)) {
+        result.stoppedAt = "stopped by the caller";
+        break;
+      }
     } else {
       if (type == kMainHeader) {
         result.solid = (flags & kSolidArchive) != 0;
@@ -171,6 +202,16 @@ ArchiveContents ReadArchive(File& file) {
     }
     offset += headSize + static_cast<int64_t>(std::min<uint64_t>(dataSize, INT64_MAX / 2));
   }
+  return result;
+}
+
+ArchiveContents ReadArchive(File& file) {
+  std::vector<ArchiveEntry> entries;
+  ArchiveContents result = VisitArchive(file, [&entries](ArchiveEntry& e) {
+    entries.push_back(std::move(e));
+    return true;
+  });
+  result.entries = std::move(entries);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,10 @@ struct ArchiveContents {
 };
 
 ArchiveContents ReadArchive(File& file);
+
+// The same walk, handing each file entry to `visit` as it passes it instead of
+// keeping it (contents.entries stays empty); false from `visit` ends the walk.
+using EntryVisitor = std::function<bool(ArchiveEntry& entry)>;
+ArchiveContents VisitArchive(File& file, const EntryVisitor& visit);
 
 }  // namespace zub::platform::rar
