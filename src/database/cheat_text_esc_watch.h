@@ -18,7 +18,11 @@ namespace zub::database {
 class CheatTextEscWatch {
  public:
   // The machine is used under `machine` alone, by the watch and by the build.
-  explicit CheatTextEscWatch(platform::Machine& m) : m_(m), thread_([this] { Watch(); }) {}
+  // An Esc typed before the build began stops it at once.
+  explicit CheatTextEscWatch(platform::Machine& m) : m_(m) {
+    Look();
+    thread_ = std::thread([this] { Watch(); });
+  }
   ~CheatTextEscWatch() {
     {
       std::lock_guard<std::mutex> lock(doneMutex_);
@@ -34,22 +38,22 @@ class CheatTextEscWatch {
   std::atomic<bool> stop{false};  // Esc was pressed (or the build gave up)
 
  private:
+  void Look() {
+    std::lock_guard<std::mutex> lock(machine);
+    if (console::KeyCode(console::ReadKeyNoWait(m_)) == console::key::kEsc) stop = true;
+  }
   void Watch() {
     std::unique_lock<std::mutex> wait(doneMutex_);
-    while (!done_ && !stop) {
-      {
-        std::lock_guard<std::mutex> lock(machine);
-        if (console::KeyCode(console::ReadKeyNoWait(m_)) == console::key::kEsc) stop = true;
-      }
-      doneSignal_.wait_for(wait, std::chrono::milliseconds(20), [this] { return done_; });
-    }
+    while (!stop &&
+           !doneSignal_.wait_for(wait, std::chrono::milliseconds(20), [this] { return done_; }))
+      Look();
   }
 
   platform::Machine& m_;
   std::mutex doneMutex_;
   std::condition_variable doneSignal_;
   bool done_ = false;
-  std::thread thread_;  // last: it starts once the rest is made
+  std::thread thread_;
 };
 
 }  // namespace zub::database
