@@ -1,6 +1,6 @@
 // The build of the cheat text index grows with the texts, not with their
 // square: an imported platform with four times the text cheats takes at most
-// five times as long (the best of three builds of each, sizes large enough for
+// five times as long (the best of five builds of each, sizes large enough for
 // the texts to outweigh what every build costs).
 #include <gtest/gtest.h>
 
@@ -24,54 +24,67 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The best of three builds of the index of an imported platform of `cheats`
-// text cheats in 1 file per 100 cheats, in seconds.
-double BestBuildSeconds(long cheats) {
-  test::TempDir dir;
-  const int files = static_cast<int>(cheats / 100);
-  bench::WriteChtCollection(dir.path() / "src", {.systems = 1,
-                                                 .files = files,
-                                                 .cheats = cheats,
-                                                 .largestSystemFiles = files,
-                                                 .largestSystemCheats = 0});
-  std::ostringstream out, err;
-  EXPECT_EQ(writer::RunChtImport({.source = (dir.path() / "src").string(),
-                                  .outDir = (dir.path() / "db").string(),
-                                  .quiet = true},
-                                 out, err),
-            0)
-      << err.str();
-  fs::create_directories(dir.path() / "db" / "work");
-  platform::Machine m;
-  console::SetTextMode(m, 25);
-  state::Cycle c;
-  c.SearchPaths[1] = platform::ToDosPath(platform::DriveMap(), dir.path() / "db") + "\\";
-  c.WorkDir = platform::ToDosPath(platform::DriveMap(), dir.path() / "db" / "work") + "\\";
-  c.Platform = "SNES";
-  c.ViewTyp = 4;
-  c.ViewTypSearch = "lives";
-  LoadPlatformList(m, c);
-  const std::string module = location::LocateFile(m, c, c.IndexModuleName);
-  LoadIndex(m, c, module);
-  EXPECT_TRUE(c.CheatTextIndexMissing);
-  double best = 1e9;
-  for (int k = 0; k < 3; ++k) {
+// An imported platform of `cheats` text cheats, 100 a file, started with
+// view 4 and no index.
+class ImportedPlatform {
+ public:
+  explicit ImportedPlatform(long cheats) : cheats_(cheats) {
+    const int files = static_cast<int>(cheats / 100);
+    bench::WriteChtCollection(dir_.path() / "src", {.systems = 1,
+                                                    .files = files,
+                                                    .cheats = cheats,
+                                                    .largestSystemFiles = files,
+                                                    .largestSystemCheats = 0});
+    std::ostringstream out, err;
+    EXPECT_EQ(writer::RunChtImport({.source = (dir_.path() / "src").string(),
+                                    .outDir = (dir_.path() / "db").string(),
+                                    .quiet = true},
+                                   out, err),
+              0)
+        << err.str();
+    fs::create_directories(dir_.path() / "db" / "work");
+    console::SetTextMode(m_, 25);
+    c_.SearchPaths[1] = platform::ToDosPath(platform::DriveMap(), dir_.path() / "db") + "\\";
+    c_.WorkDir = platform::ToDosPath(platform::DriveMap(), dir_.path() / "db" / "work") + "\\";
+    c_.Platform = "SNES";
+    c_.ViewTyp = 4;
+    c_.ViewTypSearch = "lives";
+    LoadPlatformList(m_, c_);
+    module_ = location::LocateFile(m_, c_, c_.IndexModuleName);
+    LoadIndex(m_, c_, module_);
+    EXPECT_TRUE(c_.CheatTextIndexMissing);
+  }
+
+  // One build of the index, in seconds.
+  double BuildSeconds() {
     const auto start = std::chrono::steady_clock::now();
-    const auto contents = BuildCheatTextIndex(m, c, module);
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const auto contents = BuildCheatTextIndex(m_, c_, module_);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(contents);
     if (contents) {
-      EXPECT_GE(contents->cheats.size(), static_cast<size_t>(cheats));
+      EXPECT_GE(contents->cheats.size(), static_cast<size_t>(cheats_));
     }
+    return took.count();
   }
-  return best;
-}
+
+ private:
+  long cheats_;
+  test::TempDir dir_;
+  platform::Machine m_;
+  state::Cycle c_;
+  std::string module_;
+};
 
 TEST(CheatTextIndexBuild, FourTimesTheCheatsTakeAtMostFiveTimesAsLong) {
-  const double small = BestBuildSeconds(20000), large = BestBuildSeconds(80000);
-  EXPECT_LE(large, 5 * small) << small * 1000 << " ms for 20000 cheats, " << large * 1000
-                              << " ms for 80000";
+  ImportedPlatform small(20000), large(80000);
+  // In turns, so both sizes meet the same load of the machine; the best of each.
+  double smallBest = 1e9, largeBest = 1e9;
+  for (int k = 0; k < 5; ++k) {
+    smallBest = std::min(smallBest, small.BuildSeconds());
+    largeBest = std::min(largeBest, large.BuildSeconds());
+  }
+  EXPECT_LE(largeBest, 5 * smallBest)
+      << smallBest * 1000 << " ms for 20000 cheats, " << largeBest * 1000 << " ms for 80000";
 }
 
 }  // namespace
