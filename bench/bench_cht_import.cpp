@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const fs::path& Root() {
-  static const fs::path root = fs::temp_directory_path() / "zub_bench_cht_import";
+  static const fs::path root = fs::temp_directory_path() / "zub_bench_cht_collection2";
   return root;
 }
 
@@ -284,13 +284,10 @@ void BM_TextSearchEscLargest(benchmark::State& state) {
   state.counters["esc_ms"] = worst;
 }
 BENCHMARK(BM_TextSearchEscLargest)
-    ->Arg(50)
-    ->Arg(150)
-    ->Arg(250)
-    ->Arg(400)
-    ->Arg(550)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(500)
     ->Arg(700)
-    ->Arg(850)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
