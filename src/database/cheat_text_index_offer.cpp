@@ -36,9 +36,11 @@ void OfferCheatTextIndex(platform::Machine& m, state::Cycle& c) {
   console::MessageBoxArgs ask{
       .text = "\r" +
               ResourceText(c, 542,
-                           "The index of the cheat texts of this platform is missing.\r"
+                           "The index of the cheat texts of this platform is missing.\xF7"
+                           "Der Index der Cheat-Texte dieses Systems fehlt.") +
+              "\r" +
+              ResourceText(c, 548,
                            "Building it reads every text once.\xF7"
-                           "Der Index der Cheat-Texte dieses Systems fehlt.\r"
                            "Zum Erstellen wird jeder Text einmal gelesen.") +
               "\r",
       .foreground = c.ColorTable[state::color::kDialog].fg,
