@@ -3,7 +3,8 @@
 # the archive part), imported with zbmpack. Esc during the index build returns
 # to the list with the view as it was, saved, and the next start builds
 # nothing; a search let run lists the one game whose text holds the word, well
-# within the time the benchmark holds it to.
+# within the time the benchmark holds it to. F5 to another platform keeps the
+# search and asks before it builds that platform's index.
 # Usage: bash cheat_search_scale.sh <zub98dos> <build dir>
 set -u
 ZT_ROWS=33
@@ -25,6 +26,9 @@ awk -v dir="$system" 'BEGIN {
     close(file)
   }
 }' || zt_fail "cannot write the cheat files"
+mkdir -p "$work/src/Sony - PlayStation" || zt_fail "cannot make the second system"
+printf 'cheats = 1\n\ncheat0_desc = "Zorblax mode"\ncheat0_code = "80097C00+423F"\ncheat0_enable = false\n' \
+  >"$work/src/Sony - PlayStation/Other Game (USA).cht"
 "$build/zbmpack" --import-cht "$work/src" -o "$work/db" --quiet >"$work/import.log" 2>&1 ||
   zt_fail "the import failed: $(cat "$work/import.log")"
 workdir="$work/temp/~ZUB_DOS.TMP"
@@ -73,6 +77,18 @@ zt_lacks_text "Game 0000 (USA)" || zt_fail "a game without the word is listed"
 grep -q "ViewTyp= 4" "$settings" || zt_fail "the search view is not saved"
 # Loosely: the benchmark holds 670,000 cheats to 5 s; these are far fewer.
 [ "$took_ms" -le 20000 ] || zt_fail "the first search took $took_ms ms"
+
+# F5 with the search on: the other platform's index is built only when asked.
+zt_send F5
+zt_wait_for "Platform selection" 5 || zt_fail "F5 did not open the platform selection"
+zt_send Down
+zt_send Enter
+zt_wait_for "of this platform is missing" 20 || zt_fail "no box offers to build the other platform's index"
+[ ! -f "$workdir/psx.txi" ] || zt_fail "F5 built the other platform's index without asking"
+zt_send Escape
+zt_wait_for "Other Game (USA)" 20 || zt_fail "Esc in the box did not list all entries"
+grep -q "ViewTyp= 0" "$settings" || zt_fail "going back to all entries is not saved"
+[ ! -f "$workdir/psx.txi" ] || zt_fail "the answer Esc built the index"
 zt_send Escape
 zt_wait_for "exit code 0" 10 || zt_fail "Esc did not end the program with code 0"
-echo "ok: search in cheat texts on 100,000 texts in $took_ms ms; Esc during the build keeps the view"
+echo "ok: search in cheat texts on 100,000 texts in $took_ms ms; Esc during the build keeps the view; F5 asks"
