@@ -139,7 +139,8 @@ void ChunkReader::AddText(const state::CheatRow& f) {
   const MemberPlace place = *member;
   if (place.position >= 1) return AddLines(StoredText(t, open, place, spare_), true);
   if (place.position != modules::kPackedMember || place.size < 0) return;
-  const platform::rar::ArchiveEntry* entry = t.Packed(*open.file, s_.stop).Find(place.size);
+  const std::optional<platform::rar::ArchiveEntry> entry =
+      t.Packed(*open.file, s_.stop).Find(place.size);
   if (!entry) return;
   switch (ReadStoredEntry(*open.file, *entry, s_.password, packed_)) {
     case StoredRead::Read: AddLines(packed_, true); break;

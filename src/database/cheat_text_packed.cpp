@@ -32,9 +32,8 @@ PackedTexts::PackedTexts(platform::File& file, const std::atomic<bool>& stop) {
     if (e.IsFolder() || e.IsLink()) return !stop;
     if (const auto number = NumberNamed(e.name)) {
       named.emplace_back(*number, static_cast<uint32_t>(entries_.size()));
-      e.name = {};
-      e.hostName = {};
-      entries_.push_back(std::move(e));
+      entries_.push_back({e.dataOffset, e.packedSize, e.unpackedSize, e.fileCrc, e.flags, e.version,
+                          e.method, e.salt});
     }
     return !stop;
   });
@@ -51,10 +50,20 @@ PackedTexts::PackedTexts(platform::File& file, const std::atomic<bool>& stop) {
   }
 }
 
-const rar::ArchiveEntry* PackedTexts::Find(int32_t number) const {
+std::optional<rar::ArchiveEntry> PackedTexts::Find(int32_t number) const {
   const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), number);
-  if (at == numbers_.end() || *at != number) return nullptr;
-  return &entries_[places_[static_cast<size_t>(at - numbers_.begin())]];
+  if (at == numbers_.end() || *at != number) return std::nullopt;
+  const Kept& k = entries_[places_[static_cast<size_t>(at - numbers_.begin())]];
+  rar::ArchiveEntry e;
+  e.dataOffset = k.dataOffset;
+  e.packedSize = k.packedSize;
+  e.unpackedSize = k.unpackedSize;
+  e.fileCrc = k.fileCrc;
+  e.flags = k.flags;
+  e.version = k.version;
+  e.method = k.method;
+  e.salt = k.salt;
+  return e;
 }
 
 StoredRead ReadStoredEntry(const platform::File& file, const rar::ArchiveEntry& entry,

@@ -22,14 +22,24 @@ class PackedTexts {
   // The walk ends early once `stop` is set (the build is given up).
   PackedTexts(platform::File& file, const std::atomic<bool>& stop);
 
-  // The entry the extractor takes for archive file `number`: the first whose
-  // name matches it; nothing when none does.
-  const platform::rar::ArchiveEntry* Find(int32_t number) const;
+  // The entry the extractor takes for archive file `number` (the last whose
+  // name it matches), without its name; nothing when none does.
+  std::optional<platform::rar::ArchiveEntry> Find(int32_t number) const;
 
  private:
-  std::vector<platform::rar::ArchiveEntry> entries_;  // in archive order, names cleared
-  std::vector<int32_t> numbers_;                      // sorted
-  std::vector<uint32_t> places_;                      // beside numbers_: in entries_
+  // What reading an entry needs of its header, kept for every entry of the
+  // archive (a big platform's part holds hundreds of thousands).
+  struct Kept {
+    int64_t dataOffset = 0;
+    uint64_t packedSize = 0, unpackedSize = 0;
+    uint32_t fileCrc = 0;
+    uint16_t flags = 0;
+    uint8_t version = 0, method = 0;
+    platform::rar::Salt salt{};
+  };
+  std::vector<Kept> entries_;     // in archive order
+  std::vector<int32_t> numbers_;  // sorted
+  std::vector<uint32_t> places_;  // beside numbers_: in entries_
 };
 
 enum class StoredRead { Read, NotStored, Failed };
