@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "database/cheat_list.h"
 #include "database/cheat_text_index.h"
 #include "database_fixture.h"
 #include "modules/archive_password.h"
 #include "modules/cheat_words.h"
+#include "platform/rar/entry_cipher.h"
 #include "support/key_bytes.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
@@ -349,6 +351,45 @@ TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
   EXPECT_FALSE(fs::exists(IndexPath()));
   EXPECT_FALSE(fs::exists(db.work.file("~zub_txi.tmp")));
   EXPECT_EQ(Search("warp"), Names{"Delta"});
+}
+
+// Packed texts are read as the extractor gives them: of two archive files of
+// one number the last, in each of the archive ciphers; a text whose CRC-32 does
+// not match gives nothing.
+TEST_F(CheatTextSearch, PackedTextsAreWhatTheExtractorGives) {
+  using platform::rar::CipherKind;
+  for (const CipherKind cipher :
+       {CipherKind::None, CipherKind::Aes, CipherKind::Rar20, CipherKind::Rar15}) {
+    const std::string password = cipher == CipherKind::None ? "" : modules::ArchivePassword();
+    ModuleWriter w(writer::WriteRarArchive({{.name = "7", .data = "early words\r\n"},
+                                            {.name = "7", .data = "later words\r\n"},
+                                            {.name = "8", .data = "spoiled words\r\n"}},
+                                           password,
+                                           cipher == CipherKind::None ? CipherKind::Aes : cipher));
+    std::vector<state::IndexRecordBytes> records;
+    for (const auto& [game, member, number] :
+         {std::tuple{"Kilo", "p7", 7}, std::tuple{"Lima", "p8", 8}}) {
+      const int32_t list =
+          w.AddCheatList({{"user1.zbm", member, "", "Tip", "1", "0", "B", "", ""}});
+      records.push_back(MakeEntryRecord({.name = game, .cheatListPosition = list, .cheats = 1}));
+      w.AddPacked(member, number);
+    }
+    w.AddIndex("index", records);
+    w.WriteTo(db.data.file("user1.zbm"));
+    if (cipher == CipherKind::None) {
+      // One byte of the third file's data changed: its CRC-32 no longer matches.
+      std::string bytes = db.data.read("user1.zbm");
+      const size_t at = bytes.find("spoiled");
+      ASSERT_NE(at, std::string::npos);
+      bytes[at] = 'x';
+      db.data.write("user1.zbm", bytes);
+    }
+    EXPECT_EQ(Search("later"), Names{"Kilo"}) << platform::rar::CipherName(cipher);
+    EXPECT_EQ(Search("early"), Names{}) << platform::rar::CipherName(cipher);
+    const bool spoiled = cipher == CipherKind::None;
+    EXPECT_EQ(Search(spoiled ? "xpoiled" : "spoiled"), spoiled ? Names{} : Names{"Lima"})
+        << platform::rar::CipherName(cipher);
+  }
 }
 
 TEST_F(CheatTextSearch, MatchingCheatsAreMarkedInTheCheatList) {
