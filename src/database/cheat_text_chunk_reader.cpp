@@ -142,7 +142,7 @@ void ChunkReader::AddText(const state::CheatRow& f) {
   const std::optional<platform::rar::ArchiveEntry> entry =
       t.Packed(*open.file, s_.stop).Find(place.size);
   if (!entry) return;
-  switch (ReadStoredEntry(*open.file, *entry, s_.password, packed_)) {
+  switch (ReadStoredEntry(*open.file, t.size, *entry, s_.password, packed_)) {
     case StoredRead::Read: AddLines(packed_, true); break;
     case StoredRead::NotStored: AddUnpacked(t, place.size); break;
     case StoredRead::Failed: break;

@@ -66,15 +66,17 @@ std::optional<rar::ArchiveEntry> PackedTexts::Find(int32_t number) const {
   return e;
 }
 
-StoredRead ReadStoredEntry(const platform::File& file, const rar::ArchiveEntry& entry,
-                           const std::string& password, std::string& text) {
+StoredRead ReadStoredEntry(const platform::File& file, int64_t fileSize,
+                           const rar::ArchiveEntry& entry, const std::string& password,
+                           std::string& text) {
   text.clear();
   const rar::CipherKind kind = rar::CipherOf(entry);
   if (!entry.IsStored() || entry.IsSplit() || kind == rar::CipherKind::Rar13)
     return StoredRead::NotStored;
   const uint64_t size = entry.packedSize;
-  if (size < entry.unpackedSize || size % rar::CipherBlockSize(kind) != 0 ||
-      size > uint64_t{1} << 30)
+  // Sizes come from the module: nothing is asked for beyond the file's end.
+  if (size < entry.unpackedSize || size % rar::CipherBlockSize(kind) != 0 || entry.dataOffset < 0 ||
+      entry.dataOffset > fileSize || size > static_cast<uint64_t>(fileSize - entry.dataOffset))
     return StoredRead::Failed;
   text.resize(static_cast<size_t>(size));
   if (file.PositionedRead(entry.dataOffset, text.data(), text.size()) != text.size())

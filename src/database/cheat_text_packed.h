@@ -44,10 +44,12 @@ class PackedTexts {
 
 enum class StoredRead { Read, NotStored, Failed };
 
-// The bytes of a stored entry, decrypted with `password`, in `text`: Read when
-// their CRC-32 matches, NotStored when the extractor must unpack it, Failed when
-// the entry is damaged or the password wrong.
-StoredRead ReadStoredEntry(const platform::File& file, const platform::rar::ArchiveEntry& entry,
-                           const std::string& password, std::string& text);
+// The bytes of a stored entry of `file` (`fileSize` bytes long), decrypted
+// with `password`, in `text`: Read when their CRC-32 matches, NotStored when the
+// extractor must unpack it, Failed when the entry is damaged (or reaches past
+// the end of the file) or the password is wrong.
+StoredRead ReadStoredEntry(const platform::File& file, int64_t fileSize,
+                           const platform::rar::ArchiveEntry& entry, const std::string& password,
+                           std::string& text);
 
 }  // namespace zub::database::text_index_build
