@@ -15,6 +15,12 @@
 // - BM_EntryIndexBuild: the entry index of the largest platform's module made
 //   (one walk through its headers, its CRC-32, the index written) and one
 //   lookup in it;
+// - BM_FirstTextSearchLargest: the first search in cheat texts on the largest
+//   platform, as the user asks for it: the start that finds no index, the index
+//   of its texts built and stored, and the start that searches it;
+// - BM_TextSearchEscLargest: Esc pressed a while into that build, and how long
+//   the build takes to give up (esc_ms);
+// - BM_LaterTextSearchLargest: a later start with the search, the index in place;
 // - BM_ImportPeakMemory: the peak resident memory of a fresh process that
 //   imports the collection once (this executable run with --import-once).
 // With ZUB_BENCH_CHT_DB set, the benchmarks of the largest platform use the
@@ -25,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -36,6 +43,7 @@
 #include "state/cycle.h"
 #include "state/index_record.h"
 #include "location/file_location.h"
+#include "database/cheat_text_index.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
 #include "modules/module_file.h"
@@ -53,7 +61,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const fs::path& Root() {
-  static const fs::path root = fs::temp_directory_path() / "zub_bench_cht_import";
+  static const fs::path root = fs::temp_directory_path() / "zub_bench_cht_collection2";
   return root;
 }
 
@@ -331,7 +339,7 @@ void BM_EntryIndexBuild(benchmark::State& state) {
   if (fs::exists(index)) {
     auto archive =
         zub::platform::File::Open(drives, found->string(), zub::platform::OpenMode::ReadBinary);
-    zub::rar::WalkArchive(*archive, [&entries](auto&&) { ++entries; });
+    zub::rar::WalkArchive(*archive, [&entries](auto&&) { return ++entries, true; });
   }
   state.counters["entries"] = static_cast<double>(entries);
   state.counters["index_mb"] =
@@ -339,6 +347,125 @@ void BM_EntryIndexBuild(benchmark::State& state) {
   state.counters["module_mb"] = static_cast<double>(fs::file_size(*found)) / 1e6;
 }
 BENCHMARK(BM_EntryIndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The words searched in the largest platform's cheat texts.
+constexpr const char* kTextSearchWords = "infinite lives";
+
+// A backend whose keyboard gives Esc once the time it was armed for has come,
+// and which notes when the Esc was there to be read.
+class EscAfter : public zub::platform::Backend {
+ public:
+  void Arm(std::chrono::milliseconds after) {
+    due_ = Clock::now() + after;
+    armed_ = true;
+  }
+  bool Poll(std::deque<std::string>& keys, std::deque<zub::platform::MouseEvent>&,
+            int timeoutMs) override {
+    if (armed_ && !given_ && Clock::now() >= due_) {
+      given_ = true;
+      keys.push_back("\x1b");
+      return true;
+    }
+    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return false;
+  }
+  Clock::time_point Due() const { return due_; }
+  bool Given() const { return given_; }
+
+ private:
+  Clock::time_point due_;
+  bool armed_ = false, given_ = false;
+};
+
+// One start on the largest platform with the search in cheat texts.
+struct TextSearchStart {
+  explicit TextSearchStart(const fs::path& db, zub::platform::Backend& backend) : m(backend) {
+    zub::console::SetTextMode(m, 25);
+    c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
+    c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), db / "work") + "\\";
+    c.Platform = "SNES";
+    c.Language = "E";
+    c.ViewTyp = 4;
+    c.ViewTypSearch = kTextSearchWords;
+    zub::database::LoadPlatformList(m, c);
+    zub::database::LoadIndex(m, c, zub::location::LocateFile(m, c, c.IndexModuleName));
+  }
+  zub::platform::Machine m;
+  zub::state::Cycle c;
+};
+
+void BM_FirstTextSearchLargest(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path db = found->parent_path();
+  size_t hits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(db / "work" / "snes.txi");
+    state.ResumeTiming();
+    zub::platform::Backend& quiet = zub::platform::NullBackend();
+    {
+      TextSearchStart first(db, quiet);
+      std::vector<std::string> notes;
+      if (!first.c.CheatTextIndexMissing ||
+          !zub::database::MakeCheatTextIndex(first.m, first.c, notes))
+        return state.SkipWithError("the index was not built");
+    }
+    TextSearchStart searched(db, quiet);
+    hits = searched.c.CheatTextHits.size();
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["module_mb"] = static_cast<double>(fs::file_size(db / "snes.zbm")) / 1e6;
+}
+BENCHMARK(BM_FirstTextSearchLargest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TextSearchEscLargest(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path db = found->parent_path();
+  double worst = 0;
+  for (auto _ : state) {
+    fs::remove(db / "work" / "snes.txi");
+    EscAfter esc;
+    TextSearchStart first(db, esc);
+    std::vector<std::string> notes;
+    esc.Arm(std::chrono::milliseconds(state.range(0)));
+    if (zub::database::MakeCheatTextIndex(first.m, first.c, notes) || !esc.Given())
+      return state.SkipWithError("the build ended before Esc");
+    worst = std::max(worst,
+                     std::chrono::duration<double, std::milli>(Clock::now() - esc.Due()).count());
+    if (fs::exists(db / "work" / "snes.txi")) return state.SkipWithError("an index was left");
+  }
+  state.counters["esc_ms"] = worst;
+}
+BENCHMARK(BM_TextSearchEscLargest)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(500)
+    ->Arg(700)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_LaterTextSearchLargest(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path db = found->parent_path();
+  zub::platform::Backend& quiet = zub::platform::NullBackend();
+  if (TextSearchStart warm(db, quiet); warm.c.CheatTextIndexMissing) {
+    std::vector<std::string> notes;
+    if (!zub::database::MakeCheatTextIndex(warm.m, warm.c, notes))
+      return state.SkipWithError("the index was not built");
+  }
+  size_t hits = 0;
+  for (auto _ : state) {
+    TextSearchStart later(db, quiet);
+    if (later.c.CheatTextIndexMissing) return state.SkipWithError("the index was not used");
+    hits = later.c.CheatTextHits.size();
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_LaterTextSearchLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportPeakMemory(benchmark::State& state) {
   Collection();

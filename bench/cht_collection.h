@@ -3,9 +3,9 @@
 // mixed in (CR LF, byte-order marks, bare values, missing and wrong counts,
 // quoted values over two lines, no final line end, UTF-8 and Japanese text, the
 // odd Windows-1252 byte, memory cheats with rumble keys, file names up to 142
-// characters, other files beside the cheat files). The first system is the
-// largest, as the public collection's largest platform: 4,000 games holding
-// 670,000 cheats. The same options always give the same files.
+// characters, other files beside the cheat files), its largest system 4,000 files
+// with 670,000 cheats. The same options always give
+// the same files.
 #pragma once
 
 #include <algorithm>
@@ -22,7 +22,7 @@ struct ChtCollectionOptions {
   int files = 28000;
   long cheats = 1270000;
   int largestSystemFiles = 4000;      // the first system's share of the files
-  long largestSystemCheats = 670000;  // and of the cheats
+  long largestSystemCheats = 670000;  // and of the cheats (0: as many a file as the others)
   uint32_t seed = 7;
 };
 
@@ -195,12 +195,13 @@ inline ChtCollection WriteChtCollection(const std::filesystem::path& root,
     filesPer[static_cast<size_t>(s)] = share;
     rest -= share;
   }
-  // The first system's cheats are shared out among its files, the rest among
-  // the other systems' files.
-  long cheatsLeft = o.largestSystemCheats;
-  int filesLeft = o.largestSystemFiles;
+  // The largest system holds many more cheats a file than the others, as the
+  // public collection's does; each part's cheats are shared out on their own.
+  const bool ownShare = o.largestSystemCheats > 0 && o.systems > 1;
+  long cheatsLeft = ownShare ? o.largestSystemCheats : o.cheats;
+  int filesLeft = ownShare ? o.largestSystemFiles : o.files;
   for (int s = 0; s < o.systems; ++s) {
-    if (s == 1) {
+    if (ownShare && s == 1) {
       cheatsLeft = o.cheats - o.largestSystemCheats;
       filesLeft = o.files - o.largestSystemFiles;
     }

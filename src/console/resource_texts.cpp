@@ -28,21 +28,23 @@ std::string VersionFor(const std::string& text, const std::string& language) {
 }  // namespace
 
 std::string ResourceText(state::Cycle& c, int number, std::string_view defaultText) {
+  // A default may carry both versions as a text of the file does.
+  const auto fallback = [&] { return VersionFor(std::string(defaultText), c.SLang); };
   if (number < 0 || number > kLastResourceNumber || !c.ResourceFile || !c.ResourceFile->IsOpen()) {
-    return std::string(defaultText);
+    return fallback();
   }
   std::string entry(kResourceEntrySize, '\0');
   if (c.ResourceFile->ReadAt(number * kResourceEntrySize, entry.data(), entry.size()) !=
       entry.size()) {
-    return std::string(defaultText);
+    return fallback();
   }
   const auto offset =
       static_cast<int32_t>(Word(entry, 0) | (static_cast<uint32_t>(Word(entry, 2)) << 16));
   const auto length = static_cast<int16_t>(Word(entry, 4));
-  if (length <= 0 || offset < 1) return std::string(defaultText);
+  if (length <= 0 || offset < 1) return fallback();
   std::string text(static_cast<size_t>(length), '\0');
   text.resize(c.ResourceFile->ReadAt(offset - 1, text.data(), text.size()));
-  if (text.empty()) return std::string(defaultText);
+  if (text.empty()) return fallback();
   return VersionFor(text, c.SLang);
 }
 

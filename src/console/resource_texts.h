@@ -17,7 +17,8 @@ namespace zub::console {
 inline constexpr int kLastResourceNumber = 549;
 inline constexpr int kResourceEntrySize = 6;
 
-// The text of that number in the interface language SLang, or defaultText.
+// The text of that number in the interface language SLang, or defaultText,
+// which may hold both versions as the file's texts do ("English\xF7German").
 std::string ResourceText(state::Cycle& c, int number, std::string_view defaultText);
 
 }  // namespace zub::console

@@ -2,6 +2,7 @@
 
 #include "location/file_location.h"
 #include "location/long_names.h"
+#include "modules/archive_password.h"
 #include "modules/open_cheat.h"
 #include "modules/open_cheat_parts.h"
 #include "modules/packed_member.h"
@@ -14,12 +15,16 @@ constexpr int kMaxGroups = 101;
 
 }  // namespace
 
-Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn)
+Shared::Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn,
+               std::mutex& machineMutex, std::atomic<bool>& stopFlag)
     : m(machineIn),
       c(cycleIn),
+      machine(machineMutex),
       threads(threadsIn),
       parts(std::clamp(threadsIn, 1u, kMostParts)),
-      longNames(location::LongNamesAvailable(m, c) == 1) {
+      longNames(location::LongNamesAvailable(m, c) == 1),
+      password(modules::ArchivePassword()),
+      stop(stopFlag) {
   // The eight substitutions of TranslateText as one table, applied in one
   // pass; words are folded from the translated characters straight away.
   std::array<modules::FoldedChar, 256> folded{};
@@ -134,10 +139,22 @@ void ChunkReader::AddText(const state::CheatRow& f) {
   const MemberPlace place = *member;
   if (place.position >= 1) return AddLines(StoredText(t, open, place, spare_), true);
   if (place.position != modules::kPackedMember || place.size < 0) return;
+  const std::optional<rar::ArchiveEntry> entry = t.Packed(*open.file, s_.stop).Find(place.size);
+  if (!entry) return;
+  switch (ReadStoredEntry(*open.file, t.size, *entry, s_.password, packed_)) {
+    case StoredRead::Read: AddLines(packed_, true); break;
+    case StoredRead::NotStored: AddUnpacked(t, place.size); break;
+    case StoredRead::Failed: break;
+  }
+  std::fill(packed_.begin(), packed_.end(), '\0');
+}
+
+// A packed text the extractor alone can unpack (compressed): one run at a time.
+void ChunkReader::AddUnpacked(const TextModule& t, int32_t number) {
   std::optional<std::string> bytes;
   {
     std::lock_guard<std::mutex> lock(s_.machine);
-    const std::string unpacked = modules::UnpackMember(s_.m, s_.c, t.path, place.size);
+    const std::string unpacked = modules::UnpackMember(s_.m, s_.c, t.path, number);
     bytes = platform::ReadWholeFile(s_.m.drives, unpacked);
     location::DeleteIfExists(s_.m.drives, unpacked);
   }
@@ -263,6 +280,7 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
     if (++listsRead % 64 == 0) s_.listsDone += 64;
   }
   s_.listsDone += listsRead % 64;
+  if (s_.stop) return;  // the build is given up: nothing of the chunk is kept
   EncodeChunk(out);
   out_ = nullptr;
 }

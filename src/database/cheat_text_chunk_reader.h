@@ -187,7 +187,11 @@ struct ChunkWords {
 // uses it) and the modules loaded so far.
 class Shared {
  public:
-  Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn);
+  Shared(platform::Machine& machineIn, state::Cycle& cycleIn, unsigned threadsIn,
+         std::mutex& machineMutex, std::atomic<bool>& stopFlag);
+  ~Shared() { std::fill(password.begin(), password.end(), '\0'); }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
   // The module at `path`, loaded the first time; the caller holds `machine`.
   TextModule& ModuleAt(const std::string& path) {
     std::unique_ptr<TextModule>& module = byPath[path];
@@ -199,16 +203,17 @@ class Shared {
 
   platform::Machine& m;
   state::Cycle& c;
-  std::mutex machine;      // guards m, c and the two maps below
+  std::mutex& machine;     // guards m, c and the two maps below
   unsigned threads = 1;    // for loading a big module
   unsigned parts = 1;      // of the words, for the merge
   bool longNames = false;  // blanks may stand in module names
+  std::string password;    // of the archive parts
   std::array<char, 256> translated{};
   WordCutter cutter;  // folds the translated characters
   // Every module read, by its path, and the modules the cheats name, by name.
   std::unordered_map<std::string, std::unique_ptr<TextModule>> byPath;
   std::unordered_map<std::string, TextModule*> textModules;
-  std::atomic<bool> stop{false};
+  std::atomic<bool>& stop;  // Esc was pressed, or a reader failed
   std::atomic<int64_t> listsDone{0};
 };
 
@@ -235,6 +240,7 @@ class ChunkReader {
   }
   void AddCheat(const state::CheatRow& f, uint16_t module, int number, int32_t position);
   void AddText(const state::CheatRow& f);
+  void AddUnpacked(const TextModule& t, int32_t number);
   const TextModule* NamedModule(const std::string& field, OpenModule*& open);
   void AddLines(std::string_view text, bool sections);
   void AddWords(std::string_view text, uint32_t languages);
@@ -287,7 +293,8 @@ class ChunkReader {
   std::vector<uint32_t> chunkWords_;    // the words of the chunk, each once, as first met
   std::vector<uint32_t> partNext_;      // by part: where the chunk's next slice goes
   uint32_t place_ = 0;
-  std::string spare_;  // a text that does not fit in a window
+  std::string spare_;   // a text that does not fit in a window
+  std::string packed_;  // a packed text, wiped after use
 };
 
 }  // namespace zub::database::text_index_build

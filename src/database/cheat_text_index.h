@@ -37,11 +37,15 @@ struct CheatTextIndexBuild {
   size_t listsPerChunk = 1024;
 };
 
+class CheatTextEscWatch;
+
 // Builds the index from the index module and the user modules of ModuleList,
-// with a progress bar on the current line; nothing when Esc stopped it.
+// with a progress bar on the current line; nothing when Esc stopped it. The
+// keyboard is watched by `watch`, or by a watch of the build's own.
 std::optional<text_index::IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
                                                              const std::string& indexModulePath,
-                                                             const CheatTextIndexBuild& how = {});
+                                                             const CheatTextIndexBuild& how = {},
+                                                             CheatTextEscWatch* watch = nullptr);
 
 // The cheats of `search` in an open index, for the Language setting, as hits
 // numbered by ModuleList; nothing when the parts read are damaged.
@@ -50,11 +54,22 @@ std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle&
                                                              const std::string& search);
 
 // Makes view 4's hits for this cycle (c.CheatTextHits) for the user modules of
-// ModuleList, which the caller has found: opens the index or builds it anew when
-// it is missing, out of date or damaged, and searches. Notes for the loading
-// screen go to `notes`.
+// ModuleList, which the caller has found, from the index in WorkDir. An index
+// that is missing, out of date or damaged is not built here: the hits stay
+// empty and c.CheatTextIndexMissing is set. Notes for the loading screen go to
+// `notes`.
 void PrepareCheatTextSearch(platform::Machine& m, state::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes);
+
+// Whether the index in WorkDir is there and built from the cycle's modules
+// (ModuleList, loaded) as they are now.
+bool CheatTextIndexIsCurrent(platform::Machine& m, state::Cycle& c);
+
+// Builds the index of the cycle's modules (ModuleList, loaded) with a progress
+// bar on the current line and stores it in WorkDir. False when Esc stopped the
+// build, which leaves no index, or when it could not be stored (the reason in
+// `notes`).
+bool MakeCheatTextIndex(platform::Machine& m, state::Cycle& c, std::vector<std::string>& notes);
 
 // Whether the entry of that status and cheat list position has a hit.
 bool EntryHasCheatTextHit(const state::Cycle& c, int status, int32_t position);

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "database/cheat_text_chunk_reader.h"
+#include "database/cheat_text_esc_watch.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/on_threads.h"
@@ -42,19 +43,21 @@ std::string BareName(const std::string& path) {
 
 class Builder {
  public:
-  Builder(platform::Machine& m, state::Cycle& c, const CheatTextIndexBuild& how)
-      : s_(m, c, ThreadsFor(how)), how_(how) {}
+  Builder(platform::Machine& m, state::Cycle& c, const CheatTextIndexBuild& how,
+          CheatTextEscWatch& watch)
+      : s_(m, c, ThreadsFor(how), watch.machine, watch.stop), how_(how) {}
 
   void CountRecords(const std::string& path);
   // Gathers the cheat lists of one module; false when Esc stopped the build.
   bool AddModule(const std::string& path, uint16_t number);
   // Reads every cheat list gathered; false when Esc stopped the build.
   bool ReadLists();
-  ti::IndexContents Finish(const std::string& indexModulePath);
+  // The index's contents; nothing when Esc stopped the build.
+  std::optional<ti::IndexContents> Finish(const std::string& indexModulePath);
 
  private:
   void JoinCheats(ti::IndexContents& out);
-  void JoinWords(ti::IndexContents& out);
+  bool JoinWords(ti::IndexContents& out);
   // `records` more entries gathered; false when Esc was pressed.
   bool Progress(int64_t records);
   void ShowBar(int filled);
@@ -63,10 +66,7 @@ class Builder {
                            : std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   }
   unsigned Threads() const { return ThreadsFor(how_); }
-  bool EscPressed() {
-    std::lock_guard<std::mutex> lock(s_.machine);
-    return console::KeyCode(console::ReadKeyNoWait(s_.m)) == console::key::kEsc;
-  }
+  bool EscPressed() const { return s_.stop; }
 
   Shared s_;
   CheatTextIndexBuild how_;
@@ -177,7 +177,7 @@ bool Builder::ReadLists() {
         ChunkReader reader(s_, readers_[k], k);
         for (size_t n; !s_.stop && (n = next++) < chunks_.size();)
           reader.Read(chunks_[n], results_[n]);
-        readers_[k].GroupByPart(s_.parts);
+        if (!s_.stop) readers_[k].GroupByPart(s_.parts);
       } catch (...) {
         std::lock_guard<std::mutex> lock(doneMutex);
         if (!failure) failure = std::current_exception();
@@ -187,7 +187,6 @@ bool Builder::ReadLists() {
       if (--running == 0) doneSignal.notify_all();
     });
   }
-  bool stopped = false;
   constexpr int kRead = kBarWidth - kBarWidth / 10;
   for (;;) {
     {
@@ -197,19 +196,15 @@ bool Builder::ReadLists() {
     }
     ShowBar(kBarWidth / 10 +
             (listCount_ > 0 ? static_cast<int>(s_.listsDone * kRead / listCount_) : kRead));
-    if (!stopped && EscPressed()) {
-      stopped = true;
-      s_.stop = true;
-    }
   }
   for (std::thread& t : pool) t.join();
   if (failure) std::rethrow_exception(failure);
-  if (stopped) return false;
+  if (EscPressed()) return false;
   ShowBar(kBarWidth);
   return true;
 }
 
-ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
+std::optional<ti::IndexContents> Builder::Finish(const std::string& indexModulePath) {
   ti::IndexContents out;
   std::vector<std::string> textNames;
   for (const auto& [key, module] : s_.textModules) {
@@ -222,7 +217,7 @@ ti::IndexContents Builder::Finish(const std::string& indexModulePath) {
   std::sort(textNames.begin(), textNames.end());
   out.modules = CurrentIndexModules(s_.m, s_.c, indexModulePath, textNames);
   JoinCheats(out);
-  JoinWords(out);
+  if (!JoinWords(out)) return std::nullopt;
   return out;
 }
 
@@ -270,16 +265,18 @@ struct JoinedPostings {
   std::vector<uint32_t> bases;  // per chunk: its first cheat's number
   std::vector<WordPart> parts;
   std::vector<std::pair<uint32_t, uint32_t>> order;  // the words in byte order: part, number
+  const std::atomic<bool>* stop = nullptr;           // the build is given up: the loops end
 
   // Numbers part p's words, reader after reader (each thread starting at
   // another reader), in `numbers`: by reader, each word's number in its part.
   void NumberPart(unsigned p, std::vector<std::vector<uint32_t>>& numbers) {
     WordTable& words = parts[p].words;
-    for (size_t turn = 0; turn < readers.size(); ++turn) {
+    for (size_t turn = 0; turn < readers.size() && !*stop; ++turn) {
       const size_t r = (p + turn) % readers.size();
       const ReaderWords& met = readers[r];
       if (met.partStart.empty()) continue;  // a reader that stopped early
       for (uint32_t i = met.partStart[p]; i < met.partStart[p + 1]; ++i) {
+        if (i % 4096 == 0 && *stop) return;
         const uint32_t k = met.byPart[i];
         numbers[r][k] = words.Add(met.words.Padded(k), WordTable::Hash(met.words.Padded(k)));
       }
@@ -302,6 +299,7 @@ struct JoinedPostings {
     part.firstRef.assign(n + 1, 0);
     std::vector<uint32_t> last(n, 0);
     for (size_t c = 0; c < chunks.size(); ++c) {
+      if (*stop) return;
       const std::vector<uint32_t>& number = numbers[chunks[c].reader];
       const auto [from, to] = SlicesOf(chunks[c], p);
       for (uint32_t s = from; s < to; ++s) {
@@ -318,7 +316,7 @@ struct JoinedPostings {
     part.refs.resize(part.firstRef[n]);
     std::vector<uint32_t>& next = last;  // by number: where the word's next slice goes
     std::copy(part.firstRef.begin(), part.firstRef.end() - 1, next.begin());
-    for (size_t c = 0; c < chunks.size(); ++c) {
+    for (size_t c = 0; c < chunks.size() && !*stop; ++c) {
       const std::vector<uint32_t>& number = numbers[chunks[c].reader];
       const auto [from, to] = SlicesOf(chunks[c], p);
       for (uint32_t s = from; s < to; ++s)
@@ -402,8 +400,9 @@ struct JoinedPostings {
 // Numbers every reader's words once for the whole index, part by part on
 // threads of their own, sorts them and works out where each one's postings go;
 // the chunks move into what puts them together.
-void Builder::JoinWords(ti::IndexContents& out) {
+bool Builder::JoinWords(ti::IndexContents& out) {
   auto joined = std::make_shared<JoinedPostings>();
+  joined->stop = &s_.stop;
   joined->bases.assign(results_.size() + 1, 0);
   for (size_t n = 0; n < results_.size(); ++n)
     joined->bases[n + 1] = joined->bases[n] + static_cast<uint32_t>(results_[n].cheats.size());
@@ -419,8 +418,12 @@ void Builder::JoinWords(ti::IndexContents& out) {
   OnThreads(parts, [&](unsigned p) {
     joined->NumberPart(p, numbers);
     joined->MeasurePart(p, numbers);
-    sorted[p] = joined->SortedKeys(p);
+    if (!s_.stop) sorted[p] = joined->SortedKeys(p);
   });
+  if (s_.stop) {
+    ReleaseOnItsOwnThread(std::move(joined));
+    return false;
+  }
   joined->MergeOrder(sorted);
   out.words.resize(joined->order.size());
   uint64_t offset = 0;
@@ -438,13 +441,17 @@ void Builder::JoinWords(ti::IndexContents& out) {
       at += n;
     });
   };
+  return !s_.stop;
 }
 }  // namespace
 
 std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
                                                      const std::string& indexModulePath,
-                                                     const CheatTextIndexBuild& how) {
-  Builder b(m, c, how);
+                                                     const CheatTextIndexBuild& how,
+                                                     CheatTextEscWatch* watch) {
+  std::optional<CheatTextEscWatch> own;
+  if (!watch) watch = &own.emplace(m);
+  Builder b(m, c, how, *watch);
   std::vector<std::string> modules{indexModulePath};
   for (int k = 0; k < 101 && !c.ModuleList[k].empty(); ++k)
     modules.push_back(location::LocateFile(m, c, c.ModuleList[k]));
@@ -453,7 +460,10 @@ std::optional<ti::IndexContents> BuildCheatTextIndex(platform::Machine& m, state
   for (size_t k = 0; k < modules.size() && complete; ++k)
     complete = b.AddModule(modules[k], static_cast<uint16_t>(k));
   complete = complete && b.ReadLists();
-  console::WriteLine(m, "");
+  {
+    std::lock_guard<std::mutex> lock(watch->machine);
+    console::WriteLine(m, "");
+  }
   if (!complete) return std::nullopt;
   return b.Finish(indexModulePath);
 }

@@ -187,7 +187,7 @@ std::string EncodeIndex(IndexContents& contents) {
   return EncodeHead(contents, cheats, wordTable) + cheats.table + wordTable + postings;
 }
 
-bool WriteIndex(platform::File& file, IndexContents& contents) {
+bool WriteIndex(platform::File& file, IndexContents& contents, const std::atomic<bool>* stop) {
   auto& words = contents.words;
   const uint64_t start = FrontSize(contents);
   // Runs of words of about kRunBytes, each put together in a buffer of its
@@ -216,7 +216,7 @@ bool WriteIndex(platform::File& file, IndexContents& contents) {
         written = false;
     }
     std::vector<char> buffer;
-    for (size_t r; written && (r = next++) + 1 < runs.size();) {
+    for (size_t r; written && !(stop && *stop) && (r = next++) + 1 < runs.size();) {
       const size_t from = runs[r], to = runs[r + 1];
       if (from == to) continue;
       const uint64_t first = words[from].offset;
@@ -230,7 +230,7 @@ bool WriteIndex(platform::File& file, IndexContents& contents) {
         written = false;
     }
   });
-  if (!written) return false;
+  if (!written || (stop && *stop)) return false;
   const std::string wordTable = EncodeWordTable(words);
   const std::string head = EncodeHead(contents, cheats, wordTable);
   return head.size() == cheatOffset &&

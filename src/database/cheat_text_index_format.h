@@ -25,6 +25,7 @@
 //         languages of the place, 1 English, 2 German)
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -89,7 +90,8 @@ std::string EncodeIndex(IndexContents& contents);
 // the cheat table and the postings (put together in runs) written from several
 // threads, then the word table and the header with the meta part. False when a
 // write failed (the caller closes the file to know it is written).
-bool WriteIndex(platform::File& file, IndexContents& contents);
+bool WriteIndex(platform::File& file, IndexContents& contents,
+                const std::atomic<bool>* stop = nullptr);
 
 // Writes a varint at `out`, which has room for ten bytes; returns its end.
 inline char* PutVarintAt(char* out, uint64_t value) {

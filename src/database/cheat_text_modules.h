@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "database/cheat_text_packed.h"
 #include "modules/module_file.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
@@ -202,6 +204,17 @@ struct TextModule {
   MemberTable members;
   std::vector<int64_t> starts;  // every member's first byte, sorted
   int64_t directoryStart = 0;
+
+  // The texts of its archive part, found by the first reader that needs one,
+  // with its own file.
+  const PackedTexts& Packed(platform::File& file, const std::atomic<bool>& stop) const {
+    std::call_once(packedOnce_, [&] { packed_ = std::make_unique<PackedTexts>(file, stop); });
+    return *packed_;
+  }
+
+ private:
+  mutable std::once_flag packedOnce_;
+  mutable std::unique_ptr<PackedTexts> packed_;
 };
 
 // Reads the directory of the module at `path`, on up to `threads` threads for

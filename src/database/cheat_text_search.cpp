@@ -8,6 +8,7 @@
 #include "platform/ascii_text.h"
 #include "console/console.h"
 #include "location/file_location.h"
+#include "database/cheat_text_esc_watch.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/module_names.h"
@@ -273,34 +274,34 @@ std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& 
   return index;
 }
 
+// The index file of this cycle, in the shared work directory when there is one.
+std::string IndexFilePath(const state::Cycle& c) {
+  return (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) +
+         CheatIndexFileName(c.IndexModuleName);
+}
+
 // Builds the index and stores it: written under a name of this program's own
 // folder and renamed into place when complete, so another running copy never
-// reads it half-written. The index opened from the file, or nothing with the
-// reason in `notes`.
-std::optional<ti::IndexReader> NewIndex(platform::Machine& m, state::Cycle& c,
-                                        const std::string& path, const std::string& indexModulePath,
-                                        std::vector<std::string>& notes) {
-  auto contents = BuildCheatTextIndex(m, c, indexModulePath);
-  if (!contents) {
-    notes.push_back("Cheat text index not built (Esc): no game is listed");
-    return std::nullopt;
-  }
+// reads it half-written. False when Esc stopped the build or the index could
+// not be stored (the reason in `notes`); nothing is left then.
+bool StoreNewIndex(platform::Machine& m, state::Cycle& c, const std::string& path,
+                   const std::string& indexModulePath, std::vector<std::string>& notes) {
+  CheatTextEscWatch watch(m);
+  auto contents = BuildCheatTextIndex(m, c, indexModulePath, {}, &watch);
+  if (!contents) return false;
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
-    stored = ti::WriteIndex(*out, *contents) && out->Close();
+    stored = ti::WriteIndex(*out, *contents, &watch.stop) && out->Close();
   }
   ReleaseOnItsOwnThread(std::move(contents));
-  stored = stored && platform::RenameFile(m.drives, building, path);
+  stored = stored && !watch.stop && platform::RenameFile(m.drives, building, path);
   if (!stored) {
     // Best effort: the next build makes its scratch file anew whatever is left.
     static_cast<void>(platform::RemoveFile(m.drives, building));
-    notes.push_back("Cannot store the cheat text index " + path + ": no game is listed");
-    return std::nullopt;
+    if (!watch.stop) notes.push_back("Cannot store the cheat text index " + path);
   }
-  auto index = ti::IndexReader::Open(m.drives, path);
-  if (!index) notes.push_back("Cannot read the cheat text index " + path + ": no game is listed");
-  return index;
+  return stored;
 }
 
 }  // namespace
@@ -404,23 +405,28 @@ std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle&
 void PrepareCheatTextSearch(platform::Machine& m, state::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes) {
   c.CheatTextHits.clear();
-  const std::string path = (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) +
-                           CheatIndexFileName(c.IndexModuleName);
+  c.CheatTextIndexMissing = false;
   console::Write(m, "Cheat text index:   ");
-  auto index = CurrentIndex(m, c, path, indexModulePath);
-  if (index) console::WriteLine(m, "OK");
-  if (!index) index = NewIndex(m, c, path, indexModulePath, notes);
-  if (!index) return;
-  auto hits = SearchCheatTexts(c, *index, c.ViewTypSearch);
+  auto index = CurrentIndex(m, c, IndexFilePath(c), indexModulePath);
+  auto hits = index ? SearchCheatTexts(c, *index, c.ViewTypSearch) : std::nullopt;
   if (!hits) {
-    // A part read during the search was damaged: the index is made again.
-    console::Write(m, "Cheat text index:   ");
-    index = NewIndex(m, c, path, indexModulePath, notes);
-    if (!index) return;
-    hits = SearchCheatTexts(c, *index, c.ViewTypSearch);
-    if (!hits) return notes.push_back("The cheat text index " + path + " cannot be read");
+    // Missing, out of date, or a part read during the search was damaged: it is
+    // built when the user asks for it, not on every start.
+    console::WriteLine(m, "Missing");
+    c.CheatTextIndexMissing = true;
+    notes.push_back("Cheat text index not built: no game is listed");
+    return;
   }
+  console::WriteLine(m, "OK");
   c.CheatTextHits = std::move(*hits);
+}
+
+bool CheatTextIndexIsCurrent(platform::Machine& m, state::Cycle& c) {
+  return CurrentIndex(m, c, IndexFilePath(c), c.ModuleList[-1]).has_value();
+}
+
+bool MakeCheatTextIndex(platform::Machine& m, state::Cycle& c, std::vector<std::string>& notes) {
+  return StoreNewIndex(m, c, IndexFilePath(c), c.ModuleList[-1], notes);
 }
 
 namespace {

@@ -199,8 +199,7 @@ bool ReadMarker(platform::File& file, int64_t start, ArchiveContents& result) {
 
 }  // namespace
 
-ArchiveContents WalkArchive(platform::File& file,
-                            const std::function<void(ArchiveEntry&&)>& visit) {
+ArchiveContents WalkArchive(platform::File& file, const EntryVisitor& visit) {
   ArchiveContents result;
   const int64_t start = FindMarker(file);
   if (start < 0) return result;
@@ -236,7 +235,10 @@ ArchiveContents WalkArchive(platform::File& file,
       }
       SetPlace(entry, offset, headSize, files++);
       dataSize = entry.packedSize;
-      visit(std::move(entry));
+      if (!visit(std::move(entry))) {
+        result.stoppedAt = "stopped by the caller";
+        break;
+      }
     } else {
       if (type == kMainHeader) {
         result.solid = (flags & kSolidArchive) != 0;
@@ -257,8 +259,10 @@ ArchiveContents WalkArchive(platform::File& file,
 
 ArchiveContents ReadArchive(platform::File& file) {
   std::vector<ArchiveEntry> entries;
-  ArchiveContents result =
-      WalkArchive(file, [&entries](ArchiveEntry&& e) { entries.push_back(std::move(e)); });
+  ArchiveContents result = WalkArchive(file, [&entries](ArchiveEntry&& e) {
+    entries.push_back(std::move(e));
+    return true;
+  });
   result.entries = std::move(entries);
   return result;
 }

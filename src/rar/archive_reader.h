@@ -69,9 +69,11 @@ ArchiveContents ReadArchive(platform::File& file);
 // how many it found): such an archive is refused as bad, not read as empty.
 bool DamagedBeforeFirstEntry(const ArchiveContents& contents, size_t entriesFound);
 
-// The same walk, handing each file entry to `visit` in archive order instead of
-// keeping it: the result's entries stay empty.
-ArchiveContents WalkArchive(platform::File& file, const std::function<void(ArchiveEntry&&)>& visit);
+// The same walk, handing each file entry to `visit` in archive order as it
+// passes it instead of keeping it (the result's entries stay empty); false from
+// `visit` ends the walk.
+using EntryVisitor = std::function<bool(ArchiveEntry&& entry)>;
+ArchiveContents WalkArchive(platform::File& file, const EntryVisitor& visit);
 
 // The file entry whose header starts at `offset`, checked as the walk checks it
 // (a known block type, inside the file, its CRC, long enough for its fields),

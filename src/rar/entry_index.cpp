@@ -97,8 +97,10 @@ class IndexedLookup {
   // when the index cannot serve the archive.
   std::optional<std::vector<IndexedEntry>> Rebuild(ArchiveStamp stamp) {
     std::vector<IndexedEntry> records;
-    const ArchiveContents walked =
-        WalkArchive(archive_, [&records](ArchiveEntry&& e) { records.push_back(RecordOf(e)); });
+    const ArchiveContents walked = WalkArchive(archive_, [&records](ArchiveEntry&& e) {
+      records.push_back(RecordOf(e));
+      return true;
+    });
     if (!walked.isRar || walked.unsupported != Unsupported::None || walked.solid ||
         DamagedBeforeFirstEntry(walked, records.size()))
       return std::nullopt;

@@ -6,6 +6,7 @@
 #include <nettle/sha1.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "platform/cp437.h"
@@ -98,7 +99,10 @@ std::array<uint8_t, SHA1_DIGEST_SIZE> PasswordDigest(std::string_view password) 
 AesKey DeriveAesKey(std::string_view password, const Salt& salt) {
   static std::array<KnownKey, kKnownKeys> known{};
   static size_t used = 0, next = 0;
+  // Entries may be decrypted on several threads at once (the cheat text index).
+  static std::mutex guard;
   const auto digest = PasswordDigest(password);
+  const std::lock_guard<std::mutex> lock(guard);
   for (size_t i = 0; i < used; ++i) {
     if (known[i].salt == salt && known[i].password == digest) return known[i].key;
   }

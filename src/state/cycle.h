@@ -126,6 +126,9 @@ struct Cycle {
   // View 4: the cheats that hold the search words, sorted; and the words the
   // viewer starts its search with, set by the cheat list for such a cheat.
   std::vector<CheatHit> CheatTextHits;
+  // View 4 found no index of the cheat texts built from the modules as they are:
+  // the list stays empty until one is built.
+  bool CheatTextIndexMissing = false;
   std::string ViewerSearchWords;
 
   // The list-item table handed to the list browser and the message box.

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "database/cheat_list.h"
 #include "database/cheat_text_index.h"
 #include "database_fixture.h"
 #include "modules/archive_password.h"
 #include "modules/cheat_words.h"
+#include "rar/entry_cipher.h"
 #include "support/key_bytes.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
@@ -84,15 +86,27 @@ class CheatTextSearch : public ::testing::Test {
     WriteUserModule(db, "Ultra combo\r\n");
     db.settings.ViewTyp = 4;
   }
+  // A start with view 4; when it finds no current index, the index is built as
+  // the user would ask for it and the program starts again.
   std::vector<std::string> Search(const std::string& words, const std::string& language = "B") {
     db.settings.ViewTypSearch = words;
     db.settings.Language = language;
     db.Start();
+    built = db.cycle->CheatTextIndexMissing;
+    if (built) {
+      EXPECT_EQ(db.Names(), Names{});
+      std::vector<std::string> notes;
+      EXPECT_TRUE(MakeCheatTextIndex(db.hm.machine, *db.cycle, notes));
+      db.Start();
+      EXPECT_FALSE(db.cycle->CheatTextIndexMissing);
+    }
     return db.Names();
   }
   std::string IndexPath() const { return db.work.file("index.txi"); }
 
+  using Names = std::vector<std::string>;
   Database db;
+  bool built = false;  // the last search had to build the index
 };
 
 using Names = std::vector<std::string>;
@@ -236,26 +250,25 @@ TEST_F(CheatTextSearch, CheatsTakeTheMemberTheDirectoryLookupFinds) {
 
 TEST_F(CheatTextSearch, IndexIsMadeOnceAndUsedWhileTheModulesAreUnchanged) {
   EXPECT_EQ(Search("ultra"), Names{"Echo"});
-  std::string bar;
-  for (int k = 0; k < 30; ++k) bar += "\u2588";  // full blocks: the bar at its end
-  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   " + bar);
+  EXPECT_TRUE(built);
+  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
   const std::string index = db.work.read("index.txi");
   // The texts are not in it, packed or stored.
   EXPECT_EQ(index.find("Debug menu"), std::string::npos);
   EXPECT_EQ(index.find("select the level"), std::string::npos);
 
   EXPECT_EQ(Search("combo"), Names{"Echo"});
-  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_FALSE(built);
 
   WriteUserModule(db, "Mega combo\r\n");
   EXPECT_EQ(Search("mega"), Names{"Echo"});
-  EXPECT_NE(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_TRUE(built);
   EXPECT_EQ(Search("ultra"), Names{});
-  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_FALSE(built);
 
   fs::remove(db.data.file("user1.zbm"));
   EXPECT_EQ(Search("mega"), Names{});
-  EXPECT_NE(db.Line("Cheat text index:"), "Cheat text index:   OK");
+  EXPECT_TRUE(built);
 }
 
 TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
@@ -326,12 +339,57 @@ TEST_F(CheatTextSearch, IndexIsTheSameHoweverTheBuildIsSharedOut) {
 }
 
 TEST_F(CheatTextSearch, EscWhileTheIndexIsBuiltListsNothingAndLeavesNoIndex) {
+  db.settings.ViewTypSearch = "warp";
+  db.Start();
+  ASSERT_TRUE(db.cycle->CheatTextIndexMissing);
+  EXPECT_EQ(db.Line("Cheat text index:"), "Cheat text index:   Missing");
+  EXPECT_EQ(db.Names(), Names{});
   db.hm.backend.Key(test::KeyBytes(console::key::kEsc));
-  EXPECT_EQ(Search("warp"), Names{});
-  EXPECT_EQ(db.Line("Cheat text index not built"),
-            "Cheat text index not built (Esc): no game is listed");
+  std::vector<std::string> notes;
+  EXPECT_FALSE(MakeCheatTextIndex(db.hm.machine, *db.cycle, notes));
+  EXPECT_TRUE(notes.empty());
   EXPECT_FALSE(fs::exists(IndexPath()));
+  EXPECT_FALSE(fs::exists(db.work.file("~zub_txi.tmp")));
   EXPECT_EQ(Search("warp"), Names{"Delta"});
+}
+
+// Packed texts are read as the extractor gives them: of two archive files of
+// one number the last, in each of the archive ciphers; a text whose CRC-32 does
+// not match gives nothing.
+TEST_F(CheatTextSearch, PackedTextsAreWhatTheExtractorGives) {
+  using rar::CipherKind;
+  for (const CipherKind cipher :
+       {CipherKind::None, CipherKind::Aes, CipherKind::Rar20, CipherKind::Rar15}) {
+    const std::string password = cipher == CipherKind::None ? "" : modules::ArchivePassword();
+    ModuleWriter w(writer::WriteRarArchive({{.name = "7", .data = "early words\r\n"},
+                                            {.name = "7", .data = "later words\r\n"},
+                                            {.name = "8", .data = "spoiled words\r\n"}},
+                                           password,
+                                           cipher == CipherKind::None ? CipherKind::Aes : cipher));
+    std::vector<state::IndexRecordBytes> records;
+    for (const auto& [game, member, number] :
+         {std::tuple{"Kilo", "p7", 7}, std::tuple{"Lima", "p8", 8}}) {
+      const int32_t list =
+          w.AddCheatList({{"user1.zbm", member, "", "Tip", "1", "0", "B", "", ""}});
+      records.push_back(MakeEntryRecord({.name = game, .cheatListPosition = list, .cheats = 1}));
+      w.AddPacked(member, number);
+    }
+    w.AddIndex("index", records);
+    w.WriteTo(db.data.file("user1.zbm"));
+    if (cipher == CipherKind::None) {
+      // One byte of the third file's data changed: its CRC-32 no longer matches.
+      std::string bytes = db.data.read("user1.zbm");
+      const size_t at = bytes.find("spoiled");
+      ASSERT_NE(at, std::string::npos);
+      bytes[at] = 'x';
+      db.data.write("user1.zbm", bytes);
+    }
+    EXPECT_EQ(Search("later"), Names{"Kilo"}) << rar::CipherName(cipher);
+    EXPECT_EQ(Search("early"), Names{}) << rar::CipherName(cipher);
+    const bool spoiled = cipher == CipherKind::None;
+    EXPECT_EQ(Search(spoiled ? "xpoiled" : "spoiled"), spoiled ? Names{} : Names{"Lima"})
+        << rar::CipherName(cipher);
+  }
 }
 
 TEST_F(CheatTextSearch, MatchingCheatsAreMarkedInTheCheatList) {

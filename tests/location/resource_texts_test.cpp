@@ -67,6 +67,17 @@ TEST_F(ResourceTextsTest, LanguageIsChosenAtEachLookup) {
   }
 }
 
+TEST_F(ResourceTextsTest, ADefaultMayHoldBothVersions) {
+  WriteModule("ZUB98DOS100" + test::ResourceRecord(10, "From the file") + test::kResourceEndMark);
+  location::LoadResourceTexts(m, c);
+  for (const std::string language : {"E", "G"}) {
+    c.SLang = language;
+    EXPECT_EQ(ResourceText(c, 10, "Eng\xF7Ger"), "From the file");
+    EXPECT_EQ(ResourceText(c, 11, "Eng\xF7Ger"), language == "E" ? "Eng" : "Ger");
+    EXPECT_EQ(ResourceText(c, 11, "Only one"), "Only one");
+  }
+}
+
 TEST_F(ResourceTextsTest, VersionFiftyAndNumbersOutOfRange) {
   // An entry for 600 would lie at offset 3600, inside the texts.
   const std::string zeros(400, 'z');

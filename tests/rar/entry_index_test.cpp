@@ -175,6 +175,7 @@ TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
     WalkArchive(*archive, [&](ArchiveEntry&& e) {
       records.push_back({e.name, e.headerOffset, e.packedSize, e.unpackedSize, e.fileCrc,
                          static_cast<uint32_t>(e.index), e.flags, e.headerSize});
+      return true;
     });
     return records;
   };

@@ -103,3 +103,92 @@ TEST_F(ProgramRun, ARestartRunsTheStartUpAgainWithTheSavedSettings) {
 
 }  // namespace
 }  // namespace zub
+
+namespace zub {
+namespace {
+
+// The search in cheat texts (view 4) over a module of three games, Delta's
+// cheat holding "warp" in its text.
+class CheatTextSearchRun : public ProgramRun {
+ protected:
+  void SetUp() override {
+    writer::ModuleWriter w;
+    std::vector<state::IndexRecordBytes> records;
+    for (const std::string name : {"Alpha", "Delta", "Echo"}) {
+      const std::string member = "t" + name;
+      const int32_t list =
+          w.AddCheatList({{"index.zbm", member, "", "Tips", "1", "0", "B", "", ""}});
+      w.AddText(member, name == "Delta" ? "warp to the end\r\n" : "nothing\r\n");
+      records.push_back(
+          writer::MakeEntryRecord({.name = name, .cheatListPosition = list, .cheats = 1}));
+    }
+    w.AddLines("[IssueE]", {"Test issue"});
+    w.AddIndex("index", records);
+    w.WriteTo(db.file("index.zbm"));
+  }
+  void StartWithView4() {
+    db.write("ZUB98DOS.INI", "[Settings]\r\nViewTyp= 4\r\nViewTypSearch=warp\r\n");
+  }
+  std::string Settings() { return db.read("ZUB98DOS.INI"); }
+  std::string Index() const { return WorkDir() + "/index.txi"; }
+  std::string Cache() { return temp.read("~ZUB_DOS.TMP/index.tmp"); }
+  // Keys that do nothing wherever they land: eaten by the watch of a build,
+  // taken by a warning, or a quick search the list finds nothing for.
+  void Fillers(int n) {
+    for (int k = 0; k < n; ++k) h.backend.Key("z");
+  }
+};
+
+TEST_F(CheatTextSearchRun, AStartWithoutTheIndexAsksAndEscGoesBackToAllEntries) {
+  StartWithView4();
+  DismissWarnings();
+  h.backend.Key(test::KeyBytes(key::kEsc));  // the box: all entries
+  DismissWarnings();
+  h.backend.Key(test::KeyBytes(key::kEsc));  // the list of all entries: leave
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(h.backend.TeletypeText().find("Cheat text index:   Missing"), std::string::npos);
+  EXPECT_NE(Settings().find("ViewTyp= 0"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Index()));
+  const std::string cache = Cache();
+  EXPECT_NE(cache.find("Alpha"), std::string::npos);  // the next start listed every game
+  EXPECT_NE(cache.find("Echo"), std::string::npos);
+}
+
+TEST_F(CheatTextSearchRun, AStartWithoutTheIndexAsksAndEnterBuildsItForTheNextStart) {
+  StartWithView4();
+  DismissWarnings();
+  h.backend.Key(test::KeyBytes(key::kEnter));  // the box: build
+  Fillers(8);
+  h.backend.Key(test::KeyBytes(key::kEsc));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(std::filesystem::exists(Index()));
+  EXPECT_NE(Settings().find("ViewTyp= 4"), std::string::npos);
+  const std::string cache = Cache();  // the next start listed the game with the word
+  EXPECT_NE(cache.find("Delta"), std::string::npos);
+  EXPECT_EQ(cache.find("Alpha"), std::string::npos);
+}
+
+TEST_F(CheatTextSearchRun, EscDuringTheBuildKeepsTheViewAsItWasAndSavesIt) {
+  // View 1 first, then F7, "Search in cheat texts", "warp", and Esc at once.
+  db.write("ZUB98DOS.INI", "[Settings]\r\nViewTyp= 1\r\n");
+  DismissWarnings();
+  h.backend.Extended(-key::kF7);
+  for (int k = 0; k < 3; ++k) h.backend.Extended(-key::kDown);
+  h.backend.Key(test::KeyBytes(key::kEnter)).Keys("warp").Key(test::KeyBytes(key::kEnter));
+  h.backend.Key(test::KeyBytes(key::kEsc));  // during the build
+  DismissWarnings();
+  h.backend.Key(test::KeyBytes(key::kEsc));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Index()));
+  EXPECT_NE(Settings().find("ViewTyp= 1"), std::string::npos);
+  EXPECT_EQ(Settings().find("ViewTypSearch=warp"), std::string::npos);
+  // The start after it neither searched nor built.
+  const std::string text = h.backend.TeletypeText();
+  const size_t nextStart = text.rfind("Index file date:");
+  ASSERT_NE(nextStart, std::string::npos);
+  EXPECT_NE(text.find("Cheat text index:"), std::string::npos);  // the build that was stopped
+  EXPECT_EQ(text.find("Cheat text index:", nextStart), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zub
