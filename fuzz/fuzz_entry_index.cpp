@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zub::platform;
+namespace rar = zub::rar;
 using rar::EntryIndexReader;
 using rar::IndexedEntry;
 

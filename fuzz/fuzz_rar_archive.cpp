@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zub::platform;
+namespace rar = zub::rar;
 
 constexpr const char* kPassword = "fuzz password";
 
