@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "platform/ascii_text.h"
-#include "platform/byte_fields.h"
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 
 namespace zub::platform::rar {
@@ -17,34 +17,32 @@ constexpr size_t kEntriesPerBlock = 256;
 constexpr size_t kRecordFixed = 38;
 constexpr size_t kCrcField = 44;
 
-const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
 // The header's CRC covers the header but the CRC itself, and the block table.
 uint32_t HeaderCrc(std::string_view headerAndTable) {
-  uint32_t crc = Crc32Update(0xFFFFFFFFu, Bytes(headerAndTable), kCrcField);
-  crc = Crc32Update(crc, Bytes(headerAndTable) + kCrcField + 4,
+  uint32_t crc = Crc32Update(0xFFFFFFFFu, bytes::Data(headerAndTable), kCrcField);
+  crc = Crc32Update(crc, bytes::Data(headerAndTable) + kCrcField + 4,
                     headerAndTable.size() - kCrcField - 4);
   return crc ^ 0xFFFFFFFFu;
 }
 
 void PutStamp(std::string& header, const ArchiveStamp& stamp) {
   std::string fields;
-  PutLittleEndian(fields, stamp.size, 8);
-  PutLittleEndian(fields, static_cast<uint64_t>(stamp.modifiedNs), 8);
-  PutLittleEndian(fields, stamp.crc, 4);
+  bytes::Append64(fields, stamp.size);
+  bytes::Append64(fields, static_cast<uint64_t>(stamp.modifiedNs));
+  bytes::Append32(fields, stamp.crc);
   header.replace(24, fields.size(), fields);
 }
 
 void PutRecord(std::string& out, const IndexedEntry& e) {
-  PutLittleEndian(out, static_cast<uint64_t>(e.headerOffset), 8);
-  PutLittleEndian(out, e.packedSize, 8);
-  PutLittleEndian(out, e.unpackedSize, 8);
-  PutLittleEndian(out, e.fileCrc, 4);
-  PutLittleEndian(out, e.index, 4);
-  PutLittleEndian(out, e.flags, 2);
-  PutLittleEndian(out, e.headerSize, 2);
+  bytes::Append64(out, static_cast<uint64_t>(e.headerOffset));
+  bytes::Append64(out, e.packedSize);
+  bytes::Append64(out, e.unpackedSize);
+  bytes::Append32(out, e.fileCrc);
+  bytes::Append32(out, e.index);
+  bytes::Append16(out, e.flags);
+  bytes::Append16(out, e.headerSize);
   // A header's name field holds at most 65,535 bytes, so the name always fits.
-  PutLittleEndian(out, e.name.size(), 2);
+  bytes::Append16(out, e.name.size());
   out += e.name;
 }
 
@@ -73,27 +71,25 @@ std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry
     for (size_t k = first; k < end; ++k) PutRecord(records, entries[order[k]]);
     const std::string_view block = std::string_view(records).substr(start);
     const std::string& firstKey = keys[order[first]];
-    PutLittleEndian(table, start, 8);
-    PutLittleEndian(table, block.size(), 4);
-    PutLittleEndian(table, Crc32(block), 4);
-    PutLittleEndian(table, end - first, 2);
-    PutLittleEndian(table, firstKey.size(), 2);
+    bytes::Append64(table, start);
+    bytes::Append32(table, block.size());
+    bytes::Append32(table, Crc32(block));
+    bytes::Append16(table, end - first);
+    bytes::Append16(table, firstKey.size());
     table += firstKey;
   }
   std::string out(kMagic);
-  PutLittleEndian(out, kVersion, 4);
-  PutLittleEndian(out, entries.size(), 4);
-  PutLittleEndian(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock, 4);
-  PutLittleEndian(out, table.size(), 4);
+  bytes::Append32(out, kVersion);
+  bytes::Append32(out, entries.size());
+  bytes::Append32(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock);
+  bytes::Append32(out, table.size());
   out.resize(48, '\0');
   PutStamp(out, stamp);
-  PutLittleEndian(out, records.size(), 8);
-  PutLittleEndian(out, kHeaderSize + table.size() + records.size(), 8);
+  bytes::Append64(out, records.size());
+  bytes::Append64(out, kHeaderSize + table.size() + records.size());
   out += table;
   const uint32_t crc = HeaderCrc(out);
-  std::string crcField;
-  PutLittleEndian(crcField, crc, 4);
-  out.replace(kCrcField, 4, crcField);
+  bytes::Store32(bytes::Data(out) + kCrcField, crc);
   out += records;
   return out;
 }
@@ -101,14 +97,14 @@ std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry
 std::optional<EntryIndexReader> EntryIndexReader::Open(File file) {
   std::string head(kHeaderSize, '\0');
   if (file.PositionedRead(0, head.data(), head.size()) != head.size()) return std::nullopt;
-  if (std::string_view(head).substr(0, kMagic.size()) != kMagic ||
-      GetLittleEndian(head, 8, 4) != kVersion)
+  const uint8_t* h = bytes::Data(head);
+  if (std::string_view(head).substr(0, kMagic.size()) != kMagic || bytes::Load32(h + 8) != kVersion)
     return std::nullopt;
-  const uint64_t entries = GetLittleEndian(head, 12, 4);
-  const uint64_t blocks = GetLittleEndian(head, 16, 4);
-  const uint64_t tableSize = GetLittleEndian(head, 20, 4);
-  const uint64_t recordsSize = GetLittleEndian(head, 48, 8);
-  const uint64_t fileSize = GetLittleEndian(head, 56, 8);
+  const uint64_t entries = bytes::Load32(h + 12);
+  const uint64_t blocks = bytes::Load32(h + 16);
+  const uint64_t tableSize = bytes::Load32(h + 20);
+  const uint64_t recordsSize = bytes::Load64(h + 48);
+  const uint64_t fileSize = bytes::Load64(h + 56);
   const auto actual = static_cast<uint64_t>(file.Size());
   if (fileSize != actual || recordsSize > fileSize ||
       kHeaderSize + tableSize != fileSize - recordsSize ||
@@ -117,16 +113,16 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(File file) {
   std::string all = head;
   all.resize(kHeaderSize + tableSize);
   if (file.PositionedRead(kHeaderSize, all.data() + kHeaderSize, tableSize) != tableSize ||
-      HeaderCrc(all) != GetLittleEndian(head, kCrcField, 4))
+      HeaderCrc(all) != bytes::Load32(h + kCrcField))
     return std::nullopt;
   EntryIndexReader r(std::move(file));
   r.entries_ = static_cast<uint32_t>(entries);
-  r.stamp_ = {GetLittleEndian(head, 24, 8), static_cast<int64_t>(GetLittleEndian(head, 32, 8)),
-              static_cast<uint32_t>(GetLittleEndian(head, 40, 4))};
+  r.stamp_ = {bytes::Load64(h + 24), static_cast<int64_t>(bytes::Load64(h + 32)),
+              static_cast<uint32_t>(bytes::Load32(h + 40))};
   r.recordsStart_ = kHeaderSize + tableSize;
   // The blocks follow one another through the records part, each full but the
   // last, their first keys in order.
-  ByteCursor table{std::string_view(all).substr(kHeaderSize)};
+  bytes::ByteCursor table{std::string_view(all).substr(kHeaderSize)};
   uint64_t next = 0, counted = 0;
   for (uint64_t b = 0; b < blocks && table.ok; ++b) {
     Block block{table.Int(8),
@@ -148,12 +144,12 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(File file) {
 }
 
 std::optional<std::vector<IndexedEntry>> EntryIndexReader::ReadBlock(const Block& block) {
-  std::string bytes(block.length, '\0');
-  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), bytes.data(),
-                           bytes.size()) != bytes.size() ||
-      Crc32(bytes) != block.crc)
+  std::string stored(block.length, '\0');
+  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), stored.data(),
+                           stored.size()) != stored.size() ||
+      Crc32(stored) != block.crc)
     return std::nullopt;
-  ByteCursor in{bytes};
+  bytes::ByteCursor in{stored};
   std::vector<IndexedEntry> records(block.count);
   for (IndexedEntry& e : records) {
     e.headerOffset = static_cast<int64_t>(in.Int(8));
@@ -197,9 +193,7 @@ std::optional<std::string> EntryIndexReader::Restamped(const ArchiveStamp& stamp
   if (file_.PositionedRead(0, all.data(), size) != size) return std::nullopt;
   PutStamp(all, stamp);
   const uint32_t crc = HeaderCrc(std::string_view(all).substr(0, recordsStart_));
-  std::string crcField;
-  PutLittleEndian(crcField, crc, 4);
-  all.replace(kCrcField, 4, crcField);
+  bytes::Store32(bytes::Data(all) + kCrcField, crc);
   return all;
 }
 
