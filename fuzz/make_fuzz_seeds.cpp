@@ -17,6 +17,7 @@
 #include "platform/rar/entry_index_format.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
+#include "writer/resource_source.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ using zub::writer::EntryRecord;
 using zub::writer::MakeEntryRecord;
 using zub::writer::ModuleWriter;
 using zub::writer::RarMember;
+using zub::writer::ResourceRecord;
 using zub::writer::WriteRarArchive;
 
 // The password the archive fuzzer extracts with.
@@ -36,15 +38,6 @@ void Write(const fs::path& dir, const std::string& name, const std::string& byte
 }
 
 std::string Choice(int c) { return std::string(1, static_cast<char>(c)); }
-
-std::string Record(int number, const std::string& text) {
-  std::string r;
-  for (int v : {number, static_cast<int>(text.size())}) {
-    r += static_cast<char>(v & 0xFF);
-    r += static_cast<char>((v >> 8) & 0xFF);
-  }
-  return r + text;
-}
 
 void RarSeeds(const fs::path& dir) {
   const std::vector<RarMember> members = {
@@ -83,14 +76,15 @@ void ListingSeeds(const fs::path& dir) {
 }
 
 void ResourceSeeds(const fs::path& dir) {
-  const std::string member = "ZUB98DOS100" + Record(0, "Zero") + Record(10, "Same") +
-                             Record(130, "Eng\xFEnote\xF7Ger\xFEnote") +
-                             Record(549,
-                                    "\xF7"
-                                    "Last") +
-                             Record(10, "again") + "****";
+  const std::string member = "ZUB98DOS100" + ResourceRecord(0, "Zero") +
+                             ResourceRecord(10, "Same") +
+                             ResourceRecord(130, "Eng\xFEnote\xF7Ger\xFEnote") +
+                             ResourceRecord(549,
+                                            "\xF7"
+                                            "Last") +
+                             ResourceRecord(10, "again") + "****";
   Write(dir, "member", Choice(1) + member);
-  Write(dir, "member_v50", Choice(1) + "ZUB98DOS 50" + Record(1, "One") + "****");
+  Write(dir, "member_v50", Choice(1) + "ZUB98DOS 50" + ResourceRecord(1, "One") + "****");
   ModuleWriter w;
   w.AddText("zub98dos.res", member);
   Write(dir, "module", Choice(0) + w.Build());

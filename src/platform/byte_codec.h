@@ -52,6 +52,10 @@ inline uint16_t Load16(const uint8_t* p) { return LoadFixed<uint16_t>(p); }
 inline uint32_t Load32(const uint8_t* p) { return LoadFixed<uint32_t>(p); }
 inline uint64_t Load64(const uint8_t* p) { return LoadFixed<uint64_t>(p); }
 
+// Two's-complement fields, as the module directory and the index records hold.
+inline int16_t LoadSigned16(const uint8_t* p) { return static_cast<int16_t>(Load16(p)); }
+inline int32_t LoadSigned32(const uint8_t* p) { return static_cast<int32_t>(Load32(p)); }
+
 inline void Store16(uint8_t* p, uint16_t value) { StoreFixed(p, value); }
 inline void Store32(uint8_t* p, uint32_t value) { StoreFixed(p, value); }
 inline void Store64(uint8_t* p, uint64_t value) { StoreFixed(p, value); }
