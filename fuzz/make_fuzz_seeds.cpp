@@ -5,15 +5,16 @@
 //                                 entry_index, values, options, cht)
 // Every seed but the cheat files starts with the byte its fuzzer takes as its
 // choice of options.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "state/index_record.h"
 #include "platform/crc32_table.h"
+#include "platform/files.h"
 #include "platform/rar/entry_index_format.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
@@ -39,6 +40,17 @@ void Write(const fs::path& dir, const std::string& name, const std::string& byte
 
 std::string Choice(int c) { return std::string(1, static_cast<char>(c)); }
 
+// A file of the source tree (a path relative to it, or a path found in it).
+std::string Fixture(const fs::path& p) {
+  std::string why;
+  auto bytes = zub::platform::ReadWholeHostFile(fs::path(ZUB_SOURCE_DIR) / p, &why);
+  if (!bytes) {
+    std::cerr << "make_fuzz_seeds: " << p << ": " << why << "\n";
+    std::exit(1);
+  }
+  return std::move(*bytes);
+}
+
 void RarSeeds(const fs::path& dir) {
   const std::vector<RarMember> members = {
       {.name = "folder", .isFolder = true},
@@ -59,9 +71,8 @@ void RarSeeds(const fs::path& dir) {
   for (const char* fixture : {"rar/rar20-compressed.rar", "rar/rar29-solid-compressed.rar",
                               "rar-suite/test_read_format_rar_unicode.rar",
                               "rar-suite/test_read_format_rar4_encrypted.rar"}) {
-    std::ifstream in(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures" / fixture, std::ios::binary);
     Write(dir, fs::path(fixture).filename().string(),
-          Choice(1) + std::string(std::istreambuf_iterator<char>(in), {}));
+          Choice(1) + Fixture(fs::path("tests/fixtures") / fixture));
   }
 }
 
@@ -294,9 +305,7 @@ void ChtSeeds(const fs::path& dir) {
   for (const auto& e :
        fs::recursive_directory_iterator(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures/cht", ec)) {
     if (e.path().extension() != ".cht") continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    Write(dir, e.path().filename().string(),
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    Write(dir, e.path().filename().string(), Fixture(e.path()));
   }
   Write(dir, "shapes",
         "\xEF\xBB\xBF"

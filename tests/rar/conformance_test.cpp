@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/rar/extractor.h"
 #include "rar/host_commands.h"
 #include "support/test_support.h"
@@ -119,8 +120,7 @@ Tree TreeOf(const fs::path& root) {
     if (it->is_symlink()) tree[name] = "link";
     else if (it->is_directory()) tree[name] = "D";
     else {
-      std::ifstream in(it->path(), std::ios::binary);
-      tree[name] = Md5Hex(std::string(std::istreambuf_iterator<char>(in), {}));
+      tree[name] = Md5Hex(ReadWholeHostFile(it->path()).value_or(""));
     }
   }
   return tree;

@@ -1,11 +1,9 @@
 #include "writer/source_text.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 
 namespace zub::writer {
 namespace {
@@ -27,9 +25,10 @@ SourceError::SourceError(const std::string& file, int line, const std::string& m
     : std::runtime_error(Located(file, line, message)), file_(file), line_(line) {}
 
 std::string ReadBinaryFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SourceError(path, 0, "cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string why;
+  auto bytes = platform::ReadWholeHostFile(path, &why);
+  if (!bytes) throw SourceError(path, 0, "cannot be read: " + why);
+  return std::move(*bytes);
 }
 
 std::string Utf8ToCp437Strict(const std::string& utf8, const std::string& file, int line) {

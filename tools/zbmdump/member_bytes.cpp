@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "modules/archive_password.h"
+#include "platform/files.h"
 #include "platform/rar/extractor.h"
 
 namespace zub::zbmdump {
@@ -73,14 +72,16 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
       {"e", modulePath, name, "-o+", scratch.path() + "/", "-kb", "-p" + password},
       [&report](std::string_view line) { (report += line) += '\n'; });
   std::fill(password.begin(), password.end(), '\0');
-  std::ifstream in(fs::path(scratch.path()) / name, std::ios::binary);
-  if (code != platform::rar::kExitExtracted || !in) {
+  auto bytes = code == platform::rar::kExitExtracted
+                   ? platform::ReadWholeHostFile(fs::path(scratch.path()) / name)
+                   : std::nullopt;
+  if (!bytes) {
     error = "archive entry " + name +
             " of the archive part could not be unpacked (extractor exit " + std::to_string(code) +
             ")" + (report.empty() ? "" : ":\n" + report);
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return bytes;
 }
 
 }  // namespace
