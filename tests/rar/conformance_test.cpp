@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "platform/rar/extractor.h"
 #include "rar/host_commands.h"
@@ -32,10 +33,9 @@ std::string Md5Hex(const std::string& bytes) {
   md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
   uint8_t digest[MD5_DIGEST_SIZE];
   md5_digest(&ctx, sizeof digest, digest);
-  static const char* hex = "0123456789abcdef";
   std::string out;
-  for (uint8_t b : digest) (out += hex[b >> 4]) += hex[b & 15];
-  return out;
+  for (uint8_t b : digest) out += HexText(b, 2);
+  return LowerAZ(out);
 }
 
 // What came out: "name" (UTF-8, "/" between folders) -> MD5 of a file, or "D".

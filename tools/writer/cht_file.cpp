@@ -147,8 +147,7 @@ class Parser {
     ChtTextResult r = ChtTextToCp437(text);
     if (r.badByte >= 0 && !badByteSeen_) {
       badByteSeen_ = true;
-      static const char kHex[] = "0123456789ABCDEF";
-      Problem(line, std::string("byte ") + kHex[r.badByte >> 4] + kHex[r.badByte & 15] +
+      Problem(line, "byte " + platform::HexText(static_cast<uint64_t>(r.badByte), 2) +
                         "h is not UTF-8; read as Windows-1252");
     }
     return r.cp437;
@@ -205,12 +204,7 @@ class Parser {
 std::string Number(const std::string& text) {
   auto n = ParseNumber(text);
   if (!n || *n < 0) return text;
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (uint64_t v = static_cast<uint64_t>(*n); v > 0 || hex.empty(); v >>= 4) {
-    hex.insert(hex.begin(), kHex[v & 15]);
-  }
-  return text + " (" + hex + "h)";
+  return text + " (" + platform::HexText(static_cast<uint64_t>(*n)) + "h)";
 }
 
 std::string Field(const std::map<std::string, std::string>& m, const std::string& key,

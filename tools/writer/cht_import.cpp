@@ -39,20 +39,13 @@ int64_t MTime(const fs::path& p) {
       .count();
 }
 
-std::string Hex(uint64_t v, int digits) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string s(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = kHex[v & 15];
-  return s;
-}
-
 class Fingerprint {
  public:
   void Add(std::string_view bytes) {
     for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001B3ull;
     hash_ = (hash_ ^ 0xFF) * 0x100000001B3ull;
   }
-  std::string Text() const { return Hex(hash_, 16); }
+  std::string Text() const { return platform::HexText(hash_, 16); }
 
  private:
   uint64_t hash_ = 0xCBF29CE484222325ull;
