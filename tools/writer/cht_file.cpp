@@ -7,11 +7,10 @@
 
 #include "platform/ascii_text.h"
 #include "writer/cht_text.h"
+#include "writer/line_reader.h"
 
 namespace zub::writer {
 namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::optional<long> ParseNumber(std::string_view text) {
   long value = 0;
@@ -19,28 +18,6 @@ std::optional<long> ParseNumber(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
-// The lines of a file: LF or CR LF ends, a last line without one.
-class LineReader {
- public:
-  explicit LineReader(std::string_view bytes) : rest_(bytes) {
-    if (rest_.substr(0, kBom.size()) == kBom) rest_.remove_prefix(kBom.size());
-  }
-  bool Next(std::string_view& line) {
-    if (rest_.empty()) return false;
-    const size_t end = rest_.find('\n');
-    line = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++number_;
-    return true;
-  }
-  int number() const { return number_; }
-
- private:
-  std::string_view rest_;
-  int number_ = 0;
-};
 
 struct RawCheat {
   std::string desc, code;

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "writer/line_reader.h"
 
 namespace zub::writer {
 namespace {
@@ -58,20 +59,11 @@ std::string Utf8ToCp437Strict(const std::string& utf8, const std::string& file, 
 }
 
 std::vector<SourceLine> ReadSourceLines(const std::string& path) {
-  std::string bytes = ReadBinaryFile(path);
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  const std::string bytes = ReadBinaryFile(path);
   std::vector<SourceLine> lines;
-  size_t start = 0;
-  int number = 1;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    std::string raw = bytes.substr(start, (end == std::string::npos ? bytes.size() : end) - start);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    lines.push_back({number, Utf8ToCp437Strict(raw, path, number)});
-    start = next;
-    ++number;
-  }
+  LineReader in(bytes);
+  for (std::string_view raw; in.Next(raw);)
+    lines.push_back({in.number(), Utf8ToCp437Strict(std::string(raw), path, in.number())});
   return lines;
 }
 
