@@ -14,7 +14,6 @@ constexpr std::string_view kMagic = "ZUBRXIDX";
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderSize = 64;
 constexpr size_t kEntriesPerBlock = 256;
-constexpr size_t kRecordFixed = 38;
 constexpr size_t kCrcField = 44;
 
 // The header's CRC covers the header but the CRC itself, and the block table.
