@@ -161,7 +161,8 @@ void CheckSandbox(const Sandbox& box, bool intoCurrent, const std::vector<fs::pa
 
 // The host path of a reported target. The report shows names in CP437, with
 // letters CP437 lacks transliterated; such a name is found through its entry,
-// whose UTF-8 name the host got.
+// whose UTF-8 name the host got. Without a destination the target is the name
+// alone, in the current directory.
 std::optional<fs::path> HostOfTarget(const DriveMap& drives, const std::string& target,
                                      const rar::ArchiveContents& contents) {
   for (const rar::ArchiveEntry& e : contents.entries) {
@@ -172,14 +173,15 @@ std::optional<fs::path> HostOfTarget(const DriveMap& drives, const std::string& 
     for (bool flat : {false, true}) {
       const std::string s = flat ? rar::BaseName(*shown) : *shown;
       const std::string h = flat ? rar::BaseName(*host) : *host;
-      if (target.size() > s.size() && target.ends_with(s) &&
-          target[target.size() - s.size() - 1] == '\\') {
-        auto base = ToHostPath(drives, target.substr(0, target.size() - s.size()));
-        if (!base) return std::nullopt;
-        std::string path = h;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        return *base / path;
-      }
+      if (!target.ends_with(s)) continue;
+      const size_t cut = target.size() - s.size();
+      if (cut > 0 && target[cut - 1] != '\\') continue;
+      auto base = cut == 0 ? std::optional<fs::path>(fs::current_path())
+                           : ToHostPath(drives, target.substr(0, cut));
+      if (!base) return std::nullopt;
+      std::string path = h;
+      std::replace(path.begin(), path.end(), '\\', '/');
+      return *base / path;
     }
   }
   return ToHostPath(drives, target);
