@@ -40,7 +40,10 @@ void CheckCheat(const writer::ChtCheat& cheat) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes = fuzz::Bytes(data, size);
-  const writer::ChtFile file = writer::ParseChtFile(bytes);
+  // The input's length picks the code layout, so every layout gets inputs.
+  const auto layout = static_cast<writer::ChtCodeLayout>(
+      size % (static_cast<size_t>(writer::ChtCodeLayout::CwCheatLines) + 1));
+  const writer::ChtFile file = writer::ParseChtFile(bytes, layout);
   int64_t lineEnds = 0;
   for (char b : bytes) lineEnds += b == '\n';
   if (file.lines < 0 || file.lines > lineEnds + 1) std::abort();

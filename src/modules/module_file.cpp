@@ -80,6 +80,12 @@ bool VisitDirectory(platform::File& module,
       module, [&visit](const uint8_t* p, int64_t offset) { return visit(ParseEntry(p, offset)); });
 }
 
+int64_t DirectoryOffset(platform::File& module) {
+  const int64_t size = module.Size();
+  const int64_t start = DirectoryStart(module, size);
+  return start >= 0 && start + kDirectoryEntrySize <= size ? start : size;
+}
+
 std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name) {
   const std::string marked = kMarkedNamePrefix + std::string(name);
   bool magicSeen = false;

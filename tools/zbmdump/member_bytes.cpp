@@ -44,11 +44,7 @@ std::optional<std::string> StoredBytes(platform::File& module, const modules::Di
     error = "the member's position " + std::to_string(entry.position) + " lies outside the file";
     return std::nullopt;
   }
-  int64_t end = size;
-  modules::VisitDirectory(module, [&](const modules::DirectoryEntry& e) {
-    end = std::max<int64_t>(e.offset, entry.position);
-    return true;
-  });
+  int64_t end = std::max<int64_t>(modules::DirectoryOffset(module), entry.position);
   if (entry.size > 0 && entry.position + int64_t{entry.size} <= size) {
     end = entry.position + int64_t{entry.size};
   }
