@@ -6,6 +6,7 @@
 #include "location/file_location.h"
 #include "platform/byte_codec.h"
 #include "platform/files.h"
+#include "platform/rar/dos_time.h"
 
 namespace zub::modules {
 namespace {
@@ -28,11 +29,12 @@ std::string RightAligned(uint32_t n) {
   return text;
 }
 
-std::string ListingLine(const std::string& name, uint32_t unpacked, uint32_t packed, uint32_t time,
-                        uint32_t date) {
+std::string ListingLine(const std::string& name, uint32_t unpacked, uint32_t packed,
+                        uint32_t dosTime) {
+  const platform::rar::DosTimeFields t = platform::rar::SplitDosDateTime(dosTime);
   char when[40];
-  std::snprintf(when, sizeof when, "%02u-%02u-%04u %c %02u:%02u:%02u", date & 31, (date >> 5) & 15,
-                (date >> 9) + 1980, kFrame, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  std::snprintf(when, sizeof when, "%02d-%02d-%04d %c %02d:%02d:%02d", t.day, t.month, t.year,
+                kFrame, t.hour, t.minute, t.second);
   return " " + Fit(name, 21) + kFrame + RightAligned(unpacked) + " " + kFrame +
          RightAligned(packed) + " " + kFrame + " " + when;
 }
@@ -51,8 +53,8 @@ bool ListFileHeader(platform::File& file, int64_t o, int64_t size, uint32_t head
   if (file.ReadAt(o + kFileHeaderFixed, name.data(), nameLength) != nameLength) return false;
   size_t cut = name.find('\\');
   if (cut != std::string::npos && platform::LowerAZ(name.substr(0, cut)) == folder) {
-    lines.push_back(ListingLine(name.substr(cut + 1), Load32(h + 11), Load32(h + 7), Load16(h + 20),
-                                Load16(h + 22)));
+    lines.push_back(
+        ListingLine(name.substr(cut + 1), Load32(h + 11), Load32(h + 7), Load32(h + 20)));
   }
   return true;
 }

@@ -68,12 +68,6 @@ std::string FileBlock(const RarMember& member, const std::string& password, rar:
 
 }  // namespace
 
-uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int second) {
-  uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
-  uint32_t time = static_cast<uint32_t>((hour << 11) | (minute << 5) | (second / 2));
-  return (date << 16) | time;
-}
-
 std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password,
                             rar::CipherKind cipher) {
   std::string out(kMarker, 7);
