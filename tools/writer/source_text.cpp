@@ -1,7 +1,6 @@
 #include "writer/source_text.h"
 
-#include <cstdio>
-
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "writer/line_reader.h"
@@ -14,11 +13,7 @@ std::string Located(const std::string& file, int line, const std::string& messag
   return file + ": " + message;
 }
 
-std::string CodePointName(char32_t cp) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-  return buffer;
-}
+std::string CodePointName(char32_t cp) { return "U+" + platform::HexText(cp, 4); }
 
 }  // namespace
 
