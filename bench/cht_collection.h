@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace zub::bench {
 
 struct ChtCollectionOptions {
@@ -97,13 +99,6 @@ class Random {
   uint32_t state_;
 };
 
-inline std::string Hex(uint32_t v, int digits) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string s(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = kHex[v & 15];
-  return s;
-}
-
 inline std::string Description(Random& r, int k) {
   static const char* const kWords[] = {"Infinite",   "lives",   "health",      "Max",
                                        "money",      "Always",  "first place", "Stage select",
@@ -147,8 +142,8 @@ inline std::string CheatFile(Random& r, int cheats, uint32_t untidy) {
       }
       text += p + "code = \"\"" + eol;
     } else {
-      std::string code = Hex(r.Next(), 8);
-      for (int extra = r.Below(3); extra > 0; --extra) code += "+" + Hex(r.Next(), 8);
+      std::string code = platform::HexText(r.Next(), 8);
+      for (int extra = r.Below(3); extra > 0; --extra) code += "+" + platform::HexText(r.Next(), 8);
       text += p + "code = " + (bare ? code : "\"" + code + "\"") + eol;
     }
     text += p + "enable = " + (bare ? "false" : "\"false\"") + eol;

@@ -40,10 +40,10 @@ void CheckCheat(const writer::ChtCheat& cheat) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  const std::string_view bytes = fuzz::Bytes(data, size);
+  // The input's length picks the code layout, so every layout gets inputs.
   const auto layout = static_cast<writer::ChtCodeLayout>(
-      data[0] % (static_cast<int>(writer::ChtCodeLayout::CwCheatLines) + 1));
-  const std::string_view bytes = fuzz::Bytes(data + 1, size - 1);
+      size % (static_cast<size_t>(writer::ChtCodeLayout::CwCheatLines) + 1));
   const writer::ChtFile file = writer::ParseChtFile(bytes, layout);
   int64_t lineEnds = 0;
   for (char b : bytes) lineEnds += b == '\n';

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_files.h"
+#include "platform/byte_codec.h"
 #include "platform/files.h"
 #include "rar/entry_index_format.h"
 
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entries.push_back({std::move(name), 7 + 40 * k, k, k, k, k, 0x8000, 40});
   }
   std::string bytes = rar::EncodeEntryIndex({size, 5, 6}, entries);
-  const size_t at = data[1] | (data[2] << 8);
+  const size_t at = zub::platform::bytes::Load16(data + 1);
   const bool damaged = (data[0] & 2) && at < bytes.size();
   if (damaged) bytes[at] ^= 0x5A;
   auto reader = OpenWritten(bytes);

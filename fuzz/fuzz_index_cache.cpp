@@ -76,7 +76,7 @@ void CheckCopy(state::Cycle& c, platform::Machine& m, uint8_t choice, uint8_t wh
 }
 
 void CheckValidation(state::Cycle& c, platform::Machine& m, std::string_view cache) {
-  c.IndexCache->WriteAt(0, cache.data(), cache.size());
+  if (!c.IndexCache->WriteAt(0, cache.data(), cache.size())) std::abort();
   const std::string signature = database::CacheSignature(c);
   auto reason = database::CacheOutOfDateReason(m, c, signature);
   if (reason) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "rar/archive_reader.h"
@@ -34,6 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zub::platform;
 namespace rar = zub::rar;
+using bytes::Load16;
+using bytes::Load32;
+using bytes::Store16;
 
 constexpr const char* kPassword = "fuzz password";
 
@@ -72,25 +76,19 @@ void WriteBytes(const fs::path& path, const uint8_t* data, size_t size) {
   zub::fuzz::WriteFileOrAbort(path, zub::fuzz::Bytes(data, size));
 }
 
-uint32_t Get16(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8);
-}
-
 // Sets each header's CRC along the block chain, skipping file data and the
 // data of long blocks as the reader does.
 void RepairHeaderCrcs(std::string& bytes) {
   size_t at = 7;
   while (at + 7 <= bytes.size()) {
-    size_t headSize = Get16(bytes, at + 5);
+    uint8_t* h = zub::platform::bytes::Data(bytes) + at;
+    size_t headSize = Load16(h + 5);
     if (headSize < 7 || at + headSize > bytes.size()) return;
-    uint32_t crc = zub::platform::Crc32(std::string_view(bytes).substr(at + 2, headSize - 2));
-    bytes[at] = static_cast<char>(crc & 0xFF);
-    bytes[at + 1] = static_cast<char>((crc >> 8) & 0xFF);
+    Store16(h, static_cast<uint16_t>(
+                   zub::platform::Crc32(std::string_view(bytes).substr(at + 2, headSize - 2))));
     uint64_t data = 0;
-    bool file = static_cast<uint8_t>(bytes[at + 2]) == 0x74;
-    if ((file || (Get16(bytes, at + 3) & 0x8000)) && headSize >= 11) {
-      data = Get16(bytes, at + 7) | (static_cast<uint64_t>(Get16(bytes, at + 9)) << 16);
-    }
+    bool file = h[2] == 0x74;
+    if ((file || (Load16(h + 3) & 0x8000)) && headSize >= 11) data = Load32(h + 7);
     if (data > bytes.size()) return;
     at += headSize + data;
   }
@@ -164,7 +162,8 @@ void CheckSandbox(const Sandbox& box, bool intoCurrent, const std::vector<fs::pa
 
 // The host path of a reported target. The report shows names in CP437, with
 // letters CP437 lacks transliterated; such a name is found through its entry,
-// whose UTF-8 name the host got.
+// whose UTF-8 name the host got. Without a destination the target is the name
+// alone, in the current directory.
 std::optional<fs::path> HostOfTarget(const DriveMap& drives, const std::string& target,
                                      const rar::ArchiveContents& contents) {
   for (const rar::ArchiveEntry& e : contents.entries) {
@@ -175,14 +174,15 @@ std::optional<fs::path> HostOfTarget(const DriveMap& drives, const std::string& 
     for (bool flat : {false, true}) {
       const std::string s = flat ? rar::BaseName(*shown) : *shown;
       const std::string h = flat ? rar::BaseName(*host) : *host;
-      if (target.size() > s.size() && target.ends_with(s) &&
-          target[target.size() - s.size() - 1] == '\\') {
-        auto base = ToHostPath(drives, target.substr(0, target.size() - s.size()));
-        if (!base) return std::nullopt;
-        std::string path = h;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        return *base / path;
-      }
+      if (!target.ends_with(s)) continue;
+      const size_t cut = target.size() - s.size();
+      if (cut > 0 && target[cut - 1] != '\\') continue;
+      auto base = cut == 0 ? std::optional<fs::path>(fs::current_path())
+                           : ToHostPath(drives, target.substr(0, cut));
+      if (!base) return std::nullopt;
+      std::string path = h;
+      std::replace(path.begin(), path.end(), '\\', '/');
+      return *base / path;
     }
   }
   return ToHostPath(drives, target);

@@ -3,19 +3,22 @@
 //                                 paths, command, index, users, platforms, texts,
 //                                 cheats, viewer, viewer_keys, text_index,
 //                                 entry_index, values, options, cht)
-// Every seed starts with the byte its fuzzer takes as its choice of options.
+// Every seed but the cheat files starts with the byte its fuzzer takes as its
+// choice of options.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "state/index_record.h"
 #include "platform/crc32_table.h"
+#include "platform/files.h"
 #include "rar/entry_index_format.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
+#include "writer/resource_source.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ using zub::writer::EntryRecord;
 using zub::writer::MakeEntryRecord;
 using zub::writer::ModuleWriter;
 using zub::writer::RarMember;
+using zub::writer::ResourceRecord;
 using zub::writer::WriteRarArchive;
 
 // The password the archive fuzzer extracts with.
@@ -36,13 +40,15 @@ void Write(const fs::path& dir, const std::string& name, const std::string& byte
 
 std::string Choice(int c) { return std::string(1, static_cast<char>(c)); }
 
-std::string Record(int number, const std::string& text) {
-  std::string r;
-  for (int v : {number, static_cast<int>(text.size())}) {
-    r += static_cast<char>(v & 0xFF);
-    r += static_cast<char>((v >> 8) & 0xFF);
+// A file of the source tree (a path relative to it, or a path found in it).
+std::string Fixture(const fs::path& p) {
+  std::string why;
+  auto bytes = zub::platform::ReadWholeHostFile(fs::path(ZUB_SOURCE_DIR) / p, &why);
+  if (!bytes) {
+    std::cerr << "make_fuzz_seeds: " << p << ": " << why << "\n";
+    std::exit(1);
   }
-  return r + text;
+  return std::move(*bytes);
 }
 
 void RarSeeds(const fs::path& dir) {
@@ -65,9 +71,8 @@ void RarSeeds(const fs::path& dir) {
   for (const char* fixture : {"rar/rar20-compressed.rar", "rar/rar29-solid-compressed.rar",
                               "rar-suite/test_read_format_rar_unicode.rar",
                               "rar-suite/test_read_format_rar4_encrypted.rar"}) {
-    std::ifstream in(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures" / fixture, std::ios::binary);
     Write(dir, fs::path(fixture).filename().string(),
-          Choice(1) + std::string(std::istreambuf_iterator<char>(in), {}));
+          Choice(1) + Fixture(fs::path("tests/fixtures") / fixture));
   }
 }
 
@@ -82,14 +87,15 @@ void ListingSeeds(const fs::path& dir) {
 }
 
 void ResourceSeeds(const fs::path& dir) {
-  const std::string member = "ZUB98DOS100" + Record(0, "Zero") + Record(10, "Same") +
-                             Record(130, "Eng\xFEnote\xF7Ger\xFEnote") +
-                             Record(549,
-                                    "\xF7"
-                                    "Last") +
-                             Record(10, "again") + "****";
+  const std::string member = "ZUB98DOS100" + ResourceRecord(0, "Zero") +
+                             ResourceRecord(10, "Same") +
+                             ResourceRecord(130, "Eng\xFEnote\xF7Ger\xFEnote") +
+                             ResourceRecord(549,
+                                            "\xF7"
+                                            "Last") +
+                             ResourceRecord(10, "again") + "****";
   Write(dir, "member", Choice(1) + member);
-  Write(dir, "member_v50", Choice(1) + "ZUB98DOS 50" + Record(1, "One") + "****");
+  Write(dir, "member_v50", Choice(1) + "ZUB98DOS 50" + ResourceRecord(1, "One") + "****");
   ModuleWriter w;
   w.AddText("zub98dos.res", member);
   Write(dir, "module", Choice(0) + w.Build());
@@ -301,11 +307,7 @@ void ChtSeeds(const fs::path& dir) {
   for (const auto& e :
        fs::recursive_directory_iterator(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures/cht", ec)) {
     if (e.path().extension() != ".cht") continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    Write(dir, e.path().filename().string(),
-          std::string(1, layout) +
-              std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    layout = static_cast<char>((layout + 1) % 6);
+    Write(dir, e.path().filename().string(), Fixture(e.path()));
   }
   Write(dir, "shapes",
         "\x02\xEF\xBB\xBF"

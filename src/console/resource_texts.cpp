@@ -2,16 +2,13 @@
 
 #include <cstdint>
 
+#include "platform/byte_codec.h"
+
 namespace zub::console {
 namespace {
 
 constexpr char kGermanMark = '\xF7';
 constexpr char kNoteMark = '\xFE';
-
-uint16_t Word(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                               (static_cast<uint8_t>(bytes[at + 1]) << 8));
-}
 
 std::string VersionFor(const std::string& text, const std::string& language) {
   const auto mark = text.find(kGermanMark);
@@ -38,9 +35,9 @@ std::string ResourceText(state::Cycle& c, int number, std::string_view defaultTe
       entry.size()) {
     return fallback();
   }
-  const auto offset =
-      static_cast<int32_t>(Word(entry, 0) | (static_cast<uint32_t>(Word(entry, 2)) << 16));
-  const auto length = static_cast<int16_t>(Word(entry, 4));
+  const uint8_t* fields = platform::bytes::Data(entry);
+  const int32_t offset = platform::bytes::LoadSigned32(fields);
+  const int16_t length = platform::bytes::LoadSigned16(fields + 4);
   if (length <= 0 || offset < 1) return fallback();
   std::string text(static_cast<size_t>(length), '\0');
   text.resize(c.ResourceFile->ReadAt(offset - 1, text.data(), text.size()));

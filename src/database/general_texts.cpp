@@ -36,11 +36,7 @@ std::vector<MenuItem> ReadMenuItems(platform::File& file, int64_t end, std::stri
 }
 
 int64_t TextMemberEnd(platform::File& module, int32_t position, int32_t size) {
-  int64_t directory = module.Size();
-  modules::VisitDirectory(module, [&](const modules::DirectoryEntry& e) {
-    directory = e.offset;
-    return true;
-  });
+  const int64_t directory = modules::DirectoryOffset(module);
   const int64_t end = int64_t{position} + size;
   return size > 0 && end <= directory ? end : std::max<int64_t>(directory, position);
 }

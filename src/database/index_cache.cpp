@@ -1,12 +1,12 @@
 #include "database/index_cache.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "location/file_location.h"
 #include "state/index_record.h"
 #include "database/user_modules.h"
 #include "modules/crc32.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 
 namespace zub::database {
@@ -73,9 +73,7 @@ std::string CacheSignature(const state::Cycle& c) {
 
 std::string ModuleCrcText(platform::Machine& m, const std::string& path) {
   uint32_t crc = path.empty() ? 0 : modules::FileCrc32(m, path, 1, -1, 0xFFFFFFFFu, 0);
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", crc);
-  return text;
+  return platform::HexText(crc, 8);
 }
 
 void WriteModuleRecordsAndTrailer(platform::Machine& m, state::Cycle& c, int first,

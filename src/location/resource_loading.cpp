@@ -8,6 +8,7 @@
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
+#include "platform/byte_codec.h"
 
 namespace zub::location {
 namespace {
@@ -22,12 +23,7 @@ constexpr const char* kFontModule = "ZUB98DOS.ZBM";
 constexpr size_t kFontSize = 3072;
 
 uint16_t Word(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                               (static_cast<uint8_t>(bytes[at + 1]) << 8));
-}
-
-void PutLittleEndian(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+  return platform::bytes::Load16(platform::bytes::Data(bytes) + at);
 }
 
 int32_t Member(state::Cycle& c, const std::string& module, std::string member) {
@@ -78,9 +74,9 @@ void CollectTexts(const std::string& data, std::string& index, std::string& text
     if (data.size() - at < length) break;  // a text running past the end of the file
     if (number <= kLastNumber && length <= kMaxStoredLength) {
       // A later record of the same number replaces the earlier entry.
-      PutLittleEndian(index, number * kEntrySize, static_cast<uint32_t>(base + texts.size() + 1),
-                      4);
-      PutLittleEndian(index, number * kEntrySize + 4, length, 2);
+      uint8_t* entry = platform::bytes::Data(index) + number * kEntrySize;
+      platform::bytes::Store32(entry, static_cast<uint32_t>(base + texts.size() + 1));
+      platform::bytes::Store16(entry + 4, length);
       texts.append(data, at, length);
     }
     at += length;

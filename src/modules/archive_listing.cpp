@@ -1,22 +1,22 @@
 #include "modules/archive_listing.h"
 
-#include "platform/ascii_text.h"
-
 #include <cstdio>
 
 #include "platform/ascii_text.h"
 #include "location/file_location.h"
+#include "platform/byte_codec.h"
 #include "platform/files.h"
+#include "rar/dos_time.h"
 
 namespace zub::modules {
 namespace {
 
+using platform::bytes::Load16;
+using platform::bytes::Load32;
+
 constexpr char kFrame = '\xB3';  // "│"
 constexpr int64_t kBlockBase = 7;
 constexpr int64_t kFileHeaderFixed = 32;
-
-uint32_t Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
 
 std::string Fit(std::string text, size_t width) {
   text.resize(width, ' ');
@@ -29,11 +29,12 @@ std::string RightAligned(uint32_t n) {
   return text;
 }
 
-std::string ListingLine(const std::string& name, uint32_t unpacked, uint32_t packed, uint32_t time,
-                        uint32_t date) {
+std::string ListingLine(const std::string& name, uint32_t unpacked, uint32_t packed,
+                        uint32_t dosTime) {
+  const rar::DosTimeFields t = rar::SplitDosDateTime(dosTime);
   char when[40];
-  std::snprintf(when, sizeof when, "%02u-%02u-%04u %c %02u:%02u:%02u", date & 31, (date >> 5) & 15,
-                (date >> 9) + 1980, kFrame, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  std::snprintf(when, sizeof when, "%02d-%02d-%04d %c %02d:%02d:%02d", t.day, t.month, t.year,
+                kFrame, t.hour, t.minute, t.second);
   return " " + Fit(name, 21) + kFrame + RightAligned(unpacked) + " " + kFrame +
          RightAligned(packed) + " " + kFrame + " " + when;
 }
@@ -44,7 +45,7 @@ bool ListFileHeader(platform::File& file, int64_t o, int64_t size, uint32_t head
                     const std::string& folder, std::vector<std::string>& lines) {
   uint8_t h[kFileHeaderFixed];
   if (o + kFileHeaderFixed > size || file.ReadAt(o, h, sizeof h) != sizeof h) return false;
-  uint32_t nameLength = Get16(h + 26);
+  uint32_t nameLength = Load16(h + 26);
   if (headSize < kFileHeaderFixed + nameLength || o + kFileHeaderFixed + nameLength > size) {
     return false;
   }
@@ -52,8 +53,8 @@ bool ListFileHeader(platform::File& file, int64_t o, int64_t size, uint32_t head
   if (file.ReadAt(o + kFileHeaderFixed, name.data(), nameLength) != nameLength) return false;
   size_t cut = name.find('\\');
   if (cut != std::string::npos && platform::LowerAZ(name.substr(0, cut)) == folder) {
-    lines.push_back(ListingLine(name.substr(cut + 1), Get32(h + 11), Get32(h + 7), Get16(h + 20),
-                                Get16(h + 22)));
+    lines.push_back(
+        ListingLine(name.substr(cut + 1), Load32(h + 11), Load32(h + 7), Load32(h + 20)));
   }
   return true;
 }
@@ -79,7 +80,7 @@ std::vector<std::string> ListArchiveFolder(platform::Machine& m, state::Cycle& c
     uint8_t base[kBlockBase];
     if (file->ReadAt(o, base, sizeof base) != sizeof base) break;
     const uint8_t type = base[2];
-    const uint32_t headSize = Get16(base + 5);
+    const uint32_t headSize = Load16(base + 5);
     // A header shorter than its own fixed part would never move the walk on.
     if (headSize < kBlockBase) break;
     if (type == 0x72 || type == 0x73 || (type >= 0x75 && type <= 0x78)) {
@@ -88,7 +89,7 @@ std::vector<std::string> ListArchiveFolder(platform::Machine& m, state::Cycle& c
       if (!ListFileHeader(*file, o, size, headSize, folder, lines)) break;
       uint8_t packed[4];
       if (file->ReadAt(o + 7, packed, 4) != sizeof packed) break;
-      o += static_cast<int64_t>(Get32(packed)) + headSize;
+      o += static_cast<int64_t>(Load32(packed)) + headSize;
     } else {
       break;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/ascii_text.h"
 #include "location/file_location.h"
+#include "platform/byte_codec.h"
 
 namespace zub::modules {
 namespace {
@@ -15,10 +16,7 @@ constexpr int kCheatRows = 101;
 // Directory entries are read this many at a time.
 constexpr int kEntriesPerRead = 1024;
 
-int32_t LoadInt32(const uint8_t* p) {
-  return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
-                              (static_cast<uint32_t>(p[3]) << 24));
-}
+using platform::bytes::LoadSigned32;
 
 DirectoryEntry ParseEntry(const uint8_t* p, int64_t offset) {
   DirectoryEntry e;
@@ -26,8 +24,8 @@ DirectoryEntry ParseEntry(const uint8_t* p, int64_t offset) {
   e.nameLength = p[0];
   e.name.assign(reinterpret_cast<const char*>(p + 1),
                 std::min<int>(e.nameLength, kMemberNameWidth));
-  e.position = LoadInt32(p + 24);
-  e.size = LoadInt32(p + 28);
+  e.position = LoadSigned32(p + 24);
+  e.size = LoadSigned32(p + 28);
   return e;
 }
 
@@ -36,7 +34,7 @@ int64_t DirectoryStart(platform::File& module, int64_t size) {
   if (size < 8) return -1;
   uint8_t trailer[4];
   if (module.ReadAt(size - 8, trailer, 4) != 4) return -1;
-  int64_t n = LoadInt32(trailer);
+  int64_t n = LoadSigned32(trailer);
   if (n < 1) return -1;
   int64_t start = kDirectoryEntrySize * (n - 1);
   return start < size ? start : -1;
@@ -80,6 +78,12 @@ bool VisitDirectory(platform::File& module,
                     const std::function<bool(const DirectoryEntry&)>& visit) {
   return WalkDirectory(
       module, [&visit](const uint8_t* p, int64_t offset) { return visit(ParseEntry(p, offset)); });
+}
+
+int64_t DirectoryOffset(platform::File& module) {
+  const int64_t size = module.Size();
+  const int64_t start = DirectoryStart(module, size);
+  return start >= 0 && start + kDirectoryEntrySize <= size ? start : size;
 }
 
 std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name) {

@@ -48,6 +48,10 @@ bool IsModuleMagic(std::string_view name);
 bool VisitDirectory(platform::File& module,
                     const std::function<bool(const DirectoryEntry&)>& visit);
 
+// Where the directory of an open module starts: its first complete entry, or
+// the end of the file when it holds none. Nothing a member stores lies past it.
+int64_t DirectoryOffset(platform::File& module);
+
 // The first entry after the magic entry whose name, in lower case, is `name` or
 // the marked form of it; `name` must be lower case already.
 std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name);

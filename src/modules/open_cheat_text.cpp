@@ -60,16 +60,6 @@ struct TextSource {
   int64_t end = INT64_MAX;
 };
 
-// Where the directory of an open module starts; the file's end when it has none.
-int64_t DirectoryStart(platform::File& module) {
-  int64_t start = module.Size();
-  VisitDirectory(module, [&start](const DirectoryEntry& e) {
-    start = e.offset;
-    return true;
-  });
-  return start;
-}
-
 // Where the text of member dataName starts, or nothing after an error box.
 std::optional<TextSource> FindText(platform::Machine& m, state::Cycle& c,
                                    const std::string& modulePath, const std::string& moduleFile,
@@ -83,7 +73,7 @@ std::optional<TextSource> FindText(platform::Machine& m, state::Cycle& c,
   }
   TextSource source{modulePath, p};
   if (auto module = platform::File::Open(m.drives, modulePath, platform::OpenMode::ReadBinary)) {
-    source.end = DirectoryStart(*module);
+    source.end = DirectoryOffset(*module);
   }
   if (p == kPackedMember) {
     // Named for removal before it exists: a signal during the extraction takes

@@ -37,6 +37,15 @@ inline std::string UpperAZ(std::string_view text) {
 
 constexpr bool IsBlankOrTab(char ch) { return ch == ' ' || ch == '\t'; }
 
+// `value` in upper-case hexadecimal, with zeros in front up to `digits` digits.
+inline std::string HexText(uint64_t value, int digits = 1) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (; value > 0 || static_cast<int>(text.size()) < digits; value >>= 4)
+    text.insert(text.begin(), kDigits[value & 15]);
+  return text;
+}
+
 // A byte below 32: line ends, the tab, escape; CP437 shows every other byte.
 inline bool HasControlCharacter(std::string_view text) {
   for (char ch : text) {

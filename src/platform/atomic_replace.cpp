@@ -54,6 +54,17 @@ void SyncDirectory(const fs::path& dir) {
 
 enum class Attempt { Replaced, NotCreated, WriteFailed, RenameFailed };
 
+// Writes `contents` to the new file `fd`, syncs it, gives it `mode` and closes
+// it; false with the host's error in `error` when any of that fails.
+bool FillAndClose(int fd, std::string_view contents, std::optional<mode_t> mode, int& error) {
+  errno = 0;
+  bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
+  if (ok && mode) ::fchmod(fd, *mode);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) error = errno != 0 ? errno : ENOSPC;  // a write that took nothing: the disk is full
+  return ok;
+}
+
 // The scratch file is made fresh (a stale one, or a link left in its place, is
 // removed first, so nothing outside is ever written through it).
 // `error` gets the errno of a write that failed.
@@ -63,12 +74,7 @@ Attempt ViaScratch(const fs::path& target, const fs::path& scratch, std::string_
   int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   NewFilePermissions(target));
   if (fd < 0) return Attempt::NotCreated;
-  errno = 0;
-  bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
-  if (ok && mode) ::fchmod(fd, *mode);
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    error = errno != 0 ? errno : ENOSPC;  // a write that took nothing: the disk is full
+  if (!FillAndClose(fd, contents, mode, error)) {
     ::unlink(scratch.c_str());
     return Attempt::WriteFailed;
   }
@@ -252,11 +258,8 @@ bool ReplaceHostFile(const fs::path& target, std::string_view contents, std::str
     if (reason) *reason = std::strerror(errno);
     return false;
   }
-  errno = 0;
-  bool ok = WriteAllAt(fd, contents, 0) && ::fsync(fd) == 0;
-  if (ok && mode) ::fchmod(fd, *mode);
-  ok = ::close(fd) == 0 && ok;
-  int error = errno != 0 ? errno : ENOSPC;  // a write that took nothing: the disk is full
+  int error = 0;
+  bool ok = FillAndClose(fd, contents, mode, error);
   if (ok && ::rename(scratch.c_str(), target.c_str()) != 0) {
     ok = false;
     error = errno;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -456,11 +457,31 @@ bool File::Close() {
 
 int File::Descriptor() const { return handle_ ? fileno(handle_.get()) : -1; }
 
-std::optional<std::string> ReadWholeFile(const DriveMap& drives, std::string_view dosPath) {
-  auto file = File::Open(drives, dosPath, OpenMode::ReadBinary);
+std::optional<std::string> ReadWholeFile(const DriveMap& drives, std::string_view dosPath,
+                                         std::string* error) {
+  auto host = ToHostPath(drives, dosPath, error);
+  if (!host) return std::nullopt;
+  return ReadWholeHostFile(*host, error);
+}
+
+std::optional<std::string> ReadWholeHostFile(const fs::path& hostPath, std::string* error) {
+  auto file = File::OpenHost(hostPath, OpenMode::ReadBinary, error);
   if (!file) return std::nullopt;
-  std::string data(static_cast<size_t>(file->Size()), '\0');
-  data.resize(file->ReadAt(0, data.data(), data.size()));
+  // Reads on past the size first seen, for a file that grows or reports none;
+  // ending short of it means a failed read or a file cut while being read.
+  const size_t size = static_cast<size_t>(std::max<int64_t>(file->Size(), 0));
+  std::string data(size, '\0');
+  size_t have = file->Read(data.data(), data.size());
+  for (char more[1 << 16]; have == data.size();) {
+    const size_t n = file->Read(more, sizeof more);
+    if (n == 0) break;
+    data.append(more, n);
+    have = data.size();
+  }
+  if (have < size) {
+    if (error) *error = "cannot be read to its end";
+    return std::nullopt;
+  }
   return data;
 }
 

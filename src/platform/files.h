@@ -149,8 +149,13 @@ class File {
   void Switch(LastOp op);
 };
 
-// Reads a whole file as bytes; nothing when it cannot be read.
+// Reads a whole file as bytes; nothing when it cannot be opened or read to its
+// end, and then `error`, when given, says why.
 [[nodiscard]] std::optional<std::string> ReadWholeFile(const DriveMap& drives,
-                                                       std::string_view dosPath);
+                                                       std::string_view dosPath,
+                                                       std::string* error = nullptr);
+// The same for a host path.
+[[nodiscard]] std::optional<std::string> ReadWholeHostFile(const std::filesystem::path& hostPath,
+                                                           std::string* error = nullptr);
 
 }  // namespace zub::platform

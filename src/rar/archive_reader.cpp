@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/byte_codec.h"
 #include "platform/cp437.h"
 #include "platform/crc32_table.h"
 #include "rar/unicode_names.h"
@@ -30,15 +31,15 @@ constexpr size_t kFileHeaderFixed = 32;
 constexpr size_t kMainHeaderSize = 13;
 constexpr uint8_t kUnixHost = 3;
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16); }
+using platform::bytes::Load16;
+using platform::bytes::Load32;
 
 bool KnownType(uint8_t type) { return type >= 0x72 && type <= 0x7B; }
 
 // The header CRC covers the header from its type byte on. Old archivers computed
 // the main header's over its fixed 13 bytes only, whatever followed.
 bool HeaderCrcMatches(const std::vector<uint8_t>& header) {
-  uint16_t stored = Get16(header.data());
+  uint16_t stored = Load16(header.data());
   auto crcOf = [&](size_t end) {
     return platform::Crc32(
                std::string_view(reinterpret_cast<const char*>(header.data()) + 2, end - 2)) &
@@ -53,21 +54,21 @@ bool HeaderCrcMatches(const std::vector<uint8_t>& header) {
 bool ParseFileHeader(const std::vector<uint8_t>& h, ArchiveEntry& e) {
   if (h.size() < kFileHeaderFixed) return false;
   const uint8_t* p = h.data();
-  e.flags = Get16(p + 3);
-  e.packedSize = Get32(p + 7);
-  e.unpackedSize = Get32(p + 11);
+  e.flags = Load16(p + 3);
+  e.packedSize = Load32(p + 7);
+  e.unpackedSize = Load32(p + 11);
   e.hostOs = p[15];
-  e.fileCrc = Get32(p + 16);
-  e.dosTime = Get32(p + 20);
+  e.fileCrc = Load32(p + 16);
+  e.dosTime = Load32(p + 20);
   e.version = p[24];
   e.method = p[25];
-  size_t nameSize = Get16(p + 26);
-  e.attributes = Get32(p + 28);
+  size_t nameSize = Load16(p + 26);
+  e.attributes = Load32(p + 28);
   size_t at = kFileHeaderFixed;
   if (e.flags & kLargeFile) {
     if (h.size() < at + 8) return false;
-    e.packedSize |= static_cast<uint64_t>(Get32(p + at)) << 32;
-    e.unpackedSize |= static_cast<uint64_t>(Get32(p + at + 4)) << 32;
+    e.packedSize |= static_cast<uint64_t>(Load32(p + at)) << 32;
+    e.unpackedSize |= static_cast<uint64_t>(Load32(p + at + 4)) << 32;
     at += 8;
   }
   if (h.size() < at + nameSize) return false;
@@ -122,7 +123,7 @@ class HeaderReader {
 const char* ReadBlockHeader(HeaderReader& reader, int64_t offset, std::vector<uint8_t>& header) {
   const uint8_t* base = reader.Read(offset, 7);
   if (!base) return "end of file";
-  const uint16_t headSize = Get16(base + 5);
+  const uint16_t headSize = Load16(base + 5);
   if (!KnownType(base[2])) return "unknown block type";
   const uint8_t* bytes = headSize < 7 ? nullptr : reader.Read(offset, headSize);
   if (!bytes) return "header past the end of the file";
@@ -141,16 +142,16 @@ void SetPlace(ArchiveEntry& entry, int64_t offset, uint16_t headSize, int index)
 // The size of the data after a block other than a file header.
 uint64_t OtherBlockDataSize(const std::vector<uint8_t>& header) {
   const uint8_t type = header[2];
-  const uint16_t flags = Get16(header.data() + 3);
+  const uint16_t flags = Load16(header.data() + 3);
   const size_t headSize = header.size();
   uint64_t dataSize = 0;
-  if ((flags & kLongBlock) && headSize >= 11) dataSize = Get32(header.data() + 7);
+  if ((flags & kLongBlock) && headSize >= 11) dataSize = Load32(header.data() + 7);
   // A sub-block has a file header's layout: its data size is always there,
   // with the high half when the flag says so.
   if (type == kSubBlock && headSize >= kFileHeaderFixed) {
-    dataSize = Get32(header.data() + 7);
+    dataSize = Load32(header.data() + 7);
     if ((flags & kLargeFile) && headSize >= kFileHeaderFixed + 8) {
-      dataSize |= static_cast<uint64_t>(Get32(header.data() + kFileHeaderFixed)) << 32;
+      dataSize |= static_cast<uint64_t>(Load32(header.data() + kFileHeaderFixed)) << 32;
     }
   }
   return dataSize;
@@ -220,7 +221,7 @@ ArchiveContents WalkArchive(platform::File& file, const EntryVisitor& visit) {
       break;
     }
     const uint8_t type = header[2];
-    const uint16_t flags = Get16(header.data() + 3);
+    const uint16_t flags = Load16(header.data() + 3);
     const auto headSize = static_cast<uint16_t>(header.size());
     if (type == kEndBlock) {
       result.reachedEnd = true;

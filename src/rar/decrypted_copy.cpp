@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "rar/entry_cipher.h"
 
@@ -13,15 +14,13 @@ constexpr uint16_t kEncryptedFlags = 0x0004 | 0x0400;
 constexpr uint16_t kLargeFile = 0x0100;
 constexpr size_t kChunk = 1 << 20;
 
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
+using platform::bytes::Load16;
+using platform::bytes::Store16;
 
 std::string WithCrc(std::vector<uint8_t> header) {
   uint32_t crc = platform::Crc32(
       std::string_view(reinterpret_cast<const char*>(header.data()) + 2, header.size() - 2));
-  Put16(header.data(), crc & 0xFFFF);
+  Store16(header.data(), static_cast<uint16_t>(crc));
   return std::string(header.begin(), header.end());
 }
 
@@ -30,13 +29,13 @@ std::optional<std::string> PlainHeader(platform::File& archive, const ArchiveEnt
   std::vector<uint8_t> h(e.headerSize);
   if (archive.ReadAt(e.headerOffset, h.data(), h.size()) != h.size()) return std::nullopt;
   if (e.IsEncrypted() && e.HasSalt()) {
-    size_t salt = 32 + ((e.flags & kLargeFile) ? 8 : 0) + (h[26] | (h[27] << 8));
+    size_t salt = 32 + ((e.flags & kLargeFile) ? 8 : 0) + Load16(h.data() + 26);
     if (salt + kSaltSize > h.size()) return std::nullopt;
     h.erase(h.begin() + static_cast<std::ptrdiff_t>(salt),
             h.begin() + static_cast<std::ptrdiff_t>(salt + kSaltSize));
-    Put16(h.data() + 5, static_cast<uint32_t>(h.size()));
+    Store16(h.data() + 5, static_cast<uint16_t>(h.size()));
   }
-  Put16(h.data() + 3, e.flags & ~kEncryptedFlags);
+  Store16(h.data() + 3, static_cast<uint16_t>(e.flags & ~kEncryptedFlags));
   return WithCrc(std::move(h));
 }
 

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "platform/ascii_text.h"
-#include "platform/byte_fields.h"
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 
 namespace zub::rar {
@@ -14,37 +14,35 @@ constexpr std::string_view kMagic = "ZUBRXIDX";
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderSize = 64;
 constexpr size_t kEntriesPerBlock = 256;
-constexpr size_t kRecordFixed = 38;
 constexpr size_t kCrcField = 44;
-
-const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // The header's CRC covers the header but the CRC itself, and the block table.
 uint32_t HeaderCrc(std::string_view headerAndTable) {
-  uint32_t crc = platform::Crc32Update(0xFFFFFFFFu, Bytes(headerAndTable), kCrcField);
-  crc = platform::Crc32Update(crc, Bytes(headerAndTable) + kCrcField + 4,
+  uint32_t crc =
+      platform::Crc32Update(0xFFFFFFFFu, platform::bytes::Data(headerAndTable), kCrcField);
+  crc = platform::Crc32Update(crc, platform::bytes::Data(headerAndTable) + kCrcField + 4,
                               headerAndTable.size() - kCrcField - 4);
   return crc ^ 0xFFFFFFFFu;
 }
 
 void PutStamp(std::string& header, const ArchiveStamp& stamp) {
   std::string fields;
-  platform::PutLittleEndian(fields, stamp.size, 8);
-  platform::PutLittleEndian(fields, static_cast<uint64_t>(stamp.modifiedNs), 8);
-  platform::PutLittleEndian(fields, stamp.crc, 4);
+  platform::bytes::Append64(fields, stamp.size);
+  platform::bytes::Append64(fields, static_cast<uint64_t>(stamp.modifiedNs));
+  platform::bytes::Append32(fields, stamp.crc);
   header.replace(24, fields.size(), fields);
 }
 
 void PutRecord(std::string& out, const IndexedEntry& e) {
-  platform::PutLittleEndian(out, static_cast<uint64_t>(e.headerOffset), 8);
-  platform::PutLittleEndian(out, e.packedSize, 8);
-  platform::PutLittleEndian(out, e.unpackedSize, 8);
-  platform::PutLittleEndian(out, e.fileCrc, 4);
-  platform::PutLittleEndian(out, e.index, 4);
-  platform::PutLittleEndian(out, e.flags, 2);
-  platform::PutLittleEndian(out, e.headerSize, 2);
+  platform::bytes::Append64(out, static_cast<uint64_t>(e.headerOffset));
+  platform::bytes::Append64(out, e.packedSize);
+  platform::bytes::Append64(out, e.unpackedSize);
+  platform::bytes::Append32(out, e.fileCrc);
+  platform::bytes::Append32(out, e.index);
+  platform::bytes::Append16(out, e.flags);
+  platform::bytes::Append16(out, e.headerSize);
   // A header's name field holds at most 65,535 bytes, so the name always fits.
-  platform::PutLittleEndian(out, e.name.size(), 2);
+  platform::bytes::Append16(out, e.name.size());
   out += e.name;
 }
 
@@ -73,27 +71,25 @@ std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry
     for (size_t k = first; k < end; ++k) PutRecord(records, entries[order[k]]);
     const std::string_view block = std::string_view(records).substr(start);
     const std::string& firstKey = keys[order[first]];
-    platform::PutLittleEndian(table, start, 8);
-    platform::PutLittleEndian(table, block.size(), 4);
-    platform::PutLittleEndian(table, platform::Crc32(block), 4);
-    platform::PutLittleEndian(table, end - first, 2);
-    platform::PutLittleEndian(table, firstKey.size(), 2);
+    platform::bytes::Append64(table, start);
+    platform::bytes::Append32(table, block.size());
+    platform::bytes::Append32(table, platform::Crc32(block));
+    platform::bytes::Append16(table, end - first);
+    platform::bytes::Append16(table, firstKey.size());
     table += firstKey;
   }
   std::string out(kMagic);
-  platform::PutLittleEndian(out, kVersion, 4);
-  platform::PutLittleEndian(out, entries.size(), 4);
-  platform::PutLittleEndian(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock, 4);
-  platform::PutLittleEndian(out, table.size(), 4);
+  platform::bytes::Append32(out, kVersion);
+  platform::bytes::Append32(out, entries.size());
+  platform::bytes::Append32(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock);
+  platform::bytes::Append32(out, table.size());
   out.resize(48, '\0');
   PutStamp(out, stamp);
-  platform::PutLittleEndian(out, records.size(), 8);
-  platform::PutLittleEndian(out, kHeaderSize + table.size() + records.size(), 8);
+  platform::bytes::Append64(out, records.size());
+  platform::bytes::Append64(out, kHeaderSize + table.size() + records.size());
   out += table;
   const uint32_t crc = HeaderCrc(out);
-  std::string crcField;
-  platform::PutLittleEndian(crcField, crc, 4);
-  out.replace(kCrcField, 4, crcField);
+  platform::bytes::Store32(platform::bytes::Data(out) + kCrcField, crc);
   out += records;
   return out;
 }
@@ -101,14 +97,15 @@ std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry
 std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
   std::string head(kHeaderSize, '\0');
   if (file.PositionedRead(0, head.data(), head.size()) != head.size()) return std::nullopt;
+  const uint8_t* h = platform::bytes::Data(head);
   if (std::string_view(head).substr(0, kMagic.size()) != kMagic ||
-      platform::GetLittleEndian(head, 8, 4) != kVersion)
+      platform::bytes::Load32(h + 8) != kVersion)
     return std::nullopt;
-  const uint64_t entries = platform::GetLittleEndian(head, 12, 4);
-  const uint64_t blocks = platform::GetLittleEndian(head, 16, 4);
-  const uint64_t tableSize = platform::GetLittleEndian(head, 20, 4);
-  const uint64_t recordsSize = platform::GetLittleEndian(head, 48, 8);
-  const uint64_t fileSize = platform::GetLittleEndian(head, 56, 8);
+  const uint64_t entries = platform::bytes::Load32(h + 12);
+  const uint64_t blocks = platform::bytes::Load32(h + 16);
+  const uint64_t tableSize = platform::bytes::Load32(h + 20);
+  const uint64_t recordsSize = platform::bytes::Load64(h + 48);
+  const uint64_t fileSize = platform::bytes::Load64(h + 56);
   const auto actual = static_cast<uint64_t>(file.Size());
   if (fileSize != actual || recordsSize > fileSize ||
       kHeaderSize + tableSize != fileSize - recordsSize ||
@@ -117,17 +114,17 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
   std::string all = head;
   all.resize(kHeaderSize + tableSize);
   if (file.PositionedRead(kHeaderSize, all.data() + kHeaderSize, tableSize) != tableSize ||
-      HeaderCrc(all) != platform::GetLittleEndian(head, kCrcField, 4))
+      HeaderCrc(all) != platform::bytes::Load32(h + kCrcField))
     return std::nullopt;
   EntryIndexReader r(std::move(file));
   r.entries_ = static_cast<uint32_t>(entries);
-  r.stamp_ = {platform::GetLittleEndian(head, 24, 8),
-              static_cast<int64_t>(platform::GetLittleEndian(head, 32, 8)),
-              static_cast<uint32_t>(platform::GetLittleEndian(head, 40, 4))};
+  r.stamp_ = {platform::bytes::Load64(h + 24),
+              static_cast<int64_t>(platform::bytes::Load64(h + 32)),
+              static_cast<uint32_t>(platform::bytes::Load32(h + 40))};
   r.recordsStart_ = kHeaderSize + tableSize;
   // The blocks follow one another through the records part, each full but the
   // last, their first keys in order.
-  platform::ByteCursor table{std::string_view(all).substr(kHeaderSize)};
+  platform::bytes::ByteCursor table{std::string_view(all).substr(kHeaderSize)};
   uint64_t next = 0, counted = 0;
   for (uint64_t b = 0; b < blocks && table.ok; ++b) {
     Block block{table.Int(8),
@@ -149,12 +146,12 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
 }
 
 std::optional<std::vector<IndexedEntry>> EntryIndexReader::ReadBlock(const Block& block) {
-  std::string bytes(block.length, '\0');
-  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), bytes.data(),
-                           bytes.size()) != bytes.size() ||
-      platform::Crc32(bytes) != block.crc)
+  std::string stored(block.length, '\0');
+  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), stored.data(),
+                           stored.size()) != stored.size() ||
+      platform::Crc32(stored) != block.crc)
     return std::nullopt;
-  platform::ByteCursor in{bytes};
+  platform::bytes::ByteCursor in{stored};
   std::vector<IndexedEntry> records(block.count);
   for (IndexedEntry& e : records) {
     e.headerOffset = static_cast<int64_t>(in.Int(8));
@@ -198,9 +195,7 @@ std::optional<std::string> EntryIndexReader::Restamped(const ArchiveStamp& stamp
   if (file_.PositionedRead(0, all.data(), size) != size) return std::nullopt;
   PutStamp(all, stamp);
   const uint32_t crc = HeaderCrc(std::string_view(all).substr(0, recordsStart_));
-  std::string crcField;
-  platform::PutLittleEndian(crcField, crc, 4);
-  all.replace(kCrcField, 4, crcField);
+  platform::bytes::Store32(platform::bytes::Data(all) + kCrcField, crc);
   return all;
 }
 

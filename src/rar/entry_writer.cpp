@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/crc32_table.h"
+#include "rar/dos_time.h"
 #include "rar/entry_cipher.h"
 #include "rar/extractor.h"
 
@@ -25,14 +26,14 @@ constexpr size_t kChunk = 1 << 20;  // a multiple of the cipher blocks
 using ReadAt = std::function<size_t(int64_t offset, uint8_t* buffer, size_t n)>;
 
 std::time_t DosToTime(uint32_t dosTime) {
+  const DosTimeFields t = SplitDosDateTime(dosTime);
   std::tm tm{};
-  uint32_t date = dosTime >> 16, time = dosTime & 0xFFFF;
-  tm.tm_year = static_cast<int>((date >> 9) + 80);
-  tm.tm_mon = static_cast<int>((date >> 5) & 15) - 1;
-  tm.tm_mday = static_cast<int>(date & 31);
-  tm.tm_hour = static_cast<int>(time >> 11);
-  tm.tm_min = static_cast<int>((time >> 5) & 63);
-  tm.tm_sec = static_cast<int>((time & 31) * 2);
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
   tm.tm_isdst = -1;  // DOS times are local
   return std::mktime(&tm);
 }

@@ -6,18 +6,14 @@
 #include <bit>
 #include <vector>
 
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 
 namespace zub::rar {
 namespace {
 
-uint32_t Load32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void Store32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::bytes::Load32;
+using platform::bytes::Store32;
 
 // The S-box before the password shuffles it.
 constexpr std::array<uint8_t, 256> kInitialSbox = {

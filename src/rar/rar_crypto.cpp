@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/byte_codec.h"
 #include "platform/cp437.h"
 
 namespace zub::rar {
@@ -21,8 +22,7 @@ std::string PasswordUtf16(std::string_view password) {
   std::string out;
   for (unsigned char ch : password) {
     char32_t cp = ch < 0x80 ? ch : platform::Cp437ToUnicode(ch);
-    out.push_back(static_cast<char>(cp & 0xFF));
-    out.push_back(static_cast<char>((cp >> 8) & 0xFF));
+    platform::bytes::Append16(out, static_cast<uint16_t>(cp));
   }
   return out;
 }
@@ -52,8 +52,8 @@ AesKey Derive(std::string_view password, const Salt& salt) {
   sha1_init(&ctx);
   for (uint32_t i = 0; i < kRounds; ++i) {
     sha1_update(&ctx, seed.size(), seedBytes);
-    const uint8_t counter[3] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
-                                static_cast<uint8_t>(i >> 16)};
+    uint8_t counter[3];
+    platform::bytes::StoreLittle(counter, i, 3);
     sha1_update(&ctx, sizeof counter, counter);
     if (i % (kRounds / 16) == 0) {
       sha1_ctx copy = ctx;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/byte_codec.h"
 #include "platform/cp437.h"
 
 namespace zub::rar {
@@ -33,7 +34,7 @@ std::optional<std::u16string> DecodeUnits(std::string_view plain, std::string_vi
       case 1: out.push_back(static_cast<char16_t>(high | byte(at++))); break;
       case 2:
         if (at + 2 > enc.size()) return std::nullopt;
-        out.push_back(static_cast<char16_t>(byte(at) | (byte(at + 1) << 8)));
+        out.push_back(platform::bytes::Load16(platform::bytes::Data(enc) + at));
         at += 2;
         break;
       case 3: {

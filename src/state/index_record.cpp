@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_codec.h"
+
 namespace zub::state {
 
 std::string RecordName(const IndexRecordBytes& r) {
@@ -17,24 +19,19 @@ void SetRecordName(IndexRecordBytes& r, std::string_view name) {
 }
 
 int32_t RecordInt32(const IndexRecordBytes& r, int offset) {
-  uint32_t v = r[offset] | (r[offset + 1] << 8) | (r[offset + 2] << 16) |
-               (static_cast<uint32_t>(r[offset + 3]) << 24);
-  return static_cast<int32_t>(v);
+  return platform::bytes::LoadSigned32(r.data() + offset);
 }
 
 void SetRecordInt32(IndexRecordBytes& r, int offset, int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) r[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+  platform::bytes::Store32(r.data() + offset, static_cast<uint32_t>(value));
 }
 
 int16_t RecordInt16(const IndexRecordBytes& r, int offset) {
-  return static_cast<int16_t>(r[offset] | (r[offset + 1] << 8));
+  return platform::bytes::LoadSigned16(r.data() + offset);
 }
 
 void SetRecordInt16(IndexRecordBytes& r, int offset, int16_t value) {
-  auto v = static_cast<uint16_t>(value);
-  r[offset] = static_cast<uint8_t>(v);
-  r[offset + 1] = static_cast<uint8_t>(v >> 8);
+  platform::bytes::Store16(r.data() + offset, static_cast<uint16_t>(value));
 }
 
 std::string EntryName(Cycle& c, int n) {

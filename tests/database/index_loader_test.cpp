@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/byte_codec.h"
 #include "state/index_record.h"
 #include "database/index_cache.h"
 #include "database_fixture.h"
@@ -176,10 +177,8 @@ TEST(LoadIndex, TrailerThatDoesNotDescribeTheFileRebuilds) {
   // LastEntry past the end of the file, at the end of the number range, below -1.
   for (int32_t lastEntry : {40, INT32_MAX, -2}) {
     std::string damaged = cache;
-    for (int i = 0; i < 4; ++i) {
-      damaged[damaged.size() - 72 + 64 + i] =
-          static_cast<char>(static_cast<uint32_t>(lastEntry) >> (8 * i));
-    }
+    platform::bytes::Store32(platform::bytes::Data(damaged) + damaged.size() - 72 + 64,
+                             static_cast<uint32_t>(lastEntry));
     db.cycle.reset();
     db.work.write("index.tmp", damaged);
     db.Start();

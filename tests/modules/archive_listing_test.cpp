@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/byte_codec.h"
 #include "support/test_support.h"
 #include "writer/rar_writer.h"
 
@@ -68,12 +69,10 @@ std::string AfterHeaders(const std::string& block) {
 std::string FileHeader(uint16_t headSize, uint32_t packed, uint16_t nameLength,
                        const std::string& name) {
   std::string h("\0\0\x74\x00\x80", 5);
-  h += static_cast<char>(headSize & 0xFF);
-  h += static_cast<char>(headSize >> 8);
-  for (int i = 0; i < 4; ++i) h += static_cast<char>((packed >> (8 * i)) & 0xFF);
+  platform::bytes::Append16(h, headSize);
+  platform::bytes::Append32(h, packed);
   h += std::string(15, '\0');
-  h += static_cast<char>(nameLength & 0xFF);
-  h += static_cast<char>(nameLength >> 8);
+  platform::bytes::Append16(h, nameLength);
   h += std::string(4, '\0');
   return h + name;
 }

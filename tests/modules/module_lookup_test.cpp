@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "modules/module_file.h"
+#include "platform/byte_codec.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
@@ -31,11 +32,6 @@ class LookupTest : public ::testing::Test {
   }
   std::string lastName;
 };
-
-void PutInt32(std::string& bytes, size_t at, int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
-}
 
 TEST_F(LookupTest, FindsMemberAfterMagicAndTrimsAndLowersTheName) {
   ModuleWriter w;
@@ -116,7 +112,7 @@ TEST_F(LookupTest, DamagedFilesEndCleanly) {
   const size_t trailer = good.size() - 8;
   auto withN = [&](int32_t n) {
     std::string b = good;
-    PutInt32(b, trailer, n);
+    platform::bytes::Store32(platform::bytes::Data(b) + trailer, static_cast<uint32_t>(n));
     return b;
   };
   struct Case {

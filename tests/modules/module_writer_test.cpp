@@ -5,17 +5,12 @@
 
 #include "state/index_record.h"
 #include "modules/module_file.h"
+#include "platform/byte_codec.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 
 namespace zub::writer {
 namespace {
-
-int32_t Int32At(const std::string& b, size_t at) {
-  return static_cast<int32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-                              static_cast<uint8_t>(b[at + 2]) << 16 |
-                              static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
-}
 
 TEST(ModuleWriter, LaysOutArchiveMembersAndDirectory) {
   const std::string archive = std::string("Rar!\x1a\x07\x00", 7) + "archive";
@@ -37,16 +32,19 @@ TEST(ModuleWriter, LaysOutArchiveMembersAndDirectory) {
 
   // The trailer's N leads to the directory: magic entry first, members in order,
   // then the closing entry that makes the trailer.
-  int32_t n = Int32At(b, b.size() - 8);
+  auto field = [&b](size_t at) {
+    return platform::bytes::LoadSigned32(platform::bytes::Data(b) + at);
+  };
+  int32_t n = field(b.size() - 8);
   size_t dir = 32 * static_cast<size_t>(n - 1);
   EXPECT_EQ(b.size() - dir, 5u * 32);
   EXPECT_EQ(b.substr(dir, 18), "\x11" + std::string(modules::kModuleMagic21));
   EXPECT_EQ(b.substr(dir + 32, 9), "\x08[System]");
-  EXPECT_EQ(Int32At(b, dir + 32 + 28), 5);
-  EXPECT_EQ(Int32At(b, dir + 64 + 24), r);
-  EXPECT_EQ(Int32At(b, dir + 64 + 28), 2);
-  EXPECT_EQ(Int32At(b, dir + 96 + 24), -2);
-  EXPECT_EQ(Int32At(b, dir + 96 + 28), 7);
+  EXPECT_EQ(field(dir + 32 + 28), 5);
+  EXPECT_EQ(field(dir + 64 + 24), r);
+  EXPECT_EQ(field(dir + 64 + 28), 2);
+  EXPECT_EQ(field(dir + 96 + 24), -2);
+  EXPECT_EQ(field(dir + 96 + 28), 7);
   EXPECT_EQ(b[dir + 128], '\0');
 }
 

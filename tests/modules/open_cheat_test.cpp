@@ -12,6 +12,7 @@
 #include "state/index_record.h"
 #include "modules/archive_password.h"
 #include "modules/packed_member.h"
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "platform/buffered_file.h"
 #include "shell/restricted_child.h"
@@ -362,7 +363,7 @@ std::string ArchiveDeclaring(const std::string& name, uint64_t declared, const s
                              uint8_t method = 0x30) {
   auto le = [](uint64_t v, int n) {
     std::string out;
-    for (int k = 0; k < n; ++k) out += static_cast<char>(v >> (8 * k));
+    platform::bytes::AppendLittle(out, v, n);
     return out;
   };
   std::string body = std::string("\x74", 1) + le(0x8100, 2) + le(32 + 8 + name.size(), 2) +

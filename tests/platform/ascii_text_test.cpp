@@ -41,5 +41,13 @@ TEST(AsciiText, TrimsBlanksOrBlanksAndTabs) {
   }
 }
 
+TEST(AsciiText, HexTextPadsToTheDigitsAskedAndNeverCuts) {
+  EXPECT_EQ(HexText(0), "0");
+  EXPECT_EQ(HexText(0xAB), "AB");
+  EXPECT_EQ(HexText(0x0F, 2), "0F");
+  EXPECT_EQ(HexText(0x1234, 2), "1234");
+  EXPECT_EQ(HexText(UINT64_MAX, 16), "FFFFFFFFFFFFFFFF");
+}
+
 }  // namespace
 }  // namespace zub::platform

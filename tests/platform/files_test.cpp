@@ -102,6 +102,24 @@ TEST(Files, TextLinesAndBytes) {
       File::Open(drives, dir.file("t.txt") + "/inside", OpenMode::WriteText));  // through a file
 }
 
+// A whole file is read past the size it reports (a kernel file reports none)
+// and a file that cannot be opened says why.
+TEST(Files, WholeFilesAreReadToTheirEnd) {
+  test::TempDir dir;
+  const std::string big(200000, 'z');
+  dir.write("big.bin", big);
+  EXPECT_EQ(ReadWholeHostFile(dir.path() / "big.bin"), big);
+  EXPECT_EQ(ReadWholeFile(DriveMap(), dir.file("big.bin")), big);
+  const auto status = ReadWholeHostFile("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("Pid:"), std::string::npos);
+  std::string why;
+  EXPECT_FALSE(ReadWholeHostFile(dir.path() / "missing", &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_FALSE(ReadWholeHostFile(dir.path(), &why));
+  EXPECT_EQ(why, "is a directory");
+}
+
 // Parts written from several threads at once land where they go; a refused
 // write says so.
 TEST(Files, PositionedWritesFromSeveralThreads) {

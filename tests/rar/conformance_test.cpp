@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/ascii_text.h"
+#include "platform/files.h"
 #include "rar/extractor.h"
 #include "rar/host_commands.h"
 #include "support/test_support.h"
@@ -31,10 +33,9 @@ std::string Md5Hex(const std::string& bytes) {
   md5_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
   uint8_t digest[MD5_DIGEST_SIZE];
   md5_digest(&ctx, sizeof digest, digest);
-  static const char* hex = "0123456789abcdef";
   std::string out;
-  for (uint8_t b : digest) (out += hex[b >> 4]) += hex[b & 15];
-  return out;
+  for (uint8_t b : digest) out += platform::HexText(b, 2);
+  return platform::LowerAZ(out);
 }
 
 // What came out: "name" (UTF-8, "/" between folders) -> MD5 of a file, or "D".
@@ -119,8 +120,7 @@ Tree TreeOf(const fs::path& root) {
     if (it->is_symlink()) tree[name] = "link";
     else if (it->is_directory()) tree[name] = "D";
     else {
-      std::ifstream in(it->path(), std::ios::binary);
-      tree[name] = Md5Hex(std::string(std::istreambuf_iterator<char>(in), {}));
+      tree[name] = Md5Hex(platform::ReadWholeHostFile(it->path()).value_or(""));
     }
   }
   return tree;

@@ -12,6 +12,7 @@
 #include "rar/extractor.h"
 #include "rar/entry_cipher.h"
 #include "rar/host_commands.h"
+#include "platform/byte_codec.h"
 #include "support/test_support.h"
 
 namespace zub::rar {
@@ -19,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 const std::string kPassword = "Sixteen-chars-pw";
-
-void Put16(std::string& s, size_t at, uint32_t v) {
-  s[at] = static_cast<char>(v & 0xFF);
-  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
 
 // The archive with every file entry's packed data encrypted under kPassword.
 std::string Encrypt(const std::string& path) {
@@ -44,10 +40,12 @@ std::string Encrypt(const std::string& path) {
         ->Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
     if (aes)
       header.insert(32 + e.name.size(), reinterpret_cast<const char*>(salt.data()), salt.size());
-    Put16(header, 3, e.flags | 0x0004 | (aes ? 0x0400 : 0));
-    Put16(header, 5, static_cast<uint32_t>(header.size()));
-    for (int i = 0; i < 4; ++i) header[7 + i] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-    Put16(header, 0, platform::Crc32(std::string_view(header).substr(2)) & 0xFFFF);
+    uint8_t* h = platform::bytes::Data(header);
+    platform::bytes::Store16(h + 3, static_cast<uint16_t>(e.flags | 0x0004 | (aes ? 0x0400 : 0)));
+    platform::bytes::Store16(h + 5, static_cast<uint16_t>(header.size()));
+    platform::bytes::Store32(h + 7, static_cast<uint32_t>(data.size()));
+    platform::bytes::Store16(
+        h, static_cast<uint16_t>(platform::Crc32(std::string_view(header).substr(2))));
     out += header + data;
   }
   return out + std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7);

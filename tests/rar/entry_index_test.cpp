@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "support/test_support.h"
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "rar/entry_index_format.h"
 #include "rar/extractor.h"
@@ -232,9 +233,9 @@ TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
 TEST_F(EntryIndexTest, ArchivesItCannotServeAreWalkedAndGetNoIndex) {
   std::string solid = WriteRarArchive(Texts());
   solid[7 + 3] |= 0x08;  // the main header's solid flag, its CRC made anew
-  const uint32_t crc = platform::Crc32(std::string_view(solid).substr(7 + 2, 11)) & 0xFFFF;
-  solid[7] = static_cast<char>(crc & 0xFF);
-  solid[8] = static_cast<char>(crc >> 8);
+  platform::bytes::Store16(
+      platform::bytes::Data(solid) + 7,
+      static_cast<uint16_t>(platform::Crc32(std::string_view(solid).substr(7 + 2, 11))));
   std::string damagedFirst = WriteRarArchive(Texts());
   damagedFirst[7 + 13] ^= 0x01;  // the first file header's CRC no longer matches
   const std::pair<const char*, std::string> archives[] = {

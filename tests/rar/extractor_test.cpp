@@ -8,6 +8,7 @@
 
 #include "rar/host_commands.h"
 #include "support/test_support.h"
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "rar/entry_cipher.h"
 #include "writer/rar_writer.h"
@@ -290,9 +291,9 @@ TEST_F(ExtractorTest, ExitCodesOfFailuresAndEmptyResults) {
 TEST_F(ExtractorTest, ArchivesOfOtherKindsAreRefusedByNameAndNothingIsWritten) {
   std::string volume = WriteRarArchive(Members());
   volume[7 + 3] = 0x01;  // main header: one volume of a set
-  const uint32_t crc = platform::Crc32(std::string_view(volume).substr(7 + 2, 11)) & 0xFFFF;
-  volume[7] = static_cast<char>(crc & 0xFF);
-  volume[8] = static_cast<char>(crc >> 8);
+  platform::bytes::Store16(
+      platform::bytes::Data(volume) + 7,
+      static_cast<uint16_t>(platform::Crc32(std::string_view(volume).substr(7 + 2, 11))));
   const std::pair<std::string, std::string> cases[] = {
       {std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(40, '\x11'),
        "is a RAR 5 archive: not supported"},

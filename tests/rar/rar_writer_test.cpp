@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <map>
 #include <sstream>
 
@@ -153,6 +155,9 @@ TEST(RarWriter, SameInputGivesSameBytesAndFieldsAreAsWritten) {
             std::string("Rar!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00", 14) + std::string(6, '\0'));
   EXPECT_EQ(a.substr(a.size() - 7), std::string("\xC4\x3D\x7B\x00\x40\x07\x00", 7));
   EXPECT_EQ(DosDateTime(1999, 12, 24, 17, 30, 10), (0x2798u << 16) | 0x8BC5u);
+  const auto t = rar::SplitDosDateTime(DosDateTime(2107, 12, 31, 23, 59, 58));
+  EXPECT_EQ((std::array{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+            (std::array{2107, 12, 31, 23, 59, 58}));
 }
 
 // The encrypted entries of one archive share one salt, which changes with what

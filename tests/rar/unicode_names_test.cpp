@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "rar/extractor.h"
 #include "support/test_support.h"
@@ -57,17 +58,14 @@ std::string WithUnicodeName(const std::string& field) {
   std::string a = writer::WriteRarArchive({{.name = "placeholder", .data = "text"}});
   const size_t header = 7 + 13, nameAt = header + 32, oldSize = 11;
   a.replace(nameAt, oldSize, field);
-  auto put16 = [&](size_t at, uint32_t v) {
-    a[at] = static_cast<char>(v & 0xFF);
-    a[at + 1] = static_cast<char>(v >> 8);
+  uint8_t* h = platform::bytes::Data(a) + header;
+  auto put16 = [&](size_t at, size_t v) {
+    platform::bytes::Store16(h + at, static_cast<uint16_t>(v));
   };
-  put16(
-      header + 3,
-      (static_cast<uint8_t>(a[header + 3]) | (static_cast<uint8_t>(a[header + 4]) << 8)) | 0x0200);
-  put16(header + 5, static_cast<uint32_t>(32 + field.size()));
-  put16(header + 26, static_cast<uint32_t>(field.size()));
-  put16(header,
-        platform::Crc32(std::string_view(a).substr(header + 2, 30 + field.size())) & 0xFFFF);
+  put16(3, platform::bytes::Load16(h + 3) | 0x0200);
+  put16(5, 32 + field.size());
+  put16(26, field.size());
+  put16(0, platform::Crc32(std::string_view(a).substr(header + 2, 30 + field.size())));
   return a;
 }
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
+
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -39,10 +40,7 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
 }
 
 std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return platform::ReadWholeHostFile(path_ / name).value_or("");
 }
 
 ScopedCwd::ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }

@@ -8,14 +8,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/byte_codec.h"
 #include "rar/host_commands.h"
 
 namespace zub::writer {
 namespace {
-
-void Put32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 // Glyph g's row r holds g * 16 + r + 1, so every kept row can be recognised.
 std::string Glyphs(int count, int height) {
@@ -29,7 +26,7 @@ std::string Glyphs(int count, int height) {
 // PSF 2, 14 rows, 8 wide: glyph 0 is "A", glyph 1 is U+2550 (double horizontal).
 std::string Psf2(uint32_t width = 8, uint32_t flags = 1) {
   std::string s = "\x72\xB5\x4A\x86";
-  for (uint32_t v : {0u, 32u, flags, 2u, 14u, 14u, width}) Put32(s, v);
+  for (uint32_t v : {0u, 32u, flags, 2u, 14u, 14u, width}) platform::bytes::Append32(s, v);
   s += Glyphs(2, 14);
   s += "A\xFF\xE2\x95\x90\xFF";
   return s;

@@ -93,10 +93,7 @@ class ModuleReader {
     rar::RunExtractor(hm_.machine.drives,
                       {"e", module, std::to_string(number), "-o+", work_.string(), "-kb", "-pany"},
                       [](std::string_view) {});
-    std::ifstream in(target, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return platform::ReadWholeHostFile(target).value_or("");
   }
 
   fs::path work_;
@@ -383,10 +380,7 @@ TEST(ChtImportCommand, OptionsErrorsAndTheDefaultResourceModule) {
   ASSERT_EQ(r.status, 0) << r.output;
   const fs::path sampleResources = fs::path(ZUB_BINARY_DIR) / "sample" / "zub98dos.zbm";
   if (fs::exists(sampleResources)) {
-    std::ifstream in(sampleResources, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(d.read("db/zub98dos.zbm"), bytes.str());
+    EXPECT_EQ(d.read("db/zub98dos.zbm"), platform::ReadWholeHostFile(sampleResources));
   }
 }
 

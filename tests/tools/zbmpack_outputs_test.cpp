@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tools/pack_helpers.h"
 
 namespace zub {
@@ -41,10 +41,7 @@ void WriteCollection(const test::TempDir& d, const std::string& game) {
 
 bool IsLink(const fs::path& p) { return fs::is_symlink(fs::symlink_status(p)); }
 
-std::string Contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Contents(const fs::path& p) { return platform::ReadWholeHostFile(p).value_or(""); }
 
 TEST(ZbmpackOutputs, NothingPlantedInTheOutputFolderIsWrittenThroughAndReadersKeepTheOldModule) {
   const Mode modes[] = {

@@ -4,23 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "writer/bios_font.h"
-
-namespace {
-
-bool ReadFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,11 +32,13 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> fonts;
   for (size_t i = 1; i < args.size(); ++i) {
-    fonts.emplace_back();
-    if (!ReadFile(args[i], fonts.back())) {
-      std::cerr << "fontgen: cannot read " << args[i] << "\n";
+    std::string why;
+    auto bytes = zub::platform::ReadWholeHostFile(args[i], &why);
+    if (!bytes) {
+      std::cerr << "fontgen: cannot read " << args[i] << ": " << why << "\n";
       return 1;
     }
+    fonts.push_back(std::move(*bytes));
   }
   try {
     zub::writer::BiosFont font = zub::writer::ConvertPsfToBiosFont(fonts, rows);

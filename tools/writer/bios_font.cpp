@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/byte_codec.h"
 #include "platform/cp437.h"
 
 namespace zub::writer {
@@ -15,12 +16,6 @@ struct PsfFont {
   size_t glyphOffset = 0;
   std::map<char32_t, int> glyphOf;  // code point -> glyph number (first one wins)
 };
-
-uint32_t Le32(const std::string& s, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
-  return v;
-}
 
 void Need(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
@@ -39,7 +34,7 @@ PsfFont ReadPsf1(const std::string& s) {
   int glyph = 0;
   bool sequence = false;
   for (; at + 1 < s.size() && glyph < f.glyphCount; at += 2) {
-    char32_t v = static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8);
+    char32_t v = platform::bytes::Load16(platform::bytes::Data(s) + at);
     if (v == 0xFFFF) {
       ++glyph;
       sequence = false;
@@ -55,8 +50,10 @@ PsfFont ReadPsf1(const std::string& s) {
 PsfFont ReadPsf2(const std::string& s) {
   Need(s.size() >= 32, "the font file is cut short");
   PsfFont f;
-  uint32_t headerSize = Le32(s, 8), flags = Le32(s, 12), count = Le32(s, 16);
-  uint32_t glyphSize = Le32(s, 20), height = Le32(s, 24), width = Le32(s, 28);
+  const uint8_t* h = platform::bytes::Data(s);
+  using platform::bytes::Load32;
+  uint32_t headerSize = Load32(h + 8), flags = Load32(h + 12), count = Load32(h + 16);
+  uint32_t glyphSize = Load32(h + 20), height = Load32(h + 24), width = Load32(h + 28);
   Need(width == 8 && glyphSize == height, "the font is not 8 pixels wide");
   Need(flags & 1, "the font has no Unicode table");
   Need(count <= 65536 && height <= 64, "the font header is damaged");

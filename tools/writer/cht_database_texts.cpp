@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/ascii_text.h"
+#include "platform/files.h"
 #include "writer/cht_codes.h"
 #include "writer/cht_module.h"
 #include "writer/cht_text.h"
+#include "writer/line_reader.h"
 
 namespace zub::writer {
 namespace {
@@ -36,15 +38,12 @@ std::vector<fs::path> TopFiles(const fs::path& source, std::initializer_list<con
 std::vector<std::string> TextLines(const fs::path& p) {
   std::error_code ec;
   if (fs::file_size(p, ec) > (1u << 20) || ec) return {};
-  std::string error;
-  const std::string bytes = ReadHostFile(p, error);
+  const std::string bytes = platform::ReadWholeHostFile(p).value_or("");
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (error.empty() && start < bytes.size()) {
-    size_t end = std::min(bytes.find('\n', start), bytes.size());
-    std::string line(platform::TrimBlanks(ChtTextToCp437(bytes.substr(start, end - start)).cp437));
+  LineReader in(bytes);
+  for (std::string_view raw; in.Next(raw);) {
+    std::string line(platform::TrimBlanks(ChtTextToCp437(raw).cp437));
     if (!line.empty()) lines.push_back(std::move(line));
-    start = end + 1;
   }
   return lines;
 }

@@ -7,11 +7,10 @@
 
 #include "platform/ascii_text.h"
 #include "writer/cht_text.h"
+#include "writer/line_reader.h"
 
 namespace zub::writer {
 namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::optional<long> ParseNumber(std::string_view text) {
   long value = 0;
@@ -19,28 +18,6 @@ std::optional<long> ParseNumber(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
-// The lines of a file: LF or CR LF ends, a last line without one.
-class LineReader {
- public:
-  explicit LineReader(std::string_view bytes) : rest_(bytes) {
-    if (rest_.substr(0, kBom.size()) == kBom) rest_.remove_prefix(kBom.size());
-  }
-  bool Next(std::string_view& line) {
-    if (rest_.empty()) return false;
-    const size_t end = rest_.find('\n');
-    line = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++number_;
-    return true;
-  }
-  int number() const { return number_; }
-
- private:
-  std::string_view rest_;
-  int number_ = 0;
-};
 
 struct RawCheat {
   std::string desc, code;
@@ -147,8 +124,7 @@ class Parser {
     ChtTextResult r = ChtTextToCp437(text);
     if (r.badByte >= 0 && !badByteSeen_) {
       badByteSeen_ = true;
-      static const char kHex[] = "0123456789ABCDEF";
-      Problem(line, std::string("byte ") + kHex[r.badByte >> 4] + kHex[r.badByte & 15] +
+      Problem(line, "byte " + platform::HexText(static_cast<uint64_t>(r.badByte), 2) +
                         "h is not UTF-8; read as Windows-1252");
     }
     return r.cp437;
@@ -205,12 +181,7 @@ class Parser {
 std::string Number(const std::string& text) {
   auto n = ParseNumber(text);
   if (!n || *n < 0) return text;
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (uint64_t v = static_cast<uint64_t>(*n); v > 0 || hex.empty(); v >>= 4) {
-    hex.insert(hex.begin(), kHex[v & 15]);
-  }
-  return text + " (" + hex + "h)";
+  return text + " (" + platform::HexText(static_cast<uint64_t>(*n)) + "h)";
 }
 
 std::string Field(const std::map<std::string, std::string>& m, const std::string& key,

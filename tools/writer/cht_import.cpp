@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/files.h"
 #include "platform/atomic_replace.h"
 #include "writer/cht_database_texts.h"
 #include "writer/cht_manifest.h"
@@ -38,20 +39,13 @@ int64_t MTime(const fs::path& p) {
       .count();
 }
 
-std::string Hex(uint64_t v, int digits) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string s(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = kHex[v & 15];
-  return s;
-}
-
 class Fingerprint {
  public:
   void Add(std::string_view bytes) {
     for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001B3ull;
     hash_ = (hash_ ^ 0xFF) * 0x100000001B3ull;
   }
-  std::string Text() const { return Hex(hash_, 16); }
+  std::string Text() const { return platform::HexText(hash_, 16); }
 
  private:
   uint64_t hash_ = 0xCBF29CE484222325ull;
@@ -62,8 +56,7 @@ bool SameBytes(const fs::path& p, std::string_view bytes) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(p, ec)) || fs::file_size(p, ec) != bytes.size())
     return false;
-  std::string error;
-  return ReadHostFile(p, error) == bytes && error.empty();
+  return platform::ReadWholeHostFile(p) == bytes;
 }
 
 // Gives `p` the bytes `bytes` through the atomic replace, so a reader never sees
@@ -325,13 +318,13 @@ class ImportRun {
     }
     std::error_code ec;
     if (!r_.resources.empty()) {
-      std::string error;
-      std::string bytes = ReadHostFile(r_.resources, error);
-      if (!error.empty()) {
-        err_ << r_.resources << ": " << error << "\n";
+      std::string why;
+      const auto bytes = platform::ReadWholeHostFile(r_.resources, &why);
+      if (!bytes) {
+        err_ << r_.resources << ": cannot be read: " << why << "\n";
         return false;
       }
-      if (!WriteIfChanged(outDir_ / kResourceName, bytes, written, err_)) return false;
+      if (!WriteIfChanged(outDir_ / kResourceName, *bytes, written, err_)) return false;
     } else if (!fs::exists(outDir_ / kResourceName, ec)) {
       err_ << "warning: no resource module given; the program shows its built-in texts\n";
     }

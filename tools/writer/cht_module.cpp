@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <thread>
 
 #include "platform/ascii_text.h"
+#include "platform/files.h"
 #include "writer/cht_file.h"
 #include "writer/cht_text.h"
 #include "writer/module_writer.h"
@@ -54,9 +52,13 @@ ImportedGame ConvertFile(const ChtSourceFile& f, ChtCodeLayout layout) {
     g.error = "larger than 64 MiB; not read";
     return g;
   }
-  std::string bytes = ReadHostFile(f.path, g.error);
-  if (!g.error.empty()) return g;
-  ChtFile parsed = ParseChtFile(bytes, layout);
+  std::string why;
+  const auto bytes = platform::ReadWholeHostFile(f.path, &why);
+  if (!bytes) {
+    g.error = "cannot be read: " + why;
+    return g;
+  }
+  ChtFile parsed = ParseChtFile(*bytes, layout);
   g.problems = std::move(parsed.problems);
   for (size_t i = 0; i < parsed.cheats.size(); ++i) {
     const ChtCheat& c = parsed.cheats[i];
@@ -222,18 +224,6 @@ void ChtSkipped::Print(std::ostream& out) const {
     if (entry.first > static_cast<int>(entry.second.size())) out << ", ...";
     out << "\n";
   }
-}
-
-std::string ReadHostFile(const std::filesystem::path& p, std::string& error) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    error = std::string("cannot be read: ") + std::strerror(errno);
-    return {};
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) error = "cannot be read to its end";
-  return std::move(bytes).str();
 }
 
 // The files are converted a batch at a time, so that only the texts and rows of

@@ -57,7 +57,4 @@ ChtBuiltModule BuildChtModule(const ChtPlatform& p, const std::vector<ChtSourceF
 std::string ChtDayText(int64_t seconds);
 std::string ChtDayText(const std::tm& tm);
 
-// The bytes of a host file; `error` says why it could not be read ("" when it was).
-std::string ReadHostFile(const std::filesystem::path& p, std::string& error);
-
 }  // namespace zub::writer

@@ -3,23 +3,19 @@
 #include <stdexcept>
 
 #include "modules/module_file.h"
+#include "platform/byte_codec.h"
 #include "platform/files.h"
 
 namespace zub::writer {
 namespace {
-
-void AppendInt32(std::string& out, int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 void AppendDirectoryEntry(std::string& out, std::string_view name, int32_t position, int32_t size) {
   std::string field(1 + modules::kMemberNameWidth, '\0');
   field[0] = static_cast<char>(name.size());
   name.copy(field.data() + 1, name.size());
   out += field;
-  AppendInt32(out, position);
-  AppendInt32(out, size);
+  platform::bytes::Append32(out, static_cast<uint32_t>(position));
+  platform::bytes::Append32(out, static_cast<uint32_t>(size));
 }
 
 void PadTo(std::string& out, int64_t base, int64_t multiple) {

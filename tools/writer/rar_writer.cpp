@@ -1,5 +1,6 @@
 #include "writer/rar_writer.h"
 
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "rar/entry_cipher.h"
 #include "rar/rar_crypto.h"
@@ -15,27 +16,20 @@ constexpr uint16_t kFolderFlags = 0x00E0;
 constexpr uint16_t kEncrypted = 0x0004;
 constexpr uint16_t kSalted = 0x0400;
 
-void Put16(std::string& out, uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+using platform::bytes::Append16;
+using platform::bytes::Append32;
 
 // A block from its type onwards, given the CRC of that part in front.
 std::string Block(const std::string& body) {
   std::string block;
-  Put16(block, platform::Crc32(body) & 0xFFFF);
+  Append16(block, static_cast<uint16_t>(platform::Crc32(body)));
   return block + body;
 }
 
 std::string BlockBody(uint8_t type, uint16_t flags, const std::string& rest) {
   std::string body(1, static_cast<char>(type));
-  Put16(body, flags);
-  Put16(body, static_cast<uint32_t>(7 + rest.size()));
+  Append16(body, flags);
+  Append16(body, static_cast<uint16_t>(7 + rest.size()));
   return body + rest;
 }
 
@@ -57,28 +51,22 @@ std::string FileBlock(const RarMember& member, const std::string& password, rar:
         ->Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
   }
   std::string rest;
-  Put32(rest, static_cast<uint32_t>(data.size()));  // packed size
-  Put32(rest, unpackedSize);
+  Append32(rest, static_cast<uint32_t>(data.size()));  // packed size
+  Append32(rest, unpackedSize);
   rest.push_back(0);  // host: DOS
-  Put32(rest, fileCrc);
-  Put32(rest, member.dosTime);
+  Append32(rest, fileCrc);
+  Append32(rest, member.dosTime);
   rest.push_back(
       static_cast<char>(encrypt ? rar::VersionForCipher(cipher) : 20));  // version needed
   rest.push_back(0x30);                                                  // stored
-  Put16(rest, static_cast<uint32_t>(member.name.size()));
-  Put32(rest, member.isFolder ? 0x10 : 0x20);
+  Append16(rest, static_cast<uint16_t>(member.name.size()));
+  Append32(rest, member.isFolder ? 0x10 : 0x20);
   rest += member.name;
   if (salted) rest.append(reinterpret_cast<const char*>(salt.data()), salt.size());
   return Block(BlockBody(0x74, flags, rest)) + data;
 }
 
 }  // namespace
-
-uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int second) {
-  uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
-  uint32_t time = static_cast<uint32_t>((hour << 11) | (minute << 5) | (second / 2));
-  return (date << 16) | time;
-}
 
 std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password,
                             rar::CipherKind cipher) {

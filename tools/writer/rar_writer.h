@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "rar/dos_time.h"
 #include "rar/entry_cipher.h"
 
 namespace zub::writer {
 
-// A DOS date and time as the archive stores them: date in the high 16 bits
-// (day, month, year - 1980), time in the low 16 (seconds / 2, minutes, hours).
-uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int second);
+using rar::DosDateTime;
 
 struct RarMember {
   std::string name;  // CP437, folders separated by "\" ("folder\file.txt")

@@ -2,15 +2,11 @@
 
 #include <charconv>
 
+#include "platform/byte_codec.h"
 #include "writer/block_file.h"
 
 namespace zub::writer {
 namespace {
-
-void Put16(std::string& out, unsigned v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
 
 int ParseTextNumber(const std::string& path, const SourceBlock& b) {
   int n = -1;
@@ -59,11 +55,16 @@ std::string EncodeResourceTexts(const std::vector<ResourceEntry>& entries) {
     std::string text = e.english;
     if (!e.note.empty()) text += '\xFE' + e.note;
     if (!e.german.empty()) text += '\xF7' + e.german;
-    Put16(out, static_cast<unsigned>(e.number));
-    Put16(out, static_cast<unsigned>(text.size()));
-    out += text;
+    out += ResourceRecord(e.number, text);
   }
   return out + "****";
+}
+
+std::string ResourceRecord(int number, std::string_view text) {
+  std::string r;
+  platform::bytes::Append16(r, static_cast<uint16_t>(number));
+  platform::bytes::Append16(r, static_cast<uint16_t>(text.size()));
+  return r.append(text);
 }
 
 }  // namespace zub::writer

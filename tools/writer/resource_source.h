@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "writer/source_model.h"
@@ -17,5 +18,7 @@ constexpr int kLastResourceNumber = 549;
 
 std::vector<ResourceEntry> ReadResourceTexts(const std::string& path);
 std::string EncodeResourceTexts(const std::vector<ResourceEntry>& entries);
+// One record as the member stores it, whatever the number and text.
+std::string ResourceRecord(int number, std::string_view text);
 
 }  // namespace zub::writer

@@ -1,11 +1,9 @@
 #include "writer/source_text.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
+#include "platform/ascii_text.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
+#include "writer/line_reader.h"
 
 namespace zub::writer {
 namespace {
@@ -15,11 +13,7 @@ std::string Located(const std::string& file, int line, const std::string& messag
   return file + ": " + message;
 }
 
-std::string CodePointName(char32_t cp) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-  return buffer;
-}
+std::string CodePointName(char32_t cp) { return "U+" + platform::HexText(cp, 4); }
 
 }  // namespace
 
@@ -27,9 +21,10 @@ SourceError::SourceError(const std::string& file, int line, const std::string& m
     : std::runtime_error(Located(file, line, message)), file_(file), line_(line) {}
 
 std::string ReadBinaryFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SourceError(path, 0, "cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string why;
+  auto bytes = platform::ReadWholeHostFile(path, &why);
+  if (!bytes) throw SourceError(path, 0, "cannot be read: " + why);
+  return std::move(*bytes);
 }
 
 std::string Utf8ToCp437Strict(const std::string& utf8, const std::string& file, int line) {
@@ -59,20 +54,11 @@ std::string Utf8ToCp437Strict(const std::string& utf8, const std::string& file, 
 }
 
 std::vector<SourceLine> ReadSourceLines(const std::string& path) {
-  std::string bytes = ReadBinaryFile(path);
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  const std::string bytes = ReadBinaryFile(path);
   std::vector<SourceLine> lines;
-  size_t start = 0;
-  int number = 1;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    std::string raw = bytes.substr(start, (end == std::string::npos ? bytes.size() : end) - start);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    lines.push_back({number, Utf8ToCp437Strict(raw, path, number)});
-    start = next;
-    ++number;
-  }
+  LineReader in(bytes);
+  for (std::string_view raw; in.Next(raw);)
+    lines.push_back({in.number(), Utf8ToCp437Strict(std::string(raw), path, in.number())});
   return lines;
 }
 

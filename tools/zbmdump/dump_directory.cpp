@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/byte_codec.h"
 #include "zbmdump/dump.h"
 #include "zbmdump/member_kind.h"
 #include "zbmdump/terminal_text.h"
@@ -15,8 +16,7 @@ const std::string kRarMarker("Rar!\x1a\x07\x00", 7);
 int32_t TrailerN(platform::File& module, int64_t size) {
   uint8_t b[4] = {};
   if (size < 8 || module.ReadAt(size - 8, b, 4) != 4) return 0;
-  return static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
-                              (static_cast<uint32_t>(b[3]) << 24));
+  return platform::bytes::LoadSigned32(b);
 }
 
 std::string FirstLine(platform::File& module, int32_t position) {

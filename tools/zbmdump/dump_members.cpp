@@ -22,6 +22,17 @@ std::optional<modules::DirectoryEntry> Member(platform::File& module, const std:
   return entry;
 }
 
+// The bytes of the member named so, or nothing after saying why on `out`.
+std::optional<std::string> NamedMemberBytes(platform::File& module, const std::string& path,
+                                            const std::string& name, std::ostream& out) {
+  auto entry = Member(module, name, out);
+  if (!entry) return std::nullopt;
+  std::string error;
+  auto bytes = MemberBytes(module, path, *entry, error);
+  if (!bytes) out << error << "\n";
+  return bytes;
+}
+
 std::string LanguageText(int code) {
   switch (code) {
     case 0: return "0 (read as both)";
@@ -126,14 +137,8 @@ int DumpCheatsOfRecord(platform::File& module, const std::string& path,
 
 int DumpText(platform::File& module, const std::string& path, const std::string& memberName,
              std::ostream& out) {
-  auto entry = Member(module, memberName, out);
-  if (!entry) return 1;
-  std::string error;
-  auto text = MemberBytes(module, path, *entry, error);
-  if (!text) {
-    out << error << "\n";
-    return 1;
-  }
+  auto text = NamedMemberBytes(module, path, memberName, out);
+  if (!text) return 1;
   state::Cycle cycle;
   modules::TranslateText(cycle, *text);
   out << ShowCp437Lines(*text);
@@ -142,14 +147,8 @@ int DumpText(platform::File& module, const std::string& path, const std::string&
 
 int DumpRaw(platform::File& module, const std::string& path, const std::string& memberName,
             std::ostream& out, std::ostream& err) {
-  auto entry = Member(module, memberName, err);
-  if (!entry) return 1;
-  std::string error;
-  auto bytes = MemberBytes(module, path, *entry, error);
-  if (!bytes) {
-    err << error << "\n";
-    return 1;
-  }
+  auto bytes = NamedMemberBytes(module, path, memberName, err);
+  if (!bytes) return 1;
   out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
   return out.flush() ? 0 : 1;
 }

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "modules/archive_password.h"
+#include "platform/files.h"
 #include "rar/extractor.h"
 
 namespace zub::zbmdump {
@@ -45,11 +44,7 @@ std::optional<std::string> StoredBytes(platform::File& module, const modules::Di
     error = "the member's position " + std::to_string(entry.position) + " lies outside the file";
     return std::nullopt;
   }
-  int64_t end = size;
-  modules::VisitDirectory(module, [&](const modules::DirectoryEntry& e) {
-    end = std::max<int64_t>(e.offset, entry.position);
-    return true;
-  });
+  int64_t end = std::max<int64_t>(modules::DirectoryOffset(module), entry.position);
   if (entry.size > 0 && entry.position + int64_t{entry.size} <= size) {
     end = entry.position + int64_t{entry.size};
   }
@@ -73,14 +68,16 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
       {"e", modulePath, name, "-o+", scratch.path() + "/", "-kb", "-p" + password},
       [&report](std::string_view line) { (report += line) += '\n'; });
   std::fill(password.begin(), password.end(), '\0');
-  std::ifstream in(fs::path(scratch.path()) / name, std::ios::binary);
-  if (code != rar::kExitExtracted || !in) {
+  auto bytes = code == rar::kExitExtracted
+                   ? platform::ReadWholeHostFile(fs::path(scratch.path()) / name)
+                   : std::nullopt;
+  if (!bytes) {
     error = "archive entry " + name +
             " of the archive part could not be unpacked (extractor exit " + std::to_string(code) +
             ")" + (report.empty() ? "" : ":\n" + report);
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return bytes;
 }
 
 }  // namespace

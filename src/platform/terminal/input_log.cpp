@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/ascii_text.h"
 #include "platform/side_file.h"
 
 namespace zub::platform {
@@ -26,13 +27,11 @@ std::string KeyText(const std::string& key) {
 
 std::string HexBytes(std::string_view bytes) {
   std::string text;
-  char digits[4];
   for (unsigned char b : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", b);
     if (!text.empty()) text += ' ';
-    text += digits;
+    text += HexText(b, 2);
   }
-  return text;
+  return LowerAZ(text);
 }
 
 std::unique_ptr<InputLog> InputLog::Open(const std::string& hostPath, std::string* error) {

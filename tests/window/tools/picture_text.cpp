@@ -4,13 +4,12 @@
 // against the font's glyphs. One line a row in UTF-8, trailing blanks removed;
 // a cell no glyph matches reads as "?". The end-to-end tests read the window so.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/window/png_file.h"
 
 namespace {
@@ -41,8 +40,7 @@ int main(int argc, char** argv) {
     return 64;
   }
   auto picture = zub::platform::ReadPngFile(argv[1]);
-  std::ifstream in(argv[2], std::ios::binary);
-  std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string font = zub::platform::ReadWholeHostFile(argv[2]).value_or("");
   if (!picture || picture->width != 640 || picture->height < kRows * kCellHeight ||
       font.size() != 256 * kCellHeight) {
     std::fprintf(stderr, "picture_text: need a 640-pixel picture of 33 rows and a 12-line font\n");

@@ -3,10 +3,9 @@
 // end-to-end tests can compare what the window shows.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/window/png_file.h"
 
 namespace {
@@ -33,8 +32,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: xwd_to_png IN.xwd OUT.png\n");
     return 64;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string s = zub::platform::ReadWholeHostFile(argv[1]).value_or("");
   if (s.size() < 100) {
     std::fprintf(stderr, "xwd_to_png: %s is no xwd file\n", argv[1]);
     return 1;
