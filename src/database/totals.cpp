@@ -170,22 +170,21 @@ bool WriteTable(platform::Machine& m, state::Cycle& c, const std::vector<TotalsR
   TotalsRow available{.name = ResourceText(c, 72, "Available")};
   TotalsRow total{.name = ResourceText(c, 73, "Total")};
   available.counters[kInstalled] = total.counters[kInstalled] = 2;
-  // A refused line leaves the stream's error mark, which the Close below reports.
-  static_cast<void>(out->WriteLine(ResourceText(
-      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links")));
-  static_cast<void>(out->WriteLine(std::string(80, kRule)));
+  // A refused line is remembered by the file; the Close below reports it.
+  out->WriteLine(ResourceText(
+      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links"));
+  out->WriteLine(std::string(80, kRule));
   for (size_t index : order) {
     const TotalsRow& row = rows[index];
     for (size_t k = 1; k <= 8; ++k) {
       total.counters[k] += row.counters[k];
       available.counters[k] += row.counters[k] * row.counters[kInstalled];
     }
-    static_cast<void>(out->WriteLine(TotalsLine(c, row)));
+    out->WriteLine(TotalsLine(c, row));
   }
-  static_cast<void>(out->WriteLine(std::string(80, kRule)));
-  static_cast<void>(out->WriteLine(TotalsLine(c, available)));
-  static_cast<void>(out->WriteLine(TotalsLine(c, total)));
-  errno = 0;
+  out->WriteLine(std::string(80, kRule));
+  out->WriteLine(TotalsLine(c, available));
+  out->WriteLine(TotalsLine(c, total));
   if (out->Close()) return true;
   reason = console::WriteErrorReason();
   return false;

@@ -183,10 +183,9 @@ UpdateBatch MakeBatch(Machine& m, Cycle& c, const std::string& directory) {
 bool WriteBatch(platform::Machine& m, const std::string& path, const UpdateBatch& batch) {
   auto file = platform::File::Open(m.drives, path, platform::OpenMode::NewScratch);
   if (!file) return false;
-  bool ok = true;
-  for (const std::string& line : UpdateBatchLines(batch)) ok = file->WriteLine(line) && ok;
+  for (const std::string& line : UpdateBatchLines(batch)) file->WriteLine(line);
   // The lines wait in the stream's buffer: often only the close finds them refused.
-  return file->Close() && ok;
+  return file->Close();
 }
 
 // An archive's entry name as one screen line: control characters shown as "?".

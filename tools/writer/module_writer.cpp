@@ -139,7 +139,8 @@ void ModuleWriter::WriteTo(const std::string& path) const {
   auto file =
       platform::File::Open(platform::DriveMap(), path, platform::OpenMode::WriteText, &error);
   if (!file) throw std::runtime_error("cannot create " + path + ": " + error);
-  if (!file->Write(bytes) || !file->Close()) throw std::runtime_error("cannot write " + path);
+  file->Write(bytes);
+  if (!file->Close()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace zub::writer
