@@ -131,16 +131,15 @@ int ReadInput(platform::Machine& m, const state::Cycle& c, const ListBrowserArgs
     int code = 0;
     bool mouseInput = false;
     if (c.MousePresent == 1) {
-      int column = 0, row = 0, left = 0, right = 0, middle = 0, changed = 0;
-      MousePoll(m, column, row, left, right, middle, 1, changed);
-      if (row != kMouseRestRow) {
-        code = row < kMouseRestRow ? key::kUp : key::kDown;
+      const MousePollResult poll = MousePoll(m, 1);
+      if (poll.row != kMouseRestRow) {
+        code = poll.row < kMouseRestRow ? key::kUp : key::kDown;
         MouseSetPosition(m, 1, kMouseRestRow, 1);
         mouseInput = true;
       }
-      if (left) code = a.LeftClickKey;
-      if (right) code = a.RightClickKey;
-      mouseInput = mouseInput || left || right || middle;
+      if (poll.leftClick) code = a.LeftClickKey;
+      if (poll.rightClick) code = a.RightClickKey;
+      mouseInput = mouseInput || poll.leftClick || poll.rightClick || poll.middleClick;
     }
     if (!key.empty()) return KeyCode(key);
     if (mouseInput) return code;
@@ -269,16 +268,19 @@ void QuickSearch(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, List
 }
 
 void RunToolbar(state::Cycle& c, ListBrowserArgs& a, ListState& s, int function) {
-  c.ToolbarAction(function);
+  const state::ToolbarOutcome outcome = c.ToolbarAction(function);
   s.fullRedraw = true;
-  if (function < 0) {
-    a.Result = function;
+  if (outcome == state::ToolbarOutcome::Restart) {
+    a.Result = kListHotKeyOrRestart;
+    a.Ended = ListEnd::Restart;
     s.done = true;
   }
 }
 
-void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, int result, bool restore) {
+void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, ListEnd how, int result,
+         bool restore) {
   a.Result = result;
+  a.Ended = how;
   s.done = true;
   if (restore) {
     RestoreScreen(m, s.saveSlot);
@@ -312,11 +314,11 @@ bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
   } else if (const int function = key::FunctionKeyNumber(code)) {
     if (!a.NoToolbar) RunToolbar(c, a, s, function);
   } else if (code == key::kEnter) {
-    End(m, a, s, a.Selected, true);
+    End(m, a, s, ListEnd::Chosen, a.Selected, true);
   } else if (code == key::kEsc) {
-    End(m, a, s, -1, true);
+    End(m, a, s, ListEnd::Left, kListLeft, true);
   } else if (a.HotKey != 0 && code == a.HotKey) {
-    End(m, a, s, -2, false);
+    End(m, a, s, ListEnd::HotKey, kListHotKeyOrRestart, false);
   } else if (code >= 32 && code <= 255 && a.QuickSearch) {
     QuickSearch(m, c, a, s, static_cast<char>(code));
     return true;
@@ -328,6 +330,7 @@ bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
 
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
   ListState s;
+  a.Ended = ListEnd::Shown;
   s.saveSlot = a.Wait == 0 ? -1 : -99;
   if (c.MousePresent == 1) {
     MouseShowPointer(m, 1);

@@ -10,6 +10,18 @@
 
 namespace zub::console {
 
+// How a list ended. Result holds the number that goes with it: the chosen entry,
+// -1 for Esc, -2 for the hot key or a restart.
+enum class ListEnd {
+  Shown,    // a timed display (Wait above 0): drawn, no key read, Result unchanged
+  Chosen,   // Enter
+  Left,     // Esc
+  HotKey,   // the HotKey
+  Restart,  // a toolbar function asked for a restart
+};
+inline constexpr int kListLeft = -1;
+inline constexpr int kListHotKeyOrRestart = -2;
+
 struct ListBrowserArgs {
   std::vector<std::string>* Items = nullptr;  // list-item table unless FromIndex
   bool NoToolbar = true;
@@ -40,7 +52,8 @@ struct ListBrowserArgs {
   std::string Footer;
   int LeftClickKey = key::kEnter;
   int RightClickKey = key::kEsc;
-  int Result = 0;  // out
+  int Result = 0;                  // out
+  ListEnd Ended = ListEnd::Shown;  // out
 };
 
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);

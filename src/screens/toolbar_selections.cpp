@@ -56,9 +56,9 @@ int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& 
   return ChooseFrom(c, m, list, std::move(title), std::move(footer));
 }
 
-void SaveAndRestart(state::Cycle& c, int& code) {
+state::ToolbarOutcome SaveAndRestart(state::Cycle& c) {
   c.ConfigurationScreen(2);
-  RestartTest(c, code);
+  return RestartTest(c);
 }
 
 // "KEY  - Name": the key and a blank filled to `keyWidth` characters, then the
@@ -142,14 +142,14 @@ console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::st
 
 }  // namespace
 
-void RestartTest(const state::Cycle& c, int& code) {
-  if (c.ScreenHeight == -1) code = -2;
+state::ToolbarOutcome RestartTest(const state::Cycle& c) {
+  return c.ScreenHeight == -1 ? state::ToolbarOutcome::Restart : state::ToolbarOutcome::Done;
 }
 
 // Every platform of the table is listed by its key and full name; the list
 // opens on the current platform, and typed letters jump to a key or a word of a
 // name.
-void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
+state::ToolbarOutcome SelectPlatform(platform::Machine& m, state::Cycle& c) {
   SystemScreen(m, c, 9);
   int selected = 0;
   std::vector<std::string> items = PlatformItems(c, selected);
@@ -158,15 +158,15 @@ void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
   const int chosen = ChooseFrom(
       c, m, PlatformList(c, items, selected, std::max(title.size(), footer.size())), title, footer);
   SystemScreen(m, c, 5);
-  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
+  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return state::ToolbarOutcome::Done;
   const auto& row = c.PlatformTable[static_cast<size_t>(chosen)];
-  if (platform::EqualAZ(row[0], c.Platform)) return;
+  if (platform::EqualAZ(row[0], c.Platform)) return state::ToolbarOutcome::Done;
   c.IndexModuleName = row[3];
   c.Platform = row[0];
-  SaveAndRestart(c, code);
+  return SaveAndRestart(c);
 }
 
-void SelectView(platform::Machine& m, state::Cycle& c, int& code) {
+state::ToolbarOutcome SelectView(platform::Machine& m, state::Cycle& c) {
   SystemScreen(m, c, 99);
   std::vector<std::string> items = {
       ResourceText(c, 440, "Show all entries"), ResourceText(c, 441, "Show new entries only"),
@@ -182,15 +182,18 @@ void SelectView(platform::Machine& m, state::Cycle& c, int& code) {
         AskSearchText(m, c,
                       chosen == 3 ? ResourceText(c, 220, "Search database")
                                   : ResourceText(c, 223, "Search in cheat texts"));
-    if (platform::TrimBlanks(answer).empty()) return;
+    if (platform::TrimBlanks(answer).empty()) return state::ToolbarOutcome::Done;
     c.ViewTypSearch = answer;
     c.ViewTyp = chosen;
-    SaveAndRestart(c, code);
+    const state::ToolbarOutcome outcome = SaveAndRestart(c);
     EmptyIndexCache(m, c);
-  } else if (chosen >= 0 && chosen <= 2 && chosen != c.ViewTyp) {
-    c.ViewTyp = chosen;
-    SaveAndRestart(c, code);
+    return outcome;
   }
+  if (chosen >= 0 && chosen <= 2 && chosen != c.ViewTyp) {
+    c.ViewTyp = chosen;
+    return SaveAndRestart(c);
+  }
+  return state::ToolbarOutcome::Done;
 }
 
 }  // namespace zub::screens

@@ -115,8 +115,8 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
     console::ListBrowser(m, c, args);
     kept.selected = args.Selected;
     kept.top = args.TopEntry;
-    if (args.Result == -1) return CycleEnd::Exit;
-    if (args.Result >= 0) {
+    if (args.Ended == console::ListEnd::Left) return CycleEnd::Exit;
+    if (args.Ended == console::ListEnd::Chosen) {
       kept.selected = args.Result;
       state::EntryName(c, args.Result);
       int language = c.Language == "B" ? c.RecordBuffer[state::record::kLanguage] : 3;
@@ -134,9 +134,9 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
 
 // The calls the lower layers make into this one and the layers between.
 void InstallHooks(Machine& m, Cycle& c) {
-  c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
+  c.ToolbarAction = [&m, &c](int function) { return screens::ToolbarAction(m, c, function); };
   c.ConfigurationScreen = [&m, &c](int mode) { ConfigurationScreen(m, c, mode); };
-  c.InstallUpdates = [&m, &c](int& outcome) { updates::InstallUpdates(m, c, outcome); };
+  c.InstallUpdates = [&m, &c] { return updates::InstallUpdates(m, c); };
   modules::InstallLookupMember(m, c);
   c.RequireHooks();
 }

@@ -76,6 +76,15 @@ struct CheatHit {
   auto operator<=>(const CheatHit&) const = default;
 };
 
+// What a toolbar function leaves its caller to do: go on, or leave towards the
+// main loop, which starts the program again (ScreenHeight holds the restart
+// mark -1).
+enum class ToolbarOutcome { Done, Restart };
+
+// How the update installer ended: the user left without installing (nothing
+// changed), or an installation ran and the program must start again.
+enum class UpdateOutcome { Left, Installed };
+
 struct Cycle {
   Cycle();
 
@@ -137,15 +146,14 @@ struct Cycle {
   // installs on every start. Calling one that was not installed throws MissingHook.
   //
   // The toolbar functions of F1 to F10, run by the list browser and the line
-  // editor. The argument is the function number in and the outcome out.
-  UpwardHook<void(int& code)> ToolbarAction{"ToolbarAction"};
+  // editor: the function number 1 to 10 in.
+  UpwardHook<ToolbarOutcome(int function)> ToolbarAction{"ToolbarAction"};
 
   // The configuration screen and the update installer live above the toolbar
   // functions. ConfigurationScreen takes the mode (0 shows the screen, 2 saves at
-  // once and restarts); InstallUpdates gives 1 after an installation, 0 when the
-  // user left.
+  // once and restarts).
   UpwardHook<void(int mode)> ConfigurationScreen{"ConfigurationScreen"};
-  UpwardHook<void(int& outcome)> InstallUpdates{"InstallUpdates"};
+  UpwardHook<UpdateOutcome()> InstallUpdates{"InstallUpdates"};
 
   // Member lookup in module files, for the resource texts and the screen font. It
   // takes the module file and the member name (given back in lower case) and

@@ -247,14 +247,13 @@ void MarkRestart(Machine& m, Cycle& c) {
 
 }  // namespace
 
-void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
-  outcome = 0;
+state::UpdateOutcome InstallUpdates(Machine& m, Cycle& c) {
   std::vector<std::string> drives = DriveList();
   int selected = 2;  // drive C
   int top = 0;
   for (;;) {
     const std::string drive = ChooseDrive(m, c, drives, selected, top);
-    if (drive.empty()) return;
+    if (drive.empty()) return state::UpdateOutcome::Left;
     if (!platform::ToHostPath(m.drives, drive)) {
       ShowUnmappedDrive(m, c, drive[0]);
       continue;
@@ -264,11 +263,13 @@ void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
     const std::string directory = ChooseDirectory(m, c, directories);
     if (directory.empty()) continue;
     const UpdateBatch batch = MakeBatch(m, c, directory);
-    if (auto unsafe = UnsafeBatchValue(batch)) return RefuseDirectory(m, c, *unsafe);
+    if (auto unsafe = UnsafeBatchValue(batch)) {
+      RefuseDirectory(m, c, *unsafe);
+      return state::UpdateOutcome::Left;
+    }
     RunBatch(m, c, batch);
     MarkRestart(m, c);
-    outcome = 1;
-    return;
+    return state::UpdateOutcome::Installed;
   }
 }
 

@@ -214,10 +214,10 @@ TEST_F(QuickSearchTest, PromptInANarrowBox) {
 
 TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
   std::vector<int> calls;
-  int outcome = 0;
-  c.ToolbarAction = [&](int& code) {
-    calls.push_back(code);
-    if (outcome != 0) code = outcome;
+  state::ToolbarOutcome outcome = state::ToolbarOutcome::Done;
+  c.ToolbarAction = [&](int function) {
+    calls.push_back(function);
+    return outcome;
   };
   auto args = ItemList(5);
   args.NoToolbar = false;
@@ -226,11 +226,12 @@ TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
   EXPECT_EQ(calls, (std::vector<int>{1, 10}));
   EXPECT_EQ(args.Result, 0);
 
-  outcome = -2;
+  outcome = state::ToolbarOutcome::Restart;
   args.Wait = 0;
   backend.Extended(-key::kF2);
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, -2);
+  EXPECT_EQ(args.Ended, ListEnd::Restart);
   for (bool inUse : m.slotInUse) EXPECT_FALSE(inUse);  // the save slot was given back
 
   calls.clear();
@@ -248,10 +249,12 @@ TEST_F(ListBrowserTest, HotKeyAndSavedScreen) {
   args.HotKey = 'x';
   backend.Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
+  EXPECT_EQ(args.Ended, ListEnd::Chosen);
   EXPECT_EQ(ScreenCells(4, 1, 14), "under the list");  // restored
   backend.Key("x");
   ListBrowser(m, c, args);
   EXPECT_EQ(args.Result, -2);
+  EXPECT_EQ(args.Ended, ListEnd::HotKey);
   EXPECT_EQ(ScreenCells(4, 1, 8), "│ item 1");  // left standing
 }
 
