@@ -28,27 +28,27 @@ state::ToolbarOutcome HelpMenu(platform::Machine& m, state::Cycle& c) {
   for (int k = 0; k <= 48; ++k) items[static_cast<size_t>(k)] = ResourceText(c, 301 + k, "");
   int last = kHelpEntries - 1;
   while (last > 0 && items[static_cast<size_t>(last)].empty()) --last;
-  console::ListBrowserArgs list{.Items = &items,
-                                .NoToolbar = true,
-                                .Wait = 0,
-                                .Arrow = true,
-                                .Last = last,
-                                .BoxLeft = 20,
-                                .BoxTop = 5,
-                                .BoxWidth = 40,
-                                .BoxHeight = 20,
-                                .NormalFg = c.ColorTable[state::color::kDialog].fg,
-                                .NormalBg = c.ColorTable[state::color::kDialog].bg,
-                                .SelectFg = c.ColorTable[state::color::kCheatListSelected].fg,
-                                .SelectBg = c.ColorTable[state::color::kCheatListSelected].bg,
-                                .Title = ResourceText(c, 300, ""),
-                                .Footer = ResourceText(c, 350, "Press Enter to execute"),
-                                .LeftClickKey = console::key::kEnter,
-                                .RightClickKey = console::key::kEsc};
+  console::ListBrowserArgs list{.items = &items,
+                                .noToolbar = true,
+                                .wait = 0,
+                                .arrow = true,
+                                .last = last,
+                                .boxLeft = 20,
+                                .boxTop = 5,
+                                .boxWidth = 40,
+                                .boxHeight = 20,
+                                .normalFg = c.ColorTable[state::color::kDialog].fg,
+                                .normalBg = c.ColorTable[state::color::kDialog].bg,
+                                .selectFg = c.ColorTable[state::color::kCheatListSelected].fg,
+                                .selectBg = c.ColorTable[state::color::kCheatListSelected].bg,
+                                .title = ResourceText(c, 300, ""),
+                                .footer = ResourceText(c, 350, "Press Enter to execute"),
+                                .leftClickKey = console::key::kEnter,
+                                .rightClickKey = console::key::kEsc};
   console::ListBrowser(m, c, list);
-  c.ColorTable[state::color::kDialog] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[state::color::kCheatListSelected] = {list.SelectFg, list.SelectBg};
-  const int function = list.Result - 2;
+  c.ColorTable[state::color::kDialog] = {list.normalFg, list.normalBg};
+  c.ColorTable[state::color::kCheatListSelected] = {list.selectFg, list.selectBg};
+  const int function = list.result - 2;
   if (function < 2 || function > 10) return state::ToolbarOutcome::Done;
   return ToolbarAction(m, c, function);
 }

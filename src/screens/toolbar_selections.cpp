@@ -26,33 +26,33 @@ constexpr int kPlatformBoxHeight = 11;   // ... nor lower than this
 // of the choice lists (written back afterwards). Returns the result.
 int ChooseFrom(state::Cycle& c, platform::Machine& m, console::ListBrowserArgs list,
                std::string title, std::string footer) {
-  list.NormalFg = c.ColorTable[state::color::kChoiceList].fg;
-  list.NormalBg = c.ColorTable[state::color::kChoiceList].bg;
-  list.SelectFg = c.ColorTable[state::color::kChoiceListSelected].fg;
-  list.SelectBg = c.ColorTable[state::color::kChoiceListSelected].bg;
-  list.Title = std::move(title);
-  list.Footer = std::move(footer);
-  list.LeftClickKey = console::key::kEnter;
-  list.RightClickKey = console::key::kEsc;
+  list.normalFg = c.ColorTable[state::color::kChoiceList].fg;
+  list.normalBg = c.ColorTable[state::color::kChoiceList].bg;
+  list.selectFg = c.ColorTable[state::color::kChoiceListSelected].fg;
+  list.selectBg = c.ColorTable[state::color::kChoiceListSelected].bg;
+  list.title = std::move(title);
+  list.footer = std::move(footer);
+  list.leftClickKey = console::key::kEnter;
+  list.rightClickKey = console::key::kEsc;
   console::ListBrowser(m, c, list);
-  c.ColorTable[state::color::kChoiceList] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[state::color::kChoiceListSelected] = {list.SelectFg, list.SelectBg};
-  return list.Result;
+  c.ColorTable[state::color::kChoiceList] = {list.normalFg, list.normalBg};
+  c.ColorTable[state::color::kChoiceListSelected] = {list.selectFg, list.selectBg};
+  return list.result;
 }
 
 // The view selection's list of `items` at `row`, `height` rows high.
 int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& items, int selected,
                int row, int height, std::string title, std::string footer) {
-  console::ListBrowserArgs list{.Items = &items,
-                                .NoToolbar = true,
-                                .Wait = 0,
-                                .Last = static_cast<int>(items.size()) - 1,
-                                .Selected = selected,
-                                .TopEntry = 0,
-                                .BoxLeft = 20,
-                                .BoxTop = row,
-                                .BoxWidth = 42,
-                                .BoxHeight = height};
+  console::ListBrowserArgs list{.items = &items,
+                                .noToolbar = true,
+                                .wait = 0,
+                                .last = static_cast<int>(items.size()) - 1,
+                                .selected = selected,
+                                .topEntry = 0,
+                                .boxLeft = 20,
+                                .boxTop = row,
+                                .boxWidth = 42,
+                                .boxHeight = height};
   return ChooseFrom(c, m, list, std::move(title), std::move(footer));
 }
 
@@ -126,18 +126,18 @@ console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::st
   const int height =
       tall ? std::min(count + 2, std::max(screenRows - 4, kPlatformBoxHeight)) : kPlatformBoxHeight;
   const int rows = height - 2;
-  return {.Items = &items,
-          .NoToolbar = true,
-          .QuickSearch = true,
-          .QuickSearchWords = true,
-          .Wait = 0,
-          .Last = count - 1,
-          .Selected = selected,
-          .TopEntry = std::clamp(selected - rows / 2, 0, std::max(count - rows, 0)),
-          .BoxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
-          .BoxTop = tall ? 3 : 7,
-          .BoxWidth = width,
-          .BoxHeight = height};
+  return {.items = &items,
+          .noToolbar = true,
+          .quickSearch = true,
+          .quickSearchWords = true,
+          .wait = 0,
+          .last = count - 1,
+          .selected = selected,
+          .topEntry = std::clamp(selected - rows / 2, 0, std::max(count - rows, 0)),
+          .boxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
+          .boxTop = tall ? 3 : 7,
+          .boxWidth = width,
+          .boxHeight = height};
 }
 
 }  // namespace
