@@ -58,7 +58,7 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
   std::vector<std::string> lines;
   for (const CheatListRow& row : rows) lines.push_back(row.line);
 
-  const int F = c.SLang == "G" ? 0 : 1;
+  const bool english = c.SLang != "G";  // the interface language
   console::ListBrowserArgs args{.items = &lines,
                                 .noToolbar = true,
                                 .wait = 0,
@@ -83,10 +83,11 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
     // Enter on an empty list chooses nothing.
     if (args.result >= static_cast<int>(rows.size())) continue;
     CheatListRow& row = rows[static_cast<size_t>(args.result)];
-    auto& f = row.fields;
+    state::CheatRow& f = row.fields;
     if (std::find(hits.begin(), hits.end(), row.cheat) != hits.end())
       c.ViewerSearchWords = c.ViewTypSearch;
-    modules::OpenCheat(m, c, f[0], f[1], f[4], f[F + 2], f[F + 7], f[9], entry);
+    modules::OpenCheat(m, c, f.module, f.dataName, f.type, f.Title(english), f.Description(english),
+                       row.letter, entry);
     c.ViewerSearchWords.clear();
     // A restart asked inside the cheat (from a field of the viewer) ends the list.
     if (c.ScreenHeight == -1) return;

@@ -57,13 +57,13 @@ TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) 
 }
 
 void CountCheat(std::vector<TotalsRow>& rows, const state::CheatRow& cheat) {
-  auto& n = RowOfModule(rows, cheat[0]).counters;
-  const int type = modules::CheatTypeNumber(cheat[4]);
+  auto& n = RowOfModule(rows, cheat.module).counters;
+  const int type = modules::CheatTypeNumber(cheat.type);
   if (type >= 1 && type <= 4) ++n[static_cast<size_t>(type + 4)];
   if (type == 5) ++n[kTexts];
-  if (modules::CheatTypeNumber(cheat[5]) > 0) ++n[kUpdated];
-  if (cheat[6] != "E") ++n[kGerman];
-  if (cheat[6] != "G") ++n[kEnglish];
+  if (modules::CheatTypeNumber(cheat.updated) > 0) ++n[kUpdated];
+  if (cheat.language != "E") ++n[kGerman];
+  if (cheat.language != "G") ++n[kEnglish];
   ++n[kAll];
 }
 
@@ -103,7 +103,8 @@ bool CountCheats(platform::Machine& m, state::Cycle& c, const std::string& modul
     if (position < 0 || !text->Seek(position)) continue;
     for (int i = 0; i < cheats; ++i) {
       bool complete = true;
-      for (std::string& field : cheat) complete = complete && text->ReadLine(field);
+      for (size_t line = 0; line < state::CheatRow::kLines; ++line)
+        complete = complete && text->ReadLine(cheat.Line(line));
       if (!complete) break;
       CountCheat(rows, cheat);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "state/cheat_row.h"
 #include "state/upward_hook.h"
 #include "platform/buffered_file.h"
 #include "platform/files.h"
@@ -63,8 +64,6 @@ struct ModuleListTable {
   std::string& operator[](int k) { return entries.at(static_cast<size_t>(k + 1)); }
   const std::string& operator[](int k) const { return entries.at(static_cast<size_t>(k + 1)); }
 };
-
-using CheatRow = std::array<std::string, 9>;
 
 // A cheat that holds the words of the search through the cheats (view 4): the
 // module of its game's entry as ModuleList numbers it (-1 the index module), the

@@ -167,8 +167,8 @@ TEST_F(ZbmpackTree, IndexModuleReadsBackThroughTheProgramsLookups) {
 
   n = 1;
   modules::ReadCheatList(hm.machine, cycle, Module("index.zbm"), positions[0], n);
-  EXPECT_EQ(cycle.CheatTable[0][1], "Plain-Note");
-  EXPECT_EQ(cycle.CheatTable[0][6], "G");  // from the entry's language
+  EXPECT_EQ(cycle.CheatTable[0].dataName, "Plain-Note");
+  EXPECT_EQ(cycle.CheatTable[0].language, "G");  // from the entry's language
 }
 
 TEST_F(ZbmpackTree, TextCheatsArePackedUnderThePasswordAndStoredOnesAreInPlace) {

@@ -101,7 +101,8 @@ int32_t ModuleWriter::AddIndex(const std::string& name,
 int32_t ModuleWriter::AddCheatList(const std::vector<CheatRow>& groups) {
   std::string text;
   for (const auto& group : groups) {
-    for (const auto& field : group) {
+    for (size_t k = 0; k < CheatRow::kLines; ++k) {
+      const std::string& field = group.Line(k);
       if (field.find_first_of("\r\n") != std::string::npos) {
         throw std::invalid_argument("cheat field holds a line end: " + field);
       }
