@@ -8,7 +8,7 @@
 #include <ctime>
 #include <thread>
 
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub {

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "platform/files.h"
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "updates/update_batch.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub::platform {
