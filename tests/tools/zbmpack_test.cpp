@@ -204,7 +204,7 @@ TEST_F(ZbmpackTree, IndependentReadersListTheArchivePartAndTheEngineExtractsIt) 
   EXPECT_EQ(plain.output, "<html></html>");
 
   std::string engine = test::RealRarEngine();
-  if (engine.empty()) GTEST_SKIP() << "npm or node missing: no independent decryption";
+  if (engine.empty()) GTEST_SKIP() << test::kNoNodeUnrar;
   int status = -1;
   auto files = test::ExtractWithRealEngine(*dir, engine, Module("index.zbm"),
                                            modules::ArchivePassword(), &status);
