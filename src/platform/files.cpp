@@ -216,9 +216,9 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath) {
 }
 
 bool RenameInFolder(int folder, const std::string& from, const std::string& to) {
-  // A regular file replaced is held open across the rename and let go on a
-  // thread of its own: giving back the blocks of a large file (a game list
-  // cache, an extracted file) takes milliseconds that the caller need not wait for.
+  // A regular file replaced is held open across the rename and closed on a
+  // background thread: freeing the blocks of a large file (a game list cache,
+  // an extracted file) takes milliseconds that the caller need not wait for.
   int replaced = ::openat(folder, to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
   if (replaced >= 0 && (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode))) {

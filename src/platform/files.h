@@ -54,8 +54,8 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath);
 // not followed). False when it cannot be done.
 [[nodiscard]] bool RenameFile(const DriveMap& drives, std::string_view fromDos,
                               std::string_view toDos);
-// The same for host paths. A regular file replaced is let go on a thread of its
-// own, so its blocks are given back while the caller goes on.
+// The same for host paths. A regular file replaced is closed on a background
+// thread, so its blocks are freed while the caller goes on.
 [[nodiscard]] bool RenameHostFile(const std::string& from, const std::string& to);
 // The same for two names in the open folder `folder` (a descriptor; AT_FDCWD
 // for paths), so no link on the way to it is followed.
