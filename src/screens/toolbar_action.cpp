@@ -54,7 +54,7 @@ state::ToolbarOutcome HelpMenu(platform::Machine& m, state::Cycle& c) {
 }
 
 state::ToolbarOutcome Configuration(state::Cycle& c) {
-  c.ConfigurationScreen(0);
+  c.ConfigurationScreen(state::ConfigurationMode::Show);
   return RestartTest(c);
 }
 

@@ -57,7 +57,7 @@ int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& 
 }
 
 state::ToolbarOutcome SaveAndRestart(state::Cycle& c) {
-  c.ConfigurationScreen(2);
+  c.ConfigurationScreen(state::ConfigurationMode::SaveAndRestart);
   return RestartTest(c);
 }
 

@@ -69,7 +69,7 @@ bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
         .footer = ""};
     console::MessageBox(m, c, question);
     if (question.result == 1) {
-      ConfigurationScreen(m, c, 0);
+      ConfigurationScreen(m, c, state::ConfigurationMode::Show);
       end = CycleEnd::Restart;
     } else {
       console::SetColor(m, 7, 0);
@@ -135,7 +135,9 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
 // The calls the lower layers make into this one and the layers between.
 void InstallHooks(Machine& m, Cycle& c) {
   c.ToolbarAction = [&m, &c](int function) { return screens::ToolbarAction(m, c, function); };
-  c.ConfigurationScreen = [&m, &c](int mode) { ConfigurationScreen(m, c, mode); };
+  c.ConfigurationScreen = [&m, &c](state::ConfigurationMode mode) {
+    ConfigurationScreen(m, c, mode);
+  };
   c.InstallUpdates = [&m, &c] { return updates::InstallUpdates(m, c); };
   modules::InstallLookupMember(m, c);
   c.RequireHooks();

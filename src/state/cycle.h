@@ -80,6 +80,10 @@ struct CheatHit {
 // mark -1).
 enum class ToolbarOutcome { Done, Restart };
 
+// How the configuration screen is run: shown, then saved; or saved at once, with
+// a restart, for a choice made elsewhere (the platform, the view).
+enum class ConfigurationMode { Show, SaveAndRestart };
+
 // How the update installer ended: the user left without installing (nothing
 // changed), or an installation ran and the program must start again.
 enum class UpdateOutcome { Left, Installed };
@@ -149,9 +153,8 @@ struct Cycle {
   UpwardHook<ToolbarOutcome(int function)> ToolbarAction{"ToolbarAction"};
 
   // The configuration screen and the update installer live above the toolbar
-  // functions. ConfigurationScreen takes the mode (0 shows the screen, 2 saves at
-  // once and restarts).
-  UpwardHook<void(int mode)> ConfigurationScreen{"ConfigurationScreen"};
+  // functions.
+  UpwardHook<void(ConfigurationMode mode)> ConfigurationScreen{"ConfigurationScreen"};
   UpwardHook<UpdateOutcome()> InstallUpdates{"InstallUpdates"};
 
   // Member lookup in module files, for the resource texts and the screen font. It

@@ -29,6 +29,8 @@ using state::Cycle;
 using state::ToolbarOutcome;
 constexpr ToolbarOutcome kDone = ToolbarOutcome::Done;
 constexpr ToolbarOutcome kRestart = ToolbarOutcome::Restart;
+using state::ConfigurationMode;
+const std::vector<ConfigurationMode> kSaved = {ConfigurationMode::SaveAndRestart};
 
 class ToolbarTest : public ::testing::Test {
  protected:
@@ -38,7 +40,7 @@ class ToolbarTest : public ::testing::Test {
   test::HeadlessMachine h;
   platform::Machine& m = h.machine;
   Cycle c;
-  std::vector<int> configurationModes;  // the calls of the configuration screen
+  std::vector<ConfigurationMode> configurationModes;  // the calls of the configuration screen
 
   ToolbarTest() {
     console::SetTextMode(m, 25);
@@ -47,9 +49,9 @@ class ToolbarTest : public ::testing::Test {
     modules::InstallLookupMember(m, c);
     // The configuration screen lies above this layer; in saving mode it always
     // asks for a restart, which is all that the toolbar functions see of it.
-    c.ConfigurationScreen = [this](int mode) {
+    c.ConfigurationScreen = [this](ConfigurationMode mode) {
       configurationModes.push_back(mode);
-      if (mode == 2) c.ScreenHeight = -1;
+      if (mode == ConfigurationMode::SaveAndRestart) c.ScreenHeight = -1;
     };
     c.ToolbarAction = [this](int function) { return screens::ToolbarAction(m, c, function); };
     c.PlatformTable[0] = {"PC", "PC (de)", "PC (DOS)", "index.zbm"};
@@ -105,11 +107,11 @@ TEST_F(ToolbarTest, HelpMenuEntriesFourToTwelveRunF2ToF10) {
   const struct {
     const char* what;
     int downs;  // -1: Esc
-    std::vector<int> modes;
+    std::vector<ConfigurationMode> modes;
   } cases[] = {
       {"Esc does nothing", -1, {}},
       {"entry 3 does nothing", 3, {}},
-      {"entry 4 runs the configuration screen", 4, {0}},
+      {"entry 4 runs the configuration screen", 4, {ConfigurationMode::Show}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -134,7 +136,7 @@ TEST_F(ToolbarTest, HelpMenuEntryForF5RestartsAsF5Does) {
   h.backend.Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Run(1), kRestart);
   EXPECT_EQ(c.Platform, "PSX");
-  EXPECT_EQ(configurationModes, std::vector<int>{2});
+  EXPECT_EQ(configurationModes, kSaved);
 }
 
 TEST_F(ToolbarTest, HelpMenuEntryElevenShowsTheAboutBox) {
@@ -317,7 +319,7 @@ TEST_F(ToolbarTest, PlatformAndViewAreSavedAndRestartOnlyWhenChanged) {
     EXPECT_EQ(c.IndexModuleName, k.indexModule);
     EXPECT_EQ(c.ViewTyp, k.newViewTyp);
     EXPECT_EQ(outcome, k.restart ? kRestart : kDone);
-    EXPECT_EQ(configurationModes, k.restart ? std::vector<int>{2} : std::vector<int>{});
+    EXPECT_EQ(configurationModes, k.restart ? kSaved : std::vector<ConfigurationMode>{});
     EXPECT_EQ(c.ScreenHeight, k.restart ? -1 : 25);
   }
 }
@@ -330,7 +332,7 @@ TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
   EXPECT_EQ(Run(7), kRestart);
   EXPECT_EQ(c.ViewTyp, 3);
   EXPECT_EQ(c.ViewTypSearch, " doom");
-  EXPECT_EQ(configurationModes, std::vector<int>{2});
+  EXPECT_EQ(configurationModes, kSaved);
   EXPECT_FALSE(c.IndexCache.has_value());
   EXPECT_FALSE(
       platform::FileLength(test::HostDrives(), cache));  // removed, not emptied under a reader

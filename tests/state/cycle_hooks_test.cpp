@@ -13,7 +13,7 @@ using state::MissingHook;
 
 void InstallAll(Cycle& c) {
   c.ToolbarAction = [](int) { return state::ToolbarOutcome::Done; };
-  c.ConfigurationScreen = [](int) {};
+  c.ConfigurationScreen = [](state::ConfigurationMode) {};
   c.InstallUpdates = [] { return state::UpdateOutcome::Left; };
   c.LookupMember = [](const std::string&, std::string&, int32_t&) { return 0; };
 }
