@@ -112,7 +112,7 @@ void DrawRows(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
   s.drawnSelected = a.selected;
 }
 
-// Waits Wait seconds from now by the time-of-day clock; a clock that goes back
+// Waits `seconds` from now by the time-of-day clock; a clock that goes back
 // (midnight) ends the wait.
 void TimedWait(platform::Machine& m, int seconds) {
   const double start = Timer(m);
