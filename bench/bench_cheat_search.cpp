@@ -102,20 +102,20 @@ struct Start {
     database::LoadIndex(m, c, indexPath);
     screens::SystemScreen(m, c, 1);
     backend.Key(test::KeyBytes(console::key::kEsc));
-    console::ListBrowserArgs list{.NoToolbar = 1,
-                                  .StatusColors = 1,
-                                  .QuickSearch = 1,
-                                  .Wait = -1,
-                                  .FromIndex = 1,
-                                  .First = 0,
-                                  .Last = c.LastEntry,
-                                  .BoxLeft = 1,
-                                  .BoxTop = 2,
-                                  .BoxWidth = 42,
-                                  .BoxHeight = c.ScreenHeight - 3,
-                                  .NormalFg = 7,
-                                  .SelectFg = 15,
-                                  .SelectBg = 1};
+    console::ListBrowserArgs list{.noToolbar = 1,
+                                  .statusColors = 1,
+                                  .quickSearch = 1,
+                                  .wait = -1,
+                                  .fromIndex = 1,
+                                  .first = 0,
+                                  .last = c.LastEntry,
+                                  .boxLeft = 1,
+                                  .boxTop = 2,
+                                  .boxWidth = 42,
+                                  .boxHeight = c.ScreenHeight - 3,
+                                  .normalFg = 7,
+                                  .selectFg = 15,
+                                  .selectBg = 1};
     console::ListBrowser(m, c, list);
   }
 };

@@ -198,7 +198,7 @@ void BM_OpenLastCheat(benchmark::State& state) {
   int count = zub::state::RecordInt16(r, zub::state::record::kCount);
   zub::modules::ReadCheatList(m, c, module,
                               zub::state::RecordInt32(r, zub::state::record::kPosition), count);
-  const std::string wanted = c.CheatTable[state.range(0) == 0 ? 0 : count - 1][1];
+  const std::string wanted = c.CheatTable[state.range(0) == 0 ? 0 : count - 1].dataName;
   const std::string indexes = state.range(1) == 1 ? work.string() : std::string();
   int32_t number = 0;
   size_t bytes = 0;

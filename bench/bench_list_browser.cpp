@@ -127,25 +127,25 @@ void OpenIndex(platform::Machine& m, state::Cycle& c, int entries = kEntries) {
 }
 
 console::ListBrowserArgs GameList(const state::Cycle& c, int selected, int top) {
-  return {.NoToolbar = false,
-          .StatusColors = true,
-          .QuickSearch = true,
-          .Wait = -1,
-          .FromIndex = true,
-          .First = 0,
-          .Last = c.LastEntry,
-          .Selected = selected,
-          .TopEntry = top,
-          .BoxLeft = 1,
-          .BoxTop = kBoxTop,
-          .BoxWidth = 42,
-          .BoxHeight = kRows - 3,
-          .NormalFg = c.ColorTable[state::color::kList].fg,
-          .NormalBg = c.ColorTable[state::color::kList].bg,
-          .SelectFg = c.ColorTable[state::color::kListSelected].fg,
-          .SelectBg = c.ColorTable[state::color::kListSelected].bg,
-          .LeftClickKey = key::kEnter,
-          .RightClickKey = key::kF5};
+  return {.noToolbar = false,
+          .statusColors = true,
+          .quickSearch = true,
+          .wait = -1,
+          .fromIndex = true,
+          .first = 0,
+          .last = c.LastEntry,
+          .selected = selected,
+          .topEntry = top,
+          .boxLeft = 1,
+          .boxTop = kBoxTop,
+          .boxWidth = 42,
+          .boxHeight = kRows - 3,
+          .normalFg = c.ColorTable[state::color::kList].fg,
+          .normalBg = c.ColorTable[state::color::kList].bg,
+          .selectFg = c.ColorTable[state::color::kListSelected].fg,
+          .selectBg = c.ColorTable[state::color::kListSelected].bg,
+          .leftClickKey = key::kEnter,
+          .rightClickKey = key::kF5};
 }
 
 // Runs the game list over `keys` (then Esc) once per iteration and reports the

@@ -28,26 +28,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c.SLang = (choice & 4) ? "G" : "E";
   const int languageMode = 1 + ((choice >> 3) & 3);
 
-  int field = 0, cheat = 0;
+  size_t field = 0;
+  int cheat = 0;
   std::string name;
   for (size_t at = 0; at <= rest.size() && cheat < static_cast<int>(c.CheatTable.size());) {
     size_t end = std::min(rest.find('\n', at), rest.size());
     std::string text(rest.substr(at, end - at));
     if (cheat == 0 && field == 0) name = text;
-    c.CheatTable[static_cast<size_t>(cheat)][static_cast<size_t>(field)] = text;
-    if (++field == 9) field = 0, ++cheat;
+    c.CheatTable[static_cast<size_t>(cheat)].Line(field) = text;
+    if (++field == state::CheatRow::kLines) field = 0, ++cheat;
     at = end + 1;
   }
   const int count = cheat + (field > 0 ? 1 : 0) + (choice >> 6);
   auto rows = database::BuildCheatRows(c, count, languageMode);
   if (rows.size() > static_cast<size_t>(database::kMaxCheatRows)) std::abort();
   for (const auto& row : rows) {
-    const std::string& module = row.fields[0];
+    const std::string& module = row.fields.module;
     if (row.line.size() != 62 + 2 + module.size() || row.line.compare(62, 2, "\xB3 ") != 0 ||
         row.line.compare(64, std::string::npos, module) != 0) {
       std::abort();
     }
-    const std::string& letter = row.fields[6];
+    const std::string& letter = row.fields.language;
     if (c.Language != "B" && letter != "B" && letter != "M" && letter != c.Language) {
       std::abort();
     }

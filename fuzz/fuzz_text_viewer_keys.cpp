@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c.WorkDir = "C:\\TEMP\\";
   // F2 and F3 in the search box run toolbar functions; their screens lie above the
   // viewer and are not what this target checks, so they do nothing here.
-  c.ToolbarAction = [](int&) {};
+  c.ToolbarAction = [](int) { return zub::state::ToolbarOutcome::Done; };
   const std::string before = platform::ScreenText(m.screen);
   try {
     modules::ViewText(m, c, "VIEW.TXT", 1, "");

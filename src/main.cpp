@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
   bool inWindow = false;
   if (display.window) {
     std::string error;
-    backend = platform::WindowBackend::Create(
-        {.scale = display.scale, .fullscreen = display.fullscreen}, error);
+    backend = platform::WindowBackend::Create({.scale = display.scale,
+                                               .fullscreen = display.fullscreen,
+                                               .stats = Set("ZUB98_WINDOW_STATS")},
+                                              error);
     inWindow = backend != nullptr;
     if (!backend && display.asked) {
       std::fprintf(stderr, "zub98dos: cannot open the window: %s\n", error.c_str());

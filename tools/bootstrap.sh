@@ -14,10 +14,22 @@ if command -v node >/dev/null && command -v npm >/dev/null; then
   filtered=(); for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
   missing=("${filtered[@]+"${filtered[@]}"}")
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing missing packages: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# The real RAR engine the tests check our archives and our extractor against,
+# at the version and checksum tests/node/package-lock.json pins, with no install
+# scripts run. The tests never install it; without it they skip those checks.
+node_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/node"
+if [ ! -e "$node_dir/node_modules/node-unrar-js/package.json" ]; then
+  if ! command -v npm >/dev/null ||
+     ! npm ci --silent --no-audit --no-fund --ignore-scripts --prefix "$node_dir"; then
+    echo "warning: node-unrar-js could not be installed; the tests that need it will skip" >&2
+  fi
+fi

@@ -112,8 +112,8 @@ std::optional<Writer> OutputWriter(const std::optional<Redirection>& output,
     shell.screen("Cannot write to " + output->target + "\r\n");
     return std::nullopt;
   }
-  // A refused write leaves the stream's error mark, which CloseOutput reports.
-  return Writer([&file](std::string_view text) { static_cast<void>(file->Write(text)); });
+  // A refused write is remembered by the file; CloseOutput reports it.
+  return Writer([&file](std::string_view text) { file->Write(text); });
 }
 
 // Closes the output file of OutputWriter. Output the file did not take (a full

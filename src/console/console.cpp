@@ -290,7 +290,8 @@ void MouseCall(Machine& m, int& ax, int& bx, int& cx, int& dx) {
 
 // Printed lines go out in the host's character set, as exported texts do.
 bool PrinterWrite(Machine& m, std::string_view line) {
-  return m.printer.WriteLine(platform::ToHostText(line, platform::ChosenHostCharset()));
+  m.printer.WriteLine(platform::ToHostText(line, platform::ChosenHostCharset()));
+  return m.printer.Flush();
 }
 int PrinterStatus(Machine& m) { return m.printer.Status(); }
 

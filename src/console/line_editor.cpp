@@ -74,8 +74,7 @@ void TypeCharacter(Field& f, char ch, int insertMode) {
 bool RunToolbarFromField(platform::Machine& m, state::Cycle& c, int function, int& exitKey) {
   int slot = -1;
   SaveScreen(m, slot);
-  c.ToolbarAction(function);
-  if (c.ScreenHeight == -1) {
+  if (c.ToolbarAction(function) == state::ToolbarOutcome::Restart) {
     if (slot >= 0) ReleaseSlot(m, slot);
     exitKey = key::kEsc;
     return true;

@@ -36,14 +36,14 @@ int StatusColor(const state::Cycle& c, int status, int mode, int defaultColor) {
 }
 
 std::string ItemText(const ListBrowserArgs& a, int e) {
-  if (a.Items == nullptr || e < 0 || e >= static_cast<int>(a.Items->size())) return "";
-  return (*a.Items)[static_cast<size_t>(e)];
+  if (a.items == nullptr || e < 0 || e >= static_cast<int>(a.items->size())) return "";
+  return (*a.items)[static_cast<size_t>(e)];
 }
 
 // The entry's text as its row shows it; for index rows this also leaves the
 // record in the shared buffer.
 std::string EntryText(state::Cycle& c, const ListBrowserArgs& a, int e) {
-  return a.FromIndex ? state::EntryName(c, e) : ItemText(a, e);
+  return a.fromIndex ? state::EntryName(c, e) : ItemText(a, e);
 }
 
 std::string NumberPrefix(int number, int width) {
@@ -53,35 +53,35 @@ std::string NumberPrefix(int number, int width) {
 }
 
 void DrawEntryRow(platform::Machine& m, state::Cycle& c, const ListBrowserArgs& a, int e, int row) {
-  const bool selected = e == a.Selected;
-  const int width = a.BoxWidth - 2;
+  const bool selected = e == a.selected;
+  const int width = a.boxWidth - 2;
   std::string text = EntryText(c, a, e);
-  int fg = selected ? a.SelectFg : a.NormalFg;
-  if (a.StatusColors) {
+  int fg = selected ? a.selectFg : a.normalFg;
+  if (a.statusColors) {
     // Index rows have their record in the buffer already: one read per row.
     const int mode = 2 + (selected ? 1 : 0);
-    fg = a.FromIndex ? StatusColor(c, c.RecordBuffer[state::record::kStatus], mode, fg)
+    fg = a.fromIndex ? StatusColor(c, c.RecordBuffer[state::record::kStatus], mode, fg)
                      : EntryColor(m, c, e, mode, fg);
   }
-  std::string line(1, selected && a.Arrow ? kArrow : ' ');
-  if (a.NumberWidth > 0) line += NumberPrefix(e + 1, a.NumberWidth);
+  std::string line(1, selected && a.arrow ? kArrow : ' ');
+  if (a.numberWidth > 0) line += NumberPrefix(e + 1, a.numberWidth);
   line += text;
-  SetColor(m, fg, selected ? a.SelectBg : a.NormalBg);
-  WriteClipped(m, row, a.BoxLeft + 1, PadOrCut(line, width));
+  SetColor(m, fg, selected ? a.selectBg : a.normalBg);
+  WriteClipped(m, row, a.boxLeft + 1, PadOrCut(line, width));
 }
 
 void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
-  a.BoxHeight = std::max(a.BoxHeight, 3);
+  a.boxHeight = std::max(a.boxHeight, 3);
   RestoreScreen(m, s.saveSlot);
-  DrawBoxArgs box{.column = a.BoxLeft,
-                  .row = a.BoxTop,
-                  .width = a.BoxWidth,
-                  .height = a.BoxHeight,
+  DrawBoxArgs box{.column = a.boxLeft,
+                  .row = a.boxTop,
+                  .width = a.boxWidth,
+                  .height = a.boxHeight,
                   .style = 2,
-                  .foreground = a.NormalFg,
-                  .background = a.NormalBg,
-                  .title = a.Title,
-                  .footer = a.Footer,
+                  .foreground = a.normalFg,
+                  .background = a.normalBg,
+                  .title = a.title,
+                  .footer = a.footer,
                   .saveSlot = s.saveSlot};
   DrawBox(m, box);
   s.saveSlot = box.saveSlot;
@@ -90,29 +90,29 @@ void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
 }
 
 void DrawRows(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s) {
-  const int rows = a.BoxHeight - 2;
-  if (a.TopEntry + rows - 1 > a.Last) a.TopEntry = a.Last - (rows - 1);
-  if (a.TopEntry < 0) a.TopEntry = 0;
+  const int rows = a.boxHeight - 2;
+  if (a.topEntry + rows - 1 > a.last) a.topEntry = a.last - (rows - 1);
+  if (a.topEntry < 0) a.topEntry = 0;
   // A move of the selection by one row within the window redraws only the two
   // rows concerned.
-  const bool partial = a.TopEntry == s.drawnTop && std::abs(a.Selected - s.drawnSelected) <= 1;
+  const bool partial = a.topEntry == s.drawnTop && std::abs(a.selected - s.drawnSelected) <= 1;
   const int lastScreenRow = ScreenRows(m);
-  for (int r = 0; r < rows && a.BoxTop + 1 + r <= lastScreenRow; ++r) {
-    const int e = a.TopEntry + r;
-    const int row = a.BoxTop + 1 + r;
-    if (e < a.First || e > a.Last) {
-      SetColor(m, a.NormalFg, a.NormalBg);
-      WriteClipped(m, row, a.BoxLeft + 1, PadOrCut("", a.BoxWidth - 2));
+  for (int r = 0; r < rows && a.boxTop + 1 + r <= lastScreenRow; ++r) {
+    const int e = a.topEntry + r;
+    const int row = a.boxTop + 1 + r;
+    if (e < a.first || e > a.last) {
+      SetColor(m, a.normalFg, a.normalBg);
+      WriteClipped(m, row, a.boxLeft + 1, PadOrCut("", a.boxWidth - 2));
       continue;
     }
-    if (partial && e != s.drawnSelected && e != a.Selected) continue;
+    if (partial && e != s.drawnSelected && e != a.selected) continue;
     DrawEntryRow(m, c, a, e, row);
   }
-  s.drawnTop = a.TopEntry;
-  s.drawnSelected = a.Selected;
+  s.drawnTop = a.topEntry;
+  s.drawnSelected = a.selected;
 }
 
-// Waits Wait seconds from now by the time-of-day clock; a clock that goes back
+// Waits `seconds` from now by the time-of-day clock; a clock that goes back
 // (midnight) ends the wait.
 void TimedWait(platform::Machine& m, int seconds) {
   const double start = Timer(m);
@@ -131,16 +131,15 @@ int ReadInput(platform::Machine& m, const state::Cycle& c, const ListBrowserArgs
     int code = 0;
     bool mouseInput = false;
     if (c.MousePresent == 1) {
-      int column = 0, row = 0, left = 0, right = 0, middle = 0, changed = 0;
-      MousePoll(m, column, row, left, right, middle, 1, changed);
-      if (row != kMouseRestRow) {
-        code = row < kMouseRestRow ? key::kUp : key::kDown;
+      const MousePollResult poll = MousePoll(m, 1);
+      if (poll.row != kMouseRestRow) {
+        code = poll.row < kMouseRestRow ? key::kUp : key::kDown;
         MouseSetPosition(m, 1, kMouseRestRow, 1);
         mouseInput = true;
       }
-      if (left) code = a.LeftClickKey;
-      if (right) code = a.RightClickKey;
-      mouseInput = mouseInput || left || right || middle;
+      if (poll.leftClick) code = a.leftClickKey;
+      if (poll.rightClick) code = a.rightClickKey;
+      mouseInput = mouseInput || poll.leftClick || poll.rightClick || poll.middleClick;
     }
     if (!key.empty()) return KeyCode(key);
     if (mouseInput) return code;
@@ -175,7 +174,7 @@ QuickMatch MatchAt(const std::string& text, const std::string& typed, char ch) {
 // stopping at the first entry that does not begin with the typed text.
 int LinearQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
                       const std::string& typed, char ch) {
-  for (int e = start; e <= a.Last; ++e) {
+  for (int e = start; e <= a.last; ++e) {
     const QuickMatch match = MatchAt(EntryText(c, a, e), typed, ch);
     if (!match.prefix) break;
     if (match.next) return e;
@@ -198,13 +197,13 @@ int SortedQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
     key.resize(target.size(), ' ');
     return platform::LowerAZ(key) < target;
   };
-  int low = start, high = a.Last + 1;
+  int low = start, high = a.last + 1;
   while (low < high) {
     const int mid = low + (high - low) / 2;
     if (below(mid)) low = mid + 1;
     else high = mid;
   }
-  if (low > a.Last || !MatchAt(state::EntryName(c, start), typed, ch).prefix) return -1;
+  if (low > a.last || !MatchAt(state::EntryName(c, start), typed, ch).prefix) return -1;
   return MatchAt(state::EntryName(c, low), typed, ch).next ? low : -1;
 }
 
@@ -212,7 +211,7 @@ int SortedQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
 
 int QuickSearchEntry(state::Cycle& c, const ListBrowserArgs& a, int start, const std::string& typed,
                      char ch, bool sorted) {
-  if (start > a.Last) return -1;
+  if (start > a.last) return -1;
   return sorted ? SortedQuickSearch(c, a, start, typed, ch)
                 : LinearQuickSearch(c, a, start, typed, ch);
 }
@@ -233,9 +232,9 @@ bool HasWordBeginning(const std::string& text, const std::string& typed) {
 // From start round the list, the first entry with a word beginning with typed.
 int WordQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
                     const std::string& typed) {
-  const int count = a.Last - a.First + 1;
+  const int count = a.last - a.first + 1;
   for (int k = 0; k < count; ++k) {
-    const int e = a.First + (start - a.First + k) % count;
+    const int e = a.first + (start - a.first + k) % count;
     if (HasWordBeginning(EntryText(c, a, e), typed)) return e;
   }
   return -1;
@@ -244,41 +243,44 @@ int WordQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
 // Type-ahead over a list taken to be sorted: from the entry that matched so far,
 // the first entry whose next character is the one typed.
 void QuickSearch(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
-  const int start = s.typed.empty() ? a.First : a.Selected;
-  if (a.QuickSearchWords) {
+  const int start = s.typed.empty() ? a.first : a.selected;
+  if (a.quickSearchWords) {
     const int e =
-        start >= a.First && a.Last >= a.First ? WordQuickSearch(c, a, start, s.typed + ch) : -1;
-    const int rows = a.BoxHeight - 2;
+        start >= a.first && a.last >= a.first ? WordQuickSearch(c, a, start, s.typed + ch) : -1;
+    const int rows = a.boxHeight - 2;
     if (e >= 0) {
-      a.Selected = e;
-      if (e < a.TopEntry) a.TopEntry = e;
-      if (e > a.TopEntry + rows - 1) a.TopEntry = e - (rows - 1);
+      a.selected = e;
+      if (e < a.topEntry) a.topEntry = e;
+      if (e > a.topEntry + rows - 1) a.topEntry = e - (rows - 1);
     }
   } else {
-    const bool sorted = a.FromIndex && a.First >= 0 && a.Last <= c.LastEntry;
+    const bool sorted = a.fromIndex && a.first >= 0 && a.last <= c.LastEntry;
     const int e = QuickSearchEntry(c, a, start, s.typed, ch, sorted);
     if (e >= 0) {
-      a.TopEntry += e - a.Selected;
-      a.Selected = e;
+      a.topEntry += e - a.selected;
+      a.selected = e;
     }
   }
   s.typed += ch;
-  SetColor(m, a.NormalFg, a.NormalBg);
-  WriteClipped(m, a.BoxTop + a.BoxHeight - 1, a.BoxLeft + 2,
-               QuickSearchPrompt(s.typed, a.BoxWidth) + " ");
+  SetColor(m, a.normalFg, a.normalBg);
+  WriteClipped(m, a.boxTop + a.boxHeight - 1, a.boxLeft + 2,
+               QuickSearchPrompt(s.typed, a.boxWidth) + " ");
 }
 
 void RunToolbar(state::Cycle& c, ListBrowserArgs& a, ListState& s, int function) {
-  c.ToolbarAction(function);
+  const state::ToolbarOutcome outcome = c.ToolbarAction(function);
   s.fullRedraw = true;
-  if (function < 0) {
-    a.Result = function;
+  if (outcome == state::ToolbarOutcome::Restart) {
+    a.result = kListHotKeyOrRestart;
+    a.ended = ListEnd::Restart;
     s.done = true;
   }
 }
 
-void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, int result, bool restore) {
-  a.Result = result;
+void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, ListEnd how, int result,
+         bool restore) {
+  a.result = result;
+  a.ended = how;
   s.done = true;
   if (restore) {
     RestoreScreen(m, s.saveSlot);
@@ -287,37 +289,37 @@ void End(platform::Machine& m, ListBrowserArgs& a, ListState& s, int result, boo
 
 // Acts on one key code; returns true when it was a quick-search character.
 bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s, int code) {
-  const int rows = a.BoxHeight - 2;
+  const int rows = a.boxHeight - 2;
   if (code == key::kUp) {
-    if (a.Selected > 0) --a.Selected;
-    if (a.Selected < a.TopEntry && a.TopEntry > 0) --a.TopEntry;
+    if (a.selected > 0) --a.selected;
+    if (a.selected < a.topEntry && a.topEntry > 0) --a.topEntry;
   } else if (code == key::kDown) {
-    if (a.Selected < a.Last) ++a.Selected;
-    if (a.Selected > a.TopEntry + rows - 1) ++a.TopEntry;
+    if (a.selected < a.last) ++a.selected;
+    if (a.selected > a.topEntry + rows - 1) ++a.topEntry;
   } else if (code == key::kPgUp) {
-    const int k = std::clamp(a.Selected, 0, rows);
-    a.Selected -= k;
-    a.TopEntry -= k;
+    const int k = std::clamp(a.selected, 0, rows);
+    a.selected -= k;
+    a.topEntry -= k;
   } else if (code == key::kPgDn) {
-    const int k = std::clamp(a.Last - a.Selected, 0, rows);
-    a.Selected += k;
-    a.TopEntry += k;
-    if (a.TopEntry + rows - 1 > a.Last) a.TopEntry = a.Last - (rows - 1);
+    const int k = std::clamp(a.last - a.selected, 0, rows);
+    a.selected += k;
+    a.topEntry += k;
+    if (a.topEntry + rows - 1 > a.last) a.topEntry = a.last - (rows - 1);
   } else if (code == key::kHome) {
-    a.Selected = a.TopEntry = 0;
+    a.selected = a.topEntry = 0;
   } else if (code == key::kEnd) {
     // An empty list keeps its selection, so Enter never reads as Esc.
-    if (a.Last >= a.First) a.Selected = a.Last;
-    a.TopEntry = a.Last - (rows - 1);
+    if (a.last >= a.first) a.selected = a.last;
+    a.topEntry = a.last - (rows - 1);
   } else if (const int function = key::FunctionKeyNumber(code)) {
-    if (!a.NoToolbar) RunToolbar(c, a, s, function);
+    if (!a.noToolbar) RunToolbar(c, a, s, function);
   } else if (code == key::kEnter) {
-    End(m, a, s, a.Selected, true);
+    End(m, a, s, ListEnd::Chosen, a.selected, true);
   } else if (code == key::kEsc) {
-    End(m, a, s, -1, true);
-  } else if (a.HotKey != 0 && code == a.HotKey) {
-    End(m, a, s, -2, false);
-  } else if (code >= 32 && code <= 255 && a.QuickSearch) {
+    End(m, a, s, ListEnd::Left, kListLeft, true);
+  } else if (a.hotKey != 0 && code == a.hotKey) {
+    End(m, a, s, ListEnd::HotKey, kListHotKeyOrRestart, false);
+  } else if (code >= 32 && code <= 255 && a.quickSearch) {
     QuickSearch(m, c, a, s, static_cast<char>(code));
     return true;
   }
@@ -328,7 +330,8 @@ bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
 
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
   ListState s;
-  s.saveSlot = a.Wait == 0 ? -1 : -99;
+  a.ended = ListEnd::Shown;
+  s.saveSlot = a.wait == 0 ? -1 : -99;
   if (c.MousePresent == 1) {
     MouseShowPointer(m, 1);
     MouseShowPointer(m, 0);
@@ -338,9 +341,9 @@ void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
   while (!s.done) {
     if (s.fullRedraw) FullRedraw(m, a, s);
     DrawRows(m, c, a, s);
-    if (a.Wait != 0) {
-      TimedWait(m, a.Wait);
-      if (a.Wait > 0) return;
+    if (a.wait != 0) {
+      TimedWait(m, a.wait);
+      if (a.wait > 0) return;
     }
     const bool searched = ActOnKey(m, c, a, s, ReadInput(m, c, a));
     if (!searched && !s.typed.empty()) {

@@ -10,37 +10,50 @@
 
 namespace zub::console {
 
+// How a list ended. result holds the number that goes with it: the chosen entry,
+// -1 for Esc, -2 for the hot key or a restart.
+enum class ListEnd {
+  Shown,    // a timed display (wait above 0): drawn, no key read, result unchanged
+  Chosen,   // Enter
+  Left,     // Esc
+  HotKey,   // the hotKey
+  Restart,  // a toolbar function asked for a restart
+};
+inline constexpr int kListLeft = -1;
+inline constexpr int kListHotKeyOrRestart = -2;
+
 struct ListBrowserArgs {
-  std::vector<std::string>* Items = nullptr;  // list-item table unless FromIndex
-  bool NoToolbar = true;
-  bool StatusColors = false;
-  bool QuickSearch = false;
-  // With QuickSearch, that of a list in no order: it jumps, from the entry found so
+  std::vector<std::string>* items = nullptr;  // list-item table unless fromIndex
+  bool noToolbar = true;
+  bool statusColors = false;
+  bool quickSearch = false;
+  // With quickSearch, that of a list in no order: it jumps, from the entry found so
   // far and round to the top, to the next entry with a word that begins with the
   // typed letters (A to Z folded), its key or any word of its name.
-  bool QuickSearchWords = false;
-  int HotKey = 0;
-  int Wait = -1;
-  int NumberWidth = 0;
-  bool FromIndex = false;  // rows are state::EntryName of the entry number
-  bool Arrow = false;
-  int First = 0;
-  int Last = -1;
-  int Selected = 0;  // in/out
-  int TopEntry = 0;  // in/out
-  int BoxLeft = 1;
-  int BoxTop = 2;
-  int BoxWidth = 42;
-  int BoxHeight = 10;  // in/out
-  int NormalFg = 7;
-  int NormalBg = 1;
-  int SelectFg = 14;
-  int SelectBg = 7;
-  std::string Title;
-  std::string Footer;
-  int LeftClickKey = key::kEnter;
-  int RightClickKey = key::kEsc;
-  int Result = 0;  // out
+  bool quickSearchWords = false;
+  int hotKey = 0;
+  int wait = -1;
+  int numberWidth = 0;
+  bool fromIndex = false;  // rows are state::EntryName of the entry number
+  bool arrow = false;
+  int first = 0;
+  int last = -1;
+  int selected = 0;  // in/out
+  int topEntry = 0;  // in/out
+  int boxLeft = 1;
+  int boxTop = 2;
+  int boxWidth = 42;
+  int boxHeight = 10;  // in/out
+  int normalFg = 7;
+  int normalBg = 1;
+  int selectFg = 14;
+  int selectBg = 7;
+  std::string title;
+  std::string footer;
+  int leftClickKey = key::kEnter;
+  int rightClickKey = key::kEsc;
+  int result = 0;                  // out
+  ListEnd ended = ListEnd::Shown;  // out
 };
 
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);

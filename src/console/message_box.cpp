@@ -104,7 +104,7 @@ void EditField(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args, cons
 }
 
 struct Clicks {
-  int left = 0, right = 0, middle = 0;
+  bool left = false, right = false, middle = false;
   bool Any() const { return left || right || middle; }
 };
 
@@ -113,8 +113,8 @@ std::string ReadKeyOrClick(platform::Machine& m, const state::Cycle& c, Clicks& 
   std::string key = ReadKey(m);
   clicks = {};
   if (c.MousePresent == 1) {
-    int column = 0, row = 0, changed = 0;
-    MousePoll(m, column, row, clicks.left, clicks.right, clicks.middle, 1, changed);
+    const MousePollResult poll = MousePoll(m, 1);
+    clicks = {poll.leftClick, poll.rightClick, poll.middleClick};
   }
   return key;
 }

@@ -38,22 +38,24 @@ void MouseShowPointer(platform::Machine& m, int on) {
   MouseCall(m, ax, bx, cx, dx);
 }
 
-void MousePoll(platform::Machine& m, int& column, int& row, int& leftClick, int& rightClick,
-               int& middleClick, int textUnits, int& changed) {
+MousePollResult MousePoll(platform::Machine& m, int textUnits) {
   int ax = 3, bx = 0, cx = 0, dx = 0;
   MouseCall(m, ax, bx, cx, dx);
-  leftClick = ClickOf(m.mouseHeld[0], (bx & 1) != 0);
-  rightClick = ClickOf(m.mouseHeld[1], (bx & 2) != 0);
-  middleClick = ClickOf(m.mouseHeld[2], (bx & 4) != 0);
-  column = textUnits == 1 ? cx / kCell + 1 : cx;
-  row = textUnits == 1 ? dx / kCell + 1 : dx;
-  const platform::MouseLastState now{column, row, leftClick, rightClick, middleClick};
+  const platform::MouseLastState now{.column = textUnits == 1 ? cx / kCell + 1 : cx,
+                                     .row = textUnits == 1 ? dx / kCell + 1 : dx,
+                                     .left = ClickOf(m.mouseHeld[0], (bx & 1) != 0),
+                                     .right = ClickOf(m.mouseHeld[1], (bx & 2) != 0),
+                                     .middle = ClickOf(m.mouseHeld[2], (bx & 4) != 0)};
   auto& last = m.mouseLast;
-  if (now.column != last.column || now.row != last.row || now.left != last.left ||
-      now.right != last.right || now.middle != last.middle) {
-    changed = 1;
-    last = now;
-  }
+  const bool changed = now.column != last.column || now.row != last.row || now.left != last.left ||
+                       now.right != last.right || now.middle != last.middle;
+  if (changed) last = now;
+  return {.column = now.column,
+          .row = now.row,
+          .leftClick = now.left != 0,
+          .rightClick = now.right != 0,
+          .middleClick = now.middle != 0,
+          .changed = changed};
 }
 
 void MouseSetPosition(platform::Machine& m, int column, int row, int textUnits) {

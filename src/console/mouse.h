@@ -9,8 +9,17 @@ namespace zub::console {
 
 void MouseDetect(platform::Machine& m, state::Cycle& c);
 void MouseShowPointer(platform::Machine& m, int on);
-void MousePoll(platform::Machine& m, int& column, int& row, int& leftClick, int& rightClick,
-               int& middleClick, int textUnits, int& changed);
+// One poll: the pointer's position, a click for each button released since the
+// last poll, and whether any of it differs from the last poll that changed.
+struct MousePollResult {
+  int column = 0;
+  int row = 0;
+  bool leftClick = false;
+  bool rightClick = false;
+  bool middleClick = false;
+  bool changed = false;
+};
+MousePollResult MousePoll(platform::Machine& m, int textUnits);
 void MouseSetPosition(platform::Machine& m, int column, int row, int textUnits);
 void MouseSetRange(platform::Machine& m, int columnFrom, int columnTo, int rowFrom, int rowTo,
                    int textUnits);

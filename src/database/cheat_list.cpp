@@ -58,35 +58,36 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
   std::vector<std::string> lines;
   for (const CheatListRow& row : rows) lines.push_back(row.line);
 
-  const int F = c.SLang == "G" ? 0 : 1;
-  console::ListBrowserArgs args{.Items = &lines,
-                                .NoToolbar = true,
-                                .Wait = 0,
-                                .First = 0,
-                                .Last = static_cast<int>(rows.size()) - 1,
-                                .BoxLeft = 1,
-                                .BoxTop = kBoxTop,
-                                .BoxWidth = 80,
-                                .BoxHeight = BoxHeight(m, c, rows.size()),
-                                .NormalFg = c.ColorTable[state::color::kCheatList].fg,
-                                .NormalBg = c.ColorTable[state::color::kCheatList].bg,
-                                .SelectFg = c.ColorTable[state::color::kCheatListSelected].fg,
-                                .SelectBg = c.ColorTable[state::color::kCheatListSelected].bg,
-                                .Title = CheatListTopLine(name),
-                                .Footer = CheatListBottomLine(console::ResourceText(
+  const bool english = c.SLang != "G";  // the interface language
+  console::ListBrowserArgs args{.items = &lines,
+                                .noToolbar = true,
+                                .wait = 0,
+                                .first = 0,
+                                .last = static_cast<int>(rows.size()) - 1,
+                                .boxLeft = 1,
+                                .boxTop = kBoxTop,
+                                .boxWidth = 80,
+                                .boxHeight = BoxHeight(m, c, rows.size()),
+                                .normalFg = c.ColorTable[state::color::kCheatList].fg,
+                                .normalBg = c.ColorTable[state::color::kCheatList].bg,
+                                .selectFg = c.ColorTable[state::color::kCheatListSelected].fg,
+                                .selectBg = c.ColorTable[state::color::kCheatListSelected].bg,
+                                .title = CheatListTopLine(name),
+                                .footer = CheatListBottomLine(console::ResourceText(
                                     c, 40, "Select the cheat you want to view")),
-                                .LeftClickKey = console::key::kEnter,
-                                .RightClickKey = console::key::kEsc};
+                                .leftClickKey = console::key::kEnter,
+                                .rightClickKey = console::key::kEsc};
   for (;;) {
     console::ListBrowser(m, c, args);
-    if (args.Result < 0) return;
+    if (args.result < 0) return;
     // Enter on an empty list chooses nothing.
-    if (args.Result >= static_cast<int>(rows.size())) continue;
-    CheatListRow& row = rows[static_cast<size_t>(args.Result)];
-    auto& f = row.fields;
+    if (args.result >= static_cast<int>(rows.size())) continue;
+    CheatListRow& row = rows[static_cast<size_t>(args.result)];
+    state::CheatRow& f = row.fields;
     if (std::find(hits.begin(), hits.end(), row.cheat) != hits.end())
       c.ViewerSearchWords = c.ViewTypSearch;
-    modules::OpenCheat(m, c, f[0], f[1], f[4], f[F + 2], f[F + 7], f[9], entry);
+    modules::OpenCheat(m, c, f.module, f.dataName, f.type, f.Title(english), f.Description(english),
+                       row.letter, entry);
     c.ViewerSearchWords.clear();
     // A restart asked inside the cheat (from a field of the viewer) ends the list.
     if (c.ScreenHeight == -1) return;

@@ -2,7 +2,6 @@
 // languages, each row opening its cheat.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,12 @@
 
 namespace zub::database {
 
-// One row of the list: its display line and the cheat's nine fields (after the
-// title and description fallbacks), field 9 the row's language letter.
+// One row of the list: its display line, the cheat's fields (after the title
+// and description fallbacks) and the row's language letter.
 struct CheatListRow {
   std::string line;
-  std::array<std::string, 10> fields;
+  state::CheatRow fields;
+  std::string letter;
   int cheat = 0;  // the cheat's place in CheatTable
 };
 

@@ -86,38 +86,39 @@ std::string CheatListBottomLine(const std::string& footerText) {
 std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languageMode,
                                          const std::vector<int>& marked) {
   std::vector<CheatListRow> rows;
-  const int F = c.SLang == "G" ? 0 : 1;
+  const bool english = c.SLang != "G";  // the interface language
   const int cheats = std::clamp(count, 0, static_cast<int>(c.CheatTable.size()));
   for (int k = 0; k < cheats && static_cast<int>(rows.size()) < kMaxCheatRows; ++k) {
-    std::array<std::string, 10> f{};
-    std::copy(c.CheatTable[k].begin(), c.CheatTable[k].end(), f.begin());
-    f[6] = f[6].substr(0, 1);
+    state::CheatRow f = c.CheatTable[static_cast<size_t>(k)];
+    f.language = f.language.substr(0, 1);
     bool twoRow = false;
-    if (f[6] == "M") {
+    if (f.language == "M") {
       if (c.Language == "B") {
         twoRow = true;
       } else {
-        f[6] = c.Language;
+        f.language = c.Language;
       }
     }
-    if (!f[0].empty() && f[0].find('.') == std::string::npos) f[0] += ".ZBM";
+    if (!f.module.empty() && f.module.find('.') == std::string::npos) f.module += ".ZBM";
     const bool hit = std::find(marked.begin(), marked.end(), k) != marked.end();
-    const std::string prefix = TypePrefix(c, f[4]) + (hit ? "*" : "");
-    if (!twoRow && f[F + 2].empty()) f[F + 2] = f[3 - F];
-    std::string first = prefix + (twoRow ? f[3] : f[F + 2]);
-    std::string second = prefix + f[2];
-    const Mark mark = LanguageMark(c, f[6], twoRow, languageMode);
-    if (f[7].empty()) f[7] = f[8];
-    if (f[8].empty()) f[8] = f[7];
-    const std::string tail = kSeparator + f[0];
+    const std::string prefix = TypePrefix(c, f.type) + (hit ? "*" : "");
+    if (!twoRow && f.Title(english).empty()) f.Title(english) = f.Title(!english);
+    std::string first = prefix + (twoRow ? f.titleEnglish : f.Title(english));
+    std::string second = prefix + f.titleGerman;
+    const Mark mark = LanguageMark(c, f.language, twoRow, languageMode);
+    if (f.descriptionGerman.empty()) f.descriptionGerman = f.descriptionEnglish;
+    if (f.descriptionEnglish.empty()) f.descriptionEnglish = f.descriptionGerman;
+    const std::string tail = kSeparator + f.module;
     const size_t start = rows.size();
-    f[9] = mark.letterFirst;
-    rows.push_back({WithDescription(first + mark.first, twoRow ? f[8] : f[F + 7]) + tail, f, k});
+    const std::string description = twoRow ? f.descriptionEnglish : f.Description(english);
+    rows.push_back(
+        {WithDescription(first + mark.first, description) + tail, f, mark.letterFirst, k});
     if (twoRow && static_cast<int>(rows.size()) < kMaxCheatRows) {
-      f[9] = mark.letterSecond;
-      rows.push_back({WithDescription(second + mark.second, f[7]) + tail, f, k});
+      rows.push_back({WithDescription(second + mark.second, f.descriptionGerman) + tail, f,
+                      mark.letterSecond, k});
     }
-    if (c.Language != "B" && f[6] != "B" && f[6] != "M" && f[6] != c.Language) rows.resize(start);
+    if (c.Language != "B" && f.language != "B" && f.language != "M" && f.language != c.Language)
+      rows.resize(start);
   }
   return rows;
 }

@@ -122,11 +122,11 @@ const TextModule* ChunkReader::NamedModule(const std::string& field, OpenModule*
 
 void ChunkReader::AddText(const state::CheatRow& f) {
   OpenModule* opened = nullptr;
-  const TextModule* named = NamedModule(f[0], opened);
+  const TextModule* named = NamedModule(f.module, opened);
   if (!named) return;
   const TextModule& t = *named;
   OpenModule& open = *opened;
-  const std::string dataName = platform::LowerAZ(platform::TrimBlanks(f[1]));
+  const std::string dataName = platform::LowerAZ(platform::TrimBlanks(f.dataName));
   if (dataName.empty()) {
     // The whole module file is the text, unfiltered.
     std::string bytes(static_cast<size_t>(std::min(t.size, kMaxTextBytes)), '\0');
@@ -168,18 +168,18 @@ void ChunkReader::AddUnpacked(const TextModule& t, int32_t number) {
 // when that one is missing (the cheat list then shows them in its place).
 void ChunkReader::AddCheat(const state::CheatRow& f, uint16_t module, int number,
                            int32_t position) {
-  const std::string letter = platform::UpperAZ(f[6].substr(0, 1));
+  const std::string letter = platform::UpperAZ(f.language.substr(0, 1));
   uint8_t listed = 0;
   if (letter == "E") listed = ti::kEnglish;
   if (letter == "G") listed = ti::kGerman;
   if (letter == "B" || letter == "M") listed = kBothLanguages;
   out_->cheats.push_back({module, static_cast<uint8_t>(number), listed, position});
-  for (int english : {3, 8}) {
-    const int german = english - 1;
-    AddWords(f[english], ti::kEnglish | (f[german].empty() ? ti::kGerman : 0u));
-    AddWords(f[german], ti::kGerman | (f[english].empty() ? ti::kEnglish : 0u));
+  for (const auto& [english, german] : {std::pair{&f.titleEnglish, &f.titleGerman},
+                                        std::pair{&f.descriptionEnglish, &f.descriptionGerman}}) {
+    AddWords(*english, ti::kEnglish | (german->empty() ? ti::kGerman : 0u));
+    AddWords(*german, ti::kGerman | (english->empty() ? ti::kEnglish : 0u));
   }
-  const int type = modules::CheatTypeNumber(f[4]);
+  const int type = modules::CheatTypeNumber(f.type);
   if (type == modules::kTextCheat || type == modules::kNoteCheat ||
       type == modules::kScrollingCheat)
     AddText(f);
@@ -269,10 +269,10 @@ void ChunkReader::Read(const Chunk& chunk, ChunkWords& out) {
     const int groups = std::clamp(count, 1, kMaxGroups);
     for (int g = 0; g < groups; ++g) {
       bool complete = true;
-      for (size_t k = 0; k < fields.size(); ++k) {
-        complete = complete && reader.Line(line, fields[k]);
+      for (size_t k = 0; k < state::CheatRow::kLines; ++k) {
+        complete = complete && reader.Line(line, fields.Line(k));
         // The titles and descriptions are translated as their words are folded.
-        if (!IsWordField(k)) Translate(fields[k]);
+        if (!IsWordField(k)) Translate(fields.Line(k));
       }
       if (!complete) break;
       AddCheat(fields, chunk.module, g, position);

@@ -258,7 +258,12 @@ class ChunkReader {
   // Sorts the chunk's words by word and writes each word's postings into
   // `out`, one word after another.
   void EncodeChunk(ChunkWords& out);
-  static bool IsWordField(size_t k) { return k == 2 || k == 3 || k == 7 || k == 8; }
+  static bool IsWordField(size_t k) {
+    using state::CheatRow;
+    const auto field = state::kCheatRowLines[k];
+    return field == &CheatRow::titleGerman || field == &CheatRow::titleEnglish ||
+           field == &CheatRow::descriptionGerman || field == &CheatRow::descriptionEnglish;
+  }
   void Translate(std::string& text) const {
     for (char& ch : text) ch = s_.translated[static_cast<uint8_t>(ch)];
   }

@@ -53,7 +53,7 @@ void OfferCheatTextIndex(platform::Machine& m, state::Cycle& c) {
                              "Enter: Index erstellen  Esc: alle Eintr\x84ge zeigen")};
   console::MessageBox(m, c, ask);
   if (ask.result != 1 || !BuildCheatTextIndexOnScreen(m, c)) c.ViewTyp = 0;
-  c.ConfigurationScreen(2);
+  c.ConfigurationScreen(state::ConfigurationMode::SaveAndRestart);
 }
 
 }  // namespace zub::database

@@ -24,8 +24,8 @@ uint8_t LanguageLetter(const state::Cycle& c) {
 
 // A refusal stays on the cache file, whose Flush after the build reports it.
 void WriteRecord(state::Cycle& c, int64_t number) {
-  static_cast<void>(c.IndexCache->WriteAt(number * state::kIndexRecordSize, c.RecordBuffer.data(),
-                                          c.RecordBuffer.size()));
+  c.IndexCache->WriteAt(number * state::kIndexRecordSize, c.RecordBuffer.data(),
+                        c.RecordBuffer.size());
 }
 
 std::string TrimmedRight(std::string text) {

@@ -138,8 +138,7 @@ void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, 
     // A refusal stays on the cache file, whose Flush after the build reports it.
     if (!held && entryCount > keptFrom) {
       const size_t bytes = static_cast<size_t>(entryCount - keptFrom) * kSize;
-      static_cast<void>(c.IndexCache->WriteThrough(int64_t{keptFrom} * state::kIndexRecordSize,
-                                                   kept.data(), bytes));
+      c.IndexCache->WriteThrough(int64_t{keptFrom} * state::kIndexRecordSize, kept.data(), bytes);
     }
     if (static_cast<int64_t>(records) < want) break;  // the module file ended
     left -= want;

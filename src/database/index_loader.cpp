@@ -57,7 +57,7 @@ IndexMember FindIndexMember(const platform::DriveMap& drives, const std::string&
   return entry ? IndexMember{entry->position, entry->size} : IndexMember{};
 }
 
-// The search through the cheats, and meanwhile, on a thread of its own, the
+// The search through the cheats, and concurrently, on a second thread, the
 // lookup of the index member (a walk through the whole directory), which the
 // search does not need. The search keeps the console.
 IndexMember SearchWhileFindingIndexMember(platform::Machine& m, state::Cycle& c,

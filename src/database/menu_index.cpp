@@ -55,33 +55,33 @@ void ShowMenuIndex(platform::Machine& m, state::Cycle& c, const std::string& mod
   int selected = 0;
   int top = 0;
   for (;;) {
-    console::ListBrowserArgs list{.Items = &texts,
-                                  .NoToolbar = false,
-                                  .QuickSearch = true,
-                                  .Wait = -1,
-                                  .Last = static_cast<int>(texts.size()) - 1,
-                                  .Selected = selected,
-                                  .TopEntry = top,
-                                  .BoxLeft = 1,
-                                  .BoxTop = 2,
-                                  .BoxWidth = 42,
-                                  .BoxHeight = c.ScreenHeight - 3,
-                                  .NormalFg = c.ColorTable[state::color::kList].fg,
-                                  .NormalBg = c.ColorTable[state::color::kList].bg,
-                                  .SelectFg = c.ColorTable[state::color::kListSelected].fg,
-                                  .SelectBg = c.ColorTable[state::color::kListSelected].bg,
-                                  .Title = title,
-                                  .LeftClickKey = console::key::kEnter,
-                                  .RightClickKey = console::key::kEsc};
+    console::ListBrowserArgs list{.items = &texts,
+                                  .noToolbar = false,
+                                  .quickSearch = true,
+                                  .wait = -1,
+                                  .last = static_cast<int>(texts.size()) - 1,
+                                  .selected = selected,
+                                  .topEntry = top,
+                                  .boxLeft = 1,
+                                  .boxTop = 2,
+                                  .boxWidth = 42,
+                                  .boxHeight = c.ScreenHeight - 3,
+                                  .normalFg = c.ColorTable[state::color::kList].fg,
+                                  .normalBg = c.ColorTable[state::color::kList].bg,
+                                  .selectFg = c.ColorTable[state::color::kListSelected].fg,
+                                  .selectBg = c.ColorTable[state::color::kListSelected].bg,
+                                  .title = title,
+                                  .leftClickKey = console::key::kEnter,
+                                  .rightClickKey = console::key::kEsc};
     console::ListBrowser(m, c, list);
-    c.ColorTable[state::color::kList] = {list.NormalFg, list.NormalBg};
-    c.ColorTable[state::color::kListSelected] = {list.SelectFg, list.SelectBg};
-    selected = list.Selected;
-    top = list.TopEntry;
+    c.ColorTable[state::color::kList] = {list.normalFg, list.normalBg};
+    c.ColorTable[state::color::kListSelected] = {list.selectFg, list.selectBg};
+    selected = list.selected;
+    top = list.topEntry;
     // Esc, or a toolbar function run from the menu that asks for a restart.
-    if (list.Result < 0) return;
-    if (static_cast<size_t>(list.Result) >= items.size()) continue;
-    OpenItem(m, c, moduleName, items[static_cast<size_t>(list.Result)]);
+    if (list.result < 0) return;
+    if (static_cast<size_t>(list.result) >= items.size()) continue;
+    OpenItem(m, c, moduleName, items[static_cast<size_t>(list.result)]);
     if (c.ScreenHeight == -1) return;  // asked from a field of the viewer
   }
 }

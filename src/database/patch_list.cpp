@@ -34,8 +34,9 @@ bool FormatLines(platform::Machine& m, state::Cycle& c, platform::File& in, int6
   while (in.Tell() < end) {
     if (console::KeyCode(console::ReadKeyNoWait(m)) == console::key::kEsc) return false;
     if (!in.ReadLine(line)) break;
+    out.WriteLine(PatchListLine(line));
     // The rest would be refused too; the file's Close reports it.
-    if (!out.WriteLine(PatchListLine(line))) break;
+    if (out.WriteError() != 0) break;
     if (++count % kProgressEvery == 0) ShowProgress(m, c, count);
   }
   return true;
@@ -84,11 +85,11 @@ void ShowPatchList(platform::Machine& m, state::Cycle& c, const std::string& mod
   const int64_t end = TextMemberEnd(*in, position, size);
   std::string heading;
   if (!in->Seek(position) || (in->Tell() < end && !in->ReadLine(heading))) heading.clear();
-  // A refused line leaves the stream's error mark, which the Close below reports.
-  static_cast<void>(out->WriteLine(ResourceText(c, 455, "") + heading));
-  static_cast<void>(out->WriteLine(ResourceText(c, 453, "")));
-  static_cast<void>(out->WriteLine(ResourceText(c, 451, "")));
-  static_cast<void>(out->WriteLine(ResourceText(c, 452, "")));
+  // A refused line is remembered by the file; the Close below reports it.
+  out->WriteLine(ResourceText(c, 455, "") + heading);
+  out->WriteLine(ResourceText(c, 453, ""));
+  out->WriteLine(ResourceText(c, 451, ""));
+  out->WriteLine(ResourceText(c, 452, ""));
 
   console::DrawBoxArgs box{.column = 28,
                            .row = 10,
@@ -102,8 +103,7 @@ void ShowPatchList(platform::Machine& m, state::Cycle& c, const std::string& mod
   ShowProgress(m, c, 0);
   const bool finished = FormatLines(m, c, *in, end, *out);
   // The box goes after Esc too, so no frame is left over the main screen.
-  if (finished) static_cast<void>(out->WriteLine(ResourceText(c, 454, "")));
-  errno = 0;
+  if (finished) out->WriteLine(ResourceText(c, 454, ""));
   const bool whole = out->Close();
   reason = console::WriteErrorReason();
   static_cast<void>(in->Close());  // only read: a close loses nothing

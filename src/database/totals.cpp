@@ -57,13 +57,13 @@ TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) 
 }
 
 void CountCheat(std::vector<TotalsRow>& rows, const state::CheatRow& cheat) {
-  auto& n = RowOfModule(rows, cheat[0]).counters;
-  const int type = modules::CheatTypeNumber(cheat[4]);
+  auto& n = RowOfModule(rows, cheat.module).counters;
+  const int type = modules::CheatTypeNumber(cheat.type);
   if (type >= 1 && type <= 4) ++n[static_cast<size_t>(type + 4)];
   if (type == 5) ++n[kTexts];
-  if (modules::CheatTypeNumber(cheat[5]) > 0) ++n[kUpdated];
-  if (cheat[6] != "E") ++n[kGerman];
-  if (cheat[6] != "G") ++n[kEnglish];
+  if (modules::CheatTypeNumber(cheat.updated) > 0) ++n[kUpdated];
+  if (cheat.language != "E") ++n[kGerman];
+  if (cheat.language != "G") ++n[kEnglish];
   ++n[kAll];
 }
 
@@ -103,7 +103,8 @@ bool CountCheats(platform::Machine& m, state::Cycle& c, const std::string& modul
     if (position < 0 || !text->Seek(position)) continue;
     for (int i = 0; i < cheats; ++i) {
       bool complete = true;
-      for (std::string& field : cheat) complete = complete && text->ReadLine(field);
+      for (size_t line = 0; line < state::CheatRow::kLines; ++line)
+        complete = complete && text->ReadLine(cheat.Line(line));
       if (!complete) break;
       CountCheat(rows, cheat);
     }
@@ -170,22 +171,21 @@ bool WriteTable(platform::Machine& m, state::Cycle& c, const std::vector<TotalsR
   TotalsRow available{.name = ResourceText(c, 72, "Available")};
   TotalsRow total{.name = ResourceText(c, 73, "Total")};
   available.counters[kInstalled] = total.counters[kInstalled] = 2;
-  // A refused line leaves the stream's error mark, which the Close below reports.
-  static_cast<void>(out->WriteLine(ResourceText(
-      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links")));
-  static_cast<void>(out->WriteLine(std::string(80, kRule)));
+  // A refused line is remembered by the file; the Close below reports it.
+  out->WriteLine(ResourceText(
+      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links"));
+  out->WriteLine(std::string(80, kRule));
   for (size_t index : order) {
     const TotalsRow& row = rows[index];
     for (size_t k = 1; k <= 8; ++k) {
       total.counters[k] += row.counters[k];
       available.counters[k] += row.counters[k] * row.counters[kInstalled];
     }
-    static_cast<void>(out->WriteLine(TotalsLine(c, row)));
+    out->WriteLine(TotalsLine(c, row));
   }
-  static_cast<void>(out->WriteLine(std::string(80, kRule)));
-  static_cast<void>(out->WriteLine(TotalsLine(c, available)));
-  static_cast<void>(out->WriteLine(TotalsLine(c, total)));
-  errno = 0;
+  out->WriteLine(std::string(80, kRule));
+  out->WriteLine(TotalsLine(c, available));
+  out->WriteLine(TotalsLine(c, total));
   if (out->Close()) return true;
   reason = console::WriteErrorReason();
   return false;

@@ -175,7 +175,7 @@ void LoadResourceTexts(platform::Machine& m, state::Cycle& c) {
   index[0] = ' ';
   // A block the file refuses still reads back from memory; the Flush after the
   // texts reports it.
-  static_cast<void>(c.ResourceFile->WriteAt(0, index.data(), index.size()));
+  c.ResourceFile->WriteAt(0, index.data(), index.size());
 
   std::string modulePath = kResourceModule;
   int notFound = 0;  // quietly
@@ -193,8 +193,8 @@ void LoadResourceTexts(platform::Machine& m, state::Cycle& c) {
   std::string texts;
   CollectTexts(data, index, texts, base);
   // Texts the disk refused are still read from memory for this run.
-  static_cast<void>(c.ResourceFile->WriteAt(base, texts.data(), texts.size()));
-  static_cast<void>(c.ResourceFile->WriteAt(0, index.data(), index.size()));
+  c.ResourceFile->WriteAt(base, texts.data(), texts.size());
+  c.ResourceFile->WriteAt(0, index.data(), index.size());
   if (!c.ResourceFile->Flush()) {
     console::ShowWriteError(m, c, "The interface texts", c.WorkDir + "~zub_res.tmp",
                             c.ResourceFile->WriteError(), "They are kept in memory.");

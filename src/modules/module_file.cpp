@@ -11,7 +11,6 @@
 namespace zub::modules {
 namespace {
 
-constexpr int kCheatFields = 9;
 constexpr int kCheatRows = 101;
 // Directory entries are read this many at a time.
 constexpr int kEntriesPerRead = 1024;
@@ -134,7 +133,7 @@ void ReadCheatList(platform::Machine& m, state::Cycle& c, const std::string& mod
   // Rows 0 to count are cleared (row 0 always: at least one group is read), and
   // no more groups are read than the table has rows.
   int lastCleared = std::clamp(count, 0, kCheatRows - 1);
-  for (int r = 0; r <= lastCleared; ++r) c.CheatTable[r].fill(std::string());
+  for (int r = 0; r <= lastCleared; ++r) c.CheatTable[r] = {};
 
   std::string name = moduleFile;
   name.erase(name.find_last_not_of(' ') + 1);
@@ -154,8 +153,8 @@ void ReadCheatList(platform::Machine& m, state::Cycle& c, const std::string& mod
   if (int64_t start = int64_t{position} - 2;
       start >= 0 && start < module->Size() && module->Seek(start)) {
     for (;;) {
-      for (int field = 0; field < kCheatFields; ++field) {
-        std::string& line = c.CheatTable[r][field];
+      for (size_t field = 0; field < state::CheatRow::kLines; ++field) {
+        std::string& line = c.CheatTable[r].Line(field);
         if (!module->ReadLine(line)) {
           count = r;
           return;

@@ -92,15 +92,15 @@ std::optional<TextSource> FindText(platform::Machine& m, state::Cycle& c,
 
 // The heading centred on 80 columns and underlined; a half column goes to the
 // even neighbour, so 15 and 17 characters both start in column 32. A refused
-// line leaves the stream's error mark, which the file's Close reports.
+// line is remembered by the file, whose Close reports it.
 void WriteHeading(platform::File& out, const std::string& heading) {
   const int length = static_cast<int>(heading.size());
   int half = length / 2;
   if (length % 2 == 1 && half % 2 == 1) ++half;
   const std::string indent(static_cast<size_t>(std::max(40 - half, 1) - 1), ' ');
-  static_cast<void>(out.WriteLine(indent + heading));
-  static_cast<void>(out.WriteLine(indent + std::string(heading.size(), kRule)));
-  static_cast<void>(out.WriteLine(""));
+  out.WriteLine(indent + heading);
+  out.WriteLine(indent + std::string(heading.size(), kRule));
+  out.WriteLine("");
 }
 
 // Copies the lines of `in` that belong to `language`: the lines before the first
@@ -126,8 +126,9 @@ void CopySections(const state::Cycle& c, platform::File& in, int64_t end, platfo
       visible = true;
     } else if (visible) {
       TranslateText(c, line);
+      out.WriteLine(line);
       // The rest would be refused too; the file's Close reports it.
-      if (!out.WriteLine(line)) break;
+      if (out.WriteError() != 0) break;
     }
   }
 }
@@ -142,15 +143,14 @@ Written WriteViewerText(platform::Machine& m, state::Cycle& c, const TextSource&
   auto out = platform::File::Open(m.drives, scratch, platform::OpenMode::NewScratch, &reason);
   if (!out) return Written::Refused;
   if (type == kScrollingCheat) {
-    // A refused line leaves the stream's error mark, which the Close below reports.
-    static_cast<void>(out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed")));
-    static_cast<void>(out->WriteLine(""));
+    // A refused line is remembered by the file; the Close below reports it.
+    out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed"));
+    out->WriteLine("");
   } else if (entryNumber >= 0) {
     WriteHeading(*out, CheatHeading(c, entryNumber, title));
   }
   if (language.empty()) language = c.Language;
   CopySections(c, *in, source.end, *out, language);
-  errno = 0;
   if (out->Close()) return Written::Done;
   reason = console::WriteErrorReason();
   return Written::Refused;

@@ -94,17 +94,17 @@ void NewSearch(Viewer& v) {
 // The mouse as keys: the hidden pointer moved up or down stands for Up or Down
 // and goes back to the middle row; a middle click is Page Up, a right click Esc.
 std::optional<int> MouseCode(platform::Machine& m) {
-  int column = 0, row = 0, left = 0, right = 0, middle = 0, changed = 0;
-  console::MousePoll(m, column, row, left, right, middle, 1, changed);
+  const console::MousePollResult poll = console::MousePoll(m, 1);
+  bool changed = poll.changed;
   int code = 0;
-  if (row != kMouseRestRow) {
-    code = row < kMouseRestRow ? key::kUp : key::kDown;
+  if (poll.row != kMouseRestRow) {
+    code = poll.row < kMouseRestRow ? key::kUp : key::kDown;
     console::MouseSetPosition(m, 1, kMouseRestRow, 1);
-    changed = 1;
+    changed = true;
   }
-  if (middle) code = key::kPgUp;
-  if (right) code = key::kEsc;
-  if (changed == 0) return std::nullopt;
+  if (poll.middleClick) code = key::kPgUp;
+  if (poll.rightClick) code = key::kEsc;
+  if (!changed) return std::nullopt;
   return code;
 }
 

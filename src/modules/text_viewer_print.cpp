@@ -84,8 +84,9 @@ void PrintText(platform::Machine& m, state::Cycle& c, const std::string& file,
                                   "ZUB98-DOS team"));
   PrintLine(m, c,
             console::ResourceText(c, 504, "Cheats and texts: the authors of the cheat modules"));
-  // A spooler starts the job once it has all of it.
-  m.printer.Close();
+  // A spooler starts the job once it has all of it. A failed line was reported
+  // as it was sent.
+  static_cast<void>(m.printer.Close());
 }
 
 }  // namespace zub::modules

@@ -8,7 +8,8 @@
 // when the object is destroyed. Reads past the end give fewer bytes; writes past
 // the end extend the file (a gap reads as zeros). A block the file refuses (a
 // full disk, the file-size limit) stays in memory, so what was written still
-// reads back for as long as the object lives; Flush then says false.
+// reads back for as long as the object lives. The refusal is sticky: Flush
+// says false from then on.
 #pragma once
 
 #include <array>
@@ -42,7 +43,9 @@ class BufferedFile {
 
   // Reads up to n bytes at offset; returns how many were read.
   [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
-  [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  // Writes, and says whether every write so far reached the file; a writer
+  // may ignore it and ask Flush once.
+  bool WriteAt(int64_t offset, const void* buffer, size_t n);
   // The n bytes at offset where they lie in memory, valid until the next call;
   // nothing when they are not all in the file or span two blocks.
   const uint8_t* Peek(int64_t offset, size_t n);
@@ -50,7 +53,7 @@ class BufferedFile {
   // pass through nor evict the blocks, and the blocks that hold the same bytes
   // are kept in step. The same results as ReadAt and WriteAt.
   [[nodiscard]] size_t ReadThrough(int64_t offset, void* buffer, size_t n);
-  [[nodiscard]] bool WriteThrough(int64_t offset, const void* buffer, size_t n);
+  bool WriteThrough(int64_t offset, const void* buffer, size_t n);
   int64_t Size() const { return size_; }
   // Writes the changed blocks back; false when the file refused a write, now
   // or before.

@@ -217,9 +217,9 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath) {
 }
 
 bool RenameInFolder(int folder, const std::string& from, const std::string& to) {
-  // A regular file replaced is held open across the rename and let go on a
-  // thread of its own: giving back the blocks of a large file (a game list
-  // cache, an extracted file) takes milliseconds that the caller need not wait for.
+  // A regular file replaced is held open across the rename and closed on a
+  // background thread: freeing the blocks of a large file (a game list cache,
+  // an extracted file) takes milliseconds that the caller need not wait for.
   int replaced = ::openat(folder, to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   struct stat st {};
   if (replaced >= 0 && (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -345,7 +345,7 @@ std::optional<File> File::OpenHost(const fs::path& host, OpenMode mode, std::str
     return std::nullopt;
   }
   std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-  return File(f, host);
+  return File(f);
 }
 
 void File::Switch(LastOp op) {
@@ -373,13 +373,22 @@ bool File::ReadLine(std::string& line) {
   return true;
 }
 
-bool File::Write(std::string_view bytes) {
-  if (!handle_) return false;
-  Switch(LastOp::Write);
-  return std::fwrite(bytes.data(), 1, bytes.size(), handle_.get()) == bytes.size();
+bool File::Wrote(bool ok) {
+  if (!ok && writeError_ == 0) writeError_ = errno != 0 ? errno : EIO;
+  return writeError_ == 0;
 }
 
-bool File::WriteLine(std::string_view line) { return Write(line) && Write("\r\n"); }
+void File::Write(std::string_view bytes) {
+  if (!handle_ || writeError_ != 0) return;
+  Switch(LastOp::Write);
+  errno = 0;
+  Wrote(std::fwrite(bytes.data(), 1, bytes.size(), handle_.get()) == bytes.size());
+}
+
+void File::WriteLine(std::string_view line) {
+  Write(line);
+  Write("\r\n");
+}
 
 size_t File::ReadAt(int64_t offset, void* buffer, size_t n) {
   if (!handle_ || offset < 0 || !Seek(offset)) return 0;
@@ -392,10 +401,12 @@ size_t File::Read(void* buffer, size_t n) {
   return std::fread(buffer, 1, n, handle_.get());
 }
 
-bool File::WriteAt(int64_t offset, const void* buffer, size_t n) {
-  if (!handle_ || offset < 0 || !Seek(offset)) return false;
+void File::WriteAt(int64_t offset, const void* buffer, size_t n) {
+  if (!handle_ || writeError_ != 0) return;
+  errno = 0;
+  if (!Wrote(offset >= 0 && Seek(offset))) return;
   Switch(LastOp::Write);
-  return std::fwrite(buffer, 1, n, handle_.get()) == n;
+  Wrote(std::fwrite(buffer, 1, n, handle_.get()) == n);
 }
 
 size_t File::PositionedRead(int64_t offset, void* buffer, size_t n) const {
@@ -446,13 +457,20 @@ int64_t File::Size() {
 // A write refused earlier (a full disk, the file-size limit) may have been
 // buffered and seemed to succeed; the stream's error mark still tells.
 bool File::Flush() {
-  return handle_ && std::fflush(handle_.get()) == 0 && std::ferror(handle_.get()) == 0;
+  if (!handle_) return false;
+  errno = 0;
+  Wrote(std::fflush(handle_.get()) == 0 && std::ferror(handle_.get()) == 0);
+  errno = writeError_;
+  return writeError_ == 0;
 }
 
 bool File::Close() {
-  if (!handle_) return true;
-  bool ok = Flush();
-  return std::fclose(handle_.release()) == 0 && ok;
+  if (!handle_) return writeError_ == 0;
+  static_cast<void>(Flush());
+  errno = 0;
+  Wrote(std::fclose(handle_.release()) == 0);
+  errno = writeError_;
+  return writeError_ == 0;
 }
 
 int File::Descriptor() const { return handle_ ? fileno(handle_.get()) : -1; }

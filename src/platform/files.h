@@ -54,8 +54,8 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath);
 // not followed). False when it cannot be done.
 [[nodiscard]] bool RenameFile(const DriveMap& drives, std::string_view fromDos,
                               std::string_view toDos);
-// The same for host paths. A regular file replaced is let go on a thread of its
-// own, so its blocks are given back while the caller goes on.
+// The same for host paths. A regular file replaced is closed on a background
+// thread, so its blocks are freed while the caller goes on.
 [[nodiscard]] bool RenameHostFile(const std::string& from, const std::string& to);
 // The same for two names in the open folder `folder` (a descriptor; AT_FDCWD
 // for paths), so no link on the way to it is followed.
@@ -93,6 +93,10 @@ unsigned NewFilePermissions(const std::filesystem::path& hostPath);
 
 // An open file. Text lines end in CR LF when written; a line read ends at CR LF,
 // at a lone LF or at a lone CR. Positions are 0-based byte offsets.
+//
+// Write errors are sticky: a write that fails (a full disk, the file-size limit)
+// is remembered, later writes are skipped, and Flush and Close report the first
+// error. A writer writes on and checks Flush or Close once.
 class File {
  public:
   [[nodiscard]] static std::optional<File> Open(const DriveMap& drives, std::string_view dosPath,
@@ -108,12 +112,12 @@ class File {
   // Reads the next line without its end; false at the end of the file.
   [[nodiscard]] bool ReadLine(std::string& line);
 
-  [[nodiscard]] bool Write(std::string_view bytes);
-  [[nodiscard]] bool WriteLine(std::string_view line);
+  void Write(std::string_view bytes);
+  void WriteLine(std::string_view line);
 
   // Reads up to n bytes at offset; returns how many were read.
   [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
-  [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, size_t n);
+  void WriteAt(int64_t offset, const void* buffer, size_t n);
   // Reads up to n bytes at offset without the stream, as PositionedWrite
   // writes; returns how many were read.
   [[nodiscard]] size_t PositionedRead(int64_t offset, void* buffer, size_t n) const;
@@ -125,15 +129,16 @@ class File {
   [[nodiscard]] bool Seek(int64_t offset);
   int64_t Tell();
   int64_t Size();
-  // Both false when a write since the file was opened did not reach it.
+  // Both false when a write since the file was opened did not reach it; errno
+  // then holds the first error.
   [[nodiscard]] bool Flush();
   [[nodiscard]] bool Close();
+  // The first write error (an errno value), 0 while every write went through;
+  // a long copy tests it to stop early.
+  int WriteError() const { return writeError_; }
   bool IsOpen() const { return handle_ != nullptr; }
-  // The descriptor under the stream, for positioned reads and writes by a caller
-  // that does no stream input or output on it; -1 when closed.
+  // The descriptor under the stream, for fstat; -1 when closed.
   int Descriptor() const;
-
-  const std::filesystem::path& HostPath() const { return hostPath_; }
 
  private:
   // A file dropped without Close has no one to tell of a failed close; a writer
@@ -141,12 +146,14 @@ class File {
   struct Closer {
     void operator()(FILE* f) const { static_cast<void>(std::fclose(f)); }
   };
-  File(FILE* f, std::filesystem::path p) : handle_(f), hostPath_(std::move(p)) {}
+  explicit File(FILE* f) : handle_(f) {}
 
   std::unique_ptr<FILE, Closer> handle_;
-  std::filesystem::path hostPath_;
   enum class LastOp { None, Read, Write } lastOp_ = LastOp::None;
+  int writeError_ = 0;
   void Switch(LastOp op);
+  // Records the first failed write; true while none has failed.
+  bool Wrote(bool ok);
 };
 
 // Reads a whole file as bytes; nothing when it cannot be opened or read to its

@@ -38,18 +38,16 @@ class HeadlessBackend : public Backend {
   double SecondsSinceMidnight() override { return clock_; }
   void Sleep(double seconds) override;
   void Teletype(std::string_view cp437, bool endLine) override;
-  void Present(const VirtualScreen&) override { ++presents_; }
+  void Present(const VirtualScreen&) override {}
 
   // Everything written as DOS output, lines separated by "\n".
   const std::string& TeletypeText() const { return teletype_; }
-  int Presents() const { return presents_; }
 
  private:
   std::deque<Step> script_;
   bool mouseAvailable_ = false;
   double clock_ = 12 * 3600.0;
   std::string teletype_;
-  int presents_ = 0;
 };
 
 // Row `row` of the visible page as UTF-8 (80 columns, trailing blanks kept).

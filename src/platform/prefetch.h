@@ -1,9 +1,9 @@
-// Asking the processor for a cache line ahead of its use.
+// A software prefetch: the cache line at an address loaded ahead of its use.
 #pragma once
 
 namespace zub::platform {
 
-// Asks for the cache line at p. g++ 12 leaves a __builtin_prefetch under a
+// Prefetches the cache line at p. g++ 12 leaves a __builtin_prefetch under a
 // condition out of the code in places, so on x86 the instruction is given.
 inline void Prefetch(const void* p) {
 #if defined(__x86_64__) || defined(__i386__)

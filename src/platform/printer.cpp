@@ -55,10 +55,11 @@ Printer::Printer() {
   if (const char* value = std::getenv("ZUB98_PRINTER")) destination_ = value;
 }
 
-Printer::~Printer() { Close(); }
+// Nothing is left to report once the program drops the printer.
+Printer::~Printer() { static_cast<void>(Close()); }
 
 void Printer::Configure(std::string destination) {
-  Close();
+  static_cast<void>(Close());
   destination_ = std::move(destination);
 }
 
@@ -85,28 +86,42 @@ bool Printer::OpenSink() {
   return sink_ != nullptr;
 }
 
-bool Printer::WriteLine(std::string_view line) {
-  if (!OpenSink()) return false;
+void Printer::WriteLine(std::string_view line) {
+  if (writeError_ != 0) return;
+  errno = 0;
+  if (!OpenSink()) {
+    writeError_ = errno != 0 ? errno : ENXIO;
+    return;
+  }
   bool ok = std::fwrite(line.data(), 1, line.size(), sink_) == line.size();
   ok = ok && std::fputs("\r\n", sink_) >= 0;
   ok = std::fflush(sink_) == 0 && ok;
   // A spooler that has gone (EPIPE) or a file at its size limit (EFBIG) takes
-  // nothing more: the sink is let go, and the next print starts afresh.
-  if (!ok) Close();
-  return ok;
+  // nothing more: the error stays until Close, and the next print starts afresh.
+  if (!ok) writeError_ = errno != 0 ? errno : EIO;
 }
 
-void Printer::Close() {
-  if (!sink_) return;
-  // Every line was flushed and checked as it was sent: nothing is left to lose.
-  static_cast<void>(std::fclose(sink_));
-  sink_ = nullptr;
-  if (isPipe_ && child_ > 0) {
-    // The spooler has its input closed and ends; wait so no zombie is left.
-    int status;
-    waitpid(child_, &status, 0);
-    child_ = -1;
+bool Printer::Flush() const {
+  errno = writeError_;
+  return writeError_ == 0;
+}
+
+bool Printer::Close() {
+  const int error = writeError_;
+  writeError_ = 0;
+  if (sink_) {
+    // Every line was flushed and checked as it was sent: nothing is left to lose.
+    static_cast<void>(std::fclose(sink_));
+    sink_ = nullptr;
+    if (isPipe_ && child_ > 0) {
+      // The spooler has its input closed and ends; wait so no zombie is left.
+      int status;
+      waitpid(child_, &status, 0);
+      child_ = -1;
+    }
   }
+  errno = error;
+  return error == 0;
 }
 
 }  // namespace zub::platform

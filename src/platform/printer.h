@@ -24,10 +24,14 @@ class Printer {
   // Status port bits: 4 selected, 5 out of paper, 7 not busy.
   int Status() const;
 
-  // Sends one line (CP437 bytes, CR LF added). False on an error.
-  [[nodiscard]] bool WriteLine(std::string_view line);
-
-  void Close();
+  // Sends one line (CP437 bytes, CR LF added), flushed at once. Errors are
+  // sticky: after a failed line nothing more is sent until Close.
+  void WriteLine(std::string_view line);
+  // False from the first failed line on (errno holds its error).
+  [[nodiscard]] bool Flush() const;
+  // Lets the sink go (a spooler then starts the job); false when a line since
+  // the last Close failed. The next line starts afresh.
+  [[nodiscard]] bool Close();
 
   // Why the printer file was not opened at the last try ("" when it was, or when
   // the destination is a spooler), and the file's name.
@@ -41,6 +45,7 @@ class Printer {
   FILE* sink_ = nullptr;
   bool isPipe_ = false;
   int child_ = -1;  // the spooler's process id
+  int writeError_ = 0;
 };
 
 }  // namespace zub::platform

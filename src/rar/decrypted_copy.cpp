@@ -54,7 +54,8 @@ bool CopyData(platform::File& archive, const ArchiveEntry& e, const std::string&
     if (archive.ReadAt(e.dataOffset + static_cast<int64_t>(done), buffer.data(), n) != n)
       return false;
     if (cipher) cipher->Process(buffer.data(), n);
-    if (!out.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), n))) return false;
+    out.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), n));
+    if (out.WriteError() != 0) return false;
     done += n;
   }
   return true;
@@ -69,19 +70,22 @@ bool WriteDecryptedCopy(platform::File& archive, const ArchiveContents& contents
   if (!out) return false;
   std::vector<uint8_t> main = {
       0, 0, 0x73, static_cast<uint8_t>(contents.solid ? 0x08 : 0), 0, 13, 0, 0, 0, 0, 0, 0, 0};
-  bool ok = out->Write(std::string("Rar!\x1A\x07\x00", 7)) && out->Write(WithCrc(main));
+  out->Write(std::string("Rar!\x1A\x07\x00", 7));
+  out->Write(WithCrc(main));
+  bool ok = true;
   copyIndex = 0;
   for (const ArchiveEntry& e : contents.entries) {
     if (!ok || e.index > entry.index) break;
     if (!contents.solid && e.index != entry.index) continue;
     auto header = PlainHeader(archive, e);
-    ok = header && out->Write(*header) && CopyData(archive, e, password, *out);
+    if (header) out->Write(*header);
+    ok = header && CopyData(archive, e, password, *out);
     copyIndex = contents.solid ? e.index : 0;
   }
   std::vector<uint8_t> end = {0, 0, 0x7B, 0x00, 0x40, 7, 0};
+  if (ok) out->Write(WithCrc(end));
   // Closed here: a close can still report a write that was lost.
-  ok = ok && out->Write(WithCrc(end)) && out->Close();
-  return ok;
+  return out->Close() && ok;
 }
 
 }  // namespace zub::rar

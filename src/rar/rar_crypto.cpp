@@ -94,22 +94,38 @@ std::array<uint8_t, SHA1_DIGEST_SIZE> PasswordDigest(std::string_view password) 
   return digest;
 }
 
+// The keys of the whole process, shared by every thread that decrypts: a memo of
+// a pure function, so it changes no result, only the time.
+struct KeyCache {
+  std::mutex lock;
+  std::array<KnownKey, kKnownKeys> known{};
+  size_t used = 0, next = 0;
+};
+
+KeyCache& ProcessKeyCache() {
+  static KeyCache cache;
+  return cache;
+}
+
 }  // namespace
 
 AesKey DeriveAesKey(std::string_view password, const Salt& salt) {
-  static std::array<KnownKey, kKnownKeys> known{};
-  static size_t used = 0, next = 0;
-  // Entries may be decrypted on several threads at once (the cheat text index).
-  static std::mutex guard;
+  KeyCache& cache = ProcessKeyCache();
   const auto digest = PasswordDigest(password);
-  const std::lock_guard<std::mutex> lock(guard);
-  for (size_t i = 0; i < used; ++i) {
-    if (known[i].salt == salt && known[i].password == digest) return known[i].key;
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    for (size_t i = 0; i < cache.used; ++i) {
+      const KnownKey& k = cache.known[i];
+      if (k.salt == salt && k.password == digest) return k.key;
+    }
   }
-  known[next] = {salt, digest, Derive(password, salt)};
-  const AesKey key = known[next].key;
-  used = std::max(used, next + 1);
-  next = (next + 1) % kKnownKeys;
+  // Derived outside the lock: it takes long, and two threads deriving the same
+  // key at once only do the work twice.
+  const AesKey key = Derive(password, salt);
+  std::lock_guard<std::mutex> hold(cache.lock);
+  cache.known[cache.next] = {salt, digest, key};
+  cache.used = std::max(cache.used, cache.next + 1);
+  cache.next = (cache.next + 1) % kKnownKeys;
   return key;
 }
 

@@ -24,8 +24,9 @@ struct AesKey {
 Salt SaltFromContent(std::string_view content);
 
 // The password is CP437 text; it enters the derivation as UTF-16LE. The last
-// few keys derived are kept for the run, so a salt shared by several entries
-// costs one derivation.
+// few keys derived are kept for the run in a process-wide cache (safe to use
+// from several threads), so a salt shared by several entries costs one
+// derivation.
 AesKey DeriveAesKey(std::string_view password, const Salt& salt);
 
 // AES-128-CBC over whole blocks, carrying the chaining value from call to call,

@@ -23,59 +23,58 @@ constexpr size_t kAboutLines =
     19;  // texts 480 to 498  // texts 301-349 in entries 0-48, two left empty
 
 // The help menu lists the functions; its entries 4 to 12 run F2 to F10.
-void HelpMenu(platform::Machine& m, state::Cycle& c, int& code) {
+state::ToolbarOutcome HelpMenu(platform::Machine& m, state::Cycle& c) {
   std::vector<std::string> items(kHelpEntries);
   for (int k = 0; k <= 48; ++k) items[static_cast<size_t>(k)] = ResourceText(c, 301 + k, "");
   int last = kHelpEntries - 1;
   while (last > 0 && items[static_cast<size_t>(last)].empty()) --last;
-  console::ListBrowserArgs list{.Items = &items,
-                                .NoToolbar = true,
-                                .Wait = 0,
-                                .Arrow = true,
-                                .Last = last,
-                                .BoxLeft = 20,
-                                .BoxTop = 5,
-                                .BoxWidth = 40,
-                                .BoxHeight = 20,
-                                .NormalFg = c.ColorTable[state::color::kDialog].fg,
-                                .NormalBg = c.ColorTable[state::color::kDialog].bg,
-                                .SelectFg = c.ColorTable[state::color::kCheatListSelected].fg,
-                                .SelectBg = c.ColorTable[state::color::kCheatListSelected].bg,
-                                .Title = ResourceText(c, 300, ""),
-                                .Footer = ResourceText(c, 350, "Press Enter to execute"),
-                                .LeftClickKey = console::key::kEnter,
-                                .RightClickKey = console::key::kEsc};
+  console::ListBrowserArgs list{.items = &items,
+                                .noToolbar = true,
+                                .wait = 0,
+                                .arrow = true,
+                                .last = last,
+                                .boxLeft = 20,
+                                .boxTop = 5,
+                                .boxWidth = 40,
+                                .boxHeight = 20,
+                                .normalFg = c.ColorTable[state::color::kDialog].fg,
+                                .normalBg = c.ColorTable[state::color::kDialog].bg,
+                                .selectFg = c.ColorTable[state::color::kCheatListSelected].fg,
+                                .selectBg = c.ColorTable[state::color::kCheatListSelected].bg,
+                                .title = ResourceText(c, 300, ""),
+                                .footer = ResourceText(c, 350, "Press Enter to execute"),
+                                .leftClickKey = console::key::kEnter,
+                                .rightClickKey = console::key::kEsc};
   console::ListBrowser(m, c, list);
-  c.ColorTable[state::color::kDialog] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[state::color::kCheatListSelected] = {list.SelectFg, list.SelectBg};
-  int function = list.Result - 2;
-  if (function < 2 || function > 10) return;
-  ToolbarAction(m, c, function);
-  if (function < 0) code = function;
+  c.ColorTable[state::color::kDialog] = {list.normalFg, list.normalBg};
+  c.ColorTable[state::color::kCheatListSelected] = {list.selectFg, list.selectBg};
+  const int function = list.result - 2;
+  if (function < 2 || function > 10) return state::ToolbarOutcome::Done;
+  return ToolbarAction(m, c, function);
 }
 
-void Configuration(state::Cycle& c, int& code) {
-  c.ConfigurationScreen(0);
-  RestartTest(c, code);
+state::ToolbarOutcome Configuration(state::Cycle& c) {
+  c.ConfigurationScreen(state::ConfigurationMode::Show);
+  return RestartTest(c);
 }
 
 // A toolbar function run from the menu can ask for a restart too.
-void GeneralMenu(platform::Machine& m, state::Cycle& c, int& code, const std::string& module,
-                 int kind) {
+state::ToolbarOutcome GeneralMenu(platform::Machine& m, state::Cycle& c, const std::string& module,
+                                  int kind) {
   SystemScreen(m, c, 3);
   database::ShowMenuIndex(m, c, module, kind);
-  RestartTest(c, code);
-  if (code != -2) SystemScreen(m, c, 5);
+  const state::ToolbarOutcome outcome = RestartTest(c);
+  if (outcome == state::ToolbarOutcome::Done) SystemScreen(m, c, 5);
+  return outcome;
 }
 
-void InstallUpdates(platform::Machine& m, state::Cycle& c, int& code) {
-  int outcome = 0;
-  c.InstallUpdates(outcome);
-  if (c.ScreenHeight == -1) {
-    code = -2;
-  } else {
-    SystemScreen(m, c, 5);
-  }
+// The installer's own outcome is not enough: the restart mark decides, as for
+// every toolbar function.
+state::ToolbarOutcome InstallUpdates(platform::Machine& m, state::Cycle& c) {
+  static_cast<void>(c.InstallUpdates());
+  const state::ToolbarOutcome outcome = RestartTest(c);
+  if (outcome == state::ToolbarOutcome::Done) SystemScreen(m, c, 5);
+  return outcome;
 }
 
 // The credits of the database: an imported one names where its cheats come from
@@ -108,23 +107,24 @@ void AboutBox(platform::Machine& m, state::Cycle& c) {
 
 }  // namespace
 
-void ToolbarAction(platform::Machine& m, state::Cycle& c, int& code) {
-  switch (code) {
-    case 1: HelpMenu(m, c, code); break;
-    case 2: Configuration(c, code); break;
-    case 3: GeneralMenu(m, c, code, "support.zbm", 0); break;
-    case 4: GeneralMenu(m, c, code, "news.zbm", 1); break;
-    case 5: SelectPlatform(m, c, code); break;
-    case 6: InstallUpdates(m, c, code); break;
-    case 7: SelectView(m, c, code); break;
+state::ToolbarOutcome ToolbarAction(platform::Machine& m, state::Cycle& c, int function) {
+  switch (function) {
+    case 1: HelpMenu(m, c); break;
+    case 2: Configuration(c); break;
+    case 3: GeneralMenu(m, c, "support.zbm", 0); break;
+    case 4: GeneralMenu(m, c, "news.zbm", 1); break;
+    case 5: SelectPlatform(m, c); break;
+    case 6: InstallUpdates(m, c); break;
+    case 7: SelectView(m, c); break;
     case 8: database::ShowPatchList(m, c, "patchlst.zbm"); break;
     case 9: AboutBox(m, c); break;
     case 10: database::ScanTotals(m, c, c.IndexModuleName); break;
     default: break;
   }
   // A restart can be asked deep inside an action (an input field of a viewer the
-  // action opened runs toolbar functions too); it always reaches the caller.
-  RestartTest(c, code);
+  // action opened runs toolbar functions too); it always reaches the caller, so
+  // the restart mark decides the outcome, whatever the function said.
+  return RestartTest(c);
 }
 
 }  // namespace zub::screens

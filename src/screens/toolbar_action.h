@@ -6,8 +6,7 @@
 
 namespace zub::screens {
 
-// code: the function number 1-10 in; unchanged, or -2 when the program must
-// restart, out.
-void ToolbarAction(platform::Machine& m, state::Cycle& c, int& code);
+// Runs the toolbar function 1 to 10; Restart when the program must start again.
+state::ToolbarOutcome ToolbarAction(platform::Machine& m, state::Cycle& c, int function);
 
 }  // namespace zub::screens

@@ -28,39 +28,39 @@ constexpr int kPlatformBoxHeight = 11;   // ... nor lower than this
 // of the choice lists (written back afterwards). Returns the result.
 int ChooseFrom(state::Cycle& c, platform::Machine& m, console::ListBrowserArgs list,
                std::string title, std::string footer) {
-  list.NormalFg = c.ColorTable[state::color::kChoiceList].fg;
-  list.NormalBg = c.ColorTable[state::color::kChoiceList].bg;
-  list.SelectFg = c.ColorTable[state::color::kChoiceListSelected].fg;
-  list.SelectBg = c.ColorTable[state::color::kChoiceListSelected].bg;
-  list.Title = std::move(title);
-  list.Footer = std::move(footer);
-  list.LeftClickKey = console::key::kEnter;
-  list.RightClickKey = console::key::kEsc;
+  list.normalFg = c.ColorTable[state::color::kChoiceList].fg;
+  list.normalBg = c.ColorTable[state::color::kChoiceList].bg;
+  list.selectFg = c.ColorTable[state::color::kChoiceListSelected].fg;
+  list.selectBg = c.ColorTable[state::color::kChoiceListSelected].bg;
+  list.title = std::move(title);
+  list.footer = std::move(footer);
+  list.leftClickKey = console::key::kEnter;
+  list.rightClickKey = console::key::kEsc;
   console::ListBrowser(m, c, list);
-  c.ColorTable[state::color::kChoiceList] = {list.NormalFg, list.NormalBg};
-  c.ColorTable[state::color::kChoiceListSelected] = {list.SelectFg, list.SelectBg};
-  return list.Result;
+  c.ColorTable[state::color::kChoiceList] = {list.normalFg, list.normalBg};
+  c.ColorTable[state::color::kChoiceListSelected] = {list.selectFg, list.selectBg};
+  return list.result;
 }
 
 // The view selection's list of `items` at `row`, `height` rows high.
 int ChooseFrom(state::Cycle& c, platform::Machine& m, std::vector<std::string>& items, int selected,
                int row, int height, std::string title, std::string footer) {
-  console::ListBrowserArgs list{.Items = &items,
-                                .NoToolbar = true,
-                                .Wait = 0,
-                                .Last = static_cast<int>(items.size()) - 1,
-                                .Selected = selected,
-                                .TopEntry = 0,
-                                .BoxLeft = 20,
-                                .BoxTop = row,
-                                .BoxWidth = 42,
-                                .BoxHeight = height};
+  console::ListBrowserArgs list{.items = &items,
+                                .noToolbar = true,
+                                .wait = 0,
+                                .last = static_cast<int>(items.size()) - 1,
+                                .selected = selected,
+                                .topEntry = 0,
+                                .boxLeft = 20,
+                                .boxTop = row,
+                                .boxWidth = 42,
+                                .boxHeight = height};
   return ChooseFrom(c, m, list, std::move(title), std::move(footer));
 }
 
-void SaveAndRestart(state::Cycle& c, int& code) {
-  c.ConfigurationScreen(2);
-  RestartTest(c, code);
+state::ToolbarOutcome SaveAndRestart(state::Cycle& c) {
+  c.ConfigurationScreen(state::ConfigurationMode::SaveAndRestart);
+  return RestartTest(c);
 }
 
 // "KEY  - Name": the key and a blank filled to `keyWidth` characters, then the
@@ -128,30 +128,30 @@ console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::st
   const int height =
       tall ? std::min(count + 2, std::max(screenRows - 4, kPlatformBoxHeight)) : kPlatformBoxHeight;
   const int rows = height - 2;
-  return {.Items = &items,
-          .NoToolbar = true,
-          .QuickSearch = true,
-          .QuickSearchWords = true,
-          .Wait = 0,
-          .Last = count - 1,
-          .Selected = selected,
-          .TopEntry = std::clamp(selected - rows / 2, 0, std::max(count - rows, 0)),
-          .BoxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
-          .BoxTop = tall ? 3 : 7,
-          .BoxWidth = width,
-          .BoxHeight = height};
+  return {.items = &items,
+          .noToolbar = true,
+          .quickSearch = true,
+          .quickSearchWords = true,
+          .wait = 0,
+          .last = count - 1,
+          .selected = selected,
+          .topEntry = std::clamp(selected - rows / 2, 0, std::max(count - rows, 0)),
+          .boxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
+          .boxTop = tall ? 3 : 7,
+          .boxWidth = width,
+          .boxHeight = height};
 }
 
 }  // namespace
 
-void RestartTest(const state::Cycle& c, int& code) {
-  if (c.ScreenHeight == -1) code = -2;
+state::ToolbarOutcome RestartTest(const state::Cycle& c) {
+  return c.ScreenHeight == -1 ? state::ToolbarOutcome::Restart : state::ToolbarOutcome::Done;
 }
 
 // Every platform of the table is listed by its key and full name; the list
 // opens on the current platform, and typed letters jump to a key or a word of a
 // name.
-void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
+state::ToolbarOutcome SelectPlatform(platform::Machine& m, state::Cycle& c) {
   SystemScreen(m, c, 9);
   int selected = 0;
   std::vector<std::string> items = PlatformItems(c, selected);
@@ -160,15 +160,15 @@ void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code) {
   const int chosen = ChooseFrom(
       c, m, PlatformList(c, items, selected, std::max(title.size(), footer.size())), title, footer);
   SystemScreen(m, c, 5);
-  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return;
+  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return state::ToolbarOutcome::Done;
   const auto& row = c.PlatformTable[static_cast<size_t>(chosen)];
-  if (platform::EqualAZ(row[0], c.Platform)) return;
+  if (platform::EqualAZ(row[0], c.Platform)) return state::ToolbarOutcome::Done;
   c.IndexModuleName = row[3];
   c.Platform = row[0];
-  SaveAndRestart(c, code);
+  return SaveAndRestart(c);
 }
 
-void SelectView(platform::Machine& m, state::Cycle& c, int& code) {
+state::ToolbarOutcome SelectView(platform::Machine& m, state::Cycle& c) {
   SystemScreen(m, c, 99);
   std::vector<std::string> items = {
       ResourceText(c, 440, "Show all entries"), ResourceText(c, 441, "Show new entries only"),
@@ -184,20 +184,23 @@ void SelectView(platform::Machine& m, state::Cycle& c, int& code) {
         AskSearchText(m, c,
                       chosen == 3 ? ResourceText(c, 220, "Search database")
                                   : ResourceText(c, 223, "Search in cheat texts"));
-    if (platform::TrimBlanks(answer).empty()) return;
+    if (platform::TrimBlanks(answer).empty()) return state::ToolbarOutcome::Done;
     // The index is built before the view changes, so Esc during the build
     // leaves the view as it was, saved, and the next start builds nothing.
     if (chosen == 4 && !database::CheatTextIndexIsCurrent(m, c) &&
         !database::BuildCheatTextIndexOnScreen(m, c))
-      return SaveAndRestart(c, code);
+      return SaveAndRestart(c);
     c.ViewTypSearch = answer;
     c.ViewTyp = chosen;
-    SaveAndRestart(c, code);
+    const state::ToolbarOutcome outcome = SaveAndRestart(c);
     EmptyIndexCache(m, c);
-  } else if (chosen >= 0 && chosen <= 2 && chosen != c.ViewTyp) {
-    c.ViewTyp = chosen;
-    SaveAndRestart(c, code);
+    return outcome;
   }
+  if (chosen >= 0 && chosen <= 2 && chosen != c.ViewTyp) {
+    c.ViewTyp = chosen;
+    return SaveAndRestart(c);
+  }
+  return state::ToolbarOutcome::Done;
 }
 
 }  // namespace zub::screens

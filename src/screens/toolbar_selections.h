@@ -9,12 +9,12 @@
 
 namespace zub::screens {
 
-// code becomes -2 when a saved choice asks for a restart.
-void SelectPlatform(platform::Machine& m, state::Cycle& c, int& code);
-void SelectView(platform::Machine& m, state::Cycle& c, int& code);
+// Restart when a saved choice asks for one.
+state::ToolbarOutcome SelectPlatform(platform::Machine& m, state::Cycle& c);
+state::ToolbarOutcome SelectView(platform::Machine& m, state::Cycle& c);
 
-// The restart test after a saved setting: code -2 when ScreenHeight holds the
+// The restart test after a saved setting: Restart when ScreenHeight holds the
 // restart mark -1.
-void RestartTest(const state::Cycle& c, int& code);
+state::ToolbarOutcome RestartTest(const state::Cycle& c);
 
 }  // namespace zub::screens

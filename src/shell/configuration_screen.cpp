@@ -250,9 +250,9 @@ std::string ColorSchemeText(const Cycle& c) {
   return text;
 }
 
-void ConfigurationScreen(Machine& m, Cycle& c, int mode) {
-  bool restart = mode == 2;
-  if (mode == 0) RunScreen(m, c, restart);
+void ConfigurationScreen(Machine& m, Cycle& c, state::ConfigurationMode mode) {
+  bool restart = mode == state::ConfigurationMode::SaveAndRestart;
+  if (!restart) RunScreen(m, c, restart);
   SaveSettings(m, c);
   if (restart) {
     MarkRestart(m, c);

@@ -1,5 +1,5 @@
-// The configuration screen: mode 0 shows it and saves; mode 2 saves at once and
-// restarts.
+// The configuration screen: shown and then saved, or saved at once with a
+// restart (state::ConfigurationMode).
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace zub::shell {
 
-void ConfigurationScreen(platform::Machine& m, state::Cycle& c, int mode);
+void ConfigurationScreen(platform::Machine& m, state::Cycle& c, state::ConfigurationMode mode);
 
 // Moves Platform and IndexModuleName to the platform after the current one in
 // PlatformTable (the first after the end); an unknown platform moves to the

@@ -70,7 +70,7 @@ bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
         .footer = ""};
     console::MessageBox(m, c, question);
     if (question.result == 1) {
-      ConfigurationScreen(m, c, 0);
+      ConfigurationScreen(m, c, state::ConfigurationMode::Show);
       end = CycleEnd::Restart;
     } else {
       console::SetColor(m, 7, 0);
@@ -84,28 +84,28 @@ bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
 }
 
 console::ListBrowserArgs GameListArgs(const Cycle& c, const KeptPosition& kept) {
-  return {.NoToolbar = false,
-          .StatusColors = true,
-          .QuickSearch = true,
-          .HotKey = 0,
-          .Wait = -1,
-          .NumberWidth = 0,
-          .FromIndex = true,
-          .Arrow = false,
-          .First = 0,
-          .Last = c.LastEntry,
-          .Selected = kept.selected,
-          .TopEntry = kept.top,
-          .BoxLeft = 1,
-          .BoxTop = 2,
-          .BoxWidth = 42,
-          .BoxHeight = c.ScreenHeight - 3,
-          .NormalFg = c.ColorTable[state::color::kList].fg,
-          .NormalBg = c.ColorTable[state::color::kList].bg,
-          .SelectFg = c.ColorTable[state::color::kListSelected].fg,
-          .SelectBg = c.ColorTable[state::color::kListSelected].bg,
-          .LeftClickKey = console::key::kEnter,
-          .RightClickKey = console::key::kF5};
+  return {.noToolbar = false,
+          .statusColors = true,
+          .quickSearch = true,
+          .hotKey = 0,
+          .wait = -1,
+          .numberWidth = 0,
+          .fromIndex = true,
+          .arrow = false,
+          .first = 0,
+          .last = c.LastEntry,
+          .selected = kept.selected,
+          .topEntry = kept.top,
+          .boxLeft = 1,
+          .boxTop = 2,
+          .boxWidth = 42,
+          .boxHeight = c.ScreenHeight - 3,
+          .normalFg = c.ColorTable[state::color::kList].fg,
+          .normalBg = c.ColorTable[state::color::kList].bg,
+          .selectFg = c.ColorTable[state::color::kListSelected].fg,
+          .selectBg = c.ColorTable[state::color::kListSelected].bg,
+          .leftClickKey = console::key::kEnter,
+          .rightClickKey = console::key::kF5};
 }
 
 // The main loop of one cycle: the game list until Esc or a restart.
@@ -114,14 +114,14 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
     screens::SystemScreen(m, c, 1);
     auto args = GameListArgs(c, kept);
     console::ListBrowser(m, c, args);
-    kept.selected = args.Selected;
-    kept.top = args.TopEntry;
-    if (args.Result == -1) return CycleEnd::Exit;
-    if (args.Result >= 0) {
-      kept.selected = args.Result;
-      state::EntryName(c, args.Result);
+    kept.selected = args.selected;
+    kept.top = args.topEntry;
+    if (args.ended == console::ListEnd::Left) return CycleEnd::Exit;
+    if (args.ended == console::ListEnd::Chosen) {
+      kept.selected = args.result;
+      state::EntryName(c, args.result);
       int language = c.Language == "B" ? c.RecordBuffer[state::record::kLanguage] : 3;
-      database::ShowCheatList(m, c, args.Result, language);
+      database::ShowCheatList(m, c, args.result, language);
       if (c.ScreenHeight == -1) {
         kept = {};
         return CycleEnd::Restart;
@@ -135,9 +135,11 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
 
 // The calls the lower layers make into this one and the layers between.
 void InstallHooks(Machine& m, Cycle& c) {
-  c.ToolbarAction = [&m, &c](int& code) { screens::ToolbarAction(m, c, code); };
-  c.ConfigurationScreen = [&m, &c](int mode) { ConfigurationScreen(m, c, mode); };
-  c.InstallUpdates = [&m, &c](int& outcome) { updates::InstallUpdates(m, c, outcome); };
+  c.ToolbarAction = [&m, &c](int function) { return screens::ToolbarAction(m, c, function); };
+  c.ConfigurationScreen = [&m, &c](state::ConfigurationMode mode) {
+    ConfigurationScreen(m, c, mode);
+  };
+  c.InstallUpdates = [&m, &c] { return updates::InstallUpdates(m, c); };
   modules::InstallLookupMember(m, c);
   c.RequireHooks();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "state/cheat_row.h"
 #include "state/upward_hook.h"
 #include "platform/buffered_file.h"
 #include "platform/files.h"
@@ -64,8 +65,6 @@ struct ModuleListTable {
   const std::string& operator[](int k) const { return entries.at(static_cast<size_t>(k + 1)); }
 };
 
-using CheatRow = std::array<std::string, 9>;
-
 // A cheat that holds the words of the search through the cheats (view 4): the
 // module of its game's entry as ModuleList numbers it (-1 the index module), the
 // game's cheat list position and the cheat's place in that list.
@@ -75,6 +74,19 @@ struct CheatHit {
   int cheat = 0;
   auto operator<=>(const CheatHit&) const = default;
 };
+
+// What a toolbar function leaves its caller to do: go on, or leave towards the
+// main loop, which starts the program again (ScreenHeight holds the restart
+// mark -1).
+enum class ToolbarOutcome { Done, Restart };
+
+// How the configuration screen is run: shown, then saved; or saved at once, with
+// a restart, for a choice made elsewhere (the platform, the view).
+enum class ConfigurationMode { Show, SaveAndRestart };
+
+// How the update installer ended: the user left without installing (nothing
+// changed), or an installation ran and the program must start again.
+enum class UpdateOutcome { Left, Installed };
 
 struct Cycle {
   Cycle();
@@ -140,15 +152,13 @@ struct Cycle {
   // installs on every start. Calling one that was not installed throws MissingHook.
   //
   // The toolbar functions of F1 to F10, run by the list browser and the line
-  // editor. The argument is the function number in and the outcome out.
-  UpwardHook<void(int& code)> ToolbarAction{"ToolbarAction"};
+  // editor: the function number 1 to 10 in.
+  UpwardHook<ToolbarOutcome(int function)> ToolbarAction{"ToolbarAction"};
 
   // The configuration screen and the update installer live above the toolbar
-  // functions. ConfigurationScreen takes the mode (0 shows the screen, 2 saves at
-  // once and restarts); InstallUpdates gives 1 after an installation, 0 when the
-  // user left.
-  UpwardHook<void(int mode)> ConfigurationScreen{"ConfigurationScreen"};
-  UpwardHook<void(int& outcome)> InstallUpdates{"InstallUpdates"};
+  // functions.
+  UpwardHook<void(ConfigurationMode mode)> ConfigurationScreen{"ConfigurationScreen"};
+  UpwardHook<UpdateOutcome()> InstallUpdates{"InstallUpdates"};
 
   // Member lookup in module files, for the resource texts and the screen font. It
   // takes the module file and the member name (given back in lower case) and

@@ -42,17 +42,17 @@ std::vector<std::string> DriveList() {
 // Enter for a left click and Esc for a right one.
 console::ListBrowserArgs ListArgs(const Cycle& c, std::vector<std::string>& items,
                                   state::color::Slot rowSlot, state::color::Slot selectedSlot) {
-  return {.Items = &items,
-          .NoToolbar = true,
-          .Wait = 0,
-          .First = 0,
-          .Last = static_cast<int>(items.size()) - 1,
-          .NormalFg = c.ColorTable[rowSlot].fg,
-          .NormalBg = c.ColorTable[rowSlot].bg,
-          .SelectFg = c.ColorTable[selectedSlot].fg,
-          .SelectBg = c.ColorTable[selectedSlot].bg,
-          .LeftClickKey = console::key::kEnter,
-          .RightClickKey = console::key::kEsc};
+  return {.items = &items,
+          .noToolbar = true,
+          .wait = 0,
+          .first = 0,
+          .last = static_cast<int>(items.size()) - 1,
+          .normalFg = c.ColorTable[rowSlot].fg,
+          .normalBg = c.ColorTable[rowSlot].bg,
+          .selectFg = c.ColorTable[selectedSlot].fg,
+          .selectBg = c.ColorTable[selectedSlot].bg,
+          .leftClickKey = console::key::kEnter,
+          .rightClickKey = console::key::kEsc};
 }
 
 // The chosen drive root ("C:\"), or "" after Esc.
@@ -60,19 +60,19 @@ std::string ChooseDrive(Machine& m, Cycle& c, std::vector<std::string>& drives, 
                         int& top) {
   screens::SystemScreen(m, c, 7);
   auto args = ListArgs(c, drives, state::color::kCheatList, state::color::kCheatListSelected);
-  args.Selected = selected;
-  args.TopEntry = top;
-  args.BoxLeft = 20;
-  args.BoxTop = 7;
-  args.BoxWidth = 41;
-  args.BoxHeight = 15;
-  args.Title = ResourceText(c, 60, "Select drive with updates");
-  args.Footer = ResourceText(c, 61, "Press ESC to abort");
+  args.selected = selected;
+  args.topEntry = top;
+  args.boxLeft = 20;
+  args.boxTop = 7;
+  args.boxWidth = 41;
+  args.boxHeight = 15;
+  args.title = ResourceText(c, 60, "Select drive with updates");
+  args.footer = ResourceText(c, 61, "Press ESC to abort");
   console::ListBrowser(m, c, args);
-  selected = args.Selected;
-  top = args.TopEntry;
-  if (args.Result < 0) return "";
-  return std::string(platform::TrimBlanks(drives[static_cast<size_t>(args.Result)]));
+  selected = args.selected;
+  top = args.topEntry;
+  if (args.result < 0) return "";
+  return std::string(platform::TrimBlanks(drives[static_cast<size_t>(args.result)]));
 }
 
 // Every directory of the drive, sorted, behind a box asking to wait. Entry 0 is
@@ -153,17 +153,17 @@ void RefuseDirectory(Machine& m, Cycle& c, const std::string& directory) {
 // are quoted.
 std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& directories) {
   auto args = ListArgs(c, directories, state::color::kList, state::color::kListSelected);
-  args.BoxLeft = 1;
-  args.BoxTop = 2;
-  args.BoxWidth = 80;
-  args.BoxHeight = c.ScreenHeight - 3;
-  args.Title = ResourceText(c, 63, "Select the directory which contains the updates");
-  args.Footer = ResourceText(c, 64, "");
+  args.boxLeft = 1;
+  args.boxTop = 2;
+  args.boxWidth = 80;
+  args.boxHeight = c.ScreenHeight - 3;
+  args.title = ResourceText(c, 63, "Select the directory which contains the updates");
+  args.footer = ResourceText(c, 64, "");
   for (;;) {
     screens::SystemScreen(m, c, 8);
     console::ListBrowser(m, c, args);
-    if (args.Result < 0) return "";
-    const std::string& chosen = directories[static_cast<size_t>(args.Result)];
+    if (args.result < 0) return "";
+    const std::string& chosen = directories[static_cast<size_t>(args.result)];
     if (SafeInBatchFile(chosen)) return location::WithBackslash(chosen);
     RefuseDirectory(m, c, chosen);
   }
@@ -183,10 +183,9 @@ UpdateBatch MakeBatch(Machine& m, Cycle& c, const std::string& directory) {
 bool WriteBatch(platform::Machine& m, const std::string& path, const UpdateBatch& batch) {
   auto file = platform::File::Open(m.drives, path, platform::OpenMode::NewScratch);
   if (!file) return false;
-  bool ok = true;
-  for (const std::string& line : UpdateBatchLines(batch)) ok = file->WriteLine(line) && ok;
+  for (const std::string& line : UpdateBatchLines(batch)) file->WriteLine(line);
   // The lines wait in the stream's buffer: often only the close finds them refused.
-  return file->Close() && ok;
+  return file->Close();
 }
 
 // An archive's entry name as one screen line: control characters shown as "?".
@@ -248,14 +247,13 @@ void MarkRestart(Machine& m, Cycle& c) {
 
 }  // namespace
 
-void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
-  outcome = 0;
+state::UpdateOutcome InstallUpdates(Machine& m, Cycle& c) {
   std::vector<std::string> drives = DriveList();
   int selected = 2;  // drive C
   int top = 0;
   for (;;) {
     const std::string drive = ChooseDrive(m, c, drives, selected, top);
-    if (drive.empty()) return;
+    if (drive.empty()) return state::UpdateOutcome::Left;
     if (!platform::ToHostPath(m.drives, drive)) {
       ShowUnmappedDrive(m, c, drive[0]);
       continue;
@@ -265,11 +263,13 @@ void InstallUpdates(Machine& m, Cycle& c, int& outcome) {
     const std::string directory = ChooseDirectory(m, c, directories);
     if (directory.empty()) continue;
     const UpdateBatch batch = MakeBatch(m, c, directory);
-    if (auto unsafe = UnsafeBatchValue(batch)) return RefuseDirectory(m, c, *unsafe);
+    if (auto unsafe = UnsafeBatchValue(batch)) {
+      RefuseDirectory(m, c, *unsafe);
+      return state::UpdateOutcome::Left;
+    }
     RunBatch(m, c, batch);
     MarkRestart(m, c);
-    outcome = 1;
-    return;
+    return state::UpdateOutcome::Installed;
   }
 }
 

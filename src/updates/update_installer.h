@@ -8,8 +8,8 @@
 
 namespace zub::updates {
 
-// outcome: 1 after an installation ran (all files closed and c.ScreenHeight -1,
-// the restart mark), 0 when the user left without installing (nothing changed).
-void InstallUpdates(platform::Machine& m, state::Cycle& c, int& outcome);
+// Installed after an installation ran (all files closed and c.ScreenHeight -1,
+// the restart mark); Left when the user left without installing.
+state::UpdateOutcome InstallUpdates(platform::Machine& m, state::Cycle& c);
 
 }  // namespace zub::updates

@@ -7,7 +7,7 @@
 
 #include "command/directory_walk.h"
 #include "platform/files.h"
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 #include "writer/rar_writer.h"
 

@@ -22,8 +22,9 @@ class LineEditorTest : public ::testing::Test {
   std::vector<std::string> shown;  // the field as F10 saw it
 
   void SetUp() override {
-    c.ToolbarAction = [this](int& code) {
-      if (code == 10) shown.push_back(test::Cells(h, 5, 10, 12));
+    c.ToolbarAction = [this](int function) {
+      if (function == 10) shown.push_back(test::Cells(h, 5, 10, 12));
+      return state::ToolbarOutcome::Done;
     };
   }
   // Runs the editor in a field at row 5, column 10; F10 in the script records it.
@@ -98,7 +99,10 @@ TEST_F(LineEditorTest, InsertAndOverwriteOnAFullText) {
 TEST_F(LineEditorTest, OverwriteModeShowsTheTallerCursor) {
   int exitKey = 0;
   int lines = 0;
-  c.ToolbarAction = [&](int&) { lines = m.screen.cursorFirstLine; };
+  c.ToolbarAction = [&](int) {
+    lines = m.screen.cursorFirstLine;
+    return state::ToolbarOutcome::Done;
+  };
   h.backend.Extended(-key::kIns).Extended(-key::kF2).Key(test::KeyBytes(key::kEnter));
   Edit("", 5, 5, exitKey);
   EXPECT_EQ(lines, 4);
@@ -142,10 +146,10 @@ TEST_F(LineEditorTest, EditingKeys) {
 
 TEST_F(LineEditorTest, FunctionKeysRunTheToolbarAndEditingGoesOn) {
   std::vector<int> codes;
-  c.ToolbarAction = [&](int& code) {
-    codes.push_back(code);
+  c.ToolbarAction = [&](int function) {
+    codes.push_back(function);
     ClearScreen(m);  // an action may draw over the field
-    code = -2;
+    return state::ToolbarOutcome::Done;
   };
   int exitKey = 0;
   h.backend.Extended(-key::kF1).Extended(-key::kF5).Key("k").Key(test::KeyBytes(key::kEnter));
@@ -166,16 +170,19 @@ TEST_F(LineEditorTest, TheScreenComesBackAfterAnActionAndARestartEndsEditing) {
   Locate(m, 1, 1);
   Write(m, "under the field");
   Locate(m, 5, 10);
-  c.ToolbarAction = [&](int&) { ClearScreen(m); };
+  c.ToolbarAction = [&](int) {
+    ClearScreen(m);
+    return state::ToolbarOutcome::Done;
+  };
   int exitKey = 0;
   h.backend.Extended(-key::kF2).Key("k").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "ok");
   EXPECT_EQ(test::Trimmed(h, 1), "under the field");  // what the action drew over is back
 
   // An action that asks for a restart ends the field at once, as Esc does.
-  c.ToolbarAction = [&](int& code) {
+  c.ToolbarAction = [&](int) {
     c.ScreenHeight = -1;
-    code = -2;
+    return state::ToolbarOutcome::Restart;
   };
   h.backend.Extended(-key::kF2).Key("k").Key(test::KeyBytes(key::kEnter));
   EXPECT_EQ(Edit("o", 6, 6, exitKey), "o");

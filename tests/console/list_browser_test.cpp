@@ -48,13 +48,13 @@ class ListBrowserTest : public ::testing::Test {
   ListBrowserArgs ItemList(int count, int boxHeight = 7) {
     items.clear();
     for (int i = 0; i < count; ++i) items.push_back("item " + std::to_string(i));
-    return {.Items = &items,
-            .First = 0,
-            .Last = count - 1,
-            .BoxLeft = 1,
-            .BoxTop = 2,
-            .BoxWidth = 30,
-            .BoxHeight = boxHeight};
+    return {.items = &items,
+            .first = 0,
+            .last = count - 1,
+            .boxLeft = 1,
+            .boxTop = 2,
+            .boxWidth = 30,
+            .boxHeight = boxHeight};
   }
   std::string FrameCells(size_t frame, int row, int column, int count) {
     view.machine.screen = backend.frames.at(frame);
@@ -92,14 +92,14 @@ TEST_F(ListBrowserTest, NavigationKeys) {
   };
   for (const auto& tc : cases) {
     auto args = ItemList(tc.count);
-    args.Selected = tc.selected;
-    args.TopEntry = tc.top;
+    args.selected = tc.selected;
+    args.topEntry = tc.top;
     for (int code : tc.keys) backend.Extended(-code);
     backend.Key(test::KeyBytes(key::kEnter));
     ListBrowser(m, c, args);
-    EXPECT_EQ(args.Result, tc.wantSelected) << tc.name;
-    EXPECT_EQ(args.Selected, tc.wantSelected) << tc.name;
-    EXPECT_EQ(args.TopEntry, tc.wantTop) << tc.name;
+    EXPECT_EQ(args.result, tc.wantSelected) << tc.name;
+    EXPECT_EQ(args.selected, tc.wantSelected) << tc.name;
+    EXPECT_EQ(args.topEntry, tc.wantTop) << tc.name;
   }
 }
 
@@ -109,21 +109,21 @@ TEST_F(ListBrowserTest, EmptyListShowsBlankRowsAndEnterKeepsTheSelection) {
     if (code != 0) backend.Extended(-code);
     backend.Key(test::KeyBytes(key::kEnter));
     ListBrowser(m, c, args);
-    EXPECT_EQ(args.Result, 0) << code;
+    EXPECT_EQ(args.result, 0) << code;
     for (int row = 3; row <= 7; ++row) EXPECT_EQ(ScreenCells(row, 2, 28), std::string(28, ' '));
   }
   auto args = ItemList(0);
   backend.Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, -1);
+  EXPECT_EQ(args.result, -1);
 }
 
 TEST_F(ListBrowserTest, RowsShowMarkerNumbersAndColours) {
   auto args = ItemList(12);
-  args.Arrow = true;
-  args.NumberWidth = 3;
-  args.Selected = 1;
-  args.Title = "Games";
+  args.arrow = true;
+  args.numberWidth = 3;
+  args.selected = 1;
+  args.title = "Games";
   backend.Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
   EXPECT_EQ(FrameCells(0, 2, 1, 30), "┌──────────┤ Games ├─────────┐");
@@ -150,7 +150,7 @@ TEST_F(ListBrowserTest, MovingByOneRedrawsOnlyTheTwoRowsConcerned) {
 
   // A move that scrolls redraws every row.
   auto scrolled = ItemList(20);
-  scrolled.Selected = scrolled.TopEntry = 0;
+  scrolled.selected = scrolled.topEntry = 0;
   backend.frames.clear();
   for (int i = 0; i < 5; ++i) backend.Extended(-key::kDown);
   backend.Key(test::KeyBytes(key::kEsc));
@@ -162,14 +162,14 @@ class QuickSearchTest : public ListBrowserTest {
  protected:
   ListBrowserArgs Sorted(int boxWidth = 30) {
     items = {"Alpha", "Beta", "Bingo", "bongo", "Boxer", "Cat", "Dog"};
-    return {.Items = &items,
-            .QuickSearch = true,
-            .First = 0,
-            .Last = 6,
-            .BoxLeft = 1,
-            .BoxTop = 2,
-            .BoxWidth = boxWidth,
-            .BoxHeight = 6};
+    return {.items = &items,
+            .quickSearch = true,
+            .first = 0,
+            .last = 6,
+            .boxLeft = 1,
+            .boxTop = 2,
+            .boxWidth = boxWidth,
+            .boxHeight = 6};
   }
   std::string Prompt(size_t frame, int width = 30) { return FrameCells(frame, 7, 3, width - 4); }
 };
@@ -184,7 +184,7 @@ TEST_F(QuickSearchTest, TwoLettersThenNoMatch) {
   EXPECT_EQ(Prompt(2).substr(0, 15), "Quicksearch: bo");
   EXPECT_EQ(Prompt(4), "Quicksearch: bozx ────────");
   EXPECT_EQ(Prompt(5), "──────────────────────────");  // Down cleared the prompt
-  EXPECT_EQ(args.Result, 4);                           // bongo, then Down to Boxer
+  EXPECT_EQ(args.result, 4);                           // bongo, then Down to Boxer
 }
 
 TEST_F(QuickSearchTest, CapitalsFindTheSameEntries) {
@@ -192,13 +192,13 @@ TEST_F(QuickSearchTest, CapitalsFindTheSameEntries) {
     auto args = Sorted();
     backend.Keys(typed).Key(test::KeyBytes(key::kEnter));
     ListBrowser(m, c, args);
-    EXPECT_EQ(args.Result, 3) << typed;
+    EXPECT_EQ(args.result, 3) << typed;
   }
   auto args = Sorted();
   backend.Keys("d").Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, 6);
-  EXPECT_EQ(args.TopEntry, 3);  // kept in range
+  EXPECT_EQ(args.result, 6);
+  EXPECT_EQ(args.topEntry, 3);  // kept in range
 }
 
 TEST_F(QuickSearchTest, PromptInANarrowBox) {
@@ -214,27 +214,28 @@ TEST_F(QuickSearchTest, PromptInANarrowBox) {
 
 TEST_F(ListBrowserTest, ToolbarKeysRunTheActionAndANegativeOutcomeEndsTheList) {
   std::vector<int> calls;
-  int outcome = 0;
-  c.ToolbarAction = [&](int& code) {
-    calls.push_back(code);
-    if (outcome != 0) code = outcome;
+  state::ToolbarOutcome outcome = state::ToolbarOutcome::Done;
+  c.ToolbarAction = [&](int function) {
+    calls.push_back(function);
+    return outcome;
   };
   auto args = ItemList(5);
-  args.NoToolbar = false;
+  args.noToolbar = false;
   backend.Extended(-key::kF1).Extended(-key::kF10).Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
   EXPECT_EQ(calls, (std::vector<int>{1, 10}));
-  EXPECT_EQ(args.Result, 0);
+  EXPECT_EQ(args.result, 0);
 
-  outcome = -2;
-  args.Wait = 0;
+  outcome = state::ToolbarOutcome::Restart;
+  args.wait = 0;
   backend.Extended(-key::kF2);
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, -2);
+  EXPECT_EQ(args.result, -2);
+  EXPECT_EQ(args.ended, ListEnd::Restart);
   for (bool inUse : m.slotInUse) EXPECT_FALSE(inUse);  // the save slot was given back
 
   calls.clear();
-  args.NoToolbar = true;
+  args.noToolbar = true;
   backend.Extended(-key::kF2).Key(test::KeyBytes(key::kEsc));
   ListBrowser(m, c, args);
   EXPECT_TRUE(calls.empty());
@@ -244,32 +245,34 @@ TEST_F(ListBrowserTest, HotKeyAndSavedScreen) {
   Locate(m, 4, 1);
   Write(m, "under the list");
   auto args = ItemList(5);
-  args.Wait = 0;
-  args.HotKey = 'x';
+  args.wait = 0;
+  args.hotKey = 'x';
   backend.Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
+  EXPECT_EQ(args.ended, ListEnd::Chosen);
   EXPECT_EQ(ScreenCells(4, 1, 14), "under the list");  // restored
   backend.Key("x");
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, -2);
+  EXPECT_EQ(args.result, -2);
+  EXPECT_EQ(args.ended, ListEnd::HotKey);
   EXPECT_EQ(ScreenCells(4, 1, 8), "│ item 1");  // left standing
 }
 
 TEST_F(ListBrowserTest, TimedDisplayWaitsAndEndsWithoutReadingKeys) {
   auto args = ItemList(5);
-  args.Wait = 3;
-  args.Result = 42;
+  args.wait = 3;
+  args.result = 42;
   backend.Key(test::KeyBytes(key::kEnter));
   const double start = Timer(m);
   ListBrowser(m, c, args);
   EXPECT_GE(Timer(m) - start, 3.0);
-  EXPECT_EQ(args.Result, 42);
+  EXPECT_EQ(args.result, 42);
   EXPECT_FALSE(backend.ScriptDone());
   EXPECT_EQ(ScreenCells(3, 1, 8), "│ item 0");
 
   backend.SetClock(86399.5);  // midnight: the clock going back ends the wait
   backend.wrapAtMidnight = true;
-  args.Wait = 100;
+  args.wait = 100;
   ListBrowser(m, c, args);
   EXPECT_LT(Timer(m), 1.0);
 }
@@ -280,26 +283,26 @@ TEST_F(ListBrowserTest, MouseMovesAndClicksStandForKeys) {
   MouseCall(m, ax, bx, cx, dx);
   c.MousePresent = 1;
   auto args = ItemList(10);
-  args.RightClickKey = key::kEsc;
+  args.rightClickKey = key::kEsc;
   // Down two cells: one step down whatever the distance; then up one.
   backend.Mouse({0, 16, 0}).Mouse({0, 16, 0}).Mouse({0, -8, 0}).Click(1);
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, 1);
+  EXPECT_EQ(args.result, 1);
   backend.Click(2);
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, -1);
+  EXPECT_EQ(args.result, -1);
 }
 
 TEST_F(ListBrowserTest, BoxLargerThanTheScreenStaysOnIt) {
   Locate(m, 1, 1);
   Write(m, "top");
   auto args = ItemList(100, 60);
-  args.BoxLeft = 50;
-  args.BoxWidth = 70;
-  args.BoxTop = 5;
+  args.boxLeft = 50;
+  args.boxWidth = 70;
+  args.boxTop = 5;
   backend.Extended(-key::kEnd).Keys("it").Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, 99);
+  EXPECT_EQ(args.result, 99);
   EXPECT_EQ(ScreenCells(1, 1, 3), "top");
 }
 
@@ -334,17 +337,17 @@ TEST_F(IndexListTest, EntryColorFollowsTheStatusByte) {
 }
 
 TEST_F(IndexListTest, GameListRowsComeFromTheIndex) {
-  ListBrowserArgs args{.StatusColors = true,
-                       .QuickSearch = true,
-                       .FromIndex = true,
-                       .First = 0,
-                       .Last = 3,
-                       .Selected = 3,
-                       .BoxWidth = 42,
-                       .BoxHeight = 8};
+  ListBrowserArgs args{.statusColors = true,
+                       .quickSearch = true,
+                       .fromIndex = true,
+                       .first = 0,
+                       .last = 3,
+                       .selected = 3,
+                       .boxWidth = 42,
+                       .boxHeight = 8};
   backend.Keys("u").Key(test::KeyBytes(key::kEnter));
   ListBrowser(m, c, args);
-  EXPECT_EQ(args.Result, 2);
+  EXPECT_EQ(args.result, 2);
   EXPECT_EQ(FrameCells(0, 3, 1, 12), "│ Old game  ");
   const auto& f = backend.frames.at(0);
   EXPECT_EQ(f.At(0, 3, 3).attr, 0x17);  // status 0: slot 0's 7 on 1

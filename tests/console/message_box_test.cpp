@@ -112,7 +112,10 @@ TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
   // Width 60 at column 11; the label of 12 characters fills columns 13-24, so
   // the field shows 44 of its 128 places from column 25 on.
   std::string whileEditing;
-  c.ToolbarAction = [&](int&) { whileEditing = test::Cells(h, 13, 11, 60); };
+  c.ToolbarAction = [&](int) {
+    whileEditing = test::Cells(h, 13, 11, 60);
+    return state::ToolbarOutcome::Done;
+  };
   h.backend.Keys("abc").Extended(-key::kF1).Key(test::KeyBytes(key::kEnter));
   const std::string before = h.Text();
   MessageBoxArgs args{

@@ -17,14 +17,10 @@ class MouseTest : public ::testing::Test {
   platform::Machine& m = h.machine;
   Cycle c;
 
-  struct Poll {
-    int column = 0, row = 0, left = 0, right = 0, middle = 0, changed = 0;
-  };
+  using Poll = MousePollResult;
   Poll PollOnce(int textUnits = 1) {
     ReadKeyNoWait(m);  // lets the backend deliver the next scripted event
-    Poll p;
-    MousePoll(m, p.column, p.row, p.left, p.right, p.middle, textUnits, p.changed);
-    return p;
+    return MousePoll(m, textUnits);
   }
   void SetUp() override {
     h.backend.SetMouseAvailable(true);
@@ -52,24 +48,24 @@ TEST_F(MouseTest, NoDriverTellsTheUserAndWaitsForAKey) {
 
 TEST_F(MouseTest, ClickIsReportedOnceOnRelease) {
   h.backend.Mouse({0, 0, 1}).Mouse({0, 0, 1}).Mouse({0, 0, 0});
-  EXPECT_EQ(PollOnce().left, 0);  // pressed
-  EXPECT_EQ(PollOnce().left, 0);  // held
+  EXPECT_FALSE(PollOnce().leftClick);  // pressed
+  EXPECT_FALSE(PollOnce().leftClick);  // held
   Poll released = PollOnce();
-  EXPECT_EQ(released.left, 1);
-  EXPECT_EQ(released.changed, 1);
+  EXPECT_TRUE(released.leftClick);
+  EXPECT_TRUE(released.changed);
   Poll after = PollOnce();  // clicks back to 0: also a change
-  EXPECT_EQ(after.left, 0);
-  EXPECT_EQ(after.changed, 1);
-  EXPECT_EQ(PollOnce().changed, 0);
+  EXPECT_FALSE(after.leftClick);
+  EXPECT_TRUE(after.changed);
+  EXPECT_FALSE(PollOnce().changed);
 }
 
 TEST_F(MouseTest, TwoButtonsReleasedTogetherBothClick) {
   h.backend.Mouse({0, 0, 6}).Mouse({0, 0, 0});
   PollOnce();
   Poll p = PollOnce();
-  EXPECT_EQ(p.left, 0);
-  EXPECT_EQ(p.right, 1);
-  EXPECT_EQ(p.middle, 1);
+  EXPECT_FALSE(p.leftClick);
+  EXPECT_TRUE(p.rightClick);
+  EXPECT_TRUE(p.middleClick);
 }
 
 TEST_F(MouseTest, TextCellsAndDriverUnits) {

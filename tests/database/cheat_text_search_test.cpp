@@ -59,8 +59,8 @@ void WriteIndexModule(Database& db) {
     records.push_back(MakeEntryRecord({.name = g.name, .cheatListPosition = list, .cheats = 1}));
   }
   for (const Game& g : games) {
-    if (g.text.empty()) w.AddPacked(g.cheat[1], 5);
-    else if (g.text != "-") w.AddText(g.cheat[1], g.text);
+    if (g.text.empty()) w.AddPacked(g.cheat.dataName, 5);
+    else if (g.text != "-") w.AddText(g.cheat.dataName, g.text);
   }
   w.AddEntry("zebra", 0, 0);
   w.AddLines("[CompDate]", {"2026-01-01"});

@@ -38,7 +38,7 @@ class CheatRowsTest : public ::testing::Test {
   }
   std::vector<std::string> Titles(const std::vector<CheatRow>& cheats, int mode = 3) {
     std::vector<std::string> titles;
-    for (const auto& row : Rows(cheats, mode)) titles.push_back(Title(row) + "/" + row.fields[9]);
+    for (const auto& row : Rows(cheats, mode)) titles.push_back(Title(row) + "/" + row.letter);
     return titles;
   }
   state::Cycle c;
@@ -83,7 +83,7 @@ TEST_F(CheatRowsTest, LanguagesDecideRowsMarksAndLetters) {
     EXPECT_EQ(Titles(cheats, k.mode), k.titles) << k.language << k.slang << k.mode;
   }
   c.Language = "E";
-  EXPECT_EQ(Rows(cheats)[2].fields[6], "E") << "an M cheat takes the Language letter";
+  EXPECT_EQ(Rows(cheats)[2].fields.language, "E") << "an M cheat takes the Language letter";
 }
 
 TEST_F(CheatRowsTest, TwoRowCheatKeepsTheSameFieldsInBothRows) {
@@ -92,7 +92,7 @@ TEST_F(CheatRowsTest, TwoRowCheatKeepsTheSameFieldsInBothRows) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].line.substr(17, 12), "Invulnerable");
   EXPECT_EQ(rows[1].line.substr(17, 12), "Unverwundbar");
-  for (int f = 0; f < 9; ++f) EXPECT_EQ(rows[0].fields[f], rows[1].fields[f]);
+  EXPECT_EQ(rows[0].fields, rows[1].fields);
   EXPECT_EQ(rows[1].line.substr(62), rows[0].line.substr(62));
 }
 
@@ -107,12 +107,12 @@ TEST_F(CheatRowsTest, LineLayoutFallbacksAndPrefixes) {
   });
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].line, "Nur deutsch    \xB3 desc" + std::string(41, ' ') + "\xB3 game.ZBM");
-  EXPECT_EQ(rows[0].fields[3], "Nur deutsch");  // the title falls back and is kept
-  EXPECT_EQ(rows[0].fields[7], "desc");
-  EXPECT_EQ(rows[0].fields[0], "game.ZBM");
+  EXPECT_EQ(rows[0].fields.titleEnglish, "Nur deutsch");  // the title falls back and is kept
+  EXPECT_EQ(rows[0].fields.descriptionGerman, "desc");
+  EXPECT_EQ(rows[0].fields.module, "game.ZBM");
   EXPECT_EQ(Title(rows[1]), "BIN: Saved game");
   EXPECT_EQ(rows[1].line.substr(17, 12), "Beschreibung");
-  EXPECT_EQ(rows[1].fields[8], "Beschreibung");
+  EXPECT_EQ(rows[1].fields.descriptionEnglish, "Beschreibung");
   EXPECT_EQ(rows[2].line.substr(0, 17), "URL: Site      \xB3 ");
   EXPECT_EQ(rows[2].line.substr(58), "... \xB3 game.ZBM");
   EXPECT_EQ(Title(rows[3]), "HTM: Web");

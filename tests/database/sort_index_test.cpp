@@ -154,7 +154,7 @@ TEST(SortIndex, QuickSearchOnTheSortedCacheEqualsTheScan) {
       ASSERT_TRUE(f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72));
     SortIndex(f.hm.machine, f.c, 0, static_cast<int32_t>(count - 1));
     f.c.LastEntry = static_cast<int>(count - 1);
-    console::ListBrowserArgs a{.FromIndex = 1, .First = 0, .Last = f.c.LastEntry};
+    console::ListBrowserArgs a{.fromIndex = 1, .first = 0, .last = f.c.LastEntry};
     static const std::string kKeys = "aAbBz \x1f\x81";
     for (int search = 0; search < 200; ++search) {
       std::string typed;

@@ -12,7 +12,8 @@ using writer::ModuleWriter;
 
 state::CheatRow Group(int k) {
   state::CheatRow row;
-  for (int f = 0; f < 9; ++f) row[f] = "c" + std::to_string(k) + "f" + std::to_string(f);
+  for (size_t f = 0; f < state::CheatRow::kLines; ++f)
+    row.Line(f) = "c" + std::to_string(k) + "f" + std::to_string(f);
   return row;
 }
 
@@ -30,7 +31,8 @@ class CheatListTest : public ::testing::Test {
 
   // Marks every row of the table, so that clearing shows.
   void FillTable() {
-    for (auto& row : cycle.CheatTable) row.fill("old");
+    for (auto& row : cycle.CheatTable)
+      for (size_t f = 0; f < state::CheatRow::kLines; ++f) row.Line(f) = "old";
   }
   int Read(const std::string& path, int32_t position, int count) {
     ReadCheatList(hm.machine, cycle, path, position, count);
@@ -62,9 +64,9 @@ TEST_F(CheatListTest, CountRules) {
     EXPECT_EQ(cycle.CheatTable[c.expected - 1], Group(c.expected - 1)) << c.what;
     if (c.expected < 101) {
       // Rows 0 to count are cleared; none beyond.
-      const auto& next = cycle.CheatTable[c.expected][0];
+      const auto& next = cycle.CheatTable[c.expected].module;
       EXPECT_EQ(next, c.count >= c.expected ? "" : "old") << c.what;
-      EXPECT_EQ(cycle.CheatTable[100][0], c.count >= 100 ? "" : "old") << c.what;
+      EXPECT_EQ(cycle.CheatTable[100].module, c.count >= 100 ? "" : "old") << c.what;
     }
   }
 }
@@ -76,8 +78,8 @@ TEST_F(CheatListTest, GroupCutShortKeepsItsLines) {
   // Two and a half groups: the module ends before the third group's field 5.
   std::string path = dir.write("half.zbm", bytes.substr(0, bytes.find("c2f5")));
   EXPECT_EQ(Read(path, p, 9), 2);
-  EXPECT_EQ(cycle.CheatTable[2][4], "c2f4");
-  EXPECT_EQ(cycle.CheatTable[2][5], "");
+  EXPECT_EQ(cycle.CheatTable[2].type, "c2f4");
+  EXPECT_EQ(cycle.CheatTable[2].updated, "");
 }
 
 TEST_F(CheatListTest, ModuleNamesAndPositions) {
@@ -104,21 +106,21 @@ TEST_F(CheatListTest, ModuleNamesAndPositions) {
   for (const auto& c : cases) {
     FillTable();
     EXPECT_EQ(Read(c.module, c.position, 4), c.expected) << c.what;
-    EXPECT_EQ(cycle.CheatTable[4][0], "") << c.what;
-    EXPECT_EQ(cycle.CheatTable[5][0], "old") << c.what;
+    EXPECT_EQ(cycle.CheatTable[4].module, "") << c.what;
+    EXPECT_EQ(cycle.CheatTable[5].module, "old") << c.what;
   }
 }
 
 TEST_F(CheatListTest, LinesAreTranslated) {
   ModuleWriter w;
   state::CheatRow row = Group(0);
-  row[3] =
+  row.titleEnglish =
       "Caf\xE4 \xFC"
       "ber";
   int32_t p = w.AddCheatList({row});
   w.WriteTo(dir.file("m.zbm"));
   Read(dir.file("m.zbm"), p, 1);
-  EXPECT_EQ(cycle.CheatTable[0][3],
+  EXPECT_EQ(cycle.CheatTable[0].titleEnglish,
             "Caf\x84 \x81"
             "ber");
 }

@@ -1,26 +1,17 @@
-// CRC-32 of files and of memory: check values, block edges, and the progress bar.
+// CRC-32 of files: check values, block edges, and the progress bar.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "console/console.h"
 #include "modules/crc32.h"
-#include "platform/crc32_clmul.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
-#include "support/crc32_reference.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 
 namespace zub::modules {
 namespace {
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& ch : s) ch = static_cast<char>(gen());
-  return s;
-}
 
 class FileCrcTest : public ::testing::Test {
  protected:
@@ -33,7 +24,7 @@ class FileCrcTest : public ::testing::Test {
 };
 
 TEST_F(FileCrcTest, CheckValuesAndStretches) {
-  const std::string big = RandomBytes(3 * 16384 + 5, 1);
+  const std::string big = test::RandomBytes(3 * 16384 + 5, 1);
   const std::string block = big.substr(0, 16384);
   EXPECT_EQ(Crc("123456789"), 0xCBF43926u);
   EXPECT_EQ(Crc(""), 0u);
@@ -46,37 +37,15 @@ TEST_F(FileCrcTest, CheckValuesAndStretches) {
   uint32_t first = Crc(big.substr(0, 20000));
   EXPECT_EQ(Crc(big, 20001, -1, first ^ 0xFFFFFFFF), platform::Crc32(big));
   // Quiet reads go in blocks of 1 MiB: stretches across and ending at their edges.
-  const std::string huge = RandomBytes((1 << 20) * 2 + 17, 4);
+  const std::string huge = test::RandomBytes((1 << 20) * 2 + 17, 4);
   EXPECT_EQ(Crc(huge, 5), platform::Crc32(huge.substr(4)));
   EXPECT_EQ(Crc(huge, 1, 1 << 20), platform::Crc32(huge.substr(0, 1 << 20)));
   // Bytes past the end of the file do not count.
   EXPECT_EQ(Crc("123456789", 1, 100), 0xCBF43926u);
 }
 
-TEST(Crc32Update, EveryWayEqualsBytewiseAtRandomLengthsAndAlignments) {
-  EXPECT_EQ(platform::CrcTable()[1], 0x77073096u);
-  const std::string data = RandomBytes(5000, 2);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-  std::mt19937 gen(7);
-  for (int round = 0; round < 2000; ++round) {
-    size_t offset = gen() % 16;
-    size_t n = round < 300 ? round : gen() % (data.size() - offset);
-    uint32_t initial = static_cast<uint32_t>(gen());
-    uint32_t expected = test::Crc32UpdateBytewise(initial, bytes + offset, n);
-    ASSERT_EQ(platform::Crc32UpdateSliced(initial, bytes + offset, n), expected)
-        << offset << " " << n;
-    ASSERT_EQ(platform::Crc32Update(initial, bytes + offset, n), expected) << offset << " " << n;
-    size_t folded = 0;
-    uint32_t head = platform::Crc32UpdateClmul(initial, bytes + offset, n, &folded);
-    ASSERT_EQ(test::Crc32UpdateBytewise(head, bytes + offset + folded, n - folded), expected);
-    if (platform::ClmulAvailable() && n >= 64) {
-      ASSERT_EQ(folded, n & ~size_t{15});
-    }
-  }
-}
-
 TEST_F(FileCrcTest, ProgressBarShowsShareDoneBeforeEachBlock) {
-  std::string path = dir.write("f.bin", RandomBytes(4 * 16384, 3));
+  std::string path = dir.write("f.bin", test::RandomBytes(4 * 16384, 3));
   console::Locate(hm.machine, 5, 1);
   console::Write(hm.machine, "Checking");
   EXPECT_EQ(FileCrc32(hm.machine, path, 1, -1, 0xFFFFFFFF, 1),
@@ -88,7 +57,7 @@ TEST_F(FileCrcTest, ProgressBarShowsShareDoneBeforeEachBlock) {
 }
 
 TEST_F(FileCrcTest, EscStopsWithZero) {
-  std::string path = dir.write("f.bin", RandomBytes(4 * 16384, 3));
+  std::string path = dir.write("f.bin", test::RandomBytes(4 * 16384, 3));
   hm.backend.Key(test::KeyBytes(console::key::kEsc));
   console::Locate(hm.machine, 3, 1);
   EXPECT_EQ(FileCrc32(hm.machine, path, 1, -1, 0xFFFFFFFF, 1), 0u);

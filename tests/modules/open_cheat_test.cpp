@@ -15,7 +15,7 @@
 #include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "platform/buffered_file.h"
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "shown_frames.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"

@@ -8,7 +8,7 @@
 #include "modules/text_viewer.h"
 #include "modules/text_viewer_export.h"
 #include "platform/files.h"
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <thread>
 
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub {
@@ -92,7 +92,7 @@ TEST(Files, TextLinesAndBytes) {
 
   auto b = File::Open(drives, dir.file("b.bin"), OpenMode::Binary);
   ASSERT_TRUE(b);
-  EXPECT_TRUE(b->WriteAt(4, "xy", 2));
+  b->WriteAt(4, "xy", 2);
   char buf[8] = {};
   EXPECT_EQ(b->ReadAt(0, buf, 8), 6u);
   EXPECT_EQ(std::string(buf + 4, 2), "xy");
@@ -149,6 +149,28 @@ TEST(Files, PositionedWritesFromSeveralThreads) {
   EXPECT_EQ(status, 0);
 }
 
+// A refused write is remembered: later writes, even ones that would fit, are
+// skipped, and Flush and Close both report the first error.
+TEST(Files, WriteErrorsAreSticky) {
+  const DriveMap drives;
+  test::TempDir dir;
+  const int status = test::RunWithFileSizeLimit(1000, [&] {
+    auto f = File::Open(drives, dir.file("big.txt"), OpenMode::WriteText);
+    if (!f) return 1;
+    f->WriteLine(std::string(5000, 'x'));
+    if (f->Flush() || errno != EFBIG) return 2;
+    f->WriteAt(0, "y", 1);
+    f->WriteLine("short");
+    if (f->WriteError() != EFBIG) return 3;
+    errno = 0;
+    if (f->Close() || errno != EFBIG) return 4;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fs::file_size(dir.path() / "big.txt"), 1000u);
+  EXPECT_EQ(dir.read("big.txt")[0], 'x');  // the WriteAt after the error was skipped
+}
+
 // Writing never goes through a link at the name, whichever mode makes the file;
 // a new scratch file takes the name's place instead.
 TEST(Files, WritingNeverFollowsALinkAtTheName) {
@@ -171,7 +193,8 @@ TEST(Files, WritingNeverFollowsALinkAtTheName) {
   fs::create_symlink(victim, dir.path() / "scratch");
   auto scratch = File::Open(drives, dir.file("scratch"), OpenMode::NewScratch);
   ASSERT_TRUE(scratch);
-  EXPECT_TRUE(scratch->Write("mine") && scratch->Flush());
+  scratch->Write("mine");
+  EXPECT_TRUE(scratch->Flush());
   EXPECT_FALSE(fs::is_symlink(dir.path() / "scratch"));
   EXPECT_EQ(dir.read("scratch"), "mine");
   EXPECT_EQ(dir.read("victim.txt"), "precious");

@@ -30,24 +30,17 @@ inline bool HostHas(const std::string& program) {
   return RunHost("command -v " + program + " >/dev/null").status == 0;
 }
 
-// Installs node-unrar-js into the build tree once; "" when npm or node is missing
-// or the install failed. Tests run in parallel, so the install is serialised by a
-// lock and marked complete only after npm succeeded.
+// node-unrar-js as tools/bootstrap.sh installs it (pinned by
+// tests/node/package-lock.json); "" when it or node is missing. The tests never
+// install it themselves.
 inline std::string NodeUnrarModule() {
-  std::filesystem::path prefix = std::filesystem::path(ZUB_BINARY_DIR) / "node";
-  std::filesystem::path module = prefix / "node_modules" / "node-unrar-js";
-  std::filesystem::path done = prefix / "installed";
-  if (!std::filesystem::exists(done)) {
-    if (!HostHas("npm") || !HostHas("node") || !HostHas("flock")) return {};
-    std::error_code ec;
-    std::filesystem::create_directories(prefix, ec);
-    auto install = RunHost("flock " + (prefix / "lock").string() + " sh -c '[ -e " + done.string() +
-                           " ] || { npm install --silent --prefix " + prefix.string() +
-                           " node-unrar-js && touch " + done.string() + "; }'");
-    if (install.status != 0)
-      std::fprintf(stderr, "npm install failed:\n%s\n", install.output.c_str());
-  }
-  return std::filesystem::exists(done) ? module.string() : std::string();
+  const std::filesystem::path module =
+      std::filesystem::path(ZUB_SOURCE_DIR) / "tests" / "node" / "node_modules" / "node-unrar-js";
+  if (!std::filesystem::exists(module / "package.json") || !HostHas("node")) return {};
+  return module.string();
 }
+
+inline constexpr const char* kNoNodeUnrar =
+    "node or node-unrar-js is not installed (tools/bootstrap.sh installs it)";
 
 }  // namespace zub::test

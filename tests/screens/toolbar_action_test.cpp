@@ -26,6 +26,11 @@ namespace {
 namespace key = console::key;
 
 using state::Cycle;
+using state::ToolbarOutcome;
+constexpr ToolbarOutcome kDone = ToolbarOutcome::Done;
+constexpr ToolbarOutcome kRestart = ToolbarOutcome::Restart;
+using state::ConfigurationMode;
+const std::vector<ConfigurationMode> kSaved = {ConfigurationMode::SaveAndRestart};
 
 class ToolbarTest : public ::testing::Test {
  protected:
@@ -35,7 +40,7 @@ class ToolbarTest : public ::testing::Test {
   test::HeadlessMachine h;
   platform::Machine& m = h.machine;
   Cycle c;
-  std::vector<int> configurationModes;  // the calls of the configuration screen
+  std::vector<ConfigurationMode> configurationModes;  // the calls of the configuration screen
 
   ToolbarTest() {
     console::SetTextMode(m, 25);
@@ -44,11 +49,11 @@ class ToolbarTest : public ::testing::Test {
     modules::InstallLookupMember(m, c);
     // The configuration screen lies above this layer; in saving mode it always
     // asks for a restart, which is all that the toolbar functions see of it.
-    c.ConfigurationScreen = [this](int mode) {
+    c.ConfigurationScreen = [this](ConfigurationMode mode) {
       configurationModes.push_back(mode);
-      if (mode == 2) c.ScreenHeight = -1;
+      if (mode == ConfigurationMode::SaveAndRestart) c.ScreenHeight = -1;
     };
-    c.ToolbarAction = [this](int& code) { screens::ToolbarAction(m, c, code); };
+    c.ToolbarAction = [this](int function) { return screens::ToolbarAction(m, c, function); };
     c.PlatformTable[0] = {"PC", "PC (de)", "PC (DOS)", "index.zbm"};
     c.PlatformTable[1] = {"PSX", "", "PlayStation", "psx.zbm"};
     c.PlatformTable[2] = {"N64", "", "", "n64.zbm"};
@@ -82,12 +87,9 @@ class ToolbarTest : public ::testing::Test {
     for (int k = 0; k < times; ++k) h.backend.Extended(-key::kDown);
   }
 
-  int Run(int code) {
-    screens::ToolbarAction(m, c, code);
-    return code;
-  }
+  ToolbarOutcome Run(int function) { return screens::ToolbarAction(m, c, function); }
   // Runs the function until the script runs out, for a look at what it shows.
-  void RunUntilWaiting(int code) { EXPECT_THROW(Run(code), platform::NoMoreInput); }
+  void RunUntilWaiting(int function) { EXPECT_THROW(Run(function), platform::NoMoreInput); }
 };
 
 TEST_F(ToolbarTest, HelpMenuListsItsTextsWithAnArrow) {
@@ -105,12 +107,11 @@ TEST_F(ToolbarTest, HelpMenuEntriesFourToTwelveRunF2ToF10) {
   const struct {
     const char* what;
     int downs;  // -1: Esc
-    std::vector<int> modes;
-    int code;
+    std::vector<ConfigurationMode> modes;
   } cases[] = {
-      {"Esc does nothing", -1, {}, 1},
-      {"entry 3 does nothing", 3, {}, 1},
-      {"entry 4 runs the configuration screen", 4, {0}, 1},
+      {"Esc does nothing", -1, {}},
+      {"entry 3 does nothing", 3, {}},
+      {"entry 4 runs the configuration screen", 4, {ConfigurationMode::Show}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -121,7 +122,7 @@ TEST_F(ToolbarTest, HelpMenuEntriesFourToTwelveRunF2ToF10) {
       Down(k.downs);
       h.backend.Key(test::KeyBytes(key::kEnter));
     }
-    EXPECT_EQ(Run(1), k.code);
+    EXPECT_EQ(Run(1), kDone);
     EXPECT_EQ(configurationModes, k.modes);
     EXPECT_TRUE(h.backend.ScriptDone());
   }
@@ -133,9 +134,9 @@ TEST_F(ToolbarTest, HelpMenuEntryForF5RestartsAsF5Does) {
   h.backend.Key(test::KeyBytes(key::kEnter));
   Down(1);
   h.backend.Key(test::KeyBytes(key::kEnter));
-  EXPECT_EQ(Run(1), -2);
+  EXPECT_EQ(Run(1), kRestart);
   EXPECT_EQ(c.Platform, "PSX");
-  EXPECT_EQ(configurationModes, std::vector<int>{2});
+  EXPECT_EQ(configurationModes, kSaved);
 }
 
 TEST_F(ToolbarTest, HelpMenuEntryElevenShowsTheAboutBox) {
@@ -155,7 +156,7 @@ TEST_F(ToolbarTest, AboutBoxInTheInterfaceLanguageClosesOnAnyKey) {
   EXPECT_NE(h.Text().find("Zweite Zeile"), std::string::npos) << h.Text();
   console::SetTextMode(m, 25);
   h.backend.Key("x");
-  EXPECT_EQ(Run(9), 9);
+  EXPECT_EQ(Run(9), kDone);
   EXPECT_EQ(h.Text(), before);
 }
 
@@ -232,13 +233,13 @@ TEST_F(ManyPlatforms, EnterDownAndTypedLettersChooseFromTheCurrentPlatform) {
     c.ScreenHeight = 25;
     Down(k.downs);
     h.backend.Keys(k.typed).Key(test::KeyBytes(key::kEnter));
-    const int code = Run(5);
+    const ToolbarOutcome outcome = Run(5);
     EXPECT_TRUE(h.backend.ScriptDone());
     if (k.platform.empty()) {
-      EXPECT_EQ(code, 5);
+      EXPECT_EQ(outcome, kDone);
       EXPECT_EQ(c.Platform, "psx");
     } else {
-      EXPECT_EQ(code, -2);
+      EXPECT_EQ(outcome, kRestart);
       EXPECT_EQ(c.Platform, k.platform);
     }
   }
@@ -313,12 +314,12 @@ TEST_F(ToolbarTest, PlatformAndViewAreSavedAndRestartOnlyWhenChanged) {
       for (int n = 0; n < -k.downs; ++n) h.backend.Extended(-key::kUp);
       h.backend.Key(test::KeyBytes(key::kEnter));
     }
-    const int code = Run(k.function);
+    const ToolbarOutcome outcome = Run(k.function);
     EXPECT_EQ(c.Platform, k.platform);
     EXPECT_EQ(c.IndexModuleName, k.indexModule);
     EXPECT_EQ(c.ViewTyp, k.newViewTyp);
-    EXPECT_EQ(code, k.restart ? -2 : k.function);
-    EXPECT_EQ(configurationModes, k.restart ? std::vector<int>{2} : std::vector<int>{});
+    EXPECT_EQ(outcome, k.restart ? kRestart : kDone);
+    EXPECT_EQ(configurationModes, k.restart ? kSaved : std::vector<ConfigurationMode>{});
     EXPECT_EQ(c.ScreenHeight, k.restart ? -1 : 25);
   }
 }
@@ -328,10 +329,10 @@ TEST_F(ToolbarTest, SearchSetsViewThreeAndDropsTheCache) {
   c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), cache);
   Down(3);
   h.backend.Key(test::KeyBytes(key::kEnter)).Keys(" doom").Key(test::KeyBytes(key::kEnter));
-  EXPECT_EQ(Run(7), -2);
+  EXPECT_EQ(Run(7), kRestart);
   EXPECT_EQ(c.ViewTyp, 3);
   EXPECT_EQ(c.ViewTypSearch, " doom");
-  EXPECT_EQ(configurationModes, std::vector<int>{2});
+  EXPECT_EQ(configurationModes, kSaved);
   EXPECT_FALSE(c.IndexCache.has_value());
   EXPECT_FALSE(
       platform::FileLength(test::HostDrives(), cache));  // removed, not emptied under a reader
@@ -343,7 +344,7 @@ TEST_F(ToolbarTest, ASearchOfBlanksOrEscChangesNothing) {
   for (const auto& [typed, end] : answers) {
     Down(3);
     h.backend.Key(test::KeyBytes(key::kEnter)).Keys(typed).Key(test::KeyBytes(end));
-    EXPECT_EQ(Run(7), 7);
+    EXPECT_EQ(Run(7), kDone);
     EXPECT_EQ(c.ViewTyp, 0);
     EXPECT_EQ(c.ViewTypSearch, "");
     EXPECT_TRUE(configurationModes.empty());
@@ -384,12 +385,12 @@ TEST_F(ToolbarTest, ARestartAskedForInsideAMenuEndsIt) {
   h.backend.Extended(-key::kF5);
   Down(1);
   h.backend.Key(test::KeyBytes(key::kEnter));
-  EXPECT_EQ(Run(4), -2);
+  EXPECT_EQ(Run(4), kRestart);
   EXPECT_EQ(c.Platform, "PSX");
 }
 
 TEST_F(ToolbarTest, AMissingSupportModuleShowsNothing) {
-  EXPECT_EQ(Run(3), 3);
+  EXPECT_EQ(Run(3), kDone);
   EXPECT_EQ(test::Trimmed(h, 25), "");  // the main toolbar's legend again
   EXPECT_TRUE(h.backend.ScriptDone());
 }
@@ -397,11 +398,12 @@ TEST_F(ToolbarTest, AMissingSupportModuleShowsNothing) {
 TEST_F(ToolbarTest, UpdatesRestartOnlyAfterAnInstallation) {
   for (int installed : {0, 1}) {
     c.ScreenHeight = 25;
-    c.InstallUpdates = [&](int& outcome) {
-      outcome = installed;
-      if (installed) c.ScreenHeight = -1;
+    c.InstallUpdates = [&] {
+      if (!installed) return state::UpdateOutcome::Left;
+      c.ScreenHeight = -1;
+      return state::UpdateOutcome::Installed;
     };
-    EXPECT_EQ(Run(6), installed ? -2 : 6);
+    EXPECT_EQ(Run(6), installed ? kRestart : kDone);
   }
 }
 

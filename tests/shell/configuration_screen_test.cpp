@@ -45,11 +45,14 @@ class ConfigurationScreenTest : public ::testing::Test, protected test::CurrentW
   // Runs the screen over `keys` (one key each) followed by Esc.
   void Run(const std::string& keys) {
     h.backend.Keys(keys).Key(test::KeyBytes(key::kEsc));
-    shell::ConfigurationScreen(m, c, 0);
+    shell::ConfigurationScreen(m, c, state::ConfigurationMode::Show);
     EXPECT_TRUE(h.backend.ScriptDone());
   }
   // Runs the screen until the script is used up, to look at it while it is open.
-  void RunOpen() { EXPECT_THROW(shell::ConfigurationScreen(m, c, 0), platform::NoMoreInput); }
+  void RunOpen() {
+    EXPECT_THROW(shell::ConfigurationScreen(m, c, state::ConfigurationMode::Show),
+                 platform::NoMoreInput);
+  }
 
   bool Restarted() const { return c.ScreenHeight == -1; }
   std::string Saved(const std::string& key) {
@@ -261,7 +264,7 @@ TEST_F(ConfigurationScreenTest, KilledAnyTimeDuringTheSaveTheFileIsOldOrNew) {
   c.ViewTypSearch = "mario";
   auto save = [&] {
     c.ScreenHeight = 25;  // the saving mode leaves the restart mark
-    shell::ConfigurationScreen(m, c, 2);
+    shell::ConfigurationScreen(m, c, state::ConfigurationMode::SaveAndRestart);
   };
   dir.write("ZUB98DOS.INI", old);
   const auto start = std::chrono::steady_clock::now();
@@ -292,7 +295,8 @@ TEST_F(ConfigurationScreenTest, SavingModeWritesAndRestartsWithoutShowingAnythin
   c.ResourceFile = platform::BufferedFile::Open(test::HostDrives(), dir.file("~zub_res.tmp"));
   c.IndexCache = platform::BufferedFile::Open(test::HostDrives(), dir.file("index.tmp"));
   c.ScreenHeight = 43;
-  shell::ConfigurationScreen(m, c, 2);  // an empty key script: any wait would throw
+  shell::ConfigurationScreen(
+      m, c, state::ConfigurationMode::SaveAndRestart);  // an empty key script: any wait would throw
   EXPECT_TRUE(Restarted());
   EXPECT_FALSE(c.ResourceFile.has_value());
   EXPECT_FALSE(c.IndexCache.has_value());

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub {

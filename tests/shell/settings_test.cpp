@@ -11,7 +11,7 @@
 #include "console/screen_cells.h"
 #include "console/program_exit.h"
 #include "platform/files.h"
-#include "restricted_child.h"
+#include "support/restricted_child.h"
 #include "shell/settings_values.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"

@@ -66,4 +66,11 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& ch : s) ch = static_cast<char>(gen());
+  return s;
+}
+
 }  // namespace zub::test

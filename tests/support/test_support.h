@@ -55,6 +55,9 @@ class ScopedEnv {
 // test's host paths name themselves.
 inline platform::DriveMap HostDrives() { return platform::DriveMap(); }
 
+// n bytes of a fixed pseudo-random sequence: the same for the same seed.
+std::string RandomBytes(size_t n, unsigned seed);
+
 // A machine on a headless backend with a 25-row screen.
 struct HeadlessMachine {
   platform::HeadlessBackend backend;

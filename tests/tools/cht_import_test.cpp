@@ -76,7 +76,7 @@ class ModuleReader {
                              state::RecordInt32(r, state::record::kPosition), cheats);
       EXPECT_EQ(cheats, wanted) << e.name;
       for (int c = 0; c < cheats; ++c) {
-        e.cheats.push_back({cycle_.CheatTable[c], Text(module, cycle_.CheatTable[c][1])});
+        e.cheats.push_back({cycle_.CheatTable[c], Text(module, cycle_.CheatTable[c].dataName)});
       }
       entries.push_back(std::move(e));
     }
@@ -203,8 +203,8 @@ TEST_F(ChtImport, UntidyFilesKeepEveryCheatWithItsTitleAndText) {
     ASSERT_NE(e, entries.end());
     ASSERT_EQ(e->cheats.size(), c.cheats);
     const ImportedCheat& cheat = e->cheats[c.k];
-    EXPECT_EQ(cheat.row, (state::CheatRow{c.module, cheat.row[1], c.title, c.title, "1", "0", "B",
-                                          c.description, c.description}));
+    EXPECT_EQ(cheat.row, (state::CheatRow{c.module, cheat.row.dataName, c.title, c.title, "1", "0",
+                                          "B", c.description, c.description}));
     EXPECT_EQ(cheat.text, c.text);
   }
 }
@@ -218,7 +218,7 @@ TEST_F(ChtImport, EveryCheatHasATextOfItsOwn) {
       EXPECT_LE(e.cheats.size(), 101u) << e.name;
       for (const ImportedCheat& c : e.cheats) {
         EXPECT_NE(c.text, "<none>") << e.name;
-        members.insert(std::string(module) + "/" + c.row[1]);
+        members.insert(std::string(module) + "/" + c.row.dataName);
         ++cheats;
       }
     }
@@ -529,7 +529,7 @@ TEST(ChtImportLayout, EntitiesDecodedAndPartsNumberedInOrder) {
   EXPECT_EQ(names[9], "Big (10/11)");
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end() - 1)) << "parts out of order";
   EXPECT_EQ(names[11], "Pok\x82mon & Friends (USA)");
-  EXPECT_EQ(entries[11].cheats[0].row[2], "\"Max\" money");
+  EXPECT_EQ(entries[11].cheats[0].row.titleGerman, "\"Max\" money");
   EXPECT_EQ(entries[11].cheats[0].text,
             "\"Max\" money <99> \x82\x82 &bogus; &amp\r\n\r\n01FF20C0\r\n");
 }

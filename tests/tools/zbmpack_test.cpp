@@ -167,8 +167,8 @@ TEST_F(ZbmpackTree, IndexModuleReadsBackThroughTheProgramsLookups) {
 
   n = 1;
   modules::ReadCheatList(hm.machine, cycle, Module("index.zbm"), positions[0], n);
-  EXPECT_EQ(cycle.CheatTable[0][1], "Plain-Note");
-  EXPECT_EQ(cycle.CheatTable[0][6], "G");  // from the entry's language
+  EXPECT_EQ(cycle.CheatTable[0].dataName, "Plain-Note");
+  EXPECT_EQ(cycle.CheatTable[0].language, "G");  // from the entry's language
 }
 
 TEST_F(ZbmpackTree, TextCheatsArePackedUnderThePasswordAndStoredOnesAreInPlace) {
@@ -204,7 +204,7 @@ TEST_F(ZbmpackTree, IndependentReadersListTheArchivePartAndTheEngineExtractsIt) 
   EXPECT_EQ(plain.output, "<html></html>");
 
   std::string engine = test::RealRarEngine();
-  if (engine.empty()) GTEST_SKIP() << "npm or node missing: no independent decryption";
+  if (engine.empty()) GTEST_SKIP() << test::kNoNodeUnrar;
   int status = -1;
   auto files = test::ExtractWithRealEngine(*dir, engine, Module("index.zbm"),
                                            modules::ArchivePassword(), &status);

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "platform/files.h"
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "updates/update_batch.h"
@@ -51,7 +52,7 @@ class UpdateInstallerTest : public ::testing::Test {
   test::HeadlessMachine h;
   platform::Machine& m = h.machine;
   Cycle c;
-  int outcome = -5;
+  std::optional<state::UpdateOutcome> outcome;  // none until an installer returns
 
   void SetUp() override {
     m.drives.Map('X', disk.path());
@@ -66,7 +67,7 @@ class UpdateInstallerTest : public ::testing::Test {
 
   void Install() {
     h.backend.Key(" ");  // the key that returns after the batch file ran
-    updates::InstallUpdates(m, c, outcome);
+    outcome = updates::InstallUpdates(m, c);
     EXPECT_TRUE(h.backend.ScriptDone());
   }
   std::string Shown() const { return h.backend.TeletypeText(); }
@@ -87,7 +88,7 @@ TEST_F(UpdateInstallerTest, InstallsTheChosenDirectorysArchivesIntoTheFirstSearc
   ChooseDirectory(h.backend, 2);  // X:\, X:\EMPTY, X:\UPDATES, X:\UPDATES\SUB
   Install();
 
-  EXPECT_EQ(outcome, 1);
+  EXPECT_EQ(outcome, state::UpdateOutcome::Installed);
   EXPECT_EQ(home.read("zbm/new.zbm"), module);
   EXPECT_FALSE(fs::exists(home.path() / "zbm" / "deeper.zbm"));  // subdirectories are not read
   EXPECT_NE(Shown().find("Module updates installed"), std::string::npos);
@@ -137,7 +138,7 @@ TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
     ChooseDriveX(fresh.backend);
     ChooseDirectory(fresh.backend, k.directory);
     fresh.backend.Key(" ");
-    updates::InstallUpdates(mm, cycle, outcome);
+    outcome = updates::InstallUpdates(mm, cycle);
     const std::string shown = fresh.backend.TeletypeText();
     EXPECT_NE(shown.find(k.message), std::string::npos) << k.message << "\n" << shown;
     for (const char* other : {"Module updates installed", "No new updates installed",
@@ -146,7 +147,7 @@ TEST_F(UpdateInstallerTest, TheBatchFileReportsNothingNewAndFailures) {
         EXPECT_EQ(shown.find(other), std::string::npos) << other;
       }
     }
-    EXPECT_EQ(outcome, 1);
+    EXPECT_EQ(outcome, state::UpdateOutcome::Installed);
     EXPECT_EQ(cycle.ScreenHeight, -1);
   }
   EXPECT_TRUE(WorkFilesGone());
@@ -158,7 +159,7 @@ TEST_F(UpdateInstallerTest, ArchiveEntriesCannotLeaveTheFirstSearchDirectory) {
   ChooseDriveX(h.backend);
   ChooseDirectory(h.backend, 1);
   Install();
-  EXPECT_EQ(outcome, 1);
+  EXPECT_EQ(outcome, state::UpdateOutcome::Installed);
   for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
     const fs::path relative = fs::relative(entry.path(), home.path());
     EXPECT_TRUE(*relative.begin() == "work" || *relative.begin() == "zbm") << relative;
@@ -171,8 +172,8 @@ TEST_F(UpdateInstallerTest, EscInEitherListGoesBackAndLeavesNothingChanged) {
   ChooseDriveX(h.backend);
   h.backend.Key(test::KeyBytes(key::kEsc));  // the directory list: back to the drives
   h.backend.Key(test::KeyBytes(key::kEsc));  // the drive list: nothing installed
-  updates::InstallUpdates(m, c, outcome);
-  EXPECT_EQ(outcome, 0);
+  outcome = updates::InstallUpdates(m, c);
+  EXPECT_EQ(outcome, state::UpdateOutcome::Left);
   EXPECT_EQ(c.ScreenHeight, 25);
   EXPECT_TRUE(fs::is_empty(home.path() / "zbm"));
   EXPECT_TRUE(WorkFilesGone());
@@ -183,7 +184,7 @@ TEST_F(UpdateInstallerTest, AnUnmappedDriveSaysWhichVariableMapsItAndLeadsBack) 
   h.backend.Extended(-key::kEnd);
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
   h.backend.Key(test::KeyBytes(key::kEnter));
-  EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
+  EXPECT_THROW(outcome = updates::InstallUpdates(m, c), platform::NoMoreInput);
   EXPECT_NE(h.Text().find("Drive Q: is not mapped to a folder of this computer."),
             std::string::npos);
   EXPECT_NE(h.Text().find("Set ZUB98_DRIVE_Q to a folder"), std::string::npos);
@@ -196,7 +197,7 @@ TEST_F(UpdateInstallerTest, ADriveWithoutDirectoriesLeadsBackToTheDriveList) {
   h.backend.Extended(-key::kEnd);
   for (int k = 0; k < 25 - 16; ++k) h.backend.Extended(-key::kUp);  // Z to Q
   h.backend.Key(test::KeyBytes(key::kEnter));
-  EXPECT_THROW(updates::InstallUpdates(m, c, outcome), platform::NoMoreInput);
+  EXPECT_THROW(outcome = updates::InstallUpdates(m, c), platform::NoMoreInput);
   EXPECT_NE(h.Text().find("Select drive with updates"), std::string::npos);
   EXPECT_TRUE(WorkFilesGone());
 }
@@ -215,7 +216,7 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
     };
     test::HeadlessMachine shown;
     script(shown);
-    EXPECT_THROW(updates::InstallUpdates(shown.machine, c, outcome), platform::NoMoreInput);
+    EXPECT_THROW(outcome = updates::InstallUpdates(shown.machine, c), platform::NoMoreInput);
     EXPECT_NE(shown.Text().find("*** ERROR ***"), std::string::npos) << name;
 
     test::HeadlessMachine run;
@@ -223,9 +224,9 @@ TEST_F(UpdateInstallerTest, DirectoryNamesTheCommandLineCannotCarryAreRefused) {
     run.backend.Key(" ");                        // the message: back to the directory list
     run.backend.Key(test::KeyBytes(key::kEsc));  // to the drives
     run.backend.Key(test::KeyBytes(key::kEsc));
-    updates::InstallUpdates(run.machine, c, outcome);
+    outcome = updates::InstallUpdates(run.machine, c);
     EXPECT_TRUE(run.backend.ScriptDone()) << name;
-    EXPECT_EQ(outcome, 0) << name;
+    EXPECT_EQ(outcome, state::UpdateOutcome::Left) << name;
     EXPECT_TRUE(fs::is_empty(home.path() / "zbm")) << name;
     EXPECT_EQ(std::distance(fs::directory_iterator(other.path()), fs::directory_iterator()), 1)
         << name;
@@ -243,7 +244,7 @@ TEST_F(UpdateInstallerTest, TakesOnlyModuleFilesAndNamesEveryOtherEntry) {
   ChooseDriveX(h.backend);
   ChooseDirectory(h.backend, 1);
   Install();
-  EXPECT_EQ(outcome, 1);
+  EXPECT_EQ(outcome, state::UpdateOutcome::Installed);
   EXPECT_EQ(home.read("zbm/new.zbm"), module);
   EXPECT_EQ(std::distance(fs::directory_iterator(home.path() / "zbm"), fs::directory_iterator()),
             1);
@@ -271,8 +272,8 @@ TEST_F(UpdateInstallerTest, BlanksInTheDirectoryAndTheTargetWorkWithAndWithoutLo
     ChooseDriveX(hm.backend);
     ChooseDirectory(hm.backend, 1);
     hm.backend.Key(" ");
-    updates::InstallUpdates(hm.machine, cycle, outcome);
-    EXPECT_EQ(outcome, 1) << options;
+    outcome = updates::InstallUpdates(hm.machine, cycle);
+    EXPECT_EQ(outcome, state::UpdateOutcome::Installed) << options;
     EXPECT_EQ(home.read("my zbm/u.zbm"), "u") << options << "\n" << hm.backend.TeletypeText();
     EXPECT_FALSE(fs::exists(home.path() / "my")) << options;
     EXPECT_FALSE(fs::exists(home.path() / "u.zbm")) << options;
@@ -293,9 +294,9 @@ TEST_F(UpdateInstallerTest, AFirstSearchDirectoryTheBatchFileCannotCarryIsRefuse
     ChooseDriveX(hm.backend);
     ChooseDirectory(hm.backend, 1);
     hm.backend.Key(" ");
-    updates::InstallUpdates(hm.machine, cycle, outcome);
+    outcome = updates::InstallUpdates(hm.machine, cycle);
     EXPECT_TRUE(hm.backend.ScriptDone()) << name;
-    EXPECT_EQ(outcome, 0) << name;
+    EXPECT_EQ(outcome, state::UpdateOutcome::Left) << name;
     EXPECT_EQ(cycle.ScreenHeight, 25) << name;
     EXPECT_NE(hm.backend.TeletypeText().find("cannot be handed to the extractor safely"),
               std::string::npos)

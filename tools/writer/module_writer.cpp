@@ -97,7 +97,8 @@ int32_t ModuleWriter::AddIndex(const std::string& name,
 int32_t ModuleWriter::AddCheatList(const std::vector<CheatRow>& groups) {
   std::string text;
   for (const auto& group : groups) {
-    for (const auto& field : group) {
+    for (size_t k = 0; k < CheatRow::kLines; ++k) {
+      const std::string& field = group.Line(k);
       if (field.find_first_of("\r\n") != std::string::npos) {
         throw std::invalid_argument("cheat field holds a line end: " + field);
       }
@@ -135,7 +136,8 @@ void ModuleWriter::WriteTo(const std::string& path) const {
   auto file =
       platform::File::Open(platform::DriveMap(), path, platform::OpenMode::WriteText, &error);
   if (!file) throw std::runtime_error("cannot create " + path + ": " + error);
-  if (!file->Write(bytes) || !file->Close()) throw std::runtime_error("cannot write " + path);
+  file->Write(bytes);
+  if (!file->Close()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace zub::writer

@@ -110,7 +110,7 @@ int DumpCheats(const std::string& path, int32_t position, int count, std::ostrea
   for (int r = 0; r < std::min(read, kTableRows); ++r) {
     out << "\ncheat " << r << "\n";
     for (size_t f = 0; f < kFields.size(); ++f) {
-      std::string value = cycle.CheatTable[r][f];
+      std::string value = cycle.CheatTable[r].Line(f);
       out << "  " << Column(kFields[f], 14) << (f == 4 ? CheatTypeText(value) : ShowCp437(value))
           << "\n";
     }

@@ -127,6 +127,7 @@ void WindowBackend::Draw(const VirtualScreen& screen) {
     ShowAreas(ChangedAreas(previous_, picture_, CellHeight(screen)));
   }
   SDL_PumpEvents();  // what the drawing calls read from the connection on the way
+  if (!options_.stats) return;
   ++frames_;
   if (keyTicks_ >= 0) {
     latencies_.push_back(static_cast<double>(static_cast<int64_t>(SDL_GetTicks64()) - keyTicks_));
@@ -334,11 +335,9 @@ bool WindowBackend::EnableMouse() {
   return true;
 }
 
-// With ZUB98_WINDOW_STATS set, the frames drawn and the times from a key to the
-// frame that followed it go to standard error at the end, for measurements.
+// The frames drawn and the times from a key to the frame that followed it go to
+// standard error at the end, for measurements.
 void WindowBackend::ReportStats() const {
-  const char* wanted = std::getenv("ZUB98_WINDOW_STATS");
-  if (!wanted || !*wanted) return;
   std::vector<double> sorted = latencies_;
   std::sort(sorted.begin(), sorted.end());
   double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
@@ -351,7 +350,7 @@ void WindowBackend::ReportStats() const {
 void WindowBackend::Shutdown(const VirtualScreen& screen) {
   if (shutDown_) return;
   shutDown_ = true;
-  if (window_) ReportStats();
+  if (window_ && options_.stats) ReportStats();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

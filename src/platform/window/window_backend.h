@@ -36,6 +36,9 @@ struct WindowOptions {
   std::function<double()> clock;
   // Where F12 saves its pictures ("" = the current directory).
   std::string screenshotDir;
+  // Measures the frames drawn and the times from a key to the frame after it,
+  // and reports them on standard error at the end (ZUB98_WINDOW_STATS).
+  bool stats = false;
 };
 
 class WindowBackend : public Backend {
@@ -53,10 +56,6 @@ class WindowBackend : public Backend {
   const Picture& Shown() const { return picture_; }
   // The window's whole content as its surface holds it.
   Picture ReadWindow();
-  // Frames drawn so far, and the times from a key to the frame after it (ms).
-  int Frames() const { return frames_; }
-  const std::vector<double>& KeyToFrameMs() const { return latencies_; }
-  bool Closed() const { return closed_; }
 
  private:
   explicit WindowBackend(const WindowOptions& options) : options_(options) {}
@@ -85,12 +84,13 @@ class WindowBackend : public Backend {
   BlinkUse blinkUse_;           // the blink phases the drawn page shows
   Picture picture_, previous_;  // drawn last, and the one before
   bool wholeWindowDue_ = true;  // the window shows nothing known yet
-  int frames_ = 0;
-
   bool closed_ = false;
   bool mouseOn_ = false;
   int mouseX_ = -1, mouseY_ = 0, buttons_ = 0;  // driver units, as last reported
-  int64_t keyTicks_ = -1;                       // SDL time of a key not yet followed by a frame
+  // With options_.stats: frames drawn, the SDL time of a key not yet followed
+  // by a frame, and the times from a key to the frame after it (ms).
+  int frames_ = 0;
+  int64_t keyTicks_ = -1;
   std::vector<double> latencies_;
 };
 

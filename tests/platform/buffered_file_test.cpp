@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "shell/restricted_child.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub::platform {
@@ -117,7 +117,7 @@ TEST(BufferedFile, BlocksTheFileRefusesStayReadable) {
       const auto at = static_cast<int64_t>(b * block.size());
       block.assign(block.size(), static_cast<char>('a' + b));
       // Refused once the limit is passed; the Flush below must say so.
-      static_cast<void>(f->WriteAt(at, block.data(), block.size()));
+      f->WriteAt(at, block.data(), block.size());
     }
     for (size_t b = 0; b < blocks; ++b) {
       const auto at = static_cast<int64_t>(b * block.size());

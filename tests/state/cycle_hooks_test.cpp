@@ -12,9 +12,9 @@ using state::Cycle;
 using state::MissingHook;
 
 void InstallAll(Cycle& c) {
-  c.ToolbarAction = [](int&) {};
-  c.ConfigurationScreen = [](int) {};
-  c.InstallUpdates = [](int&) {};
+  c.ToolbarAction = [](int) { return state::ToolbarOutcome::Done; };
+  c.ConfigurationScreen = [](state::ConfigurationMode) {};
+  c.InstallUpdates = [] { return state::UpdateOutcome::Left; };
   c.LookupMember = [](const std::string&, std::string&, int32_t&) { return 0; };
 }
 
