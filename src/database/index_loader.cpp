@@ -111,11 +111,10 @@ std::vector<std::string> BuildCache(platform::Machine& m, state::Cycle& c,
   Progress(m, kProgressColumn, "Loading INDEX.ZBM     ");
   if (c.ViewTyp == 0)
     Progress(m, kTotalColumn, "/" + console::NumberText(int64_t{records} + entries));
-  // Where they fit the memory for the sort, the index module's entries are held
-  // for it as they are copied and reach the cache once, sorted.
+  // The index module's entries are held for the sort as they are copied and
+  // reach the cache once, sorted.
   std::unique_ptr<HeldEntries> held;
-  if (records > 0 && int64_t{entries} + records <= kSortInMemoryRecords)
-    held = std::make_unique<HeldEntries>(m, c, entries, records);
+  if (records > 0) held = std::make_unique<HeldEntries>(m, c, entries, records);
   if (records > 0) {
     int64_t position = int64_t{first} * state::kIndexRecordSize;
     CopyIndexEntries(m, c, position, entries, *module, 0, records, held.get());
