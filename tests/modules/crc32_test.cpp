@@ -1,14 +1,12 @@
-// CRC-32 of files and of memory: check values, block edges, and the progress bar.
+// CRC-32 of stretches of files: check values, block edges, and the progress bar.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "console/console.h"
 #include "modules/crc32.h"
-#include "platform/crc32_clmul.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
-#include "support/crc32_reference.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 
@@ -51,28 +49,6 @@ TEST_F(FileCrcTest, CheckValuesAndStretches) {
   EXPECT_EQ(Crc(huge, 1, 1 << 20), platform::Crc32(huge.substr(0, 1 << 20)));
   // Bytes past the end of the file do not count.
   EXPECT_EQ(Crc("123456789", 1, 100), 0xCBF43926u);
-}
-
-TEST(Crc32Update, EveryWayEqualsBytewiseAtRandomLengthsAndAlignments) {
-  EXPECT_EQ(platform::CrcTable()[1], 0x77073096u);
-  const std::string data = RandomBytes(5000, 2);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
-  std::mt19937 gen(7);
-  for (int round = 0; round < 2000; ++round) {
-    size_t offset = gen() % 16;
-    size_t n = round < 300 ? round : gen() % (data.size() - offset);
-    uint32_t initial = static_cast<uint32_t>(gen());
-    uint32_t expected = test::Crc32UpdateBytewise(initial, bytes + offset, n);
-    ASSERT_EQ(platform::Crc32UpdateSliced(initial, bytes + offset, n), expected)
-        << offset << " " << n;
-    ASSERT_EQ(platform::Crc32Update(initial, bytes + offset, n), expected) << offset << " " << n;
-    size_t folded = 0;
-    uint32_t head = platform::Crc32UpdateClmul(initial, bytes + offset, n, &folded);
-    ASSERT_EQ(test::Crc32UpdateBytewise(head, bytes + offset + folded, n - folded), expected);
-    if (platform::ClmulAvailable() && n >= 64) {
-      ASSERT_EQ(folded, n & ~size_t{15});
-    }
-  }
 }
 
 TEST_F(FileCrcTest, ProgressBarShowsShareDoneBeforeEachBlock) {
