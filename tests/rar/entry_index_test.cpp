@@ -78,12 +78,13 @@ class EntryIndexTest : public ::testing::Test {
     EXPECT_EQ(indexed.extracted, walked.extracted);
   }
 
-  // The stamp the index keeps of the module as it is now.
-  ArchiveStamp StampNow() const {
+  // The identity the index keeps of the module as it is now.
+  FileIdentity StampNow() const {
     struct stat st {};
     EXPECT_EQ(::stat(dir.file("mod.zbm").c_str(), &st), 0);
     return {static_cast<uint64_t>(st.st_size),
             int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
             Crc32(dir.read("mod.zbm"))};
   }
 
@@ -135,15 +136,15 @@ TEST_F(EntryIndexTest, MadeOnceKeptWhileTheArchiveIsUnchangedMadeAnewAfter) {
   EXPECT_EQ(Extract("2999", true).extracted,
             "2999=words 2999" + std::string(2999 % 37, '.') + "\r\n");
   EXPECT_NE(IndexBytes(), made);
-  EXPECT_EQ(OpenIndex()->Stamp(), StampNow());
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
 
   // The same bytes with a new time: the index stays and takes the time.
   const std::string before = IndexBytes();
   fs::last_write_time(dir.file("mod.zbm"),
                       fs::last_write_time(dir.file("mod.zbm")) + std::chrono::seconds(5));
   EXPECT_EQ(Extract("12", true).extracted, "12=words 12" + std::string(12, '.') + "\r\n");
-  EXPECT_EQ(IndexBytes().substr(64), before.substr(64));
-  EXPECT_EQ(OpenIndex()->Stamp(), StampNow());
+  EXPECT_EQ(IndexBytes().substr(80), before.substr(80));
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
 
   // The same size, other bytes, a new time: a text of the same length changed.
   std::vector<RarMember> changed = Texts("words");
@@ -152,7 +153,17 @@ TEST_F(EntryIndexTest, MadeOnceKeptWhileTheArchiveIsUnchangedMadeAnewAfter) {
   fs::last_write_time(dir.file("mod.zbm"),
                       fs::last_write_time(dir.file("mod.zbm")) + std::chrono::seconds(9));
   EXPECT_EQ(Extract("12", true).extracted, "12=WORDS 12" + std::string(12, '!') + "\r\n");
-  EXPECT_EQ(OpenIndex()->Stamp(), StampNow());
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
+
+  // Another file of the same size and time in its place, with "12" renamed "x2":
+  // its inode tells it apart, so "x2" is found instead of taken as missing.
+  changed[2 + 11].name = "x2";
+  const auto time = fs::last_write_time(dir.file("mod.zbm"));
+  dir.write("other.zbm", WriteRarArchive(changed) + "module members and directory");
+  fs::last_write_time(dir.file("other.zbm"), time);
+  fs::rename(dir.file("other.zbm"), dir.file("mod.zbm"));
+  EXPECT_EQ(Extract("x2", true).extracted, "x2=WORDS 12" + std::string(12, '!') + "\r\n");
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
 }
 
 TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
@@ -260,10 +271,10 @@ TEST(EntryIndexFormat, NamesOfOneKeyAcrossBlocksComeInArchiveOrder) {
   for (int k = 0; k < 200; ++k) add("k" + std::to_string(1000 + k));
   add("folder/file");
   test::TempDir dir;
-  const std::string path = dir.write("x.rxi", EncodeEntryIndex({1, 2, 3}, entries));
+  const std::string path = dir.write("x.rxi", EncodeEntryIndex({1, 2, 3, 4, 5}, entries));
   auto reader = EntryIndexReader::Open(*File::Open(test::HostDrives(), path, OpenMode::ReadBinary));
   ASSERT_TRUE(reader);
-  EXPECT_EQ(reader->Stamp(), (ArchiveStamp{1, 2, 3}));
+  EXPECT_EQ(reader->Made(), (FileIdentity{1, 2, 3, 4, 5}));
   auto same = reader->Find("same");
   ASSERT_TRUE(same);
   ASSERT_EQ(same->size(), 300u);

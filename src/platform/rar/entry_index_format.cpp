@@ -11,8 +11,8 @@ namespace zub::platform::rar {
 namespace {
 
 constexpr std::string_view kMagic = "ZUBRXIDX";
-constexpr uint32_t kVersion = 1;
-constexpr size_t kHeaderSize = 64;
+constexpr uint32_t kVersion = 2;
+constexpr size_t kHeaderSize = 80;
 constexpr size_t kEntriesPerBlock = 256;
 constexpr size_t kRecordFixed = 38;
 constexpr size_t kCrcField = 44;
@@ -27,12 +27,16 @@ uint32_t HeaderCrc(std::string_view headerAndTable) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-void PutStamp(std::string& header, const ArchiveStamp& stamp) {
+void PutArchive(std::string& header, const FileIdentity& archive) {
   std::string fields;
-  PutLittleEndian(fields, stamp.size, 8);
-  PutLittleEndian(fields, static_cast<uint64_t>(stamp.modifiedNs), 8);
-  PutLittleEndian(fields, stamp.crc, 4);
+  PutLittleEndian(fields, archive.size, 8);
+  PutLittleEndian(fields, static_cast<uint64_t>(archive.modifiedNs), 8);
+  PutLittleEndian(fields, archive.crc, 4);
   header.replace(24, fields.size(), fields);
+  fields.clear();
+  PutLittleEndian(fields, archive.device, 8);
+  PutLittleEndian(fields, archive.inode, 8);
+  header.replace(64, fields.size(), fields);
 }
 
 void PutRecord(std::string& out, const IndexedEntry& e) {
@@ -56,7 +60,7 @@ std::string EntryKey(std::string_view name) {
   return key;
 }
 
-std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry> entries) {
+std::string EncodeEntryIndex(const FileIdentity& archive, std::vector<IndexedEntry> entries) {
   std::vector<std::string> keys;
   keys.reserve(entries.size());
   for (const IndexedEntry& e : entries) keys.push_back(EntryKey(e.name));
@@ -86,9 +90,10 @@ std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry
   PutLittleEndian(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock, 4);
   PutLittleEndian(out, table.size(), 4);
   out.resize(48, '\0');
-  PutStamp(out, stamp);
   PutLittleEndian(out, records.size(), 8);
   PutLittleEndian(out, kHeaderSize + table.size() + records.size(), 8);
+  out.resize(kHeaderSize, '\0');
+  PutArchive(out, archive);
   out += table;
   const uint32_t crc = HeaderCrc(out);
   std::string crcField;
@@ -121,8 +126,9 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(File file) {
     return std::nullopt;
   EntryIndexReader r(std::move(file));
   r.entries_ = static_cast<uint32_t>(entries);
-  r.stamp_ = {GetLittleEndian(head, 24, 8), static_cast<int64_t>(GetLittleEndian(head, 32, 8)),
-              static_cast<uint32_t>(GetLittleEndian(head, 40, 4))};
+  r.made_ = {GetLittleEndian(head, 24, 8), static_cast<int64_t>(GetLittleEndian(head, 32, 8)),
+             GetLittleEndian(head, 64, 8), GetLittleEndian(head, 72, 8),
+             static_cast<uint32_t>(GetLittleEndian(head, 40, 4))};
   r.recordsStart_ = kHeaderSize + tableSize;
   // The blocks follow one another through the records part, each full but the
   // last, their first keys in order.
@@ -191,11 +197,11 @@ std::optional<std::vector<IndexedEntry>> EntryIndexReader::Find(std::string_view
   return found;
 }
 
-std::optional<std::string> EntryIndexReader::Restamped(const ArchiveStamp& stamp) {
+std::optional<std::string> EntryIndexReader::Restamped(const FileIdentity& archive) {
   const auto size = static_cast<size_t>(file_.Size());
   std::string all(size, '\0');
   if (file_.PositionedRead(0, all.data(), size) != size) return std::nullopt;
-  PutStamp(all, stamp);
+  PutArchive(all, archive);
   const uint32_t crc = HeaderCrc(std::string_view(all).substr(0, recordsStart_));
   std::string crcField;
   PutLittleEndian(crcField, crc, 4);
