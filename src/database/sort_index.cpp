@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -56,28 +55,41 @@ class Spinner {
 
 }  // namespace
 
-// The records in one block of bytes, each as its name's length, its in-use
-// byte, the eight bytes after the name and the name without its padding
-// blanks; the sort moves their offsets. About 30 bytes a record.
+// The records held compactly: a reference for each, which the sort moves, holds
+// the first eight bytes of its name field (which settle most comparisons
+// without a look elsewhere) and where the rest lies in one block of bytes: the
+// name's length, the in-use byte, the eight bytes after the name field and the
+// name from its ninth byte on, without the padding blanks. About 32 bytes a
+// record.
 struct HeldEntries::Records {
+  static constexpr size_t kPrefix = 8;
   static constexpr size_t kFixed = 1 + 1 + kRecordSize - rec::kName - rec::kNameLength;
   static constexpr size_t kAfterName = rec::kName + rec::kNameLength;
+  using Folded = std::array<uint8_t, rec::kNameLength>;
+
+  struct Ref {
+    std::array<uint8_t, kPrefix> prefix;
+    uint32_t offset;  // of the rest in `bytes`
+  };
 
   explicit Records(int64_t expected) {
     const auto n = static_cast<size_t>(std::max<int64_t>(expected, 0));
     // Room for the longest names: only the pages written to take memory.
-    bytes.reserve(n * (kFixed + rec::kNameLength));
-    offsets.reserve(n);
+    bytes.reserve(n * (kFixed + rec::kNameLength - kPrefix));
+    refs.reserve(n);
   }
 
   void Add(const uint8_t* r) {
     const size_t length = state::RecordNameLength(r);
     if (bytes.size() > UINT32_MAX - kFixed - length) throw std::length_error("too many records");
-    offsets.push_back(static_cast<uint32_t>(bytes.size()));
+    Ref ref{{}, static_cast<uint32_t>(bytes.size())};
+    std::memcpy(ref.prefix.data(), r + rec::kName, kPrefix);
+    refs.push_back(ref);
     bytes.push_back(static_cast<uint8_t>(length));
     bytes.push_back(r[rec::kInUse]);
     bytes.insert(bytes.end(), r + kAfterName, r + kRecordSize);
-    bytes.insert(bytes.end(), r + rec::kName, r + rec::kName + length);
+    if (length > kPrefix)
+      bytes.insert(bytes.end(), r + rec::kName + kPrefix, r + rec::kName + length);
   }
 
   // Records first to last as they lie in the cache.
@@ -92,43 +104,60 @@ struct HeldEntries::Records {
     }
   }
 
-  // The name of the record at `offset`, folded, in 63 bytes with blanks after it.
-  std::array<uint8_t, rec::kNameLength> FoldedName(uint32_t offset) const {
-    std::array<uint8_t, rec::kNameLength> name;
+  // The record's name field, folded.
+  Folded FoldedName(const Ref& ref) const {
+    Folded name;
     name.fill(' ');
-    const uint8_t* p = bytes.data() + offset;
-    for (size_t i = 0; i < p[0]; ++i) name[i] = platform::FoldAZ(p[kFixed + i]);
+    for (size_t i = 0; i < kPrefix; ++i) name[i] = platform::FoldAZ(ref.prefix[i]);
+    const uint8_t* p = bytes.data() + ref.offset;
+    for (size_t i = kPrefix; i < p[0]; ++i) name[i] = platform::FoldAZ(p[kFixed + i - kPrefix]);
     return name;
   }
 
-  // The name of the record at `offset` beside a folded one: below 0, 0 or above 0.
-  int Compare(uint32_t offset, const std::array<uint8_t, rec::kNameLength>& folded) const {
-    const uint8_t* p = bytes.data() + offset;
+  // The first eight bytes of a name, folded, as a number that orders as they do.
+  static uint64_t Key(const uint8_t* name) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < kPrefix; ++i) key = key << 8 | platform::FoldAZ(name[i]);
+    return key;
+  }
+
+  // The record's name field beside a folded one and its Key: below 0, 0 or
+  // above 0.
+  int Compare(const Ref& ref, const Folded& folded, uint64_t foldedKey) const {
+    const uint64_t key = Key(ref.prefix.data());
+    if (key != foldedKey) return key < foldedKey ? -1 : 1;
+    const uint8_t* p = bytes.data() + ref.offset;
     const size_t length = p[0];
-    const uint8_t* name = p + kFixed;
-    size_t i = 0;
-    while (i < length && platform::FoldAZ(name[i]) == folded[i]) ++i;
-    if (i < length) return platform::FoldAZ(name[i]) < folded[i] ? -1 : 1;
+    const uint8_t* tail = p + kFixed - kPrefix;  // name byte i at tail[i]
+    size_t i = kPrefix;
+    while (i < length && platform::FoldAZ(tail[i]) == folded[i]) ++i;
+    if (i < length) return platform::FoldAZ(tail[i]) < folded[i] ? -1 : 1;
     while (i < rec::kNameLength && folded[i] == ' ') ++i;  // the blanks after the name
     return i == rec::kNameLength ? 0 : ' ' < folded[i] ? -1 : 1;
   }
 
-  // The whole 72-byte record at `offset`.
-  void Restore(uint32_t offset, uint8_t* r) const {
-    const uint8_t* p = bytes.data() + offset;
+  // The whole 72-byte record.
+  void Restore(const Ref& ref, uint8_t* r) const {
+    const uint8_t* p = bytes.data() + ref.offset;
     r[rec::kInUse] = p[1];
     std::memcpy(r + kAfterName, p + 2, kRecordSize - kAfterName);
     std::memset(r + rec::kName, ' ', rec::kNameLength);
-    std::memcpy(r + rec::kName, p + kFixed, p[0]);
+    std::memcpy(r + rec::kName, ref.prefix.data(), kPrefix);
+    if (p[0] > kPrefix) std::memcpy(r + rec::kName + kPrefix, p + kFixed, p[0] - kPrefix);
   }
 
   // Writes the records to the cache from record `first` on, in their order.
   void WriteBack(platform::BufferedFile& cache, int64_t first) const {
+    constexpr size_t kAhead = 16;  // the rest of a record is fetched this far ahead of its turn
     std::vector<uint8_t> chunk;
-    for (size_t k = 0; k < offsets.size(); k += kChunkRecords) {
-      const size_t n = std::min<size_t>(kChunkRecords, offsets.size() - k);
+    for (size_t k = 0; k < refs.size(); k += kChunkRecords) {
+      const size_t n = std::min<size_t>(kChunkRecords, refs.size() - k);
       chunk.resize(n * kRecordSize);
-      for (size_t i = 0; i < n; ++i) Restore(offsets[k + i], chunk.data() + i * kRecordSize);
+      for (size_t i = 0; i < n; ++i) {
+        if (k + i + kAhead < refs.size())
+          __builtin_prefetch(bytes.data() + refs[k + i + kAhead].offset);
+        Restore(refs[k + i], chunk.data() + i * kRecordSize);
+      }
       // A refusal stays on the file; the Flush that ends the cache build reports it.
       static_cast<void>(cache.WriteThrough(
           (first + static_cast<int64_t>(k)) * state::kIndexRecordSize, chunk.data(), chunk.size()));
@@ -136,7 +165,7 @@ struct HeldEntries::Records {
   }
 
   std::vector<uint8_t> bytes;
-  std::vector<uint32_t> offsets;  // in the order being sorted
+  std::vector<Ref> refs;  // in the order being sorted
 };
 
 namespace {
@@ -166,13 +195,14 @@ class RangeStack {
 // One partition step around the middle record's name (Hoare's scheme): low to j
 // and i to high are left to sort.
 void Partition(Records& s, Spinner& spinner, int64_t low, int64_t high, int64_t& i, int64_t& j) {
-  std::vector<uint32_t>& at = s.offsets;
+  std::vector<Records::Ref>& at = s.refs;
   i = low;
   j = high;
   const auto pivot = s.FoldedName(at[static_cast<size_t>((low + high) / 2)]);
+  const uint64_t pivotKey = Records::Key(pivot.data());
   do {
-    while (s.Compare(at[static_cast<size_t>(i)], pivot) < 0) ++i;
-    while (s.Compare(at[static_cast<size_t>(j)], pivot) > 0) --j;
+    while (s.Compare(at[static_cast<size_t>(i)], pivot, pivotKey) < 0) ++i;
+    while (s.Compare(at[static_cast<size_t>(j)], pivot, pivotKey) > 0) --j;
     if (i <= j) {
       std::swap(at[static_cast<size_t>(i++)], at[static_cast<size_t>(j--)]);
       spinner.Spin();
@@ -181,19 +211,13 @@ void Partition(Records& s, Spinner& spinner, int64_t low, int64_t high, int64_t&
 }
 
 // The quicksort of a range, with a stack of ranges that always goes on with the
-// smaller part. With `later`, ranges of fewer than `shorter` records are put
-// there unsorted instead.
-void Quicksort(Records& s, Spinner& spinner, Range whole, int64_t shorter = 0,
-               std::vector<Range>* later = nullptr) {
+// smaller part.
+void Quicksort(Records& s, Spinner& spinner, Range whole) {
   RangeStack stack;
   if (whole.low < whole.high) stack.Push(whole.low, whole.high);
   while (!stack.Empty()) {
     auto [low, high] = stack.Pop();
     while (low < high) {
-      if (later && high - low + 1 < shorter) {
-        later->push_back({low, high});
-        break;
-      }
       int64_t i = 0, j = 0;
       Partition(s, spinner, low, high, i, j);
       if (j - low < high - i) {
@@ -207,28 +231,37 @@ void Quicksort(Records& s, Spinner& spinner, Range whole, int64_t shorter = 0,
   }
 }
 
-// The quicksort of all the records, on several threads when there are many: the
-// console's thread partitions them as one thread would, down to ranges of a few
-// thousand records, which the threads then sort each on its own. A partition
-// depends only on its range's records, so the order is the same.
-void SortRecords(platform::Machine& m, Records& s) {
-  const auto count = static_cast<int64_t>(s.offsets.size());
-  const unsigned threads = std::min(platform::HardwareThreads(), kSortThreads);
-  Spinner spinner(m, true);
-  if (count < kParallelRecords || threads == 1) {
-    Quicksort(s, spinner, {0, count - 1});
-    return;
+// The same order on up to `threads` threads: a large range is partitioned once,
+// then its two parts are sorted at once, each on a share of the threads. A
+// partition depends only on its range's records, and the parts do not overlap,
+// so the order does not change. Only the calling thread's spinner is shown;
+// gives the exchanges made.
+int64_t SortOnThreads(platform::Machine& m, Records& s, Range whole, unsigned threads, bool shown) {
+  Spinner spinner(m, shown);
+  if (threads < 2 || whole.high - whole.low + 1 < kParallelRecords) {
+    Quicksort(s, spinner, whole);
+    return spinner.Exchanges();
   }
-  std::vector<Range> later;
-  Quicksort(s, spinner, {0, count - 1}, std::max<int64_t>(count / (threads * 8), 1024), &later);
-  std::atomic<size_t> next = 0;
-  std::atomic<int64_t> exchanges = spinner.Exchanges();
-  platform::RunInParallel(threads, [&](unsigned t) {
-    Spinner own(m, t == 0);
-    for (size_t k; (k = next++) < later.size();) Quicksort(s, own, later[k]);
-    exchanges += own.Exchanges();
+  int64_t i = 0, j = 0;
+  Partition(s, spinner, whole.low, whole.high, i, j);
+  // The threads shared out by the parts' lengths, at least one each.
+  const int64_t lower = std::max<int64_t>(j - whole.low + 1, 0);
+  const int64_t total = std::max<int64_t>(lower + whole.high - i + 1, 1);
+  const auto first = static_cast<unsigned>(
+      std::clamp<int64_t>((threads * lower + total / 2) / total, 1, threads - 1));
+  int64_t exchanges[2] = {};
+  platform::RunInParallel(2, [&](unsigned part) {
+    exchanges[part] = part == 0 ? SortOnThreads(m, s, {whole.low, j}, first, shown)
+                                : SortOnThreads(m, s, {i, whole.high}, threads - first, false);
   });
-  spinner.Settle(exchanges);
+  return spinner.Exchanges() + exchanges[0] + exchanges[1];
+}
+
+void SortRecords(platform::Machine& m, Records& s) {
+  const auto count = static_cast<int64_t>(s.refs.size());
+  const unsigned threads = std::min(platform::HardwareThreads(), kSortThreads);
+  const int64_t exchanges = SortOnThreads(m, s, {0, count - 1}, threads, true);
+  Spinner(m, true).Settle(exchanges);
 }
 
 // "Please wait while sorting...", the sort of the records, their write back from
@@ -237,7 +270,7 @@ void SortAndWrite(platform::Machine& m, state::Cycle& c, Records& records, int64
   const double start = console::Timer(m);
   console::WriteLine(m);
   console::Write(m, console::ResourceText(c, 420, "Please wait while sorting..."));
-  if (c.IndexCache && !records.offsets.empty()) {
+  if (c.IndexCache && !records.refs.empty()) {
     SortRecords(m, records);
     records.WriteBack(*c.IndexCache, first);
     // A refusal is reported by the Flush that ends the cache build.
@@ -258,7 +291,7 @@ HeldEntries::HeldEntries(platform::Machine&, state::Cycle& c, int64_t inCache, i
 }
 HeldEntries::~HeldEntries() = default;
 void HeldEntries::Add(const uint8_t* record) { records_->Add(record); }
-int64_t HeldEntries::Count() const { return static_cast<int64_t>(records_->offsets.size()); }
+int64_t HeldEntries::Count() const { return static_cast<int64_t>(records_->refs.size()); }
 
 void SortIndex(platform::Machine& m, state::Cycle& c, HeldEntries& held) {
   SortAndWrite(m, c, *held.records_, 0);
