@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -231,36 +235,75 @@ void Quicksort(Records& s, Spinner& spinner, Range whole) {
   }
 }
 
-// The same order on up to `threads` threads: a large range is partitioned once,
-// then its two parts are sorted at once, each on a share of the threads. A
-// partition depends only on its range's records, and the parts do not overlap,
-// so the order does not change. Only the calling thread's spinner is shown;
-// gives the exchanges made.
-int64_t SortOnThreads(platform::Machine& m, Records& s, Range whole, unsigned threads, bool shown) {
-  Spinner spinner(m, shown);
-  if (threads < 2 || whole.high - whole.low + 1 < kParallelRecords) {
-    Quicksort(s, spinner, whole);
-    return spinner.Exchanges();
+// Ranges waiting for a thread to sort them, and how many ranges are waiting or
+// being sorted.
+class SharedRanges {
+ public:
+  void Put(Range r) {
+    std::lock_guard lock(mutex_);
+    ranges_.push_back(r);
+    ++pending_;
+    ready_.notify_one();
   }
-  int64_t i = 0, j = 0;
-  Partition(s, spinner, whole.low, whole.high, i, j);
-  // The threads shared out by the parts' lengths, at least one each.
-  const int64_t lower = std::max<int64_t>(j - whole.low + 1, 0);
-  const int64_t total = std::max<int64_t>(lower + whole.high - i + 1, 1);
-  const auto first = static_cast<unsigned>(
-      std::clamp<int64_t>((threads * lower + total / 2) / total, 1, threads - 1));
-  int64_t exchanges[2] = {};
-  platform::RunInParallel(2, [&](unsigned part) {
-    exchanges[part] = part == 0 ? SortOnThreads(m, s, {whole.low, j}, first, shown)
-                                : SortOnThreads(m, s, {i, whole.high}, threads - first, false);
-  });
-  return spinner.Exchanges() + exchanges[0] + exchanges[1];
-}
+  // The next range; nothing once every range is sorted.
+  std::optional<Range> Take() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return !ranges_.empty() || pending_ == 0; });
+    if (ranges_.empty()) return std::nullopt;
+    const Range r = ranges_.back();
+    ranges_.pop_back();
+    return r;
+  }
+  void Done() {
+    std::lock_guard lock(mutex_);
+    if (--pending_ == 0) ready_.notify_all();
+  }
 
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<Range> ranges_;
+  int64_t pending_ = 0;
+};
+
+// The quicksort of all the records, on several threads when there are many:
+// each thread partitions a range as one thread would, hands the smaller part
+// to whichever thread is free and goes on with the larger, down to ranges of
+// about an eighth of a thread's share, which it sorts itself. A partition
+// depends only on its range's records, and the ranges do not overlap, so the
+// order is the one a single thread gives. Only the calling thread's spinner
+// is shown; it ends as one spinner would after all the exchanges.
 void SortRecords(platform::Machine& m, Records& s) {
   const auto count = static_cast<int64_t>(s.refs.size());
   const unsigned threads = std::min(platform::HardwareThreads(), kSortThreads);
-  const int64_t exchanges = SortOnThreads(m, s, {0, count - 1}, threads, true);
+  if (count < kParallelRecords || threads < 2) {
+    Spinner spinner(m, true);
+    Quicksort(s, spinner, {0, count - 1});
+    return;
+  }
+  const int64_t task = std::max<int64_t>(count / (threads * 8), 1024);
+  SharedRanges shared;
+  shared.Put({0, count - 1});
+  std::atomic<int64_t> exchanges = 0;
+  platform::RunInParallel(threads, [&](unsigned t) {
+    Spinner spinner(m, t == 0);
+    for (auto r = shared.Take(); r; r = shared.Take()) {
+      auto [low, high] = *r;
+      while (high - low >= task) {
+        int64_t i = 0, j = 0;
+        Partition(s, spinner, low, high, i, j);
+        Range smaller{low, j}, larger{i, high};
+        if (j - low > high - i) std::swap(smaller, larger);
+        if (smaller.high - smaller.low >= task) shared.Put(smaller);
+        else Quicksort(s, spinner, smaller);
+        low = larger.low;
+        high = larger.high;
+      }
+      Quicksort(s, spinner, {low, high});
+      shared.Done();
+    }
+    exchanges += spinner.Exchanges();
+  });
   Spinner(m, true).Settle(exchanges);
 }
 
