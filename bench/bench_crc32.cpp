@@ -1,7 +1,7 @@
-// CRC-32 throughput: the byte-at-a-time loop, slicing by 8, the folded
-// (carry-less multiplication) code, FileCrc32 over a 100 MB file, and as
-// anchors zlib's crc32 in process, over the same buffer and over the same file
-// read in 1 MiB blocks. Each anchor's result is checked against ours.
+// CRC-32 throughput, for information: ours (zlib's crc32_z behind the register
+// convention) in memory and FileCrc32 over a 100 MB file, and beside them zlib
+// called directly over the same buffer and over the same file read in 1 MiB
+// blocks. Each anchor's result is checked against ours.
 // Run: bench_crc32 [benchmark flags]
 #include <benchmark/benchmark.h>
 
@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
-#ifdef ZUB_BENCH_ZLIB
 #include <zlib.h>
-#endif
 
 #include "modules/crc32.h"
 #include "platform/crc32_table.h"
-#include "support/crc32_reference.h"
 
 namespace {
 
@@ -59,18 +56,6 @@ void Memory(benchmark::State& state, Update update) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_Crc32Bytewise(benchmark::State& state) {
-  Memory(state,
-         [](const uint8_t* p, size_t n) { return zub::test::Crc32UpdateBytewise(~0u, p, n); });
-}
-BENCHMARK(BM_Crc32Bytewise)->Unit(benchmark::kMillisecond);
-
-void BM_Crc32Sliced(benchmark::State& state) {
-  Memory(state,
-         [](const uint8_t* p, size_t n) { return zub::platform::Crc32UpdateSliced(~0u, p, n); });
-}
-BENCHMARK(BM_Crc32Sliced)->Unit(benchmark::kMillisecond);
-
 void BM_Crc32_100MB(benchmark::State& state) {
   Memory(state, [](const uint8_t* p, size_t n) { return zub::platform::Crc32Update(~0u, p, n); });
 }
@@ -89,7 +74,6 @@ void BM_FileCrc32_100MB(benchmark::State& state) {
 }
 BENCHMARK(BM_FileCrc32_100MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-#ifdef ZUB_BENCH_ZLIB
 void BM_Anchor_zlib_100MB(benchmark::State& state) {
   if (crc32(0, Buffer().data(), kBytes) != OurCrc()) state.SkipWithError("zlib differs");
   Memory(state, [](const uint8_t* p, size_t n) { return crc32_z(0, p, n); });
@@ -114,7 +98,6 @@ void BM_Anchor_zlib_file_100MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
 BENCHMARK(BM_Anchor_zlib_file_100MB)->Unit(benchmark::kMillisecond)->UseRealTime();
-#endif
 
 }  // namespace
 

@@ -128,7 +128,12 @@ void BM_OkPath(benchmark::State& state) {
   state.counters["entries"] = result.entries;
   state.counters["user_modules"] = result.userModules;
 }
-BENCHMARK(BM_OkPath)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OkPath)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The peak resident memory of a command, in KiB, as GNU time reports it (a
 // child forked from this large process would count this process's pages too);

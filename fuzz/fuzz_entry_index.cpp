@@ -72,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!reader) return 0;
     CheckFound(*reader, Names(rest).front());
     CheckFound(*reader, "");
-    if (auto again = reader->Restamped({1, 2, 3})) {
+    if (auto again = reader->Restamped({1, 2, 3, 4, 5})) {
       auto restamped = OpenWritten(*again);
-      if (!restamped || !(restamped->Stamp() == rar::ArchiveStamp{1, 2, 3})) std::abort();
+      if (!restamped || !(restamped->Made() == zub::platform::FileIdentity{1, 2, 3, 4, 5}))
+        std::abort();
     }
     return 0;
   }
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto k = static_cast<uint32_t>(entries.size());
     entries.push_back({std::move(name), 7 + 40 * k, k, k, k, k, 0x8000, 40});
   }
-  std::string bytes = rar::EncodeEntryIndex({size, 5, 6}, entries);
+  std::string bytes = rar::EncodeEntryIndex({size, 5, 6, 7, 8}, entries);
   const size_t at = zub::platform::bytes::Load16(data + 1);
   const bool damaged = (data[0] & 2) && at < bytes.size();
   if (damaged) bytes[at] ^= 0x5A;

@@ -286,7 +286,7 @@ void EntryIndexSeeds(const fs::path& dir) {
       {"cheats\\codes.txt", 20, 11, 11, 0x1234, 0, 0x8000, 48},
       {"37", 99, 12, 12, 0x5678, 1, 0x8004 | 0x0400, 42}};
   Write(dir, "file",
-        Choice(1) + Choice(0) + Choice(0) + zub::rar::EncodeEntryIndex({9, 8, 7}, entries));
+        Choice(1) + Choice(0) + Choice(0) + zub::rar::EncodeEntryIndex({9, 8, 7, 6, 5}, entries));
 }
 
 void ValueSeeds(const fs::path& dir) {

@@ -7,6 +7,7 @@
 #include "database/user_modules.h"
 #include "modules/crc32.h"
 #include "platform/ascii_text.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 
 namespace zub::database {
@@ -44,12 +45,56 @@ bool TrailerFitsFile(const state::Cycle& c, int64_t size) {
          int64_t{c.LastEntry} + 1 + moduleRecords + 2 == size / state::kIndexRecordSize;
 }
 
-// What tells the index module (ModuleList[-1]) apart from another of its name
-// and issue texts: "#size?CRC32" of the whole file.
-std::string IndexModuleIdentity(platform::Machine& m, const state::Cycle& c) {
+// The index module (ModuleList[-1]) as open for reading; nothing without one.
+std::optional<platform::File> OpenIndexModule(platform::Machine& m, const state::Cycle& c) {
   const std::string& path = c.ModuleList[-1];
-  const auto size = path.empty() ? std::nullopt : platform::FileLength(m.drives, path);
-  return "#" + std::to_string(size.value_or(0)) + "?" + ModuleCrcText(m, size ? path : "");
+  if (path.empty()) return std::nullopt;
+  return platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
+}
+
+// The identity of the index module now; all zeros without one.
+platform::FileIdentity IndexModuleIdentity(platform::Machine& m, const state::Cycle& c) {
+  auto module = OpenIndexModule(m, c);
+  const auto identity = module ? platform::IdentityOf(*module) : std::nullopt;
+  return identity.value_or(platform::FileIdentity{});
+}
+
+// The identity an index record's text gives; nothing when it is not one.
+std::optional<platform::FileIdentity> ParseIdentity(const std::string& text) {
+  unsigned long long size = 0, modified = 0, device = 0, inode = 0;
+  unsigned crc = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "#%llu?%8X %llx.%llx.%llx%n", &size, &crc, &modified, &device,
+                  &inode, &used) != 5 ||
+      static_cast<size_t>(used) != text.size())
+    return std::nullopt;
+  return platform::FileIdentity{size, static_cast<int64_t>(modified), device, inode, crc};
+}
+
+void WriteIndexRecord(state::Cycle& c, int64_t number, const platform::FileIdentity& identity) {
+  const std::string text = IndexModuleIdentityText(identity);
+  auto& r = c.RecordBuffer;
+  r.fill(0);
+  r[0] = static_cast<uint8_t>(std::min<size_t>(text.size(), rec::kNameLength));
+  state::SetRecordName(r, text);
+  WriteRecord(c, number);
+}
+
+// Whether the index record at `number` names the index module as it is now
+// (file_identity.h has the rule). The same bytes at another time or place are
+// recorded anew, so that the next start need not read them again.
+bool IndexModuleUnchanged(platform::Machine& m, state::Cycle& c, int64_t number) {
+  const auto recorded = ParseIdentity(TrimmedRight(state::EntryName(c, static_cast<int>(number))));
+  if (!recorded) return false;
+  auto module = OpenIndexModule(m, c);
+  if (!module) return *recorded == platform::FileIdentity{};
+  const platform::IdentityCheck check = platform::CheckIdentity(*module, *recorded);
+  if (check.match == platform::IdentityMatch::SameBytes) {
+    WriteIndexRecord(c, number, check.now);
+    // Best effort: a cache that keeps the old record costs the next start a read.
+    static_cast<void>(c.IndexCache->Flush());
+  }
+  return check.match != platform::IdentityMatch::Changed;
 }
 
 std::optional<std::string> ModuleRecordReason(platform::Machine& m, state::Cycle& c, int k) {
@@ -71,6 +116,16 @@ std::string CacheSignature(const state::Cycle& c) {
   return joined.substr(0, rec::kNameLength);
 }
 
+std::string IndexModuleIdentityText(const platform::FileIdentity& identity) {
+  char text[96];
+  std::snprintf(text, sizeof text, "#%llu?%08X %llx.%llx.%llx",
+                static_cast<unsigned long long>(identity.size), identity.crc,
+                static_cast<unsigned long long>(identity.modifiedNs),
+                static_cast<unsigned long long>(identity.device),
+                static_cast<unsigned long long>(identity.inode));
+  return text;
+}
+
 std::string ModuleCrcText(platform::Machine& m, const std::string& path) {
   uint32_t crc = path.empty() ? 0 : modules::FileCrc32(m, path, 1, -1, 0xFFFFFFFFu, 0);
   return platform::HexText(crc, 8);
@@ -86,11 +141,8 @@ void WriteModuleRecordsAndTrailer(platform::Machine& m, state::Cycle& c, int fir
     state::SetRecordName(r, name + "?" + ModuleCrcText(m, location::LocateFile(m, c, name)));
     WriteRecord(c, first + k);
   }
-  const std::string identity = IndexModuleIdentity(m, c);
+  WriteIndexRecord(c, first + k, IndexModuleIdentity(m, c));
   r.fill(0);
-  r[0] = static_cast<uint8_t>(identity.size());
-  state::SetRecordName(r, identity);
-  WriteRecord(c, first + k);
   r[0] = ' ';
   state::SetRecordName(r, signature);
   state::SetRecordInt32(r, rec::kPosition, c.LastEntry);
@@ -116,8 +168,7 @@ std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, state::Cyc
       r[kTrailerLanguage] != LanguageLetter(c) || r[kTrailerViewTyp] != c.ViewTyp ||
       !TrailerFitsFile(c, size))
     return "Out of date (settings changed or Index.zbm changed)";
-  if (TrimmedRight(state::EntryName(c, c.LastEntry + 1 + moduleCount + 1)) !=
-      IndexModuleIdentity(m, c))
+  if (!IndexModuleUnchanged(m, c, int64_t{c.LastEntry} + 1 + moduleCount + 1))
     return "Out of date (settings changed or Index.zbm changed)";
   int found = -1;
   ScanUserModules(m, c, found);

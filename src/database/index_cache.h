@@ -4,8 +4,10 @@
 //
 // File layout: records 0 to N-1 entries, N to N+M-1 module records, N+M the
 // index record, N+M+1 trailer. The index record names the index module the
-// entries came from by "#size?CRC32" (size in decimal), so two databases whose
-// index modules share a name and issue texts never share a cache. The trailer
+// entries came from by its identity (platform/file_identity.h), so two
+// databases whose index modules share a name and issue texts never share a
+// cache, and a start reads the index module only when its time or place
+// changed. The trailer
 // holds CacheSignature as its name, LastEntry (N-1) at 64, ViewTyp at 68, the
 // Language letter at 69 and M-1 at 70.
 #pragma once
@@ -14,12 +16,18 @@
 #include <string>
 
 #include "state/cycle.h"
+#include "platform/file_identity.h"
 #include "platform/machine.h"
 
 namespace zub::database {
 
 // The first 63 characters of the three issue texts joined by "&".
 std::string CacheSignature(const state::Cycle& c);
+
+// The index record's name: "#size?CRC32 time.device.inode", the size in
+// decimal, the others in hexadecimal (the time in ns since 1970). One that does
+// not fit the 63 bytes is cut, and then costs each start a read of the module.
+std::string IndexModuleIdentityText(const platform::FileIdentity& identity);
 
 // Eight upper-case hexadecimal digits of the CRC-32 of a whole file.
 std::string ModuleCrcText(platform::Machine& m, const std::string& path);

@@ -1,14 +1,12 @@
 #include "database/index_loader.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "console/console.h"
 #include "location/file_location.h"
 #include "platform/ascii_text.h"
+#include "platform/parallel_work.h"
 #include "console/write_error_box.h"
 #include "database/cheat_text_index.h"
 #include "database/index_cache.h"
@@ -57,27 +55,17 @@ IndexMember FindIndexMember(const platform::DriveMap& drives, const std::string&
   return entry ? IndexMember{entry->position, entry->size} : IndexMember{};
 }
 
-// The search through the cheats, and concurrently, on a second thread, the
-// lookup of the index member (a walk through the whole directory), which the
-// search does not need. The search keeps the console.
+// The search through the cheats, and meanwhile, on another thread, the lookup
+// of the index member (a walk through the whole directory), which the search
+// does not need. The search keeps the console (the calling thread).
 IndexMember SearchWhileFindingIndexMember(platform::Machine& m, state::Cycle& c,
                                           const std::string& indexModulePath,
                                           std::vector<std::string>& notes) {
   IndexMember index;
-  std::thread lookup;
-  try {
-    lookup = std::thread([&] { index = FindIndexMember(m.drives, indexModulePath); });
-  } catch (const std::system_error&) {
-    index = FindIndexMember(m.drives, indexModulePath);
-  }
-  std::exception_ptr failure;
-  try {
-    PrepareCheatTextSearch(m, c, indexModulePath, notes);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (lookup.joinable()) lookup.join();
-  if (failure) std::rethrow_exception(failure);
+  platform::RunInParallel(2, [&](unsigned task) {
+    if (task == 0) PrepareCheatTextSearch(m, c, indexModulePath, notes);
+    else index = FindIndexMember(m.drives, indexModulePath);
+  });
   return index;
 }
 
@@ -111,11 +99,10 @@ std::vector<std::string> BuildCache(platform::Machine& m, state::Cycle& c,
   Progress(m, kProgressColumn, "Loading INDEX.ZBM     ");
   if (c.ViewTyp == 0)
     Progress(m, kTotalColumn, "/" + console::NumberText(int64_t{records} + entries));
-  // Where they fit the memory for the sort, the index module's entries are held
-  // for it as they are copied and reach the cache once, sorted.
+  // The index module's entries are held for the sort as they are copied and
+  // reach the cache once, sorted.
   std::unique_ptr<HeldEntries> held;
-  if (records > 0 && int64_t{entries} + records <= kSortInMemoryRecords)
-    held = std::make_unique<HeldEntries>(m, c, entries, records);
+  if (records > 0) held = std::make_unique<HeldEntries>(m, c, entries, records);
   if (records > 0) {
     int64_t position = int64_t{first} * state::kIndexRecordSize;
     CopyIndexEntries(m, c, position, entries, *module, 0, records, held.get());

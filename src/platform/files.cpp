@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/ascii_text.h"
 #include "platform/cp437.h"
@@ -217,24 +215,7 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath) {
 }
 
 bool RenameInFolder(int folder, const std::string& from, const std::string& to) {
-  // A regular file replaced is held open across the rename and closed on a
-  // background thread: freeing the blocks of a large file (a game list cache,
-  // an extracted file) takes milliseconds that the caller need not wait for.
-  int replaced = ::openat(folder, to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  struct stat st {};
-  if (replaced >= 0 && (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(replaced);
-    replaced = -1;
-  }
-  const bool renamed = ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
-  if (replaced >= 0) {
-    try {
-      std::thread([replaced] { ::close(replaced); }).detach();
-    } catch (const std::system_error&) {
-      ::close(replaced);
-    }
-  }
-  return renamed;
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
 bool RenameHostFile(const std::string& from, const std::string& to) {

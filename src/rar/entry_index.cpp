@@ -1,38 +1,15 @@
 #include "rar/entry_index.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/atomic_replace.h"
-#include "platform/crc32_table.h"
+#include "platform/file_identity.h"
 #include "rar/entry_index_format.h"
 
 namespace zub::rar {
 namespace {
-
-constexpr size_t kCrcChunk = 1 << 20;
-
-// The archive's size and modification time; the CRC-32 is left at 0.
-std::optional<ArchiveStamp> SizeAndTime(const platform::File& archive) {
-  struct stat st {};
-  if (::fstat(archive.Descriptor(), &st) != 0) return std::nullopt;
-  return ArchiveStamp{static_cast<uint64_t>(st.st_size),
-                      int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec, 0};
-}
-
-std::optional<uint32_t> WholeFileCrc(const platform::File& archive, uint64_t size) {
-  std::vector<uint8_t> chunk(kCrcChunk);
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint64_t at = 0; at < size;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(kCrcChunk, size - at));
-    if (archive.PositionedRead(static_cast<int64_t>(at), chunk.data(), n) != n) return std::nullopt;
-    crc = platform::Crc32Update(crc, chunk.data(), n);
-    at += n;
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
 
 IndexedEntry RecordOf(const ArchiveEntry& e) {
   return {e.name,         e.headerOffset, e.packedSize,
@@ -61,12 +38,10 @@ class IndexedLookup {
       : drives_(drives), archive_(archive), indexPath_(std::move(indexPath)) {}
 
   std::optional<std::vector<ArchiveEntry>> Find(std::string_view name) {
-    const auto stamp = SizeAndTime(archive_);
-    if (!stamp) return std::nullopt;
-    if (auto records = FromKeptIndex(*stamp, name)) {
+    if (auto records = FromKeptIndex(name)) {
       if (auto entries = ReadRecorded(archive_, *records)) return entries;
     }
-    auto records = Rebuild(*stamp);
+    auto records = Rebuild();
     if (!records) return std::nullopt;
     const std::string key = EntryKey(name);
     std::erase_if(*records, [&](const IndexedEntry& e) { return EntryKey(e.name) != key; });
@@ -76,26 +51,22 @@ class IndexedLookup {
  private:
   // The records of `name` from the index kept for the archive, when it is whole
   // and made from the archive as it is now.
-  std::optional<std::vector<IndexedEntry>> FromKeptIndex(const ArchiveStamp& now,
-                                                         std::string_view name) {
+  std::optional<std::vector<IndexedEntry>> FromKeptIndex(std::string_view name) {
     auto file = platform::File::Open(drives_, indexPath_, platform::OpenMode::ReadBinary);
     if (!file) return std::nullopt;
     auto index = EntryIndexReader::Open(std::move(*file));
     if (!index) return std::nullopt;
-    const ArchiveStamp& made = index->Stamp();
-    if (made.size != now.size) return std::nullopt;
-    if (made.modifiedNs != now.modifiedNs) {
-      // Touched or copied: the same bytes keep their index, which takes the new time.
-      const auto crc = WholeFileCrc(archive_, now.size);
-      if (!crc || *crc != made.crc) return std::nullopt;
-      if (auto restamped = index->Restamped({now.size, now.modifiedNs, *crc})) Keep(*restamped);
+    const platform::IdentityCheck check = platform::CheckIdentity(archive_, index->Made());
+    if (check.match == platform::IdentityMatch::Changed) return std::nullopt;
+    if (check.match == platform::IdentityMatch::SameBytes) {
+      if (auto restamped = index->Restamped(check.now)) Keep(*restamped);
     }
     return index->Find(name);
   }
 
   // Walks the archive once and keeps its index; every entry's record, or nothing
   // when the index cannot serve the archive.
-  std::optional<std::vector<IndexedEntry>> Rebuild(ArchiveStamp stamp) {
+  std::optional<std::vector<IndexedEntry>> Rebuild() {
     std::vector<IndexedEntry> records;
     const ArchiveContents walked = WalkArchive(archive_, [&records](ArchiveEntry&& e) {
       records.push_back(RecordOf(e));
@@ -104,10 +75,9 @@ class IndexedLookup {
     if (!walked.isRar || walked.unsupported != Unsupported::None || walked.solid ||
         DamagedBeforeFirstEntry(walked, records.size()))
       return std::nullopt;
-    const auto crc = WholeFileCrc(archive_, stamp.size);
-    if (!crc) return std::nullopt;
-    stamp.crc = *crc;
-    Keep(EncodeEntryIndex(stamp, records));
+    const auto identity = platform::IdentityOf(archive_);
+    if (!identity) return std::nullopt;
+    Keep(EncodeEntryIndex(*identity, records));
     return records;
   }
 

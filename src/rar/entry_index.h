@@ -2,8 +2,8 @@
 // through the archive's entry index (entry_index_format.h), kept in a folder of
 // the caller's (the work directory) under a name made from the archive's. The
 // index is made by one walk the first time it is asked for and made anew when
-// the archive changed (its size, or its time and CRC-32) or the index is
-// damaged. Each entry found is read again from the archive, checked as the walk
+// the archive changed (as CheckIdentity in file_identity.h tells) or the index
+// is damaged. Each entry found is read again from the archive, checked as the walk
 // checks it, and must agree with its record, so a stale index can never give
 // another entry's bytes.
 #pragma once

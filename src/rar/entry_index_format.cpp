@@ -11,38 +11,44 @@ namespace zub::rar {
 namespace {
 
 constexpr std::string_view kMagic = "ZUBRXIDX";
-constexpr uint32_t kVersion = 1;
-constexpr size_t kHeaderSize = 64;
+constexpr uint32_t kVersion = 2;
+constexpr size_t kHeaderSize = 80;
 constexpr size_t kEntriesPerBlock = 256;
+constexpr size_t kRecordFixed = 38;
 constexpr size_t kCrcField = 44;
+
+const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // The header's CRC covers the header but the CRC itself, and the block table.
 uint32_t HeaderCrc(std::string_view headerAndTable) {
-  uint32_t crc =
-      platform::Crc32Update(0xFFFFFFFFu, platform::bytes::Data(headerAndTable), kCrcField);
-  crc = platform::Crc32Update(crc, platform::bytes::Data(headerAndTable) + kCrcField + 4,
+  uint32_t crc = platform::Crc32Update(0xFFFFFFFFu, Bytes(headerAndTable), kCrcField);
+  crc = platform::Crc32Update(crc, Bytes(headerAndTable) + kCrcField + 4,
                               headerAndTable.size() - kCrcField - 4);
   return crc ^ 0xFFFFFFFFu;
 }
 
-void PutStamp(std::string& header, const ArchiveStamp& stamp) {
+void PutArchive(std::string& header, const platform::FileIdentity& archive) {
   std::string fields;
-  platform::bytes::Append64(fields, stamp.size);
-  platform::bytes::Append64(fields, static_cast<uint64_t>(stamp.modifiedNs));
-  platform::bytes::Append32(fields, stamp.crc);
+  platform::bytes::AppendLittle(fields, archive.size, 8);
+  platform::bytes::AppendLittle(fields, static_cast<uint64_t>(archive.modifiedNs), 8);
+  platform::bytes::AppendLittle(fields, archive.crc, 4);
   header.replace(24, fields.size(), fields);
+  fields.clear();
+  platform::bytes::AppendLittle(fields, archive.device, 8);
+  platform::bytes::AppendLittle(fields, archive.inode, 8);
+  header.replace(64, fields.size(), fields);
 }
 
 void PutRecord(std::string& out, const IndexedEntry& e) {
-  platform::bytes::Append64(out, static_cast<uint64_t>(e.headerOffset));
-  platform::bytes::Append64(out, e.packedSize);
-  platform::bytes::Append64(out, e.unpackedSize);
-  platform::bytes::Append32(out, e.fileCrc);
-  platform::bytes::Append32(out, e.index);
-  platform::bytes::Append16(out, e.flags);
-  platform::bytes::Append16(out, e.headerSize);
+  platform::bytes::AppendLittle(out, static_cast<uint64_t>(e.headerOffset), 8);
+  platform::bytes::AppendLittle(out, e.packedSize, 8);
+  platform::bytes::AppendLittle(out, e.unpackedSize, 8);
+  platform::bytes::AppendLittle(out, e.fileCrc, 4);
+  platform::bytes::AppendLittle(out, e.index, 4);
+  platform::bytes::AppendLittle(out, e.flags, 2);
+  platform::bytes::AppendLittle(out, e.headerSize, 2);
   // A header's name field holds at most 65,535 bytes, so the name always fits.
-  platform::bytes::Append16(out, e.name.size());
+  platform::bytes::AppendLittle(out, e.name.size(), 2);
   out += e.name;
 }
 
@@ -54,7 +60,8 @@ std::string EntryKey(std::string_view name) {
   return key;
 }
 
-std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry> entries) {
+std::string EncodeEntryIndex(const platform::FileIdentity& archive,
+                             std::vector<IndexedEntry> entries) {
   std::vector<std::string> keys;
   keys.reserve(entries.size());
   for (const IndexedEntry& e : entries) keys.push_back(EntryKey(e.name));
@@ -71,25 +78,28 @@ std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry
     for (size_t k = first; k < end; ++k) PutRecord(records, entries[order[k]]);
     const std::string_view block = std::string_view(records).substr(start);
     const std::string& firstKey = keys[order[first]];
-    platform::bytes::Append64(table, start);
-    platform::bytes::Append32(table, block.size());
-    platform::bytes::Append32(table, platform::Crc32(block));
-    platform::bytes::Append16(table, end - first);
-    platform::bytes::Append16(table, firstKey.size());
+    platform::bytes::AppendLittle(table, start, 8);
+    platform::bytes::AppendLittle(table, block.size(), 4);
+    platform::bytes::AppendLittle(table, platform::Crc32(block), 4);
+    platform::bytes::AppendLittle(table, end - first, 2);
+    platform::bytes::AppendLittle(table, firstKey.size(), 2);
     table += firstKey;
   }
   std::string out(kMagic);
-  platform::bytes::Append32(out, kVersion);
-  platform::bytes::Append32(out, entries.size());
-  platform::bytes::Append32(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock);
-  platform::bytes::Append32(out, table.size());
+  platform::bytes::AppendLittle(out, kVersion, 4);
+  platform::bytes::AppendLittle(out, entries.size(), 4);
+  platform::bytes::AppendLittle(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock, 4);
+  platform::bytes::AppendLittle(out, table.size(), 4);
   out.resize(48, '\0');
-  PutStamp(out, stamp);
-  platform::bytes::Append64(out, records.size());
-  platform::bytes::Append64(out, kHeaderSize + table.size() + records.size());
+  platform::bytes::AppendLittle(out, records.size(), 8);
+  platform::bytes::AppendLittle(out, kHeaderSize + table.size() + records.size(), 8);
+  out.resize(kHeaderSize, '\0');
+  PutArchive(out, archive);
   out += table;
   const uint32_t crc = HeaderCrc(out);
-  platform::bytes::Store32(platform::bytes::Data(out) + kCrcField, crc);
+  std::string crcField;
+  platform::bytes::AppendLittle(crcField, crc, 4);
+  out.replace(kCrcField, 4, crcField);
   out += records;
   return out;
 }
@@ -97,15 +107,14 @@ std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry
 std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
   std::string head(kHeaderSize, '\0');
   if (file.PositionedRead(0, head.data(), head.size()) != head.size()) return std::nullopt;
-  const uint8_t* h = platform::bytes::Data(head);
   if (std::string_view(head).substr(0, kMagic.size()) != kMagic ||
-      platform::bytes::Load32(h + 8) != kVersion)
+      platform::bytes::LoadLittle(platform::bytes::Data(head) + 8, 4) != kVersion)
     return std::nullopt;
-  const uint64_t entries = platform::bytes::Load32(h + 12);
-  const uint64_t blocks = platform::bytes::Load32(h + 16);
-  const uint64_t tableSize = platform::bytes::Load32(h + 20);
-  const uint64_t recordsSize = platform::bytes::Load64(h + 48);
-  const uint64_t fileSize = platform::bytes::Load64(h + 56);
+  const uint64_t entries = platform::bytes::LoadLittle(platform::bytes::Data(head) + 12, 4);
+  const uint64_t blocks = platform::bytes::LoadLittle(platform::bytes::Data(head) + 16, 4);
+  const uint64_t tableSize = platform::bytes::LoadLittle(platform::bytes::Data(head) + 20, 4);
+  const uint64_t recordsSize = platform::bytes::LoadLittle(platform::bytes::Data(head) + 48, 8);
+  const uint64_t fileSize = platform::bytes::LoadLittle(platform::bytes::Data(head) + 56, 8);
   const auto actual = static_cast<uint64_t>(file.Size());
   if (fileSize != actual || recordsSize > fileSize ||
       kHeaderSize + tableSize != fileSize - recordsSize ||
@@ -114,13 +123,16 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
   std::string all = head;
   all.resize(kHeaderSize + tableSize);
   if (file.PositionedRead(kHeaderSize, all.data() + kHeaderSize, tableSize) != tableSize ||
-      HeaderCrc(all) != platform::bytes::Load32(h + kCrcField))
+      HeaderCrc(all) != platform::bytes::LoadLittle(platform::bytes::Data(head) + kCrcField, 4))
     return std::nullopt;
   EntryIndexReader r(std::move(file));
   r.entries_ = static_cast<uint32_t>(entries);
-  r.stamp_ = {platform::bytes::Load64(h + 24),
-              static_cast<int64_t>(platform::bytes::Load64(h + 32)),
-              static_cast<uint32_t>(platform::bytes::Load32(h + 40))};
+  r.made_ = {
+      platform::bytes::LoadLittle(platform::bytes::Data(head) + 24, 8),
+      static_cast<int64_t>(platform::bytes::LoadLittle(platform::bytes::Data(head) + 32, 8)),
+      platform::bytes::LoadLittle(platform::bytes::Data(head) + 64, 8),
+      platform::bytes::LoadLittle(platform::bytes::Data(head) + 72, 8),
+      static_cast<uint32_t>(platform::bytes::LoadLittle(platform::bytes::Data(head) + 40, 4))};
   r.recordsStart_ = kHeaderSize + tableSize;
   // The blocks follow one another through the records part, each full but the
   // last, their first keys in order.
@@ -146,12 +158,12 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
 }
 
 std::optional<std::vector<IndexedEntry>> EntryIndexReader::ReadBlock(const Block& block) {
-  std::string stored(block.length, '\0');
-  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), stored.data(),
-                           stored.size()) != stored.size() ||
-      platform::Crc32(stored) != block.crc)
+  std::string bytes(block.length, '\0');
+  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), bytes.data(),
+                           bytes.size()) != bytes.size() ||
+      platform::Crc32(bytes) != block.crc)
     return std::nullopt;
-  platform::bytes::ByteCursor in{stored};
+  platform::bytes::ByteCursor in{bytes};
   std::vector<IndexedEntry> records(block.count);
   for (IndexedEntry& e : records) {
     e.headerOffset = static_cast<int64_t>(in.Int(8));
@@ -189,13 +201,15 @@ std::optional<std::vector<IndexedEntry>> EntryIndexReader::Find(std::string_view
   return found;
 }
 
-std::optional<std::string> EntryIndexReader::Restamped(const ArchiveStamp& stamp) {
+std::optional<std::string> EntryIndexReader::Restamped(const platform::FileIdentity& archive) {
   const auto size = static_cast<size_t>(file_.Size());
   std::string all(size, '\0');
   if (file_.PositionedRead(0, all.data(), size) != size) return std::nullopt;
-  PutStamp(all, stamp);
+  PutArchive(all, archive);
   const uint32_t crc = HeaderCrc(std::string_view(all).substr(0, recordsStart_));
-  platform::bytes::Store32(platform::bytes::Data(all) + kCrcField, crc);
+  std::string crcField;
+  platform::bytes::AppendLittle(crcField, crc, 4);
+  all.replace(kCrcField, 4, crcField);
   return all;
 }
 

@@ -1,19 +1,20 @@
 // The entry index of an archive: where each file entry's header lies, with the
 // fields that must agree with the header found there, sorted by name so that
 // the entries of one name are found without walking the archive's headers (RAR
-// has no central directory). It also holds the stamp of the archive file it was
-// made from. Every part is checked by a CRC-32 before it is used: a damaged,
+// has no central directory). It also holds the identity of the archive file it
+// was made from (file_identity.h). Every part is checked by a CRC-32 before it is used: a damaged,
 // cut or foreign file reads as no index.
 //
 // Layout, integers little-endian:
-//   0   8  "ZUBRXIDX"              8  u32 version (1)
+//   0   8  "ZUBRXIDX"              8  u32 version (2)
 //   12  u32 entries E              16 u32 blocks B
-//   20  u32 size of the block table (from offset 64)
+//   20  u32 size of the block table (from offset 80)
 //   24  u64 archive file size      32 i64 its modification time, ns since 1970
 //   40  u32 CRC-32 of the archive file
-//   44  u32 CRC-32 of bytes 0-43, 48-63 and the block table
+//   44  u32 CRC-32 of bytes 0-43, 48-79 and the block table
 //   48  u64 size of the records part (after the block table)
 //   56  u64 size of the index file
+//   64  u64 the archive file's device   72  u64 its inode
 //   block table: B blocks of up to 256 entries: u64 offset (in the records
 //         part), u32 length, u32 CRC-32 of the block, u16 entries in it,
 //         u16 length of its first key, that key
@@ -31,17 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/files.h"
 
 namespace zub::rar {
-
-// What tells whether the archive file is the one an index was made from.
-struct ArchiveStamp {
-  uint64_t size = 0;
-  int64_t modifiedNs = 0;
-  uint32_t crc = 0;
-  bool operator==(const ArchiveStamp&) const = default;
-};
 
 struct IndexedEntry {
   std::string name;
@@ -59,7 +53,8 @@ struct IndexedEntry {
 std::string EntryKey(std::string_view name);
 
 // The whole index file for these entries (sorted here).
-std::string EncodeEntryIndex(const ArchiveStamp& stamp, std::vector<IndexedEntry> entries);
+std::string EncodeEntryIndex(const platform::FileIdentity& archive,
+                             std::vector<IndexedEntry> entries);
 
 // An index file opened for lookups; reads only the blocks a lookup needs.
 class EntryIndexReader {
@@ -68,15 +63,15 @@ class EntryIndexReader {
   // grown or damaged in its header or block table.
   static std::optional<EntryIndexReader> Open(platform::File file);
 
-  const ArchiveStamp& Stamp() const { return stamp_; }
+  const platform::FileIdentity& Made() const { return made_; }  // the archive's identity
   uint32_t EntryCount() const { return entries_; }
 
   // The entries whose key is that of `name`, in archive order (none when no
   // entry has it); nothing when a block read is damaged.
   std::optional<std::vector<IndexedEntry>> Find(std::string_view name);
 
-  // The whole file with another stamp.
-  std::optional<std::string> Restamped(const ArchiveStamp& stamp);
+  // The whole file with another identity of the archive.
+  std::optional<std::string> Restamped(const platform::FileIdentity& archive);
 
  private:
   struct Block {
@@ -90,7 +85,7 @@ class EntryIndexReader {
   std::optional<std::vector<IndexedEntry>> ReadBlock(const Block& block);
 
   platform::File file_;
-  ArchiveStamp stamp_;
+  platform::FileIdentity made_;
   uint32_t entries_ = 0;
   uint64_t recordsStart_ = 0;
   std::vector<Block> blocks_;

@@ -9,7 +9,8 @@
 //   69      1      language code         -                    Language letter
 //   70      2      number of cheats      -                    module records - 1
 // The index record of the cache, after its module records, has the form of a
-// module record with "#size?CRC32HEX" of the index module as its name.
+// module record with "#size?CRC32HEX time.device.inode" of the index module
+// as its name (database/index_cache.h).
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/byte_codec.h"
+#include "platform/file_identity.h"
 #include "state/index_record.h"
 #include "database/index_cache.h"
 #include "database_fixture.h"
@@ -18,8 +19,16 @@
 namespace zub::database::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 // New entries, so that every view but the user view keeps them.
 const std::vector<Entry> kThreeGames = {{"Zork", 1}, {"alpha", 2}, {"Mario", 3}};
+
+// The index record's name for the file at `path` as it is now.
+std::string IdentityText(const std::string& path) {
+  auto file = platform::File::OpenHost(path, platform::OpenMode::ReadBinary);
+  return IndexModuleIdentityText(platform::IdentityOf(*file).value());
+}
 
 TEST(LoadIndex, FirstStartBuildsAndPrintsProgressThenSecondStartReusesTheCache) {
   Database db;
@@ -52,10 +61,11 @@ TEST(LoadIndex, TrailerLayout) {
   db.Start();
   std::string cache = db.CacheBytes();
   ASSERT_EQ(cache.size(), 3u * 72);
-  // The index record: the index module's size and CRC-32.
-  const std::string identity =
-      "#" + std::to_string(std::filesystem::file_size(db.data.file("index.zbm"))) + "?" +
-      ModuleCrcText(db.hm.machine, db.data.file("index.zbm"));
+  // The index record: the index module's size, CRC-32, time, device and inode.
+  const std::string identity = IdentityText(db.data.file("index.zbm"));
+  EXPECT_EQ(identity.substr(0, identity.find(' ')),
+            "#" + std::to_string(std::filesystem::file_size(db.data.file("index.zbm"))) + "?" +
+                ModuleCrcText(db.hm.machine, db.data.file("index.zbm")));
   EXPECT_EQ(cache[72], static_cast<char>(identity.size()));
   EXPECT_EQ(cache.substr(73, 63), identity + std::string(63 - identity.size(), ' '));
   std::string trailer = cache.substr(2 * 72);
@@ -75,10 +85,7 @@ TEST(LoadIndex, CacheWrittenByAnotherBuildIsReusedAndTheOldLayoutIsNot) {
   db.WriteIndex(kThreeGames);
   state::IndexRecordBytes entry = writer::MakeEntryRecord({.name = "Handmade", .status = 4});
   state::IndexRecordBytes index{}, trailer{};
-  const std::string identity =
-      "#" + std::to_string(std::filesystem::file_size(db.data.file("index.zbm"))) + "?" +
-      ModuleCrcText(db.hm.machine, db.data.file("index.zbm"));
-  state::SetRecordName(index, identity);
+  state::SetRecordName(index, IdentityText(db.data.file("index.zbm")));
   trailer[0] = ' ';
   state::SetRecordName(trailer, "2026-01-01&Issue 1&I1");
   state::SetRecordInt32(trailer, 64, 0);
@@ -121,6 +128,26 @@ TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
          db.WriteIndex({{"Zork", 1}, {"Beta", 2}, {"Mario", 3}});
        },
        settingsChanged},
+      // The same bytes at another time, or copied: the cache stays.
+      {"index module touched",
+       [](Database& db) {
+         const auto path = db.data.file("index.zbm");
+         std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + 5s);
+       },
+       "OK"},
+      {"index module copied", [](Database& db) { db.WriteIndex(kThreeGames); }, "OK"},
+      // Other bytes of the same size and time in another file put in its place.
+      {"index module of other games, its size and time",
+       [](Database& db) {
+         const auto path = db.data.file("index.zbm");
+         const auto time = std::filesystem::last_write_time(path);
+         const auto size = std::filesystem::file_size(path);
+         db.WriteIndex({{"Zork", 1}, {"Alpha", 2}, {"Mario", 3}}, "Issue 1", "other.zbm");
+         std::filesystem::last_write_time(db.data.file("other.zbm"), time);
+         ASSERT_EQ(std::filesystem::file_size(db.data.file("other.zbm")), size);
+         std::filesystem::rename(db.data.file("other.zbm"), path);
+       },
+       settingsChanged},
       {"cache emptied by a search", [](Database& db) { db.work.write("index.tmp", ""); },
        "No cache found"},
       {"cache cut short",
@@ -142,6 +169,10 @@ TEST(LoadIndex, EachChangeRebuildsWithItsReason) {
     EXPECT_EQ(db.Line("Cache status:"), std::string("Cache status:       ") + k.status);
     EXPECT_EQ(db.Names().size(), 3u);
     EXPECT_EQ(TrailerLastEntry(db.CacheBytes()), 2);
+    // Taken or rebuilt, the cache names the index module as it is now.
+    std::string identity = IdentityText(db.data.file("index.zbm"));
+    identity.resize(63, ' ');
+    EXPECT_EQ(db.CacheBytes().substr(3 * 72 + 1, 63), identity);
   }
 }
 

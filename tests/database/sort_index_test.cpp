@@ -1,6 +1,6 @@
-// The sort: the in-memory and in-file ways give the same file, the order of
-// names, one-record ranges, large ranges past record 32767, the spinner, and the
-// quick search on the sorted cache.
+// The sort: the order of names, the order of names that fold equal, one-record
+// ranges, large ranges past record 32767, the spinner, and the quick search on
+// the sorted cache.
 #include "database/sort_index.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "console/list_browser.h"
 #include "state/index_record.h"
 #include "platform/ascii_text.h"
+#include "platform/crc32_table.h"
 #include "support/test_support.h"
 #include "writer/synthetic_database.h"
 
@@ -113,32 +114,42 @@ std::vector<state::IndexRecordBytes> RandomRecords(std::mt19937& gen, size_t cou
   return records;
 }
 
-TEST(SortIndex, InMemoryGivesTheSameFileAsInTheFile) {
+// Names that fold equal are left in the order this quicksort's partitions give
+// them, not in their first order: the order the cache has always had.
+TEST(SortIndex, NamesThatFoldEqualKeepTheQuicksortsOrder) {
+  SortFixture f({"b", "Ab", "AB", "a", "ab", "B", "aB", "A", "ab", "b"});
+  f.Sorted(0, 9);
+  std::string order;
+  for (int k = 0; k < 10; ++k) {
+    order += state::EntryName(f.c, k) + ":";
+    order += std::to_string(state::RecordInt32(f.c.RecordBuffer, state::record::kPosition)) + " ";
+  }
+  EXPECT_EQ(order, "a:3 A:7 ab:8 aB:6 ab:4 Ab:1 AB:2 b:9 b:0 B:5 ");
+}
+
+// The same on random records, small and large, by the CRC-32 of the whole file
+// after the sort: every byte of every record in the order the cache has always
+// had, the names' padding and the bytes around them included.
+TEST(SortIndex, RandomRecordsGiveTheFileTheyAlwaysGave) {
+  struct Case {
+    size_t count;
+    uint32_t crc;
+  };
+  const Case kCases[] = {{142, 0x1730F236},   {28, 0x7FF8C3B1},    {51, 0x7EA08620},
+                         {22065, 0x766CEDC4}, {26698, 0x42B09503}, {35798, 0x27260D42}};
   std::mt19937 gen(11);
-  for (int round = 0; round < 30; ++round) {
-    const size_t count = 1 + gen() % (round < 25 ? 300 : 5000);
+  for (int round = 0; round < 6; ++round) {
+    const size_t count = round < 3 ? 1 + gen() % 300 : 20000 + gen() % 30000;
+    ASSERT_EQ(count, kCases[round].count);
     const auto records = RandomRecords(gen, count);
-    const auto first = static_cast<int32_t>(gen() % count);
-    const auto last = static_cast<int32_t>(first + gen() % (count - first));
-    // In the file; in memory on one thread; in memory on several, in small tasks.
-    std::string files[3], screens[3];
-    for (int way = 0; way < 3; ++way) {
-      SortFixture f({});
-      for (size_t k = 0; k < count; ++k)
-        ASSERT_TRUE(f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72));
-      SortIndex(f.hm.machine, f.c, first, last, way == 0 ? 0 : kSortInMemoryRecords,
-                way == 1 ? kSortInMemoryRecords : 2);
-      f.c.IndexCache->Close();
-      files[way] = *platform::ReadWholeFile(test::HostDrives(), f.dir.file("index.tmp"));
-      screens[way] = f.hm.Text();
-    }
-    ASSERT_EQ(files[0].size(), count * 72);
-    for (int way = 1; way < 3; ++way) {
-      ASSERT_EQ(files[0], files[way])
-          << "round " << round << " way " << way << ": " << first << " to " << last;
-      EXPECT_EQ(screens[0].substr(0, screens[0].find("Sort time:")),
-                screens[way].substr(0, screens[way].find("Sort time:")));
-    }
+    SortFixture f({});
+    for (size_t k = 0; k < count; ++k)
+      ASSERT_TRUE(f.c.IndexCache->WriteAt(int64_t(k) * 72, records[k].data(), 72));
+    SortIndex(f.hm.machine, f.c, 0, static_cast<int32_t>(count - 1));
+    f.c.IndexCache->Close();
+    const auto file = platform::ReadWholeFile(test::HostDrives(), f.dir.file("index.tmp"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(platform::Crc32(*file), kCases[round].crc) << "round " << round;
   }
 }
 

@@ -1,4 +1,4 @@
-// CRC-32 of files: check values, block edges, and the progress bar.
+// CRC-32 of stretches of files: check values, block edges, and the progress bar.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "support/test_support.h"
-#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "rar/entry_index_format.h"
 #include "rar/extractor.h"
@@ -79,12 +78,13 @@ class EntryIndexTest : public ::testing::Test {
     EXPECT_EQ(indexed.extracted, walked.extracted);
   }
 
-  // The stamp the index keeps of the module as it is now.
-  ArchiveStamp StampNow() const {
+  // The identity the index keeps of the module as it is now.
+  platform::FileIdentity StampNow() const {
     struct stat st {};
     EXPECT_EQ(::stat(dir.file("mod.zbm").c_str(), &st), 0);
     return {static_cast<uint64_t>(st.st_size),
             int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
             platform::Crc32(dir.read("mod.zbm"))};
   }
 
@@ -137,15 +137,15 @@ TEST_F(EntryIndexTest, MadeOnceKeptWhileTheArchiveIsUnchangedMadeAnewAfter) {
   EXPECT_EQ(Extract("2999", true).extracted,
             "2999=words 2999" + std::string(2999 % 37, '.') + "\r\n");
   EXPECT_NE(IndexBytes(), made);
-  EXPECT_EQ(OpenIndex()->Stamp(), StampNow());
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
 
   // The same bytes with a new time: the index stays and takes the time.
   const std::string before = IndexBytes();
   fs::last_write_time(dir.file("mod.zbm"),
                       fs::last_write_time(dir.file("mod.zbm")) + std::chrono::seconds(5));
   EXPECT_EQ(Extract("12", true).extracted, "12=words 12" + std::string(12, '.') + "\r\n");
-  EXPECT_EQ(IndexBytes().substr(64), before.substr(64));
-  EXPECT_EQ(OpenIndex()->Stamp(), StampNow());
+  EXPECT_EQ(IndexBytes().substr(80), before.substr(80));
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
 
   // The same size, other bytes, a new time: a text of the same length changed.
   std::vector<RarMember> changed = Texts("words");
@@ -154,7 +154,17 @@ TEST_F(EntryIndexTest, MadeOnceKeptWhileTheArchiveIsUnchangedMadeAnewAfter) {
   fs::last_write_time(dir.file("mod.zbm"),
                       fs::last_write_time(dir.file("mod.zbm")) + std::chrono::seconds(9));
   EXPECT_EQ(Extract("12", true).extracted, "12=WORDS 12" + std::string(12, '!') + "\r\n");
-  EXPECT_EQ(OpenIndex()->Stamp(), StampNow());
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
+
+  // Another file of the same size and time in its place, with "12" renamed "x2":
+  // its inode tells it apart, so "x2" is found instead of taken as missing.
+  changed[2 + 11].name = "x2";
+  const auto time = fs::last_write_time(dir.file("mod.zbm"));
+  dir.write("other.zbm", WriteRarArchive(changed) + "module members and directory");
+  fs::last_write_time(dir.file("other.zbm"), time);
+  fs::rename(dir.file("other.zbm"), dir.file("mod.zbm"));
+  EXPECT_EQ(Extract("x2", true).extracted, "x2=WORDS 12" + std::string(12, '!') + "\r\n");
+  EXPECT_EQ(OpenIndex()->Made(), StampNow());
 }
 
 TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
@@ -233,9 +243,9 @@ TEST_F(EntryIndexTest, DamagedCutOrForeignIndexIsNeverUsedAndIsMadeAnew) {
 TEST_F(EntryIndexTest, ArchivesItCannotServeAreWalkedAndGetNoIndex) {
   std::string solid = WriteRarArchive(Texts());
   solid[7 + 3] |= 0x08;  // the main header's solid flag, its CRC made anew
-  platform::bytes::Store16(
-      platform::bytes::Data(solid) + 7,
-      static_cast<uint16_t>(platform::Crc32(std::string_view(solid).substr(7 + 2, 11))));
+  const uint32_t crc = platform::Crc32(std::string_view(solid).substr(7 + 2, 11)) & 0xFFFF;
+  solid[7] = static_cast<char>(crc & 0xFF);
+  solid[8] = static_cast<char>(crc >> 8);
   std::string damagedFirst = WriteRarArchive(Texts());
   damagedFirst[7 + 13] ^= 0x01;  // the first file header's CRC no longer matches
   const std::pair<const char*, std::string> archives[] = {
@@ -263,11 +273,11 @@ TEST(EntryIndexFormat, NamesOfOneKeyAcrossBlocksComeInArchiveOrder) {
   for (int k = 0; k < 200; ++k) add("k" + std::to_string(1000 + k));
   add("folder/file");
   test::TempDir dir;
-  const std::string path = dir.write("x.rxi", EncodeEntryIndex({1, 2, 3}, entries));
+  const std::string path = dir.write("x.rxi", EncodeEntryIndex({1, 2, 3, 4, 5}, entries));
   auto reader = EntryIndexReader::Open(
       *platform::File::Open(test::HostDrives(), path, platform::OpenMode::ReadBinary));
   ASSERT_TRUE(reader);
-  EXPECT_EQ(reader->Stamp(), (ArchiveStamp{1, 2, 3}));
+  EXPECT_EQ(reader->Made(), (platform::FileIdentity{1, 2, 3, 4, 5}));
   auto same = reader->Find("same");
   ASSERT_TRUE(same);
   ASSERT_EQ(same->size(), 300u);

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "platform/atomic_replace.h"
+#include "platform/parallel_work.h"
 #include "writer/cht_database_texts.h"
 #include "writer/cht_manifest.h"
 #include "writer/cht_module.h"
@@ -273,7 +273,7 @@ class ImportRun {
     }
     int64_t newest = 0;
     for (const ChtSourceFile& f : files) newest = std::max(newest, f.mtime);
-    const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(std::thread::hardware_concurrency());
+    const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(platform::HardwareThreads());
     ChtBuiltModule built;
     try {
       built = BuildChtModule(p, files, jobs, newest, fingerprint, skipped_, err_);

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <ctime>
 #include <ostream>
-#include <thread>
+#include <sstream>
 
 #include "platform/ascii_text.h"
 #include "platform/files.h"
+#include "platform/parallel_work.h"
 #include "writer/cht_file.h"
 #include "writer/cht_text.h"
 #include "writer/module_writer.h"
@@ -78,14 +79,10 @@ std::vector<ImportedGame> ConvertFiles(const std::vector<ChtSourceFile>& files, 
                                        size_t count, int jobs, ChtCodeLayout layout) {
   std::vector<ImportedGame> games(count);
   std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < count;) games[i] = ConvertFile(files[first + i], layout);
-  };
   const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), count);
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  platform::RunInParallel(static_cast<unsigned>(threads), [&](unsigned) {
+    for (size_t i; (i = next++) < count;) games[i] = ConvertFile(files[first + i], layout);
+  });
   return games;
 }
 
