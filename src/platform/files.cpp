@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/ascii_text.h"
+#include "platform/background_close.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 
@@ -215,7 +216,17 @@ bool PathExists(const DriveMap& drives, std::string_view dosPath) {
 }
 
 bool RenameInFolder(int folder, const std::string& from, const std::string& to) {
-  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+  // A regular file replaced is held open across the rename and closed on the
+  // background thread, which so gives back its blocks.
+  int replaced = ::openat(folder, to.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (replaced >= 0 && (::fstat(replaced, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(replaced);
+    replaced = -1;
+  }
+  const bool renamed = ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+  if (replaced >= 0) CloseInBackground(replaced);
+  return renamed;
 }
 
 bool RenameHostFile(const std::string& from, const std::string& to) {
