@@ -29,9 +29,8 @@
 #include "state/cycle.h"
 #include "location/file_location.h"
 #include "console/list_browser.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database/index_loader.h"
-#include "database/on_threads.h"
 #include "database/user_modules.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
@@ -165,22 +164,23 @@ void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
     for (int kind = 0; kind < 3; ++kind) s.c.IssueTexts[kind] = database::IssueText(s.m, s.c, kind);
     int found = -1;
     database::ScanUserModules(s.m, s.c, found);
-    const std::string file = WorkFile(database::CheatIndexFileName(s.c.IndexModuleName), db);
+    const std::string file =
+        WorkFile(database::text_index::CheatIndexFileName(s.c.IndexModuleName), db);
     const double cpuStart = CpuSeconds();
     auto t = Clock::now();
-    auto contents = database::BuildCheatTextIndex(s.m, s.c, s.indexPath);
+    auto contents = database::text_index::BuildCheatTextIndex(s.m, s.c, s.indexPath);
     if (!contents) state.SkipWithError("the build stopped");
     read += Seconds(t);
     auto w = Clock::now();
     auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp", db),
                                     platform::OpenMode::NewScratch);
-    if (!out || !database::text_index::WriteIndex(*out, *contents) || !out->Close())
+    if (!out || !out->Write(database::text_index::EncodeIndex(*contents)) || !out->Close())
       state.SkipWithError("the index was not written");
     write += Seconds(w);
     state.counters["cheats"] = static_cast<double>(contents->cheats.size());
     state.counters["words"] = static_cast<double>(contents->words.size());
     auto f = Clock::now();
-    database::ReleaseOnItsOwnThread(std::move(contents));
+    contents.reset();
     release += Seconds(f);
     if (!platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp", db), file))
       state.SkipWithError("not renamed");
@@ -264,7 +264,7 @@ void BM_SearchOnly(benchmark::State& state) {
   }
   size_t hits = 0;
   for (auto _ : state) {
-    auto result = database::SearchCheatTexts(s.c, *index, words);
+    auto result = database::text_index::SearchCheatTexts(s.c, *index, words);
     hits = result ? result->size() : 0;
   }
   state.SetLabel(words);

@@ -10,7 +10,7 @@
 #include "location/file_location.h"
 #include "platform/ascii_text.h"
 #include "console/write_error_box.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database/index_cache.h"
 #include "database/member_text.h"
 #include "database/module_names.h"
@@ -72,7 +72,7 @@ IndexMember SearchWhileFindingIndexMember(platform::Machine& m, state::Cycle& c,
   }
   std::exception_ptr failure;
   try {
-    PrepareCheatTextSearch(m, c, indexModulePath, notes);
+    text_index::PrepareCheatTextSearch(m, c, indexModulePath, notes);
   } catch (...) {
     failure = std::current_exception();
   }

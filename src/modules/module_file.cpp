@@ -4,8 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "location/file_location.h"
+#include "platform/ascii_text.h"
+#include "state/index_record.h"
 
 namespace zub::modules {
 namespace {
@@ -96,6 +97,89 @@ std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_vie
     return false;
   });
   return found;
+}
+
+namespace {
+
+// The first byte of a member's data; 0 for one that has none in the file (packed
+// or empty), and for the magic entry and the closing entry of the trailer (an
+// empty name), whose position fields are no offsets. The game list's "index"
+// member counts in records, not bytes.
+int64_t FirstByteOf(const uint8_t* entry) {
+  const int64_t position = LoadInt32(entry + 24);
+  const std::string_view name = EntryName(entry);
+  if (position <= 0 || name.empty() || IsModuleMagicName(name)) return 0;
+  return platform::EqualAZ(name, "index") ? position * state::kIndexRecordSize : position;
+}
+
+}  // namespace
+
+int64_t StoredTextEnd(platform::File& module, int64_t position) {
+  int64_t end = DirectoryStart(module, module.Size());
+  if (end < 0) return module.Size();
+  WalkDirectory(module, [&](const uint8_t* p, int64_t) {
+    const int64_t first = FirstByteOf(p);
+    if (first > position) end = std::min(end, first);
+    return false;
+  });
+  return end;
+}
+
+MemberDirectory MemberDirectory::Read(platform::File& module) {
+  MemberDirectory d;
+  d.directoryStart_ = DirectoryStart(module, module.Size());
+  if (d.directoryStart_ < 0) d.directoryStart_ = module.Size();
+  bool magicSeen = false;
+  WalkDirectory(module, [&](const uint8_t* p, int64_t) {
+    if (const int64_t first = FirstByteOf(p); first > 0) d.starts_.push_back(first);
+    const std::string_view name = EntryName(p);
+    if (magicSeen) {
+      // The first entry of a name counts; a marked name also stands for its bare form.
+      std::string key = platform::LowerAZ(std::string(name));
+      const Place place{LoadInt32(p + 24), LoadInt32(p + 28)};
+      if (!key.empty() && key[0] == kMarkedNamePrefix) d.byName_.try_emplace(key.substr(1), place);
+      d.byName_.try_emplace(std::move(key), place);
+    }
+    magicSeen = magicSeen || IsModuleMagicName(name);
+    return false;
+  });
+  std::sort(d.starts_.begin(), d.starts_.end());
+  return d;
+}
+
+std::optional<DirectoryEntry> MemberDirectory::Find(std::string_view name) const {
+  const auto found = byName_.find(std::string(name));
+  if (found == byName_.end()) return std::nullopt;
+  DirectoryEntry e;
+  e.name = found->first;
+  e.position = found->second.position;
+  e.size = found->second.size;
+  return e;
+}
+
+int64_t MemberDirectory::StoredTextEnd(int64_t position) const {
+  const auto next = std::upper_bound(starts_.begin(), starts_.end(), position);
+  return next == starts_.end() ? directoryStart_ : std::min(*next, directoryStart_);
+}
+
+TextSection SectionOf(std::string_view line) {
+  if (line.size() != 2 || line[0] != '~') return TextSection::None;
+  switch (platform::FoldAZ(static_cast<uint8_t>(line[1]))) {
+    case 'e': return TextSection::English;
+    case 'g': return TextSection::German;
+    case 'm':
+    case 'b': return TextSection::Both;
+    default: return TextSection::None;
+  }
+}
+
+bool NextLine(std::string_view text, size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+  line = text.substr(at, end - at);
+  at = end;
+  if (at < text.size() && text[at++] == '\r' && at < text.size() && text[at] == '\n') ++at;
+  return true;
 }
 
 int32_t LookupMember(platform::Machine& m, state::Cycle& c, const std::string& moduleFile,

@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "rar/archive_reader.h"
 
-namespace zub::database::text_index_build {
+namespace zub::database::text_index {
 
 class PackedTexts {
  public:
@@ -52,4 +52,4 @@ StoredRead ReadStoredEntry(const platform::File& file, int64_t fileSize,
                            const rar::ArchiveEntry& entry, const std::string& password,
                            std::string& text);
 
-}  // namespace zub::database::text_index_build
+}  // namespace zub::database::text_index
