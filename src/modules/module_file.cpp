@@ -129,31 +129,41 @@ MemberDirectory MemberDirectory::Read(platform::File& module) {
   MemberDirectory d;
   d.directoryStart_ = DirectoryStart(module, module.Size());
   if (d.directoryStart_ < 0) d.directoryStart_ = module.Size();
+  const auto count = static_cast<size_t>((module.Size() - d.directoryStart_) / kDirectoryEntrySize);
+  d.entries_.reserve(count);
+  d.starts_.reserve(count);
   bool magicSeen = false;
   WalkDirectory(module, [&](const uint8_t* p, int64_t) {
     if (const int64_t first = FirstByteOf(p); first > 0) d.starts_.push_back(first);
     const std::string_view name = EntryName(p);
-    if (magicSeen) {
-      // The first entry of a name counts; a marked name also stands for its bare form.
-      std::string key = platform::LowerAZ(std::string(name));
-      const Place place{LoadInt32(p + 24), LoadInt32(p + 28)};
-      if (!key.empty() && key[0] == kMarkedNamePrefix) d.byName_.try_emplace(key.substr(1), place);
-      d.byName_.try_emplace(std::move(key), place);
-    }
+    if (magicSeen)
+      d.entries_.push_back({platform::LowerAZ(name), LoadInt32(p + 24), LoadInt32(p + 28), false});
     magicSeen = magicSeen || IsModuleMagicName(name);
     return false;
   });
   std::sort(d.starts_.begin(), d.starts_.end());
+  // The first entry of a name counts; a marked name also stands for its bare form.
+  d.byName_.reserve(d.entries_.size());
+  for (uint32_t k = 0; k < d.entries_.size(); ++k) {
+    const std::string_view key = d.entries_[k].name;
+    if (!key.empty() && key[0] == kMarkedNamePrefix) d.byName_.try_emplace(key.substr(1), k);
+    d.entries_[k].first = d.byName_.try_emplace(key, k).second;
+  }
   return d;
 }
 
-std::optional<DirectoryEntry> MemberDirectory::Find(std::string_view name) const {
-  const auto found = byName_.find(std::string(name));
-  if (found == byName_.end()) return std::nullopt;
+std::optional<DirectoryEntry> MemberDirectory::Find(std::string_view name, size_t& last) const {
+  size_t k = last + 1;
+  if (k >= entries_.size() || !entries_[k].first || entries_[k].name != name) {
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return std::nullopt;
+    k = found->second;
+  }
+  last = k;
   DirectoryEntry e;
-  e.name = found->first;
-  e.position = found->second.position;
-  e.size = found->second.size;
+  e.name = entries_[k].name;
+  e.position = entries_[k].position;
+  e.size = entries_[k].size;
   return e;
 }
 

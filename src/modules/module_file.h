@@ -67,15 +67,29 @@ class MemberDirectory {
  public:
   // Empty when the file holds no directory.
   static MemberDirectory Read(platform::File& module);
+  MemberDirectory() = default;
+  MemberDirectory(MemberDirectory&&) = default;
+  MemberDirectory& operator=(MemberDirectory&&) = default;
+
   // As FindMember; `name` in lower case.
-  std::optional<DirectoryEntry> Find(std::string_view name) const;
+  std::optional<DirectoryEntry> Find(std::string_view name) const {
+    size_t last = SIZE_MAX;
+    return Find(name, last);
+  }
+  // The same for names asked for mostly in directory order: the entry after
+  // `last`, the one found before, is tried first.
+  std::optional<DirectoryEntry> Find(std::string_view name, size_t& last) const;
   int64_t StoredTextEnd(int64_t position) const;
 
  private:
-  struct Place {
+  struct Entry {
+    std::string name;  // in lower case
     int32_t position, size;
+    bool first;  // the first entry of its name
   };
-  std::unordered_map<std::string, Place> byName_;
+  std::vector<Entry> entries_;  // after the magic entry, in directory order
+  // The entry a name finds; the keys lie in entries_.
+  std::unordered_map<std::string_view, uint32_t> byName_;
   std::vector<int64_t> starts_;  // every member's first byte, sorted
   int64_t directoryStart_ = 0;
 };

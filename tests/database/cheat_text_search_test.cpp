@@ -224,6 +224,16 @@ TEST_F(CheatTextSearch, CheatsThatHoldAWordManyTimesAreReadOneAfterAnother) {
   EXPECT_EQ(english.size() + german.size(), all.size());
   EXPECT_EQ(english.front(), "Game0");
   EXPECT_EQ(german.front(), "Game1");
+
+  // The cheat lists read in runs on several threads, each run's postings of a
+  // word joined to the runs' before: the index is the one a single run makes.
+  const std::string written = db.work.read("index.txi");
+  for (const unsigned threads : {1u, 2u, 5u, 64u}) {
+    auto contents =
+        BuildCheatTextIndex(db.hm.machine, *db.cycle, db.data.file("index.zbm"), nullptr, threads);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(EncodeIndex(*contents), written) << threads << " threads";
+  }
 }
 
 // A text is the member a lookup of the directory finds: the first of its name,

@@ -75,6 +75,8 @@ class PostingsWriter {
  public:
   // Cheat `cheat` holds the word at `places` (place << 2 | languages, in order).
   void Add(uint32_t cheat, const std::vector<uint32_t>& places, std::string& out);
+  // The last cheat added.
+  uint32_t Last() const { return last_; }
 
  private:
   uint32_t last_ = 0;

@@ -21,6 +21,7 @@ class PackedTexts {
   // Walks the archive at the start of `file`; none when it holds no RAR archive.
   // The walk ends early once `stop` is set (the build is given up).
   PackedTexts(platform::File& file, const std::atomic<bool>& stop);
+  PackedTexts() = default;  // none
 
   // The entry the extractor takes for archive file `number` (the last whose
   // name it matches), without its name; nothing when none does.

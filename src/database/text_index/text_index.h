@@ -33,10 +33,13 @@ class CheatTextEscWatch;
 
 // Builds the index from the index module and the user modules of ModuleList,
 // with a progress bar on the current line; nothing when Esc stopped it. The
-// keyboard is watched by `watch`, or by a watch of the build's own.
+// keyboard is watched by `watch`, or by a watch of the build's own. The cheat
+// lists are read on `threads` threads (0: one per core, at most eight); the
+// index is the same whatever their number.
 std::optional<IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
                                                  const std::string& indexModulePath,
-                                                 CheatTextEscWatch* watch = nullptr);
+                                                 CheatTextEscWatch* watch = nullptr,
+                                                 unsigned threads = 0);
 
 // The cheats of `search` in an open index, for the Language setting, as hits
 // numbered by ModuleList; nothing when the parts read are damaged.
