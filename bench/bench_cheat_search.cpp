@@ -8,6 +8,8 @@
 // - BM_IndexBuildManyWords: the same on a second database whose texts draw on
 //   about 70,000 words instead of 4,400 (run it alone for a first build in a
 //   fresh process: after BM_IndexBuild the allocator holds memory enough);
+// - BM_FirstSearchToFirstFrame: the first search with no index, its build
+//   included, from the start that finds it missing to the first frame after it;
 // - BM_SearchToFirstFrame: a search of two words with the index in place, from
 //   the start of loading (search, filtered cache, sort) to the first frame of the
 //   new game list, for a rare pair and for a common pair of words;
@@ -231,6 +233,34 @@ void BM_SearchToFirstFrame(benchmark::State& state) {
   state.counters["games"] = games;
 }
 BENCHMARK(BM_SearchToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first search of the common pair with no index: the start that finds it
+// missing, the build the user asks for, and the start after it, up to the game
+// list's first frame.
+void BM_FirstSearchToFirstFrame(benchmark::State& state) {
+  int games = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(WorkFile(database::text_index::CheatIndexFileName("index.zbm")));
+    state.ResumeTiming();
+    {
+      Start missing(4, kCommonPair);
+      int found = -1;
+      database::ScanUserModules(missing.m, missing.c, found);
+      missing.LoadAndShow();
+      std::vector<std::string> notes;
+      if (!missing.c.CheatTextIndexMissing ||
+          !database::text_index::MakeCheatTextIndex(missing.m, missing.c, notes))
+        return state.SkipWithError("the index was not built");
+    }
+    Start s(4, kCommonPair);
+    s.LoadAndShow();
+    games = s.c.LastEntry + 1;
+    if (s.c.CheatTextHits.empty()) state.SkipWithError("no hit");
+  }
+  state.counters["games"] = games;
+}
+BENCHMARK(BM_FirstSearchToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The name search (view 3) over the same entries, for comparison: the same road
 // from loading to the first frame, without the words of the cheats.

@@ -24,11 +24,12 @@ namespace bytes = platform::bytes;
 
 constexpr const char* kBuildName = "~zub_txi.tmp";
 
-// Reads a word's postings cheat after cheat, calling visit(cheat, places) with
-// each cheat's places (place << 2 | languages, in order); false when the bytes
-// do not make sense (cheats out of order or too big, cut short).
+// Reads a word's postings cheat after cheat, calling visit(cheat, languages,
+// places) with the languages of all the cheat's places and, when `withPlaces`,
+// the places (place << 2 | languages, in order); false when the bytes do not
+// make sense (cheats out of order or too big, cut short).
 template <typename Visit>
-bool ReadPostings(std::string_view postings, uint32_t cheatCount, Visit&& visit) {
+bool ReadPostings(std::string_view postings, uint32_t cheatCount, bool withPlaces, Visit&& visit) {
   const uint8_t* p = bytes::Data(postings);
   const uint8_t* const end = p + postings.size();
   std::vector<uint32_t> places;
@@ -44,13 +45,15 @@ bool ReadPostings(std::string_view postings, uint32_t cheatCount, Visit&& visit)
     if (cheat >= cheatCount) return false;
     places.clear();
     uint64_t place = 0;
+    uint32_t languages = 0;
     for (uint64_t k = 0; k < count; ++k) {
       uint64_t value = 0;
       if (!bytes::GetVarint(p, end, value)) return false;
       place += value >> 2;
-      places.push_back(static_cast<uint32_t>(place << 2 | (value & 3)));
+      languages |= value & 3;
+      if (withPlaces) places.push_back(static_cast<uint32_t>(place << 2 | (value & 3)));
     }
-    visit(static_cast<uint32_t>(cheat), places);
+    visit(static_cast<uint32_t>(cheat), languages, places);
   }
   return true;
 }
@@ -92,14 +95,11 @@ std::optional<std::vector<uint32_t>> TermCheats(
     const std::optional<std::vector<uint32_t>>& candidates, uint32_t languages) {
   const CheatSet keep(candidates, cheatCount);
   std::vector<uint32_t> out;
-  const auto anyPlace = [languages](const std::vector<uint32_t>& places) {
-    return std::any_of(places.begin(), places.end(),
-                       [languages](uint32_t value) { return (value & languages) != 0; });
-  };
   if (term.words.size() == 1) {
-    const bool read = ReadPostings(postings.at(term.words[0]), cheatCount,
-                                   [&](uint32_t cheat, const std::vector<uint32_t>& places) {
-                                     if (keep(cheat) && anyPlace(places)) out.push_back(cheat);
+    const bool read = ReadPostings(postings.at(term.words[0]), cheatCount, false,
+                                   [&](uint32_t cheat, uint32_t held, const auto&) {
+                                     if ((held & languages) != 0 && keep(cheat))
+                                       out.push_back(cheat);
                                    });
     if (!read) return std::nullopt;
     return out;
@@ -107,10 +107,11 @@ std::optional<std::vector<uint32_t>> TermCheats(
   std::vector<std::vector<CheatPlaces>> words;
   for (const std::string& word : term.words) {
     std::vector<CheatPlaces>& cheats = words.emplace_back();
-    const bool read = ReadPostings(postings.at(word), cheatCount,
-                                   [&](uint32_t cheat, const std::vector<uint32_t>& places) {
-                                     if (keep(cheat)) cheats.push_back({cheat, places});
-                                   });
+    const bool read =
+        ReadPostings(postings.at(word), cheatCount, true,
+                     [&](uint32_t cheat, uint32_t, const std::vector<uint32_t>& places) {
+                       if (keep(cheat)) cheats.push_back({cheat, places});
+                     });
     if (!read) return std::nullopt;
   }
   for (const CheatPlaces& start : words[0]) {
