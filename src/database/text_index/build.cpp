@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <queue>
 #include <system_error>
@@ -38,12 +39,40 @@ std::string BareName(const std::string& path) {
   return platform::LowerAZ(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+// Runs work(k, onCaller) for k from 0 to n - 1 at once: 0 on the caller's
+// thread, the others on threads of their own, or on the caller's when one
+// cannot be started. The first exception a work throws is thrown here, once
+// every work has ended.
+template <typename Work>
+void OnThreads(size_t n, Work&& work) {
+  std::vector<std::exception_ptr> failures(n);
+  const auto run = [&](size_t k, bool onCaller) {
+    try {
+      work(k, onCaller);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> started;
+  std::vector<size_t> left{0};
+  for (size_t k = 1; k < n; ++k) {
+    try {
+      started.emplace_back(run, k, false);
+    } catch (const std::system_error&) {
+      left.push_back(k);
+    }
+  }
+  for (const size_t k : left) run(k, true);
+  for (std::thread& t : started) t.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
+
 // A run of the cheat lists, read by one thread: lists `from` up to `to`
 // counted over all modules in order.
 struct Run {
   size_t from = 0, to = 0;
   Part part;
-  std::exception_ptr failure;
 };
 
 class Builder {
@@ -58,6 +87,8 @@ class Builder {
 
  private:
   void ReadRun(Run& run, bool showsBar);
+  std::vector<IndexedWord> JoinShare(std::vector<size_t> next, const std::vector<size_t>& end,
+                                     const std::vector<uint32_t>& bases);
   void ShowBar(int filled);
 
   Modules modules_;
@@ -65,6 +96,7 @@ class Builder {
   std::vector<ModuleLists> lists_;
   size_t listCount_ = 0;
   std::atomic<size_t> listsDone_{0};
+  std::atomic<bool> failed_{false};
   std::vector<Run> runs_;
   int shown_ = -1, row_ = 0, column_ = 0;
 };
@@ -80,7 +112,7 @@ void Builder::AddModule(const std::string& path, uint16_t number) {
   constexpr auto kSize = static_cast<size_t>(state::kIndexRecordSize);
   std::vector<uint8_t> chunk;
   int64_t at = int64_t{index->position} * state::kIndexRecordSize;
-  for (int64_t left = std::max(index->size, 0); left > 0;) {
+  for (int64_t left = std::max(index->size, 0); left > 0 && !watch_.stop;) {
     const int64_t want = std::min(left, kRecordsPerRead);
     chunk.resize(static_cast<size_t>(want) * kSize);
     const size_t got = file->ReadAt(at, chunk.data(), chunk.size()) / kSize;
@@ -124,7 +156,7 @@ void Builder::ReadRun(Run& run, bool showsBar) {
     size_t n = 0;  // lists before the module's
     for (const ModuleLists& module : lists_) {
       const size_t from = std::max(run.from, n), to = std::min(run.to, n + module.lists.size());
-      for (size_t k = from; k < to && !watch_.stop; ++k) {
+      for (size_t k = from; k < to && !watch_.stop && !failed_; ++k) {
         const auto [position, count] = module.lists[k - n];
         reader.ReadList(module, position, count);
         const size_t done = ++listsDone_;
@@ -132,38 +164,72 @@ void Builder::ReadRun(Run& run, bool showsBar) {
       }
       n += module.lists.size();
     }
-    run.part.SortWords();
+    // Given up: what the run gathered is freed here, on its own thread.
+    if (watch_.stop) run.part = {};
+    else run.part.SortWords();
   } catch (...) {
-    run.failure = std::current_exception();
+    failed_ = true;  // the other runs end too
+    throw;
   }
 }
 
-// The runs after the first are read on threads of their own, the first on the
-// caller's, which also shows the bar; a run whose thread cannot be started is
-// read on the caller's too.
+// The lists are cut into runs of about the same number, one a thread; the
+// caller's thread shows the bar.
 bool Builder::ReadLists(unsigned threads) {
+  if (watch_.stop) return false;
   threads = static_cast<unsigned>(std::clamp<size_t>(threads, 1, std::max<size_t>(listCount_, 1)));
   runs_.resize(threads);
   for (unsigned k = 0; k < threads; ++k) {
     runs_[k].from = listCount_ * k / threads;
     runs_[k].to = listCount_ * (k + 1) / threads;
   }
-  std::vector<std::thread> started;
-  std::vector<Run*> left{&runs_[0]};
-  for (unsigned k = 1; k < threads; ++k) {
-    try {
-      started.emplace_back([this, run = &runs_[k]] { ReadRun(*run, false); });
-    } catch (const std::system_error&) {
-      left.push_back(&runs_[k]);
-    }
-  }
-  for (Run* run : left) ReadRun(*run, true);
-  for (std::thread& t : started) t.join();
-  for (const Run& run : runs_)
-    if (run.failure) std::rethrow_exception(run.failure);
+  OnThreads(runs_.size(), [this](size_t k, bool onCaller) { ReadRun(runs_[k], onCaller); });
   if (watch_.stop) return false;
   ShowBar(kBarWidth);
   return true;
+}
+
+// The runs' words from next[r] up to end[r] in each run r's byte order,
+// joined: each word's postings run after run, the first cheat of each run's
+// part renumbered from the run's first cheat (`bases`) and stepped on from the
+// word's last cheat before.
+std::vector<IndexedWord> Builder::JoinShare(std::vector<size_t> next,
+                                            const std::vector<size_t>& end,
+                                            const std::vector<uint32_t>& bases) {
+  struct Head {
+    const std::string* name;
+    size_t run;
+    bool operator>(const Head& o) const { return *name != *o.name ? *name > *o.name : run > o.run; }
+  };
+  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    const Part& part = runs_[r].part;
+    if (next[r] < end[r]) heads.push({&part.words[part.order[next[r]]].name, r});
+  }
+  std::vector<IndexedWord> out;
+  uint32_t last = 0;  // the last cheat of the word being joined
+  for (size_t joined = 0; !heads.empty() && (++joined % 4096 != 0 || !watch_.stop);) {
+    const Head head = heads.top();
+    heads.pop();
+    Part& part = runs_[head.run].part;
+    Part::Word& w = part.words[part.order[next[head.run]]];
+    if (out.empty() || out.back().word != w.name) {
+      out.push_back({std::move(w.name), {}});
+      last = 0;
+    }
+    std::string& postings = out.back().postings;
+    const uint8_t* p = bytes::Data(w.postings);
+    uint64_t step = 0;
+    bytes::GetVarint(p, p + w.postings.size(), step);  // written by the reader: sound
+    const uint64_t first = bases[head.run] + (step >> 1);
+    bytes::AppendVarint(postings, (first - last) << 1 | (step & 1));
+    postings.append(w.postings, static_cast<size_t>(p - bytes::Data(w.postings)));
+    last = bases[head.run] + w.writer.Last();
+    std::string().swap(w.postings);
+    if (++next[head.run] < end[head.run])
+      heads.push({&part.words[part.order[next[head.run]]].name, head.run});
+  }
+  return out;
 }
 
 // The runs' words joined: each word's postings run after run, the first cheat
@@ -184,41 +250,46 @@ IndexContents Builder::Finish(const std::string& indexModulePath) {
     std::lock_guard<std::mutex> lock(watch_.machine);
     out.modules = CurrentIndexModules(modules_.m, modules_.c, indexModulePath, textNames);
   }
-  // Each run's words in byte order, merged: a word's parts in run order.
-  struct Head {
-    const std::string* name;
-    size_t run;
-    bool operator>(const Head& o) const { return *name != *o.name ? *name > *o.name : run > o.run; }
-  };
-  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
-  std::vector<uint32_t> bases, next(runs_.size(), 0);
-  for (size_t r = 0; r < runs_.size(); ++r) {
+  std::vector<uint32_t> bases;
+  for (const Run& run : runs_) {
     bases.push_back(static_cast<uint32_t>(out.cheats.size()));
-    const Part& part = runs_[r].part;
-    out.cheats.insert(out.cheats.end(), part.cheats.begin(), part.cheats.end());
-    if (!part.order.empty()) heads.push({&part.words[part.order[0]].name, r});
+    out.cheats.insert(out.cheats.end(), run.part.cheats.begin(), run.part.cheats.end());
   }
-  uint32_t last = 0;  // the last cheat of the word being joined
-  while (!heads.empty()) {
-    const Head head = heads.top();
-    heads.pop();
-    Part& part = runs_[head.run].part;
-    Part::Word& w = part.words[part.order[next[head.run]]];
-    if (out.words.empty() || out.words.back().word != w.name) {
-      out.words.push_back({std::move(w.name), {}});
-      last = 0;
+  // The words are shared out among threads by name: the bounds are names of
+  // the run with the most words, evenly apart in its byte order.
+  const Part* widest = &runs_[0].part;
+  for (const Run& run : runs_)
+    if (run.part.words.size() > widest->words.size()) widest = &run.part;
+  // Where each share starts in each run, all found before the joins take the
+  // names away.
+  std::vector<std::vector<size_t>> starts;  // per share and run
+  const size_t shares = runs_.size();
+  for (size_t k = 0; k <= shares; ++k) {
+    std::vector<size_t>& at = starts.emplace_back();
+    const size_t bound = widest->order.size() * k / shares;
+    for (const Run& run : runs_) {
+      const Part& part = run.part;
+      if (k == 0 || k == shares || bound >= widest->order.size()) {
+        at.push_back(k == 0 ? 0 : part.order.size());
+        continue;
+      }
+      const std::string& name = widest->words[widest->order[bound]].name;
+      at.push_back(static_cast<size_t>(std::lower_bound(part.order.begin(), part.order.end(), name,
+                                                        [&part](uint32_t w, const std::string& b) {
+                                                          return part.words[w].name < b;
+                                                        }) -
+                                       part.order.begin()));
     }
-    std::string& postings = out.words.back().postings;
-    const uint8_t* p = bytes::Data(w.postings);
-    uint64_t step = 0;
-    bytes::GetVarint(p, p + w.postings.size(), step);  // written by the reader: sound
-    const uint64_t first = bases[head.run] + (step >> 1);
-    bytes::AppendVarint(postings, (first - last) << 1 | (step & 1));
-    postings.append(w.postings, static_cast<size_t>(p - bytes::Data(w.postings)));
-    last = bases[head.run] + w.writer.Last();
-    std::string().swap(w.postings);
-    if (++next[head.run] < part.order.size())
-      heads.push({&part.words[part.order[next[head.run]]].name, head.run});
+  }
+  std::vector<std::vector<IndexedWord>> joined(shares);
+  OnThreads(shares,
+            [&](size_t k, bool) { joined[k] = JoinShare(starts[k], starts[k + 1], bases); });
+  size_t words = 0;
+  for (const auto& share : joined) words += share.size();
+  out.words.reserve(words);
+  for (auto& share : joined) {
+    std::move(share.begin(), share.end(), std::back_inserter(out.words));
+    std::vector<IndexedWord>().swap(share);
   }
   return out;
 }
@@ -240,8 +311,10 @@ std::optional<IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cy
   std::optional<IndexContents> contents;
   {
     Builder b(m, c, *watch);
-    for (size_t k = 0; k < paths.size(); ++k) b.AddModule(paths[k], static_cast<uint16_t>(k));
+    for (size_t k = 0; k < paths.size() && !watch->stop; ++k)
+      b.AddModule(paths[k], static_cast<uint16_t>(k));
     if (b.ReadLists(threads)) contents = b.Finish(indexModulePath);
+    if (watch->stop) contents.reset();  // Esc during the join
   }
   std::lock_guard<std::mutex> lock(watch->machine);
   console::WriteLine(m, "");
