@@ -155,8 +155,8 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// As the program stores a new index: built, written under a scratch name,
-// given back on a thread of its own, renamed into place.
+// As the program stores a new index: built, encoded and written under a
+// scratch name, freed, renamed into place.
 void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
   const double cache = CacheRebuildSeconds(db);
   double total = 0, read = 0, write = 0, release = 0, cpu = 0, best = 1e9, first = 0;
