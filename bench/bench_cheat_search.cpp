@@ -176,7 +176,7 @@ void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
     auto w = Clock::now();
     auto out = platform::File::Open(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp", db),
                                     platform::OpenMode::NewScratch);
-    if (!out || !out->Write(database::text_index::EncodeIndex(*contents)) || !out->Close())
+    if (!out || !database::text_index::WriteIndex(*out, *contents) || !out->Close())
       state.SkipWithError("the index was not written");
     write += Seconds(w);
     state.counters["cheats"] = static_cast<double>(contents->cheats.size());

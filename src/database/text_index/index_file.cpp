@@ -65,7 +65,11 @@ void PostingsWriter::Add(uint32_t cheat, const std::vector<uint32_t>& places, st
   last_ = cheat;
 }
 
-std::string EncodeIndex(const IndexContents& contents) {
+namespace {
+
+// The file's bytes, piece after piece, to put(std::string_view).
+template <typename Put>
+void Encode(const IndexContents& contents, Put&& put) {
   const auto& words = contents.words;
   std::string cheats;
   cheats.reserve(contents.cheats.size() * kCheatRecordSize);
@@ -116,11 +120,24 @@ std::string EncodeIndex(const IndexContents& contents) {
   bytes::Append64(out, postingsOffset + offset);
   out += meta;
   bytes::Store32(bytes::Data(out) + kCrcAt, MetaCrc(out));
-  out.reserve(postingsOffset + offset);
-  out += cheats;
-  out += wordTable;
-  for (const IndexedWord& w : words) out += w.postings;
-  return out;
+  put(out);
+  put(cheats);
+  put(wordTable);
+  for (const IndexedWord& w : words) put(w.postings);
+}
+
+}  // namespace
+
+std::string EncodeIndex(const IndexContents& contents) {
+  std::string file;
+  Encode(contents, [&file](std::string_view piece) { file += piece; });
+  return file;
+}
+
+bool WriteIndex(platform::File& file, const IndexContents& contents) {
+  bool written = true;
+  Encode(contents, [&](std::string_view piece) { written = written && file.Write(piece); });
+  return written;
 }
 
 std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,

@@ -82,8 +82,10 @@ class PostingsWriter {
   uint32_t last_ = 0;
 };
 
-// The whole file.
+// The whole file, as bytes or written to `file` (false when a write failed;
+// the caller closes the file to know it is written).
 std::string EncodeIndex(const IndexContents& contents);
+bool WriteIndex(platform::File& file, const IndexContents& contents);
 
 // An index file opened for searching. Reads only the parts a search needs.
 class IndexReader {

@@ -172,16 +172,12 @@ std::string IndexFilePath(const state::Cycle& c) {
 bool StoreNewIndex(platform::Machine& m, state::Cycle& c, const std::string& path,
                    const std::string& indexModulePath, std::vector<std::string>& notes) {
   CheatTextEscWatch watch(m);
-  std::string file;
-  if (auto contents = BuildCheatTextIndex(m, c, indexModulePath, &watch)) {
-    file = EncodeIndex(*contents);
-  } else {
-    return false;
-  }
+  const auto contents = BuildCheatTextIndex(m, c, indexModulePath, &watch);
+  if (!contents) return false;
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
-    stored = out->Write(file) && out->Close();
+    stored = WriteIndex(*out, *contents) && out->Close();
   }
   stored = stored && !watch.stop && platform::RenameFile(m.drives, building, path);
   if (!stored) {
