@@ -125,7 +125,7 @@ int64_t StoredTextEnd(platform::File& module, int64_t position) {
   return end;
 }
 
-MemberDirectory MemberDirectory::Read(platform::File& module) {
+MemberDirectory MemberDirectory::Read(platform::File& module, const std::atomic<bool>* stop) {
   MemberDirectory d;
   d.directoryStart_ = DirectoryStart(module, module.Size());
   if (d.directoryStart_ < 0) d.directoryStart_ = module.Size();
@@ -139,8 +139,9 @@ MemberDirectory MemberDirectory::Read(platform::File& module) {
     if (magicSeen)
       d.entries_.push_back({platform::LowerAZ(name), LoadInt32(p + 24), LoadInt32(p + 28), false});
     magicSeen = magicSeen || IsModuleMagicName(name);
-    return false;
+    return stop && *stop;
   });
+  if (stop && *stop) return d;
   std::sort(d.starts_.begin(), d.starts_.end());
   // The first entry of a name counts; a marked name also stands for its bare form.
   d.byName_.reserve(d.entries_.size());

@@ -12,6 +12,7 @@
 // Only entries after a magic entry ("ZUB98 Module v2.0" or "v2.1") are looked up.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -65,8 +66,9 @@ int64_t StoredTextEnd(platform::File& module, int64_t position);
 // same answers as FindMember and StoredTextEnd.
 class MemberDirectory {
  public:
-  // Empty when the file holds no directory.
-  static MemberDirectory Read(platform::File& module);
+  // Empty when the file holds no directory; the reading ends early, leaving
+  // the directory in part, once `stop` is set.
+  static MemberDirectory Read(platform::File& module, const std::atomic<bool>* stop = nullptr);
   MemberDirectory() = default;
   MemberDirectory(MemberDirectory&&) = default;
   MemberDirectory& operator=(MemberDirectory&&) = default;

@@ -52,7 +52,7 @@ Module& Modules::At(const std::string& path) {
   if (auto file = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary)) {
     module->present = true;
     module->size = file->Size();
-    module->members = modules::MemberDirectory::Read(*file);
+    module->members = modules::MemberDirectory::Read(*file, &stop);
   }
   return *module;
 }

@@ -134,9 +134,12 @@ std::string EncodeIndex(const IndexContents& contents) {
   return file;
 }
 
-bool WriteIndex(platform::File& file, const IndexContents& contents) {
+bool WriteIndex(platform::File& file, const IndexContents& contents,
+                const std::atomic<bool>* stop) {
   bool written = true;
-  Encode(contents, [&](std::string_view piece) { written = written && file.Write(piece); });
+  Encode(contents, [&](std::string_view piece) {
+    written = written && !(stop && *stop) && file.Write(piece);
+  });
   return written;
 }
 

@@ -25,6 +25,7 @@
 //         languages of the place, 1 English, 2 German)
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,10 +83,11 @@ class PostingsWriter {
   uint32_t last_ = 0;
 };
 
-// The whole file, as bytes or written to `file` (false when a write failed;
-// the caller closes the file to know it is written).
+// The whole file, as bytes or written to `file` (false when a write failed or
+// `stop` was set; the caller closes the file to know it is written).
 std::string EncodeIndex(const IndexContents& contents);
-bool WriteIndex(platform::File& file, const IndexContents& contents);
+bool WriteIndex(platform::File& file, const IndexContents& contents,
+                const std::atomic<bool>* stop = nullptr);
 
 // An index file opened for searching. Reads only the parts a search needs.
 class IndexReader {

@@ -177,7 +177,7 @@ bool StoreNewIndex(platform::Machine& m, state::Cycle& c, const std::string& pat
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
-    stored = WriteIndex(*out, *contents) && out->Close();
+    stored = WriteIndex(*out, *contents, &watch.stop) && out->Close();
   }
   stored = stored && !watch.stop && platform::RenameFile(m.drives, building, path);
   if (!stored) {
