@@ -8,6 +8,8 @@
 // - BM_IndexBuildManyWords: the same on a second database whose texts draw on
 //   about 70,000 words instead of 4,400 (run it alone for a first build in a
 //   fresh process: after BM_IndexBuild the allocator holds memory enough);
+// - BM_FirstSearchToFirstFrame: the first search with no index, its build
+//   included, from the start that finds it missing to the first frame after it;
 // - BM_SearchToFirstFrame: a search of two words with the index in place, from
 //   the start of loading (search, filtered cache, sort) to the first frame of the
 //   new game list, for a rare pair and for a common pair of words;
@@ -29,9 +31,8 @@
 #include "state/cycle.h"
 #include "location/file_location.h"
 #include "console/list_browser.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database/index_loader.h"
-#include "database/on_threads.h"
 #include "database/user_modules.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
@@ -154,8 +155,8 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// As the program stores a new index: built, written under a scratch name,
-// given back on a thread of its own, renamed into place.
+// As the program stores a new index: built, encoded and written under a
+// scratch name, freed, renamed into place.
 void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
   const double cache = CacheRebuildSeconds(db);
   double total = 0, read = 0, write = 0, release = 0, cpu = 0, best = 1e9, first = 0;
@@ -165,10 +166,11 @@ void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
     for (int kind = 0; kind < 3; ++kind) s.c.IssueTexts[kind] = database::IssueText(s.m, s.c, kind);
     int found = -1;
     database::ScanUserModules(s.m, s.c, found);
-    const std::string file = WorkFile(database::CheatIndexFileName(s.c.IndexModuleName), db);
+    const std::string file =
+        WorkFile(database::text_index::CheatIndexFileName(s.c.IndexModuleName), db);
     const double cpuStart = CpuSeconds();
     auto t = Clock::now();
-    auto contents = database::BuildCheatTextIndex(s.m, s.c, s.indexPath);
+    auto contents = database::text_index::BuildCheatTextIndex(s.m, s.c, s.indexPath);
     if (!contents) state.SkipWithError("the build stopped");
     read += Seconds(t);
     auto w = Clock::now();
@@ -180,7 +182,7 @@ void MeasureIndexBuild(benchmark::State& state, const std::string& db) {
     state.counters["cheats"] = static_cast<double>(contents->cheats.size());
     state.counters["words"] = static_cast<double>(contents->words.size());
     auto f = Clock::now();
-    database::ReleaseOnItsOwnThread(std::move(contents));
+    contents.reset();
     release += Seconds(f);
     if (!platform::RenameFile(zub::platform::DriveMap(), WorkFile("~zub_txi.tmp", db), file))
       state.SkipWithError("not renamed");
@@ -232,6 +234,34 @@ void BM_SearchToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first search of the common pair with no index: the start that finds it
+// missing, the build the user asks for, and the start after it, up to the game
+// list's first frame.
+void BM_FirstSearchToFirstFrame(benchmark::State& state) {
+  int games = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(WorkFile(database::text_index::CheatIndexFileName("index.zbm")));
+    state.ResumeTiming();
+    {
+      Start missing(4, kCommonPair);
+      int found = -1;
+      database::ScanUserModules(missing.m, missing.c, found);
+      missing.LoadAndShow();
+      std::vector<std::string> notes;
+      if (!missing.c.CheatTextIndexMissing ||
+          !database::text_index::MakeCheatTextIndex(missing.m, missing.c, notes))
+        return state.SkipWithError("the index was not built");
+    }
+    Start s(4, kCommonPair);
+    s.LoadAndShow();
+    games = s.c.LastEntry + 1;
+    if (s.c.CheatTextHits.empty()) state.SkipWithError("no hit");
+  }
+  state.counters["games"] = games;
+}
+BENCHMARK(BM_FirstSearchToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // The name search (view 3) over the same entries, for comparison: the same road
 // from loading to the first frame, without the words of the cheats.
 void BM_NameSearchToFirstFrame(benchmark::State& state) {
@@ -264,7 +294,7 @@ void BM_SearchOnly(benchmark::State& state) {
   }
   size_t hits = 0;
   for (auto _ : state) {
-    auto result = database::SearchCheatTexts(s.c, *index, words);
+    auto result = database::text_index::SearchCheatTexts(s.c, *index, words);
     hits = result ? result->size() : 0;
   }
   state.SetLabel(words);

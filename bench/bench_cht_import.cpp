@@ -43,7 +43,7 @@
 #include "state/cycle.h"
 #include "state/index_record.h"
 #include "location/file_location.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
 #include "modules/module_file.h"
@@ -408,7 +408,7 @@ void BM_FirstTextSearchLargest(benchmark::State& state) {
       TextSearchStart first(db, quiet);
       std::vector<std::string> notes;
       if (!first.c.CheatTextIndexMissing ||
-          !zub::database::MakeCheatTextIndex(first.m, first.c, notes))
+          !zub::database::text_index::MakeCheatTextIndex(first.m, first.c, notes))
         return state.SkipWithError("the index was not built");
     }
     TextSearchStart searched(db, quiet);
@@ -430,7 +430,7 @@ void BM_TextSearchEscLargest(benchmark::State& state) {
     TextSearchStart first(db, esc);
     std::vector<std::string> notes;
     esc.Arm(std::chrono::milliseconds(state.range(0)));
-    if (zub::database::MakeCheatTextIndex(first.m, first.c, notes) || !esc.Given())
+    if (zub::database::text_index::MakeCheatTextIndex(first.m, first.c, notes) || !esc.Given())
       return state.SkipWithError("the build ended before Esc");
     worst = std::max(worst,
                      std::chrono::duration<double, std::milli>(Clock::now() - esc.Due()).count());
@@ -454,7 +454,7 @@ void BM_LaterTextSearchLargest(benchmark::State& state) {
   zub::platform::Backend& quiet = zub::platform::NullBackend();
   if (TextSearchStart warm(db, quiet); warm.c.CheatTextIndexMissing) {
     std::vector<std::string> notes;
-    if (!zub::database::MakeCheatTextIndex(warm.m, warm.c, notes))
+    if (!zub::database::text_index::MakeCheatTextIndex(warm.m, warm.c, notes))
       return state.SkipWithError("the index was not built");
   }
   size_t hits = 0;

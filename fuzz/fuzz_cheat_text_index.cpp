@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "state/cycle.h"
-#include "database/cheat_text_index.h"
-#include "database/cheat_text_index_format.h"
+#include "database/text_index/text_index.h"
+#include "modules/cheat_words.h"
 #include "fuzz_drives.h"
 
 namespace {
@@ -49,21 +49,12 @@ ti::IndexContents Contents(uint8_t cheats, std::string_view rest, Words& words) 
     std::string_view part = rest.substr(0, end);
     rest.remove_prefix(std::min(end + 1, rest.size()));
     if (part.empty()) continue;
-    size_t length = std::clamp<size_t>(static_cast<uint8_t>(part[0]), 1, ti::kWordBytes);
+    size_t length = std::clamp<size_t>(static_cast<uint8_t>(part[0]), 1, modules::kMaxWordBytes);
     std::string word(part.substr(1, length));
     if (word.empty() || word.find('\0') != std::string::npos) continue;
     words.emplace(word, std::string(part.substr(std::min(part.size(), 1 + length))));
   }
-  auto postings = std::make_shared<std::vector<std::string>>();
-  uint64_t offset = 0;
-  for (const auto& [word, bytes] : words) {
-    contents.words.push_back({word, offset, static_cast<uint32_t>(bytes.size()), 0});
-    offset += bytes.size();
-    postings->push_back(bytes);
-  }
-  contents.postings = [postings](size_t k, char* out) {
-    std::copy((*postings)[k].begin(), (*postings)[k].end(), out);
-  };
+  for (const auto& [word, bytes] : words) contents.words.push_back({word, bytes});
   return contents;
 }
 
@@ -101,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   state::Cycle c;
   c.Language = kLanguages[choice & 3];
-  auto hits = database::SearchCheatTexts(c, *index, search);
+  auto hits = ti::SearchCheatTexts(c, *index, search);
   if (hits) {
     for (const auto& hit : *hits) {
       if (hit.module < -1 || hit.module >= static_cast<int>(contents.modules.size())) std::abort();

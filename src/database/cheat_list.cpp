@@ -7,7 +7,7 @@
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
 
@@ -50,8 +50,9 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
   // and open on the first place that does.
   std::vector<int> hits;
   if (c.ViewTyp == 4) {
-    hits = CheatTextHitsOf(c, c.RecordBuffer[state::record::kStatus],
-                           state::RecordInt32(c.RecordBuffer, state::record::kPosition));
+    hits =
+        text_index::CheatTextHitsOf(c, c.RecordBuffer[state::record::kStatus],
+                                    state::RecordInt32(c.RecordBuffer, state::record::kPosition));
   }
   const int count = ReadEntryCheats(m, c);
   std::vector<CheatListRow> rows = BuildCheatRows(c, count, language, hits);

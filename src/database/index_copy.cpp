@@ -9,7 +9,7 @@
 #include "state/index_record.h"
 #include "platform/ascii_text.h"
 #include "platform/cp437.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database/index_loader.h"
 #include "database/sort_index.h"
 #include "console/number_text.h"
@@ -39,7 +39,8 @@ bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r) {
       return platform::SearchFoldCp437(name).find(platform::SearchFoldCp437(c.ViewTypSearch)) !=
              std::string::npos;
     }
-    case 4: return EntryHasCheatTextHit(c, status, state::RecordInt32(r, rec::kPosition));
+    case 4:
+      return text_index::EntryHasCheatTextHit(c, status, state::RecordInt32(r, rec::kPosition));
     default: return true;
   }
 }
@@ -74,7 +75,7 @@ CodeMap TranslationMap(const state::Cycle& c) {
 
 // Filters the record in the buffer; true when it goes to the cache.
 bool FilterRecord(state::Cycle& c, const CodeMap& translation, int statusOverride,
-                  CheatTextHitFinder& hits) {
+                  text_index::CheatTextHitFinder& hits) {
   auto& r = c.RecordBuffer;
   // The search through the cheats keeps few of many records: one without a hit
   // (and without the "!" that passes every view) is left before its name is
@@ -107,7 +108,7 @@ void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, 
   constexpr auto kSize = static_cast<size_t>(state::kIndexRecordSize);
   std::vector<uint8_t> chunk, kept;
   const CodeMap translation = TranslationMap(c);
-  CheatTextHitFinder hits(c.CheatTextHits);
+  text_index::CheatTextHitFinder hits(c.CheatTextHits);
   int printed = -1;
   int64_t left = std::max<int64_t>(recordCount, 0);
   while (left > 0) {

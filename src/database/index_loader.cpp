@@ -8,7 +8,7 @@
 #include "platform/ascii_text.h"
 #include "platform/parallel_work.h"
 #include "console/write_error_box.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database/index_cache.h"
 #include "database/member_text.h"
 #include "database/module_names.h"
@@ -63,7 +63,7 @@ IndexMember SearchWhileFindingIndexMember(platform::Machine& m, state::Cycle& c,
                                           std::vector<std::string>& notes) {
   IndexMember index;
   platform::RunInParallel(2, [&](unsigned task) {
-    if (task == 0) PrepareCheatTextSearch(m, c, indexModulePath, notes);
+    if (task == 0) text_index::PrepareCheatTextSearch(m, c, indexModulePath, notes);
     else index = FindIndexMember(m.drives, indexModulePath);
   });
   return index;

@@ -4,9 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "location/file_location.h"
 #include "platform/byte_codec.h"
+#include "platform/ascii_text.h"
+#include "state/index_record.h"
 
 namespace zub::modules {
 namespace {
@@ -99,6 +100,101 @@ std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_vie
     return false;
   });
   return found;
+}
+
+namespace {
+
+// The first byte of a member's data; 0 for one that has none in the file (packed
+// or empty), and for the magic entry and the closing entry of the trailer (an
+// empty name), whose position fields are no offsets. The game list's "index"
+// member counts in records, not bytes.
+int64_t FirstByteOf(const uint8_t* entry) {
+  const int64_t position = platform::bytes::LoadSigned32(entry + 24);
+  const std::string_view name = EntryName(entry);
+  if (position <= 0 || name.empty() || IsModuleMagicName(name)) return 0;
+  return platform::EqualAZ(name, "index") ? position * state::kIndexRecordSize : position;
+}
+
+}  // namespace
+
+int64_t StoredTextEnd(platform::File& module, int64_t position) {
+  int64_t end = DirectoryStart(module, module.Size());
+  if (end < 0) return module.Size();
+  WalkDirectory(module, [&](const uint8_t* p, int64_t) {
+    const int64_t first = FirstByteOf(p);
+    if (first > position) end = std::min(end, first);
+    return false;
+  });
+  return end;
+}
+
+MemberDirectory MemberDirectory::Read(platform::File& module, const std::atomic<bool>* stop) {
+  MemberDirectory d;
+  d.directoryStart_ = DirectoryStart(module, module.Size());
+  if (d.directoryStart_ < 0) d.directoryStart_ = module.Size();
+  const auto count = static_cast<size_t>((module.Size() - d.directoryStart_) / kDirectoryEntrySize);
+  d.entries_.reserve(count);
+  d.starts_.reserve(count);
+  bool magicSeen = false;
+  WalkDirectory(module, [&](const uint8_t* p, int64_t) {
+    if (const int64_t first = FirstByteOf(p); first > 0) d.starts_.push_back(first);
+    const std::string_view name = EntryName(p);
+    if (magicSeen)
+      d.entries_.push_back({platform::LowerAZ(name), platform::bytes::LoadSigned32(p + 24),
+                            platform::bytes::LoadSigned32(p + 28), false});
+    magicSeen = magicSeen || IsModuleMagicName(name);
+    return stop && *stop;
+  });
+  if (stop && *stop) return d;
+  std::sort(d.starts_.begin(), d.starts_.end());
+  // The first entry of a name counts; a marked name also stands for its bare form.
+  d.byName_.reserve(d.entries_.size());
+  for (uint32_t k = 0; k < d.entries_.size(); ++k) {
+    const std::string_view key = d.entries_[k].name;
+    if (!key.empty() && key[0] == kMarkedNamePrefix) d.byName_.try_emplace(key.substr(1), k);
+    d.entries_[k].first = d.byName_.try_emplace(key, k).second;
+  }
+  return d;
+}
+
+std::optional<DirectoryEntry> MemberDirectory::Find(std::string_view name, size_t& last) const {
+  size_t k = last + 1;
+  if (k >= entries_.size() || !entries_[k].first || entries_[k].name != name) {
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return std::nullopt;
+    k = found->second;
+  }
+  last = k;
+  DirectoryEntry e;
+  e.name = entries_[k].name;
+  e.position = entries_[k].position;
+  e.size = entries_[k].size;
+  return e;
+}
+
+int64_t MemberDirectory::StoredTextEnd(int64_t position) const {
+  const auto next = std::upper_bound(starts_.begin(), starts_.end(), position);
+  return next == starts_.end() ? directoryStart_ : std::min(*next, directoryStart_);
+}
+
+TextSection SectionOf(std::string_view line) {
+  if (line.size() != 2 || line[0] != '~') return TextSection::None;
+  switch (platform::FoldAZ(static_cast<uint8_t>(line[1]))) {
+    case 'e': return TextSection::English;
+    case 'g': return TextSection::German;
+    case 'm':
+    case 'b': return TextSection::Both;
+    default: return TextSection::None;
+  }
+}
+
+bool NextLine(std::string_view text, size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+  line = text.substr(at, end - at);
+  at = end;
+  if (at < text.size() && text[at++] == '\r' && at < text.size() && text[at] == '\n') ++at;
+  return true;
 }
 
 int32_t LookupMember(platform::Machine& m, state::Cycle& c, const std::string& moduleFile,

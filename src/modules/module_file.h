@@ -12,11 +12,14 @@
 // Only entries after a magic entry ("ZUB98 Module v2.0" or "v2.1") are looked up.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "state/cycle.h"
 #include "platform/files.h"
@@ -55,6 +58,57 @@ int64_t DirectoryOffset(platform::File& module);
 // The first entry after the magic entry whose name, in lower case, is `name` or
 // the marked form of it; `name` must be lower case already.
 std::optional<DirectoryEntry> FindMember(platform::File& module, std::string_view name);
+
+// Where the text of a member stored as it is, starting at byte `position` of
+// the module, ends: at the first byte of the next member in the file, or where
+// the directory starts. The directory gives no length for such members, and
+// what follows a text in the file is another member, never more of this text.
+// The viewer and the search in cheat texts both read a stored text this far.
+int64_t StoredTextEnd(platform::File& module, int64_t position);
+
+// A module's directory read once, for readers that look up many members: the
+// same answers as FindMember and StoredTextEnd.
+class MemberDirectory {
+ public:
+  // Empty when the file holds no directory; the reading ends early, leaving
+  // the directory in part, once `stop` is set.
+  static MemberDirectory Read(platform::File& module, const std::atomic<bool>* stop = nullptr);
+  MemberDirectory() = default;
+  MemberDirectory(MemberDirectory&&) = default;
+  MemberDirectory& operator=(MemberDirectory&&) = default;
+
+  // As FindMember; `name` in lower case.
+  std::optional<DirectoryEntry> Find(std::string_view name) const {
+    size_t last = SIZE_MAX;
+    return Find(name, last);
+  }
+  // The same for names asked for mostly in directory order: the entry after
+  // `last`, the one found before, is tried first.
+  std::optional<DirectoryEntry> Find(std::string_view name, size_t& last) const;
+  int64_t StoredTextEnd(int64_t position) const;
+
+ private:
+  struct Entry {
+    std::string name;  // in lower case
+    int32_t position, size;
+    bool first;  // the first entry of its name
+  };
+  std::vector<Entry> entries_;  // after the magic entry, in directory order
+  // The entry a name finds; the keys lie in entries_.
+  std::unordered_map<std::string_view, uint32_t> byName_;
+  std::vector<int64_t> starts_;  // every member's first byte, sorted
+  int64_t directoryStart_ = 0;
+};
+
+// The language sections of a text, as the viewer and the search cut it: a
+// line that is "~E" or "~G" alone (any case) starts an English or German
+// section, "~M" or "~B" a section of both; the lines before the first are in both.
+enum class TextSection { None, English, German, Both };
+TextSection SectionOf(std::string_view line);
+
+// The next line of `text` from `at` without its end (CR LF, a lone LF or a lone
+// CR, as File::ReadLine reads them); `at` moves past it. False at the end.
+bool NextLine(std::string_view text, size_t& at, std::string_view& line);
 
 // The position field of member `memberName` (after the module magic entry), or 0
 // when the file or the member is missing. memberName comes back in lower case

@@ -52,8 +52,8 @@ class ScratchFiles {
   std::vector<int> slots_;
 };
 
-// A text read from `offset` up to `end` (a member stored as it is ends where the
-// module's directory starts: the directory is never text).
+// A text read from `offset` up to `end` (for a member stored as it is, where
+// StoredTextEnd puts it).
 struct TextSource {
   std::string file;
   int64_t offset = 0;
@@ -73,7 +73,7 @@ std::optional<TextSource> FindText(platform::Machine& m, state::Cycle& c,
   }
   TextSource source{modulePath, p};
   if (auto module = platform::File::Open(m.drives, modulePath, platform::OpenMode::ReadBinary)) {
-    source.end = DirectoryOffset(*module);
+    if (p >= 1) source.end = StoredTextEnd(*module, p);
   }
   if (p == kPackedMember) {
     // Named for removal before it exists: a signal during the extraction takes
@@ -119,10 +119,10 @@ void CopySections(const state::Cycle& c, platform::File& in, int64_t end, platfo
       line.erase(line.find_last_not_of('\0') + 1);
       if (line.empty()) break;
     }
-    const std::string marker = platform::UpperAZ(line);
-    if (marker == "~E" || marker == "~G") {
-      visible = wanted == marker.substr(1);
-    } else if (marker == "~M" || marker == "~B") {
+    const TextSection section = SectionOf(line);
+    if (section == TextSection::English || section == TextSection::German) {
+      visible = wanted == (section == TextSection::English ? "E" : "G");
+    } else if (section == TextSection::Both) {
       visible = true;
     } else if (visible) {
       TranslateText(c, line);

@@ -9,8 +9,8 @@
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
-#include "database/cheat_text_index.h"
-#include "database/cheat_text_index_offer.h"
+#include "database/text_index/text_index.h"
+#include "database/text_index/index_offer.h"
 #include "database/module_names.h"
 #include "platform/files.h"
 #include "screens/system_screen.h"
@@ -187,8 +187,8 @@ state::ToolbarOutcome SelectView(platform::Machine& m, state::Cycle& c) {
     if (platform::TrimBlanks(answer).empty()) return state::ToolbarOutcome::Done;
     // The index is built before the view changes, so Esc during the build
     // leaves the view as it was, saved, and the next start builds nothing.
-    if (chosen == 4 && !database::CheatTextIndexIsCurrent(m, c) &&
-        !database::BuildCheatTextIndexOnScreen(m, c))
+    if (chosen == 4 && !database::text_index::CheatTextIndexIsCurrent(m, c) &&
+        !database::text_index::BuildCheatTextIndexOnScreen(m, c))
       return SaveAndRestart(c);
     c.ViewTypSearch = answer;
     c.ViewTyp = chosen;

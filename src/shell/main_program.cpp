@@ -11,7 +11,7 @@
 #include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/cheat_list.h"
-#include "database/cheat_text_index_offer.h"
+#include "database/text_index/index_offer.h"
 #include "database/index_loader.h"
 #include "modules/module_file.h"
 #include "platform/work_directory.h"
@@ -150,7 +150,7 @@ CycleEnd RunCycle(Machine& m, Cycle& c, KeptPosition& kept) {
   if (c.ViewTyp == 4 && c.CheatTextIndexMissing) {
     // The search in cheat texts without its index: built only when asked for.
     screens::SystemScreen(m, c, 1);
-    database::OfferCheatTextIndex(m, c);
+    database::text_index::OfferCheatTextIndex(m, c);
     kept = {};
     return CycleEnd::Restart;
   }

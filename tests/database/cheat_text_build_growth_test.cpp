@@ -10,7 +10,7 @@
 
 #include "../../bench/cht_collection.h"
 #include "console/console.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
 #include "location/file_location.h"
@@ -21,6 +21,8 @@
 
 namespace zub::database::testing {
 namespace {
+
+using namespace text_index;
 
 namespace fs = std::filesystem;
 

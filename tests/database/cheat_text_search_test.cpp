@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "database/cheat_list.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 #include "database_fixture.h"
 #include "modules/archive_password.h"
 #include "modules/cheat_words.h"
@@ -20,6 +20,8 @@
 
 namespace zub::database::testing {
 namespace {
+
+using namespace text_index;
 
 namespace fs = std::filesystem;
 using writer::MakeEntryRecord;
@@ -222,6 +224,16 @@ TEST_F(CheatTextSearch, CheatsThatHoldAWordManyTimesAreReadOneAfterAnother) {
   EXPECT_EQ(english.size() + german.size(), all.size());
   EXPECT_EQ(english.front(), "Game0");
   EXPECT_EQ(german.front(), "Game1");
+
+  // The cheat lists read in runs on several threads, each run's postings of a
+  // word joined to the runs' before: the index is the one a single run makes.
+  const std::string written = db.work.read("index.txi");
+  for (const unsigned threads : {1u, 2u, 5u, 64u}) {
+    auto contents =
+        BuildCheatTextIndex(db.hm.machine, *db.cycle, db.data.file("index.zbm"), nullptr, threads);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(EncodeIndex(*contents), written) << threads << " threads";
+  }
 }
 
 // A text is the member a lookup of the directory finds: the first of its name,
@@ -307,7 +319,7 @@ TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
   std::fstream file(copy, std::ios::binary | std::ios::in | std::ios::out);
   auto search = [&](const std::string& words) {
     file.flush();
-    auto index = text_index::IndexReader::Open(test::HostDrives(), copy);
+    auto index = IndexReader::Open(test::HostDrives(), copy);
     return index ? SearchCheatTexts(*db.cycle, *index, words) : std::nullopt;
   };
   for (const std::string words : {"warp", "\"level select\" nothing"}) {
@@ -323,18 +335,6 @@ TEST_F(CheatTextSearch, DamagedOrForeignIndexIsMadeAnew) {
       file.seekp(static_cast<std::streamoff>(k));
       file.put(sound[k]);
     }
-  }
-}
-
-TEST_F(CheatTextSearch, IndexIsTheSameHoweverTheBuildIsSharedOut) {
-  Search("warp");
-  const std::string written = db.work.read("index.txi");
-  const CheatTextIndexBuild ways[] = {{1, 1000}, {4, 1}, {3, 2}};
-  for (const CheatTextIndexBuild& how : ways) {
-    auto contents = BuildCheatTextIndex(db.hm.machine, *db.cycle, db.data.file("index.zbm"), how);
-    ASSERT_TRUE(contents);
-    EXPECT_EQ(text_index::EncodeIndex(*contents), written)
-        << how.threads << " threads, " << how.listsPerChunk << " lists a piece";
   }
 }
 

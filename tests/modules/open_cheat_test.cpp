@@ -232,11 +232,17 @@ TEST_F(OpenCheatTest, PackedMemberIsUnpackedIntoWorkDirAndDeleted) {
   }
 }
 
-TEST_F(OpenCheatTest, StoredMemberEndsWhereTheDirectoryStarts) {
+// A stored text ends where the next member in the file starts, or where the
+// directory starts.
+TEST_F(OpenCheatTest, StoredMemberEndsAtTheNextMemberOrTheDirectory) {
   ModuleWriter w;
-  w.AddText("tips", "last line without end");
+  w.AddText("first", "first text\r\n");
+  w.AddText("tips", "tips text\r\n");
+  w.AddText("last", "last line without end");
   w.WriteTo(data.file("game.zbm"));
-  EXPECT_EQ(ViewerText("game", "tips"), "last line without end\r\n");
+  EXPECT_EQ(ViewerText("game", "first"), "first text\r\n");
+  EXPECT_EQ(ViewerText("game", "tips"), "tips text\r\n");
+  EXPECT_EQ(ViewerText("game", "last"), "last line without end\r\n");
 }
 
 TEST_F(OpenCheatTest, ErrorBoxes) {

@@ -13,7 +13,7 @@
 #include "console/key_codes.h"
 #include "platform/machine.h"
 
-namespace zub::database {
+namespace zub::database::text_index {
 
 class CheatTextEscWatch {
  public:
@@ -56,4 +56,4 @@ class CheatTextEscWatch {
   std::thread thread_;
 };
 
-}  // namespace zub::database
+}  // namespace zub::database::text_index

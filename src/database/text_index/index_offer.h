@@ -6,7 +6,7 @@
 #include "platform/machine.h"
 #include "state/cycle.h"
 
-namespace zub::database {
+namespace zub::database::text_index {
 
 // Builds and stores the index of the cycle's modules on a cleared screen, as
 // the loading screen shows it, Esc stopping it at any moment. True when built;
@@ -18,4 +18,4 @@ bool BuildCheatTextIndexOnScreen(platform::Machine& m, state::Cycle& c);
 // settings are saved and the program restarts either way.
 void OfferCheatTextIndex(platform::Machine& m, state::Cycle& c);
 
-}  // namespace zub::database
+}  // namespace zub::database::text_index

@@ -14,13 +14,14 @@
 #include "platform/files.h"
 #include "rar/archive_reader.h"
 
-namespace zub::database::text_index_build {
+namespace zub::database::text_index {
 
 class PackedTexts {
  public:
   // Walks the archive at the start of `file`; none when it holds no RAR archive.
   // The walk ends early once `stop` is set (the build is given up).
   PackedTexts(platform::File& file, const std::atomic<bool>& stop);
+  PackedTexts() = default;  // none
 
   // The entry the extractor takes for archive file `number` (the last whose
   // name it matches), without its name; nothing when none does.
@@ -52,4 +53,4 @@ StoredRead ReadStoredEntry(const platform::File& file, int64_t fileSize,
                            const rar::ArchiveEntry& entry, const std::string& password,
                            std::string& text);
 
-}  // namespace zub::database::text_index_build
+}  // namespace zub::database::text_index

@@ -5,65 +5,64 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ascii_text.h"
 #include "console/console.h"
-#include "location/file_location.h"
-#include "database/cheat_text_esc_watch.h"
-#include "database/cheat_text_index.h"
 #include "database/index_cache.h"
 #include "database/module_names.h"
-#include "database/on_threads.h"
+#include "database/text_index/esc_watch.h"
+#include "database/text_index/text_index.h"
 #include "database/user_modules.h"
+#include "location/file_location.h"
 #include "modules/cheat_words.h"
+#include "platform/ascii_text.h"
+#include "platform/byte_codec.h"
 #include "platform/files.h"
 
-namespace zub::database {
+namespace zub::database::text_index {
 namespace {
 
-namespace ti = text_index;
+namespace bytes = platform::bytes;
 
 constexpr const char* kBuildName = "~zub_txi.tmp";
 
-// One cheat of a word's postings: the cheat and its places (place << 2 |
-// languages), in order.
+// Reads a word's postings cheat after cheat, calling visit(cheat, languages,
+// places) with the languages of all the cheat's places and, when `withPlaces`,
+// the places (place << 2 | languages, in order); false when the bytes do not
+// make sense (cheats out of order or too big, cut short).
+template <typename Visit>
+bool ReadPostings(std::string_view postings, uint32_t cheatCount, bool withPlaces, Visit&& visit) {
+  const uint8_t* p = bytes::Data(postings);
+  const uint8_t* const end = p + postings.size();
+  std::vector<uint32_t> places;
+  uint64_t cheat = 0;
+  for (bool first = true; p != end; first = false) {
+    uint64_t head = 0, count = 1;
+    if (!bytes::GetVarint(p, end, head)) return false;
+    if ((head & 1) == 0 && !bytes::GetVarint(p, end, count)) return false;
+    const uint64_t step = head >> 1;
+    // Each place takes a byte at least.
+    if ((!first && step == 0) || count > static_cast<uint64_t>(end - p)) return false;
+    cheat += step;
+    if (cheat >= cheatCount) return false;
+    places.clear();
+    uint64_t place = 0;
+    uint32_t languages = 0;
+    for (uint64_t k = 0; k < count; ++k) {
+      uint64_t value = 0;
+      if (!bytes::GetVarint(p, end, value)) return false;
+      place += value >> 2;
+      languages |= value & 3;
+      if (withPlaces) places.push_back(static_cast<uint32_t>(place << 2 | (value & 3)));
+    }
+    visit(static_cast<uint32_t>(cheat), languages, places);
+  }
+  return true;
+}
+
+// One cheat of a word's postings: the cheat and its places.
 struct CheatPlaces {
   uint32_t cheat = 0;
   std::vector<uint32_t> places;
 };
-
-// Reads a varint at `p`, moving it on, as ReadVarint does; false when the bytes
-// end first or it is longer than ten bytes.
-inline bool NextVarint(const uint8_t*& p, const uint8_t* end, uint64_t& value) {
-  if (p < end && *p < 0x80) {
-    value = *p++;
-    return true;
-  }
-  value = 0;
-  for (int shift = 0; shift < 70; shift += 7) {
-    if (p >= end) return false;
-    const uint8_t byte = *p++;
-    value |= uint64_t{byte & 0x7Fu} << shift;
-    if ((byte & 0x80) == 0) return true;
-  }
-  return false;
-}
-
-// The head of the next cheat in a word's postings: its number, a step on from
-// the one before (never 0 after the first), and how many places follow (one
-// when the step's low bit says so, else a count of its own). False when the
-// bytes do not make sense.
-bool NextCheat(const uint8_t*& p, const uint8_t* end, uint32_t cheatCount, bool& first,
-               uint64_t& cheat, uint64_t& count) {
-  uint64_t head = 0;
-  if (!NextVarint(p, end, head)) return false;
-  count = 1;
-  if ((head & 1) == 0 && !NextVarint(p, end, count)) return false;
-  const uint64_t step = head >> 1;
-  if ((!first && step == 0) || count > static_cast<uint64_t>(end - p)) return false;
-  cheat += step;
-  first = false;
-  return cheat < cheatCount;
-}
 
 // The cheats a term is looked for in: all, or those the earlier terms left, as
 // one bit per cheat.
@@ -73,139 +72,14 @@ class CheatSet {
     if (!cheats) return;
     bits_.assign(cheatCount / 64 + 1, 0);
     for (uint32_t cheat : *cheats) bits_[cheat / 64] |= uint64_t{1} << (cheat % 64);
-    size_ = cheats->size();
   }
   bool operator()(uint32_t cheat) const {
     return bits_.empty() || (bits_[cheat / 64] >> (cheat % 64) & 1) != 0;
   }
-  // At most this many cheats pass.
-  size_t Bound(size_t otherwise) const { return bits_.empty() ? otherwise : size_; }
 
  private:
   std::vector<uint64_t> bits_;
-  size_t size_ = 0;
 };
-
-// Steps over `count` varints at `p` a word at a time, counting the bytes that
-// end one (high bit clear), as long as a word holds no more ends than are left
-// and no varint grows past ten bytes; the caller steps over the rest one by
-// one. Returns how many are left. Bytes after the last end of a word belong to
-// the next varint, and `p` is taken back to its first byte.
-inline uint64_t SkipVarintWords(const uint8_t*& p, const uint8_t* end, uint64_t count) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  int open = 0;  // bytes of the varint going on past the last word
-  while (count > 0 && end - p >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    const uint64_t ends = ~word & kHigh;
-    const auto n = static_cast<uint64_t>(__builtin_popcountll(ends));
-    if (n == 0 || n > count || open + __builtin_ctzll(ends) / 8 >= 10) break;
-    open = __builtin_clzll(ends) / 8;
-    p += 8;
-    count -= n;
-  }
-  // A varint cut by the word, one of those left: back to its first byte for the
-  // bytewise steps.
-  p -= open;
-  return count;
-}
-
-// The most common shape of a cheat in a word's postings: a one-byte head, a
-// one-byte count unless once, and one to eight one-byte places. Reads such a
-// cheat without a branch on its shape, giving its step and whether a place is in
-// one of `languages` (always, with both wanted); false, and `p` unmoved, for any
-// other, which the general steps read with their checks.
-inline bool ShortCheat(const uint8_t*& p, const uint8_t* end, uint32_t languages, bool any,
-                       uint64_t& step, bool& held) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull, kLow = 0x0101010101010101ull;
-  if (end - p < 10) return false;
-  const uint64_t head = p[0], once = head & 1;
-  const uint64_t count = once ? 1 : p[1];
-  if (((head | count) & 0x80) != 0 || count - 1 >= 8) return false;
-  const uint8_t* places = p + 2 - once;
-  uint64_t word;
-  std::memcpy(&word, places, 8);
-  word &= ~uint64_t{0} >> (64 - 8 * count);
-  if ((word & kHigh) != 0) return false;
-  held = any || (word & kLow * languages) != 0;
-  step = head >> 1;
-  p = places + count;
-  return true;
-}
-
-// Decodes postings, keeping the cheats that `keep` accepts; nothing when the
-// bytes do not make sense (cheats out of order or too big, cut short).
-std::optional<std::vector<CheatPlaces>> Decode(std::string_view bytes, uint32_t cheatCount,
-                                               const CheatSet& keep) {
-  std::vector<CheatPlaces> out;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const uint8_t* end = p + bytes.size();
-  uint64_t cheat = 0, count = 0, value = 0;
-  bool first = true;
-  while (p < end) {
-    if (!NextCheat(p, end, cheatCount, first, cheat, count)) return std::nullopt;
-    CheatPlaces one{static_cast<uint32_t>(cheat), {}};
-    const bool wanted = keep(one.cheat);
-    uint64_t place = 0;
-    for (uint64_t k = 0; k < count; ++k) {
-      if (!NextVarint(p, end, value)) return std::nullopt;
-      place += value >> 2;
-      if (wanted) one.places.push_back(static_cast<uint32_t>((place << 2) | (value & 3)));
-    }
-    if (wanted) out.push_back(std::move(one));
-  }
-  return out;
-}
-
-// The cheats of a single word's postings that `keep` accepts and that hold the
-// word in a place of the wanted languages; nothing when the bytes do not make
-// sense. Only the cheat numbers are kept, however many cheats hold the word; a
-// place's languages are the low bits of its first byte, so the places are
-// skipped, not decoded.
-std::optional<std::vector<uint32_t>> WordCheats(std::string_view bytes, uint32_t cheatCount,
-                                                const CheatSet& keep, uint32_t languages) {
-  // Room for every cheat that can be kept (two bytes at least each, and no more
-  // than `keep` passes), and one more, so that each is written and kept or not
-  // without a branch.
-  const size_t room = std::min(bytes.size() / 2, keep.Bound(bytes.size() / 2)) + 1;
-  auto out = std::make_unique_for_overwrite<uint32_t[]>(room);
-  size_t kept = 0;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const uint8_t* end = p + bytes.size();
-  uint64_t cheat = 0, count = 0;
-  bool first = true;
-  // Every place is in one language at least, so with both wanted the places
-  // are only skipped: a run of one-byte places eight bytes at a time.
-  const bool any = languages == (ti::kEnglish | ti::kGerman);
-  while (p < end) {
-    bool held = false;
-    if (uint64_t step = 0; ShortCheat(p, end, languages, any, step, held)) {
-      // The checks NextCheat makes: a step on, within the cheats.
-      if (!first && step == 0) return std::nullopt;
-      cheat += step;
-      first = false;
-      if (cheat >= cheatCount) return std::nullopt;
-      out[kept] = static_cast<uint32_t>(cheat);
-      kept += held && keep(static_cast<uint32_t>(cheat)) ? 1 : 0;
-      continue;
-    }
-    if (!NextCheat(p, end, cheatCount, first, cheat, count)) return std::nullopt;
-    uint64_t k = 0;
-    if (any) {
-      held = count > 0;
-      k = count - SkipVarintWords(p, end, count);
-    }
-    for (; k < count; ++k) {
-      if (p >= end) return std::nullopt;
-      held = held || (*p & languages) != 0;
-      for (int n = 1; *p++ & 0x80; ++n)
-        if (n == 10 || p >= end) return std::nullopt;
-    }
-    out[kept] = static_cast<uint32_t>(cheat);
-    kept += held && keep(static_cast<uint32_t>(cheat)) ? 1 : 0;
-  }
-  return std::vector<uint32_t>(out.get(), out.get() + kept);
-}
 
 bool HasPlace(const std::vector<uint32_t>& places, uint32_t place, uint32_t languages) {
   auto it = std::lower_bound(places.begin(), places.end(), place << 2);
@@ -220,15 +94,26 @@ std::optional<std::vector<uint32_t>> TermCheats(
     const WordPostings& postings, uint32_t cheatCount, const modules::SearchTerm& term,
     const std::optional<std::vector<uint32_t>>& candidates, uint32_t languages) {
   const CheatSet keep(candidates, cheatCount);
-  if (term.words.size() == 1)
-    return WordCheats(postings.at(term.words[0]), cheatCount, keep, languages);
+  std::vector<uint32_t> out;
+  if (term.words.size() == 1) {
+    const bool read = ReadPostings(postings.at(term.words[0]), cheatCount, false,
+                                   [&](uint32_t cheat, uint32_t held, const auto&) {
+                                     if ((held & languages) != 0 && keep(cheat))
+                                       out.push_back(cheat);
+                                   });
+    if (!read) return std::nullopt;
+    return out;
+  }
   std::vector<std::vector<CheatPlaces>> words;
   for (const std::string& word : term.words) {
-    auto decoded = Decode(postings.at(word), cheatCount, keep);
-    if (!decoded) return std::nullopt;
-    words.push_back(std::move(*decoded));
+    std::vector<CheatPlaces>& cheats = words.emplace_back();
+    const bool read =
+        ReadPostings(postings.at(word), cheatCount, true,
+                     [&](uint32_t cheat, uint32_t, const std::vector<uint32_t>& places) {
+                       if (keep(cheat)) cheats.push_back({cheat, places});
+                     });
+    if (!read) return std::nullopt;
   }
-  std::vector<uint32_t> out;
   for (const CheatPlaces& start : words[0]) {
     std::vector<const CheatPlaces*> others;
     for (size_t w = 1; w < words.size(); ++w) {
@@ -254,21 +139,21 @@ std::optional<std::vector<uint32_t>> TermCheats(
 }
 
 uint32_t WantedLanguages(const state::Cycle& c) {
-  if (c.Language == "E") return ti::kEnglish;
-  if (c.Language == "G") return ti::kGerman;
-  return ti::kEnglish | ti::kGerman;
+  if (c.Language == "E") return kEnglish;
+  if (c.Language == "G") return kGerman;
+  return kEnglish | kGerman;
 }
 
 // The index in WorkDir when it is there, sound and built from the modules as
 // they are now.
-std::optional<ti::IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
-                                            const std::string& path,
-                                            const std::string& indexModulePath) {
-  auto index = ti::IndexReader::Open(m.drives, path);
+std::optional<IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
+                                        const std::string& path,
+                                        const std::string& indexModulePath) {
+  auto index = IndexReader::Open(m.drives, path);
   if (!index) return std::nullopt;
   std::vector<std::string> textNames;
-  for (const ti::IndexedModule& module : index->Modules())
-    if (module.role == ti::ModuleRole::Text) textNames.push_back(module.name);
+  for (const IndexedModule& module : index->Modules())
+    if (module.role == ModuleRole::Text) textNames.push_back(module.name);
   if (CurrentIndexModules(m, c, indexModulePath, textNames) != index->Modules())
     return std::nullopt;
   return index;
@@ -287,14 +172,13 @@ std::string IndexFilePath(const state::Cycle& c) {
 bool StoreNewIndex(platform::Machine& m, state::Cycle& c, const std::string& path,
                    const std::string& indexModulePath, std::vector<std::string>& notes) {
   CheatTextEscWatch watch(m);
-  auto contents = BuildCheatTextIndex(m, c, indexModulePath, {}, &watch);
+  const auto contents = BuildCheatTextIndex(m, c, indexModulePath, &watch);
   if (!contents) return false;
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
-    stored = ti::WriteIndex(*out, *contents, &watch.stop) && out->Close();
+    stored = WriteIndex(*out, *contents, &watch.stop) && out->Close();
   }
-  ReleaseOnItsOwnThread(std::move(contents));
   stored = stored && !watch.stop && platform::RenameFile(m.drives, building, path);
   if (!stored) {
     // Best effort: the next build makes its scratch file anew whatever is left.
@@ -312,27 +196,26 @@ std::string CheatIndexFileName(const std::string& indexModuleName) {
   return name + "txi";
 }
 
-std::vector<ti::IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
-                                                   const std::string& indexModulePath,
-                                                   const std::vector<std::string>& textModules) {
-  std::vector<ti::IndexedModule> modules;
+std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
+                                               const std::string& indexModulePath,
+                                               const std::vector<std::string>& textModules) {
+  std::vector<IndexedModule> modules;
   const auto size = platform::FileLength(m.drives, indexModulePath);
-  modules.push_back({ti::ModuleRole::Index, platform::LowerAZ(c.IndexModuleName),
+  modules.push_back({ModuleRole::Index, platform::LowerAZ(c.IndexModuleName),
                      CacheSignature(c) + "|" + std::to_string(size ? *size : 0)});
   for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {
     const std::string& name = c.ModuleList[k];
-    modules.push_back(
-        {ti::ModuleRole::User, name, ModuleCrcText(m, location::LocateFile(m, c, name))});
+    modules.push_back({ModuleRole::User, name, ModuleCrcText(m, location::LocateFile(m, c, name))});
   }
   for (const std::string& name : textModules) {
     const std::string path = location::LocateFile(m, c, name);
-    modules.push_back({ti::ModuleRole::Text, name, path.empty() ? "" : ModuleCrcText(m, path)});
+    modules.push_back({ModuleRole::Text, name, path.empty() ? "" : ModuleCrcText(m, path)});
   }
   return modules;
 }
 
 std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle& c,
-                                                             ti::IndexReader& index,
+                                                             IndexReader& index,
                                                              const std::string& search) {
   std::vector<modules::SearchTerm> terms = modules::ParseSearchTerms(search);
   std::vector<state::CheatHit> hits;
@@ -375,11 +258,11 @@ std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle&
   // index module), or kNotListed for one whose hits are not shown.
   constexpr int kNotListed = -2;
   std::vector<int> slots;
-  for (const ti::IndexedModule& module : index.Modules()) {
+  for (const IndexedModule& module : index.Modules()) {
     int k = kNotListed;
-    if (module.role == ti::ModuleRole::Index) {
+    if (module.role == ModuleRole::Index) {
       k = -1;
-    } else if (module.role == ti::ModuleRole::User) {
+    } else if (module.role == ModuleRole::User) {
       for (int j = 0; j < kMaxUserModules && !c.ModuleList[j].empty(); ++j)
         if (c.ModuleList[j] == module.name) {
           k = j;
@@ -480,4 +363,4 @@ std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t posi
   return cheats;
 }
 
-}  // namespace zub::database
+}  // namespace zub::database::text_index

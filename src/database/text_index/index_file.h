@@ -27,7 +27,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,15 +36,9 @@
 
 namespace zub::database::text_index {
 
-inline constexpr uint32_t kVersion = 2;
-inline constexpr size_t kHeaderSize = 64;
-inline constexpr size_t kWordBytes = 24;
-inline constexpr size_t kWordRecordSize = 40;
-inline constexpr size_t kCheatRecordSize = 8;
-inline constexpr size_t kWordsPerBlock = 256;
-inline constexpr size_t kCheatsPerBlock = 4096;
 inline constexpr uint8_t kEnglish = 1;
 inline constexpr uint8_t kGerman = 2;
+inline constexpr uint8_t kBothLanguages = kEnglish | kGerman;
 
 enum class ModuleRole : uint8_t { Index = 0, User = 1, Text = 2 };
 
@@ -65,43 +58,36 @@ struct IndexedCheat {
   int32_t listPosition = 0;  // the game's cheat list position
 };
 
-// A word and where its encoded postings lie among all words' postings.
+// A word and its encoded postings.
 struct IndexedWord {
   std::string word;
-  uint64_t offset = 0;
-  uint32_t length = 0;
-  uint32_t crc = 0;  // CRC-32 of its postings, filled in as they are written
+  std::string postings;
 };
 
-// What a finished build hands to the writer: the words sorted, with their
-// postings one after another in the words' order, put together on demand.
+// What the file holds, the words in byte order.
 struct IndexContents {
   std::vector<IndexedModule> modules;
   std::vector<IndexedCheat> cheats;
   std::vector<IndexedWord> words;
-  // Writes the postings of words[k], words[k].length bytes, at `out`. Called
-  // from several threads at once, each time for another word.
-  std::function<void(size_t k, char* out)> postings;
 };
 
-// The whole file; the words' CRCs are filled in.
-std::string EncodeIndex(IndexContents& contents);
-// The same bytes written to `file`, which the stream itself writes nothing to:
-// the cheat table and the postings (put together in runs) written from several
-// threads, then the word table and the header with the meta part. False when a
-// write failed (the caller closes the file to know it is written).
-bool WriteIndex(platform::File& file, IndexContents& contents,
-                const std::atomic<bool>* stop = nullptr);
+// The postings of one word, written cheat after cheat in cheat order.
+class PostingsWriter {
+ public:
+  // Cheat `cheat` holds the word at `places` (place << 2 | languages, in order).
+  void Add(uint32_t cheat, const std::vector<uint32_t>& places, std::string& out);
+  // The last cheat added.
+  uint32_t Last() const { return last_; }
 
-// Writes a varint at `out`, which has room for ten bytes; returns its end.
-inline char* PutVarintAt(char* out, uint64_t value) {
-  for (; value >= 0x80; value >>= 7) *out++ = static_cast<char>((value & 0x7F) | 0x80);
-  *out++ = static_cast<char>(value);
-  return out;
-}
-// Reads a varint at `at`, moving it on; nothing when the bytes end first or it
-// is longer than ten bytes.
-std::optional<uint64_t> ReadVarint(std::string_view bytes, size_t& at);
+ private:
+  uint32_t last_ = 0;
+};
+
+// The whole file, as bytes or written to `file` (false when a write failed or
+// `stop` was set; the caller closes the file to know it is written).
+std::string EncodeIndex(const IndexContents& contents);
+bool WriteIndex(platform::File& file, const IndexContents& contents,
+                const std::atomic<bool>* stop = nullptr);
 
 // An index file opened for searching. Reads only the parts a search needs.
 class IndexReader {

@@ -1,4 +1,4 @@
-#include "database/cheat_text_index_offer.h"
+#include "database/text_index/index_offer.h"
 
 #include <string>
 #include <vector>
@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
-#include "database/cheat_text_index.h"
+#include "database/text_index/text_index.h"
 
-namespace zub::database {
+namespace zub::database::text_index {
 
 using console::ResourceText;
 
@@ -56,4 +56,4 @@ void OfferCheatTextIndex(platform::Machine& m, state::Cycle& c) {
   c.ConfigurationScreen(state::ConfigurationMode::SaveAndRestart);
 }
 
-}  // namespace zub::database
+}  // namespace zub::database::text_index

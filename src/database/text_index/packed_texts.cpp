@@ -1,4 +1,4 @@
-#include "database/cheat_text_packed.h"
+#include "database/text_index/packed_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include "platform/crc32_table.h"
 #include "rar/entry_cipher.h"
 
-namespace zub::database::text_index_build {
+namespace zub::database::text_index {
 namespace {
 
 namespace rar = zub::rar;
@@ -93,4 +93,4 @@ StoredRead ReadStoredEntry(const platform::File& file, int64_t fileSize,
   return crc == entry.fileCrc ? StoredRead::Read : StoredRead::Failed;
 }
 
-}  // namespace zub::database::text_index_build
+}  // namespace zub::database::text_index

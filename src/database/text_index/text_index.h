@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
-#include "database/cheat_text_index_format.h"
+#include "database/text_index/index_file.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
-namespace zub::database {
+namespace zub::database::text_index {
 
 // The index's file in the work directory, beside the game list caches: the
 // index module's name with "txi" for its last three characters ("index.zbm"
@@ -25,32 +25,26 @@ std::string CheatIndexFileName(const std::string& indexModuleName);
 // The modules the index of this cycle is built from, with what tells whether
 // they changed: the index module (issue texts and size), the user modules of
 // ModuleList and, when given, the other modules the cheats name (CRC-32).
-std::vector<text_index::IndexedModule> CurrentIndexModules(
-    platform::Machine& m, state::Cycle& c, const std::string& indexModulePath,
-    const std::vector<std::string>& textModules);
-
-// How the build shares out its work: the cheat lists are read in pieces of
-// `listsPerChunk` by `threads` threads (0: one per core, at most sixteen). The
-// index is the same, byte for byte, however the work is shared out.
-struct CheatTextIndexBuild {
-  int threads = 0;
-  size_t listsPerChunk = 1024;
-};
+std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
+                                               const std::string& indexModulePath,
+                                               const std::vector<std::string>& textModules);
 
 class CheatTextEscWatch;
 
 // Builds the index from the index module and the user modules of ModuleList,
 // with a progress bar on the current line; nothing when Esc stopped it. The
-// keyboard is watched by `watch`, or by a watch of the build's own.
-std::optional<text_index::IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
-                                                             const std::string& indexModulePath,
-                                                             const CheatTextIndexBuild& how = {},
-                                                             CheatTextEscWatch* watch = nullptr);
+// keyboard is watched by `watch`, or by a watch of the build's own. The cheat
+// lists are read on `threads` threads (0: one per core, at most eight); the
+// index is the same whatever their number.
+std::optional<IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cycle& c,
+                                                 const std::string& indexModulePath,
+                                                 CheatTextEscWatch* watch = nullptr,
+                                                 unsigned threads = 0);
 
 // The cheats of `search` in an open index, for the Language setting, as hits
 // numbered by ModuleList; nothing when the parts read are damaged.
 std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle& c,
-                                                             text_index::IndexReader& index,
+                                                             IndexReader& index,
                                                              const std::string& search);
 
 // Makes view 4's hits for this cycle (c.CheatTextHits) for the user modules of
@@ -89,4 +83,4 @@ class CheatTextHitFinder {
 // The places in the entry's cheat list of the cheats with a hit.
 std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t position);
 
-}  // namespace zub::database
+}  // namespace zub::database::text_index
