@@ -45,6 +45,9 @@ bool TrailerFitsFile(const state::Cycle& c, int64_t size) {
          int64_t{c.LastEntry} + 1 + moduleRecords + 2 == size / state::kIndexRecordSize;
 }
 
+// Both searches, of the names (3) and of the cheats (4), are made anew each start.
+bool IsSearchView(int viewTyp) { return viewTyp == 3 || viewTyp == 4; }
+
 // The index module (ModuleList[-1]) as open for reading; nothing without one.
 std::optional<platform::File> OpenIndexModule(platform::Machine& m, const state::Cycle& c) {
   const std::string& path = c.ModuleList[-1];
@@ -59,20 +62,8 @@ platform::FileIdentity IndexModuleIdentity(platform::Machine& m, const state::Cy
   return identity.value_or(platform::FileIdentity{});
 }
 
-// The identity an index record's text gives; nothing when it is not one.
-std::optional<platform::FileIdentity> ParseIdentity(const std::string& text) {
-  unsigned long long size = 0, modified = 0, device = 0, inode = 0;
-  unsigned crc = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "#%llu?%8X %llx.%llx.%llx%n", &size, &crc, &modified, &device,
-                  &inode, &used) != 5 ||
-      static_cast<size_t>(used) != text.size())
-    return std::nullopt;
-  return platform::FileIdentity{size, static_cast<int64_t>(modified), device, inode, crc};
-}
-
 void WriteIndexRecord(state::Cycle& c, int64_t number, const platform::FileIdentity& identity) {
-  const std::string text = IndexModuleIdentityText(identity);
+  const std::string text = platform::IdentityText(identity);
   auto& r = c.RecordBuffer;
   r.fill(0);
   r[0] = static_cast<uint8_t>(std::min<size_t>(text.size(), rec::kNameLength));
@@ -84,7 +75,8 @@ void WriteIndexRecord(state::Cycle& c, int64_t number, const platform::FileIdent
 // (file_identity.h has the rule). The same bytes at another time or place are
 // recorded anew, so that the next start need not read them again.
 bool IndexModuleUnchanged(platform::Machine& m, state::Cycle& c, int64_t number) {
-  const auto recorded = ParseIdentity(TrimmedRight(state::EntryName(c, static_cast<int>(number))));
+  const auto recorded =
+      platform::ParseIdentityText(TrimmedRight(state::EntryName(c, static_cast<int>(number))));
   if (!recorded) return false;
   auto module = OpenIndexModule(m, c);
   if (!module) return *recorded == platform::FileIdentity{};
@@ -116,16 +108,6 @@ std::string CacheSignature(const state::Cycle& c) {
   return joined.substr(0, rec::kNameLength);
 }
 
-std::string IndexModuleIdentityText(const platform::FileIdentity& identity) {
-  char text[96];
-  std::snprintf(text, sizeof text, "#%llu?%08X %llx.%llx.%llx",
-                static_cast<unsigned long long>(identity.size), identity.crc,
-                static_cast<unsigned long long>(identity.modifiedNs),
-                static_cast<unsigned long long>(identity.device),
-                static_cast<unsigned long long>(identity.inode));
-  return text;
-}
-
 std::string ModuleCrcText(platform::Machine& m, const std::string& path) {
   uint32_t crc = path.empty() ? 0 : modules::FileCrc32(m, path, 1, -1, 0xFFFFFFFFu, 0);
   return platform::HexText(crc, 8);
@@ -141,7 +123,10 @@ void WriteModuleRecordsAndTrailer(platform::Machine& m, state::Cycle& c, int fir
     state::SetRecordName(r, name + "?" + ModuleCrcText(m, location::LocateFile(m, c, name)));
     WriteRecord(c, first + k);
   }
-  WriteIndexRecord(c, first + k, IndexModuleIdentity(m, c));
+  // A search's cache is made anew each start and its records never checked, so
+  // the index module is not read for its identity there.
+  WriteIndexRecord(c, first + k,
+                   IsSearchView(c.ViewTyp) ? platform::FileIdentity{} : IndexModuleIdentity(m, c));
   r.fill(0);
   r[0] = ' ';
   state::SetRecordName(r, signature);
@@ -162,8 +147,7 @@ std::optional<std::string> CacheOutOfDateReason(platform::Machine& m, state::Cyc
   const auto& r = c.RecordBuffer;
   c.LastEntry = state::RecordInt32(r, rec::kPosition);
   int moduleCount = state::RecordInt16(r, kTrailerModuleCount);
-  // Both searches, of the names (3) and of the cheats (4), are made anew each start.
-  if (r[kTrailerViewTyp] == 3 || r[kTrailerViewTyp] == 4) return "Search mode: Not cached";
+  if (IsSearchView(r[kTrailerViewTyp])) return "Search mode: Not cached";
   if (TrimmedRight(state::RecordName(r)) != TrimmedRight(signature) ||
       r[kTrailerLanguage] != LanguageLetter(c) || r[kTrailerViewTyp] != c.ViewTyp ||
       !TrailerFitsFile(c, size))

@@ -24,11 +24,6 @@ namespace zub::database {
 // The first 63 characters of the three issue texts joined by "&".
 std::string CacheSignature(const state::Cycle& c);
 
-// The index record's name: "#size?CRC32 time.device.inode", the size in
-// decimal, the others in hexadecimal (the time in ns since 1970). One that does
-// not fit the 63 bytes is cut, and then costs each start a read of the module.
-std::string IndexModuleIdentityText(const platform::FileIdentity& identity);
-
 // Eight upper-case hexadecimal digits of the CRC-32 of a whole file.
 std::string ModuleCrcText(platform::Machine& m, const std::string& path);
 

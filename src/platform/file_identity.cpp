@@ -1,5 +1,7 @@
 #include "platform/file_identity.h"
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -53,6 +55,28 @@ IdentityCheck CheckIdentity(const File& file, const FileIdentity& recorded) {
   const auto crc = WholeFileCrc(file, now->size);
   if (!crc || *crc != recorded.crc) return {};
   return {IdentityMatch::SameBytes, *now};
+}
+
+std::string IdentityText(const FileIdentity& identity) {
+  char text[96];
+  std::snprintf(text, sizeof text, "#%llu?%08X %llx.%llx.%llx",
+                static_cast<unsigned long long>(identity.size), identity.crc,
+                static_cast<unsigned long long>(identity.modifiedNs),
+                static_cast<unsigned long long>(identity.device),
+                static_cast<unsigned long long>(identity.inode));
+  return text;
+}
+
+std::optional<FileIdentity> ParseIdentityText(std::string_view text) {
+  const std::string copy(text);
+  unsigned long long size = 0, modified = 0, device = 0, inode = 0;
+  unsigned crc = 0;
+  int used = 0;
+  if (std::sscanf(copy.c_str(), "#%llu?%8X %llx.%llx.%llx%n", &size, &crc, &modified, &device,
+                  &inode, &used) != 5 ||
+      static_cast<size_t>(used) != copy.size())
+    return std::nullopt;
+  return FileIdentity{size, static_cast<int64_t>(modified), device, inode, crc};
 }
 
 }  // namespace zub::platform

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -40,5 +42,12 @@ struct IdentityCheck {
 
 // The rule above for an open file and the identity recorded for it.
 IdentityCheck CheckIdentity(const File& file, const FileIdentity& recorded);
+
+// The identity as the caches and indexes store it, "#size?CRC32 time.device.inode":
+// the size in decimal, the others in hexadecimal (the time in ns since 1970);
+// and back, nothing when a text is not one. In the game list cache's 63-byte
+// record a longer one is cut, and then costs each start a read of the module.
+std::string IdentityText(const FileIdentity& identity);
+std::optional<FileIdentity> ParseIdentityText(std::string_view text);
 
 }  // namespace zub::platform

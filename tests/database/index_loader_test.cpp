@@ -27,7 +27,7 @@ const std::vector<Entry> kThreeGames = {{"Zork", 1}, {"alpha", 2}, {"Mario", 3}}
 // The index record's name for the file at `path` as it is now.
 std::string IdentityText(const std::string& path) {
   auto file = platform::File::OpenHost(path, platform::OpenMode::ReadBinary);
-  return IndexModuleIdentityText(platform::IdentityOf(*file).value());
+  return platform::IdentityText(platform::IdentityOf(*file).value());
 }
 
 TEST(LoadIndex, FirstStartBuildsAndPrintsProgressThenSecondStartReusesTheCache) {

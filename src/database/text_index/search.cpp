@@ -15,6 +15,7 @@
 #include "modules/cheat_words.h"
 #include "platform/ascii_text.h"
 #include "platform/byte_codec.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 
 namespace zub::database::text_index {
@@ -144,18 +145,61 @@ uint32_t WantedLanguages(const state::Cycle& c) {
   return kEnglish | kGerman;
 }
 
+// The index module as the index records it: the cache's signature (its issue
+// texts) and its size.
+IndexedModule IndexModuleOf(platform::Machine& m, const state::Cycle& c,
+                            const std::string& indexModulePath) {
+  const auto size = platform::FileLength(m.drives, indexModulePath);
+  return {ModuleRole::Index, platform::LowerAZ(c.IndexModuleName),
+          CacheSignature(c) + "|" + std::to_string(size ? *size : 0)};
+}
+
+// A user or text module's identity as the index records it; "" when it cannot
+// be read.
+std::string ModuleIdentity(platform::Machine& m, const std::string& path) {
+  auto file = path.empty() ? std::nullopt
+                           : platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
+  const auto identity = file ? platform::IdentityOf(*file) : std::nullopt;
+  return identity ? platform::IdentityText(*identity) : "";
+}
+
+// Whether a user or text module at `path` is the one the index recorded
+// (file_identity.h has the rule: a file as recorded is not read).
+bool ModuleUnchanged(platform::Machine& m, const std::string& path, const std::string& recorded) {
+  // A module the cheats name that was not there then must not be there now.
+  if (recorded.empty()) return ModuleIdentity(m, path).empty();
+  const auto identity = platform::ParseIdentityText(recorded);
+  auto file = path.empty() ? std::nullopt
+                           : platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
+  if (!identity || !file) return false;
+  return platform::CheckIdentity(*file, *identity).match != platform::IdentityMatch::Changed;
+}
+
 // The index in WorkDir when it is there, sound and built from the modules as
-// they are now.
+// they are now: the index module by its issue texts and size, the same user
+// modules in the same order, and every user and text module unchanged.
 std::optional<IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
                                         const std::string& path,
                                         const std::string& indexModulePath) {
   auto index = IndexReader::Open(m.drives, path);
   if (!index) return std::nullopt;
-  std::vector<std::string> textNames;
-  for (const IndexedModule& module : index->Modules())
-    if (module.role == ModuleRole::Text) textNames.push_back(module.name);
-  if (CurrentIndexModules(m, c, indexModulePath, textNames) != index->Modules())
+  const std::vector<IndexedModule>& recorded = index->Modules();
+  if (recorded.empty() || recorded[0].role != ModuleRole::Index ||
+      recorded[0] != IndexModuleOf(m, c, indexModulePath))
     return std::nullopt;
+  size_t users = 0;
+  for (const IndexedModule& module : recorded) users += module.role == ModuleRole::User;
+  size_t k = 1;
+  for (int u = 0; u < kMaxUserModules && !c.ModuleList[u].empty(); ++u, ++k) {
+    if (k >= recorded.size() || recorded[k].role != ModuleRole::User ||
+        recorded[k].name != c.ModuleList[u])
+      return std::nullopt;
+  }
+  if (k != users + 1) return std::nullopt;
+  for (size_t j = 1; j < recorded.size(); ++j) {
+    if (!ModuleUnchanged(m, location::LocateFile(m, c, recorded[j].name), recorded[j].check))
+      return std::nullopt;
+  }
   return index;
 }
 
@@ -199,18 +243,15 @@ std::string CheatIndexFileName(const std::string& indexModuleName) {
 std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
                                                const std::string& indexModulePath,
                                                const std::vector<std::string>& textModules) {
-  std::vector<IndexedModule> modules;
-  const auto size = platform::FileLength(m.drives, indexModulePath);
-  modules.push_back({ModuleRole::Index, platform::LowerAZ(c.IndexModuleName),
-                     CacheSignature(c) + "|" + std::to_string(size ? *size : 0)});
+  std::vector<IndexedModule> modules{IndexModuleOf(m, c, indexModulePath)};
   for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {
     const std::string& name = c.ModuleList[k];
-    modules.push_back({ModuleRole::User, name, ModuleCrcText(m, location::LocateFile(m, c, name))});
+    modules.push_back(
+        {ModuleRole::User, name, ModuleIdentity(m, location::LocateFile(m, c, name))});
   }
-  for (const std::string& name : textModules) {
-    const std::string path = location::LocateFile(m, c, name);
-    modules.push_back({ModuleRole::Text, name, path.empty() ? "" : ModuleCrcText(m, path)});
-  }
+  for (const std::string& name : textModules)
+    modules.push_back(
+        {ModuleRole::Text, name, ModuleIdentity(m, location::LocateFile(m, c, name))});
   return modules;
 }
 

@@ -24,7 +24,8 @@ std::string CheatIndexFileName(const std::string& indexModuleName);
 
 // The modules the index of this cycle is built from, with what tells whether
 // they changed: the index module (issue texts and size), the user modules of
-// ModuleList and, when given, the other modules the cheats name (CRC-32).
+// ModuleList and, when given, the other modules the cheats name (their
+// identities, file_identity.h).
 std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
                                                const std::string& indexModulePath,
                                                const std::vector<std::string>& textModules);
