@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/ascii_text.h"
-#include "platform/background_close.h"
+#include "platform/background_work.h"
 #include "platform/cp437.h"
 #include "platform/drive_map.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "database/text_index/text_index.h"
 #include "location/file_location.h"
 #include "platform/ascii_text.h"
+#include "platform/background_work.h"
 #include "platform/byte_codec.h"
 #include "platform/files.h"
 #include "platform/parallel_work.h"
@@ -284,13 +286,14 @@ std::optional<IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cy
       paths.push_back(location::LocateFile(m, c, c.ModuleList[k]));
   }
   std::optional<IndexContents> contents;
-  {
-    Builder b(m, c, *watch);
-    for (size_t k = 0; k < paths.size() && !watch->stop; ++k)
-      b.AddModule(paths[k], static_cast<uint16_t>(k));
-    if (b.ReadLists(threads)) contents = b.Finish(indexModulePath);
-    if (watch->stop) contents.reset();  // Esc during the join
-  }
+  auto b = std::make_shared<Builder>(m, c, *watch);
+  for (size_t k = 0; k < paths.size() && !watch->stop; ++k)
+    b->AddModule(paths[k], static_cast<uint16_t>(k));
+  if (b->ReadLists(threads)) contents = b->Finish(indexModulePath);
+  if (watch->stop) contents.reset();  // Esc during the join
+  // What the build gathered (module directories, packed texts) is freed on the
+  // background thread, so that Esc and the finished build are answered at once.
+  platform::RunInBackground([b = std::move(b)] {});
   std::lock_guard<std::mutex> lock(watch->machine);
   console::WriteLine(m, "");
   return contents;

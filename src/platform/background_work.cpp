@@ -1,8 +1,9 @@
-#include "platform/background_close.h"
+#include "platform/background_work.h"
 
 #include <unistd.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -11,9 +12,9 @@
 namespace zub::platform {
 namespace {
 
-class BackgroundCloser {
+class BackgroundWorker {
  public:
-  ~BackgroundCloser() {
+  ~BackgroundWorker() {
     {
       std::lock_guard<std::mutex> hold(lock_);
       stop_ = true;
@@ -22,21 +23,21 @@ class BackgroundCloser {
     if (worker_.joinable()) worker_.join();
   }
 
-  void Close(int fd) {
+  void Add(std::function<void()> work) {
     std::unique_lock<std::mutex> hold(lock_);
     if (!Started()) {
       hold.unlock();
-      ::close(fd);
+      work();
       return;
     }
-    pending_.push_back(fd);
+    pending_.push_back(std::move(work));
     hold.unlock();
     wake_.notify_all();
   }
 
   void Wait() {
     std::unique_lock<std::mutex> hold(lock_);
-    done_.wait(hold, [this] { return pending_.empty() && !closing_; });
+    done_.wait(hold, [this] { return pending_.empty() && !busy_; });
   }
 
  private:
@@ -57,33 +58,38 @@ class BackgroundCloser {
     while (true) {
       wake_.wait(hold, [this] { return stop_ || !pending_.empty(); });
       if (pending_.empty()) return;  // stopping, nothing left
-      std::vector<int> fds;
-      fds.swap(pending_);
-      closing_ = true;
+      std::vector<std::function<void()>> work;
+      work.swap(pending_);
+      busy_ = true;
       hold.unlock();
-      for (int fd : fds) ::close(fd);
+      for (auto& w : work) w();
+      work.clear();  // what the work held is let go here too
       hold.lock();
-      closing_ = false;
+      busy_ = false;
       done_.notify_all();
     }
   }
 
   std::mutex lock_;
   std::condition_variable wake_, done_;
-  std::vector<int> pending_;
-  bool stop_ = false, failed_ = false, closing_ = false;
+  std::vector<std::function<void()>> pending_;
+  bool stop_ = false, failed_ = false, busy_ = false;
   std::thread worker_;
 };
 
-BackgroundCloser& Closer() {
-  static BackgroundCloser closer;
-  return closer;
+BackgroundWorker& Worker() {
+  static BackgroundWorker worker;
+  return worker;
 }
 
 }  // namespace
 
-void CloseInBackground(int fd) { Closer().Close(fd); }
+void RunInBackground(std::function<void()> work) { Worker().Add(std::move(work)); }
 
-void WaitForBackgroundCloses() { Closer().Wait(); }
+void CloseInBackground(int fd) {
+  RunInBackground([fd] { ::close(fd); });
+}
+
+void WaitForBackgroundWork() { Worker().Wait(); }
 
 }  // namespace zub::platform
