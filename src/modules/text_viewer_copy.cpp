@@ -18,9 +18,7 @@ std::vector<std::string> LinesToCopy(platform::File& file, const ViewerState& s)
     const DisplayLine& d = s.index.lines[static_cast<size_t>(i - 1)];
     lines.push_back(ReadLinePiece(file, d.start - 1, d.length));
   };
-  if (s.marked.empty()) {
-    if (s.top >= 1 && s.top <= s.n) add(s.top);
-  }
+  if (s.marked.empty() && s.top >= 1 && s.top <= s.n) add(s.top);
   for (int i : s.marked) add(i);
   return lines;
 }
