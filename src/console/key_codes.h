@@ -16,6 +16,7 @@ constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, 
 
 constexpr int kHome = -71, kUp = -72, kPgUp = -73, kLeft = -75, kRight = -77, kEnd = -79,
               kDown = -80, kPgDn = -81, kIns = -82, kDel = -83;
+constexpr int kCtrlIns = -146;
 
 // Keys the backends deliver that no screen acts on: DOS programs of the time
 // read them, so the terminal and window backends decode them all the same.

@@ -9,6 +9,7 @@
 #include "console/key_codes.h"
 #include "console/message_box.h"
 #include "console/mouse.h"
+#include "modules/text_viewer_copy.h"
 #include "modules/text_viewer_export.h"
 #include "modules/text_viewer_index.h"
 #include "modules/text_viewer_print.h"
@@ -140,6 +141,8 @@ bool Act(Viewer& v, int code) {
     case key::kEnd: s.top = s.n; break;
     case key::kF2:
       s.wrap = !s.wrap;
+      // The display lines are cut anew, so a mark would land on another line.
+      s.marked.clear();
       Rebuild(v);
       break;
     case key::kF3:
@@ -152,6 +155,10 @@ bool Act(Viewer& v, int code) {
     case key::kF4: NewSearch(v); break;
     case key::kF5: ExportText(v.m, v.c, v.path, v.exportName); break;
     case key::kF6: PrintText(v.m, v.c, v.path, v.startPosition); break;
+    case key::kIns: return ToggleMark(s);
+    case 'c':
+    case 'C':
+    case key::kCtrlIns: return CopyLines(v.m, v.c, v.file ? &*v.file : nullptr, s);
     default: return false;
   }
   // An empty file has no line 1 to stand at.
@@ -194,7 +201,10 @@ void ViewText(platform::Machine& m, state::Cycle& c, const std::string& file, in
     if (code == key::kF5 && previous == key::kF5) code = 0;
     previous = code;
     if (code == key::kEsc) break;
-    redraw = Act(v, code);
+    // What the footer row said goes with the next key.
+    const bool noticeShown = !v.s.notice.empty();
+    v.s.notice.clear();
+    redraw = Act(v, code) || noticeShown;
     // A restart asked from a field of the viewer: leave without drawing more,
     // the next start-up draws every screen anew.
     if (c.ScreenHeight == -1) {

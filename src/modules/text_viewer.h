@@ -1,7 +1,8 @@
 // The built-in text viewer: a text file on the whole screen with a title row and
 // a footer, scrolled by line, page and column, optionally wrapped, searched with
 // every match highlighted, printed and exported as a copy into the output
-// directory. The file is never changed.
+// directory; marked lines, or the top line, are copied to the clipboard. The
+// file is never changed.
 #pragma once
 
 #include <string>

@@ -52,6 +52,13 @@ size_t WrapPartLength(std::string_view line) {
   return blank == std::string_view::npos ? kWrapWidth : blank + 1;
 }
 
+std::string ReadLinePiece(platform::File& file, int64_t offset, int64_t count) {
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(count, 0)), '\0');
+  bytes.resize(file.ReadAt(offset, bytes.data(), bytes.size()));
+  bytes.resize(std::min(bytes.find_first_of("\r\n"), bytes.size()));
+  return bytes;
+}
+
 bool ContainsFolded(std::string_view text, std::string_view lowerNeedle) {
   if (lowerNeedle.empty()) return true;
   if (text.size() < lowerNeedle.size()) return false;

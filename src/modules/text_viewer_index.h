@@ -38,6 +38,10 @@ size_t WrapPartLength(std::string_view line);
 LineIndex BuildLineIndex(platform::File& file, int64_t startPosition, bool wrap,
                          std::string_view searchText, const std::function<void(int)>& progress);
 
+// The bytes of a line of `file` from the 0-based `offset` on, at most `count`,
+// cut at its end.
+std::string ReadLinePiece(platform::File& file, int64_t offset, int64_t count);
+
 // Whether `text` holds `lowerNeedle` when its letters A to Z are folded.
 bool ContainsFolded(std::string_view text, std::string_view lowerNeedle);
 

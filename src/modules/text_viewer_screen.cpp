@@ -17,14 +17,6 @@ constexpr int kColumns = 80;
 constexpr char kMoreMark = '\xAF';  // "»"
 constexpr int kYellow = 14;
 
-// The bytes of a line from `offset` on, at most `count`, cut at its end.
-std::string ReadLinePiece(platform::File& file, int64_t offset, int64_t count) {
-  std::string bytes(static_cast<size_t>(std::max<int64_t>(count, 0)), '\0');
-  bytes.resize(file.ReadAt(offset, bytes.data(), bytes.size()));
-  bytes.resize(std::min(bytes.find_first_of("\r\n"), bytes.size()));
-  return bytes;
-}
-
 bool MatchesAt(std::string_view text, size_t p, std::string_view lowerNeedle) {
   for (size_t k = 0; k < lowerNeedle.size(); ++k) {
     if (platform::FoldAZ(static_cast<uint8_t>(text[p + k])) !=
@@ -66,11 +58,12 @@ void DrawTextRow(platform::Machine& m, const state::Cycle& c, const ViewerState&
                  const ViewRow& row, int screenRow) {
   console::UseSlotColors(m, c, state::color::kViewerText);
   console::WriteClipped(m, screenRow, 1, row.text);
+  // A marked row shows as the row of the current hit does.
+  if (row.marked || (row.currentHit && !s.search.empty())) {
+    console::UseSlotColors(m, c, state::color::kViewerHit);
+    console::WriteClipped(m, screenRow, 1, row.text);
+  }
   if (!s.search.empty()) {
-    if (row.currentHit) {
-      console::UseSlotColors(m, c, state::color::kViewerHit);
-      console::WriteClipped(m, screenRow, 1, row.text);
-    }
     console::UseSlotColors(m, c, state::color::kViewerMatch);
     for (size_t k = 0; k < row.mask.size(); ++k) {
       if (row.mask[k] == '*')
@@ -85,8 +78,11 @@ void DrawTextRow(platform::Machine& m, const state::Cycle& c, const ViewerState&
 
 void DrawFooter(platform::Machine& m, state::Cycle& c, const ViewerState& s) {
   console::UseSlotColors(m, c, state::color::kTitleBar);
-  const std::string footer = console::ResourceText(
-      c, 500, " ESC Exit viewer \xB3 F2 Wrap lines \xB3 F3 Print \xB3 F5 Export TXT ");
+  const std::string footer =
+      !s.notice.empty()
+          ? s.notice
+          : console::ResourceText(
+                c, 500, " ESC Exit viewer \xB3 F2 Wrap lines \xB3 F3 Print \xB3 F5 Export TXT ");
   console::WriteClipped(m, s.rows, 1, console::PadOrCut(footer, kColumns));
   const std::string status = console::ResourceText(c, 501, "\xB3 Line:") + WithLeadingBlank(s.top) +
                              console::ResourceText(c, 502, " Col:") + WithLeadingBlank(s.left);
@@ -96,8 +92,9 @@ void DrawFooter(platform::Machine& m, state::Cycle& c, const ViewerState& s) {
 }  // namespace
 
 ViewRow BuildViewRow(platform::File* file, const ViewerState& s, int i) {
-  ViewRow row{std::string(kColumns, ' '), std::string(kColumns, ' '), i == s.searchPosition, false};
+  ViewRow row{std::string(kColumns, ' '), std::string(kColumns, ' '), i == s.searchPosition};
   if (file == nullptr || i < 1 || i > s.n) return row;
+  row.marked = s.marked.contains(i);
   const DisplayLine& d = s.index.lines[static_cast<size_t>(i - 1)];
   const int64_t from = s.wrap ? 0 : s.left - 1;
   const int64_t shown = std::clamp<int64_t>(d.length - from, 0, kColumns);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "state/cycle.h"
@@ -22,6 +23,8 @@ struct ViewerState {
   std::string search;      // lower case; empty for none
   int searchPosition = 0;  // display line of the last hit, 0 for none
   int rows = 25;           // screen rows in use
+  std::set<int> marked;    // display lines marked for copying
+  std::string notice;      // shown in place of the footer's keys until the next key
 };
 
 // One text row as drawn: 80 characters, the matched ones marked "*" in mask.
@@ -29,6 +32,7 @@ struct ViewRow {
   std::string text;
   std::string mask;
   bool currentHit = false;
+  bool marked = false;
   bool moreToTheRight = false;
 };
 

@@ -1,12 +1,13 @@
 // The one interface between the program and whatever shows its screen and gives
 // it input. The defaults do nothing, so "no terminal" is just a Backend object.
-// Three implementations exist: the terminal, plain standard output, and
-// the headless backend of the tests.
+// Four implementations exist: the terminal, the window, plain standard output,
+// and the headless backend of the tests.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -58,6 +59,11 @@ class Backend {
   // Text written as DOS output (Write, WriteLine), also what scrolls off the
   // screen; the headless backend keeps it for the tests.
   virtual void Teletype(std::string_view /*cp437*/, bool /*endLine*/) {}
+
+  // Puts text lines (CP437, without line ends) on the clipboard of the host,
+  // one line end between two lines. False when there is no clipboard to reach;
+  // a terminal cannot tell whether it took the text and says true.
+  virtual bool CopyToClipboard(const std::vector<std::string>& /*cp437Lines*/) { return false; }
 
   // Called once when the program ends, before the process exits: what the DOS
   // screen still shows should stay readable.

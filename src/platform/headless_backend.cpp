@@ -52,6 +52,11 @@ void HeadlessBackend::Teletype(std::string_view cp437, bool endLine) {
   if (endLine) teletype_ += '\n';
 }
 
+bool HeadlessBackend::CopyToClipboard(const std::vector<std::string>& cp437Lines) {
+  clipboard_ = cp437Lines;
+  return true;
+}
+
 std::string ScreenRowBytes(const VirtualScreen& screen, int row) {
   std::string bytes;
   for (int column = 1; column <= kColumns; ++column) {

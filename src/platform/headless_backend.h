@@ -39,6 +39,10 @@ class HeadlessBackend : public Backend {
   void Sleep(double seconds) override;
   void Teletype(std::string_view cp437, bool endLine) override;
   void Present(const VirtualScreen&) override {}
+  bool CopyToClipboard(const std::vector<std::string>& cp437Lines) override;
+
+  // The lines of the last copy to the clipboard, as given; empty before one.
+  const std::vector<std::string>& ClipboardLines() const { return clipboard_; }
 
   // Everything written as DOS output, lines separated by "\n".
   const std::string& TeletypeText() const { return teletype_; }
@@ -48,6 +52,7 @@ class HeadlessBackend : public Backend {
   bool mouseAvailable_ = false;
   double clock_ = 12 * 3600.0;
   std::string teletype_;
+  std::vector<std::string> clipboard_;
 };
 
 // Row `row` of the visible page as UTF-8 (80 columns, trailing blanks kept).

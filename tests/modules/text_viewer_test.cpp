@@ -210,6 +210,69 @@ TEST_F(TextViewerTest, SearchWithoutHitOrTextKeepsTheView) {
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(Attr(row, 1), kTextAttr) << row;
 }
 
+TEST_F(TextViewerTest, InsMarksLinesAndCopyTakesThemOrTheTopLine) {
+  // Without a line nothing is marked or copied, and the footer stays.
+  Keys({key::kIns});
+  h.backend.Key("c");
+  View("");
+  EXPECT_TRUE(h.backend.ClipboardLines().empty());
+  EXPECT_EQ(Row(25).substr(0, 17), " ESC Exit viewer ");
+
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // key codes; letters as themselves
+    std::vector<std::string> copied;
+  };
+  const std::vector<Case> cases = {
+      {"two marked, in the file's order",
+       {key::kDown, key::kDown, key::kIns, key::kUp, key::kUp, key::kUp, key::kIns, 'c'},
+       {"line 1", "line 3"}},
+      {"none marked: the top line", {key::kDown, key::kDown, 'C'}, {"line 3"}},
+      {"Ins on a marked line unmarks it",
+       {key::kIns, key::kUp, key::kIns, key::kCtrlIns},
+       {"line 2"}},
+      {"the last line is marked where it stays",
+       {key::kEnd, key::kUp, key::kIns, key::kIns, 'c'},
+       {"line 9", "line 10"}},
+      {"a new wrap drops the marks", {key::kIns, key::kF2, 'c'}, {"line 2"}},
+  };
+  for (const Case& k : cases) {
+    for (int code : k.keys) h.backend.Key(test::KeyBytes(code));
+    View(Numbered(10));
+    EXPECT_EQ(h.backend.ClipboardLines(), k.copied) << k.name;
+  }
+  // A wrapped line is copied by its display lines, each as the file holds it.
+  h.backend.Extended(-key::kF2).Extended(-key::kDown).Key("c");
+  View(std::string(79, 'x') + " tail \r\nnext\r\n");
+  EXPECT_EQ(h.backend.ClipboardLines(), std::vector<std::string>{"tail "});
+}
+
+TEST_F(TextViewerTest, MarkedRowsShowInTheHitColoursAndTheFooterCountsTheCopy) {
+  Keys({key::kIns, key::kDown, key::kIns, key::kHome});
+  h.backend.Key("c");
+  View(Numbered(10));
+  EXPECT_EQ(Attr(2, 1), kHitRowAttr);
+  EXPECT_EQ(Attr(2, 80), kHitRowAttr);
+  EXPECT_EQ(Attr(3, 1), kTextAttr);
+  EXPECT_EQ(Attr(4, 1), kHitRowAttr);
+  EXPECT_EQ(Row(25).substr(0, 33), " Lines copied to the clipboard: 2");
+  EXPECT_EQ(Status(), "Line: 1 Col: 1");
+  // The next key, even one that does nothing, brings the keys back.
+  h.backend.Key("c").Key("x");
+  View(Numbered(10));
+  EXPECT_EQ(Row(25).substr(0, 17), " ESC Exit viewer ");
+
+  // A backend without a clipboard: the footer says so instead of a count.
+  struct NoClipboard : platform::HeadlessBackend {
+    bool CopyToClipboard(const std::vector<std::string>&) override { return false; }
+  } backend;
+  platform::Machine machine{backend};
+  console::SetTextMode(machine, 25);
+  backend.Key("c");
+  EXPECT_THROW(modules::ViewText(machine, c, path, 1, ""), platform::NoMoreInput);
+  EXPECT_EQ(platform::ScreenRowText(machine.screen, 25).substr(0, 24), " No clipboard to copy to");
+}
+
 TEST_F(TextViewerTest, EscRestoresTheScreenBelow) {
   console::Locate(h.machine, 5, 3);
   console::Write(h.machine, "underneath");

@@ -15,6 +15,7 @@
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/input_log.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/osc52.h"
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_info.h"
@@ -88,6 +89,12 @@ class TerminalBackend : public Backend {
   bool EnableMouse() override {
     static constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
     WriteAll(output_, kMouseOn, sizeof kMouseOn - 1);
+    return true;
+  }
+
+  bool CopyToClipboard(const std::vector<std::string>& cp437Lines) override {
+    const std::string sequence = Osc52Sequence(cp437Lines);
+    WriteAll(output_, sequence.data(), sequence.size());
     return true;
   }
 

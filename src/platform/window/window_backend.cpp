@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/clipboard_text.h"
 #include "platform/plain_backend.h"
 #include "platform/window/display_connection.h"
 #include "platform/window/picture_changes.h"
@@ -333,6 +334,10 @@ void WindowBackend::MouseTo(int x, int y, std::deque<MouseEvent>& mouse) {
 bool WindowBackend::EnableMouse() {
   mouseOn_ = true;
   return true;
+}
+
+bool WindowBackend::CopyToClipboard(const std::vector<std::string>& cp437Lines) {
+  return SDL_SetClipboardText(ClipboardText(cp437Lines).c_str()) == 0;
 }
 
 // The frames drawn and the times from a key to the frame that followed it go to

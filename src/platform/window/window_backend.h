@@ -50,6 +50,8 @@ class WindowBackend : public Backend {
   void Present(const VirtualScreen& screen) override;
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
   bool EnableMouse() override;
+  // SDL's clipboard: the window system's, or SDL's own without one.
+  bool CopyToClipboard(const std::vector<std::string>& cp437Lines) override;
   void Shutdown(const VirtualScreen& screen) override;
 
   // The picture last drawn, at scale 1.
