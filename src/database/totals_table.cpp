@@ -46,7 +46,7 @@ Heading SplitHeading(const std::string& text) {
 // its widest number (with its leading blank) and its heading word need, from the
 // fixed widths on; the room the widened columns take is given back by the
 // columns, from the left, that have more than they need.
-Columns LayOut(const Columns& need, const Columns& floor) {
+Columns LayOut(const Columns& need, const Columns& labelNeed) {
   Columns width{};
   bool fits = true;
   for (int k = 0; k < kCounters; ++k) {
@@ -57,12 +57,12 @@ Columns LayOut(const Columns& need, const Columns& floor) {
   if (fits) return kCounterColumns;
   int excess = 0;
   for (int k = 0; k < kCounters; ++k) {
-    const int wider = std::max({width[k], need[k], floor[k]});
+    const int wider = std::max({width[k], need[k], labelNeed[k]});
     excess += wider - width[k];
     width[k] = wider;
   }
   for (int k = 0; k < kCounters && excess > 0; ++k) {
-    const int spare = width[k] - std::max(need[k], floor[k]);
+    const int spare = width[k] - std::max(need[k], labelNeed[k]);
     const int take = std::clamp(spare, 0, excess);
     width[k] -= take;
     excess -= take;
@@ -139,17 +139,17 @@ std::vector<std::string> TotalsTableLines(state::Cycle& c, const std::vector<Tot
   const std::string headingText = ResourceText(
       c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links");
   const Heading heading = SplitHeading(headingText);
-  Columns need{}, floor{};
+  Columns need{}, labelNeed{};
   for (int k = 0; k < kCounters; ++k) {
     // The sums hold the largest numbers; every count is 0 or more.
     need[k] = static_cast<int>(
         platform::TrimTrailingBlanks(console::NumberText(total.counters[k + 1])).size());
     // A heading word is followed by a blank, but for the last.
     if (!heading.labels.empty())
-      floor[k] = static_cast<int>(heading.labels[static_cast<size_t>(k)].size()) +
-                 (k + 1 < kCounters ? 1 : 0);
+      labelNeed[k] = static_cast<int>(heading.labels[static_cast<size_t>(k)].size()) +
+                     (k + 1 < kCounters ? 1 : 0);
   }
-  const Columns columns = LayOut(need, floor);
+  const Columns columns = LayOut(need, labelNeed);
   const int lastEnd = columns[kCounters - 1] + need[kCounters - 1] - 1;
   const std::string rule(static_cast<size_t>(std::max(kScreenColumns, lastEnd)), kRule);
 
