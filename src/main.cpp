@@ -1,4 +1,5 @@
 // zub98dos: the cheat database browser.
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   const platform::DisplayChoice display = platform::ChooseDisplay(arguments, setting);
   if (!display.error.empty()) {
     std::fprintf(stderr, "zub98dos: %s\n", display.error.c_str());
-    return 64;
+    return EX_USAGE;
   }
 
   std::unique_ptr<platform::Backend> backend;

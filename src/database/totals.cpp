@@ -1,11 +1,9 @@
 #include "database/totals.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <vector>
 
 #include "platform/ascii_text.h"
@@ -14,10 +12,10 @@
 #include "location/file_location.h"
 #include "state/index_record.h"
 #include "console/key_codes.h"
-#include "console/number_text.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
 #include "database/module_names.h"
+#include "database/totals_table.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
 #include "modules/open_cheat_parts.h"
@@ -33,19 +31,6 @@ constexpr int kKeyCheckEvery = 39;  // records between looks at the keyboard
 constexpr int kBarWidth = 28;
 constexpr int kBarRow = 12;
 constexpr int kBarColumn = 26;
-constexpr char kRule = '\xC4';  // "─"
-// Columns where the counters 1 to 8 of a table line start.
-constexpr std::array<int, 8> kCounterColumns = {21, 30, 39, 47, 54, 61, 68, 75};
-constexpr int kInstalledColumn = 15;
-
-enum Counter { kInstalled, kGerman, kEnglish, kAll, kUpdated, kTexts, kArchive, kHtml, kLinks };
-
-// 64-bit counters: no database is large enough to make them wrap.
-struct TotalsRow {
-  std::string name;
-  std::string key;  // the name without surrounding blanks, in lower case
-  std::array<int64_t, 9> counters{};
-};
 
 TotalsRow& RowOfModule(std::vector<TotalsRow>& rows, const std::string& module) {
   const std::string key = platform::LowerAZ(platform::TrimBlanks(module));
@@ -131,61 +116,13 @@ void MarkInstalled(platform::Machine& m, state::Cycle& c, std::vector<TotalsRow>
   }
 }
 
-// One table line; BASIC's TAB rule: a column the line has passed starts a new line.
-std::string TotalsLine(state::Cycle& c, const TotalsRow& row) {
-  std::string out = " " + row.name;
-  size_t lineStart = 0;
-  auto moveTo = [&](int column) {
-    auto at = static_cast<int>(out.size() - lineStart) + 1;
-    if (at > column) {
-      out += "\r\n";
-      lineStart = out.size();
-      at = 1;
-    }
-    out.append(static_cast<size_t>(column - at), ' ');
-  };
-  moveTo(kInstalledColumn);
-  const int64_t installed = row.counters[kInstalled];
-  out += installed == 0   ? ResourceText(c, 4, "No")
-         : installed == 1 ? ResourceText(c, 3, "Yes")
-                          : "-";
-  for (size_t k = 1; k <= 8; ++k) {
-    moveTo(kCounterColumns[k - 1]);
-    out += console::NumberText(row.counters[k]);
-  }
-  return out;
-}
-
-// Writes the sorted module rows and the two sum rows, adding up the sums as the
-// module rows are written.
-// False, with the host's reason, when the file does not take the whole table.
+// Writes the table; false, with the host's reason, when the file does not take it whole.
 bool WriteTable(platform::Machine& m, state::Cycle& c, const std::vector<TotalsRow>& rows,
                 const std::string& file, std::string& reason) {
   auto out = platform::File::Open(m.drives, file, platform::OpenMode::NewScratch, &reason);
   if (!out) return false;
-  std::vector<size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  // By character code, letter case counting; equal names keep their order.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return rows[a].name < rows[b].name; });
-  TotalsRow available{.name = ResourceText(c, 72, "Available")};
-  TotalsRow total{.name = ResourceText(c, 73, "Total")};
-  available.counters[kInstalled] = total.counters[kInstalled] = 2;
   // A refused line is remembered by the file; the Close below reports it.
-  out->WriteLine(ResourceText(
-      c, 75, " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links"));
-  out->WriteLine(std::string(80, kRule));
-  for (size_t index : order) {
-    const TotalsRow& row = rows[index];
-    for (size_t k = 1; k <= 8; ++k) {
-      total.counters[k] += row.counters[k];
-      available.counters[k] += row.counters[k] * row.counters[kInstalled];
-    }
-    out->WriteLine(TotalsLine(c, row));
-  }
-  out->WriteLine(std::string(80, kRule));
-  out->WriteLine(TotalsLine(c, available));
-  out->WriteLine(TotalsLine(c, total));
+  for (const std::string& line : TotalsTableLines(c, rows)) out->WriteLine(line);
   if (out->Close()) return true;
   reason = console::WriteErrorReason();
   return false;

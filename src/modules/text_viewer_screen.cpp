@@ -45,8 +45,9 @@ std::string WithLeadingBlank(int64_t n) {
   return std::string(platform::TrimTrailingBlanks(console::NumberText(n)));
 }
 
-void DrawTitle(platform::Machine& m, const state::Cycle& c) {
-  const std::string title = std::string("MVIEW - ZUB98-DOS - ") + state::kMakerNotice;
+void DrawTitle(platform::Machine& m, state::Cycle& c) {
+  const std::string title =
+      "MVIEW - ZUB98-DOS - " + console::ResourceText(c, 530, state::kMakerNotice);
   const int column = std::max(40 - static_cast<int>(title.size()) / 2, 1);
   console::UseSlotColors(m, c, state::color::kTitleBar);
   console::WriteClipped(

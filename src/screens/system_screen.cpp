@@ -107,7 +107,8 @@ void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar) {
   }
   console::UseSlotColors(m, c, state::color::kTitleBar);
   CentredRow(m, rows - 1,
-             console::ResourceText(c, 530, state::kMakerNotice) + " - " + state::kWebAddress);
+             console::ResourceText(c, 530, state::kMakerNotice) + " - " +
+                 console::ResourceText(c, 529, state::kWebAddress));
   CentredRow(m, 1, std::string(state::kProductName) + state::kVersion);
   console::UseSlotColors(m, c, state::color::kToolbarLine);
   console::WriteClipped(m, rows, 1, std::string(kScreenWidth, ' '));

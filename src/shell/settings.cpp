@@ -123,7 +123,8 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
 }
 
 // The option help in the interface language: its lines are resource texts 531
-// to 541 (an empty number stands for an empty line), the last one the notice.
+// to 541, then the window options 526 to 528 (an empty number stands for an
+// empty line), the last one the notice.
 [[noreturn]] void PrintHelp(Machine& m, Cycle& c) {
   struct Line {
     int number;
@@ -142,6 +143,9 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
       {539, "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory"},
       {540, "  -pal   Use different colors"},
       {541, "  -nolfn Don't use long filenames"},
+      {526, "  --window      Shows the program in a window of its own"},
+      {527, "  --scale n     Each pixel of the window n by n (1 to 16)"},
+      {528, "  --fullscreen  Starts the window full-screen"},
       {0, ""},
       {530, state::kMakerNotice},
   };

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "console/box.h"
 #include "console/console.h"
+#include "console/resource_records.h"
+#include "database/totals_table.h"
+#include "location/resource_loading.h"
+#include "modules/module_file.h"
+#include "modules/text_viewer.h"
+#include "platform/screen.h"
 #include "platform/files.h"
 #include "support/dir_fixtures.h"
 #include "support/key_bytes.h"
@@ -51,17 +59,16 @@ TEST_F(TotalsTest, CountsByModuleLanguageTypeAndUpdateMark) {
   const std::string rule(80, '\xC4');
   // Module rows sorted by character code (capitals first), the blank module names
   // in "(Bad links)", which counts as installed; the sum rows after the rule.
-  EXPECT_EQ(
-      Table(),
-      " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links\r\n" + rule +
-          "\r\n" +
-          " (Bad links)  Yes    2        2        2       0      1      0      0      1 \r\n"
-          " Zeta.zbm     Yes    0        1        1       0      0      0      0      0 \r\n"
-          " data1.zbm    Yes    2        2        3       1      1      1      1      0 \r\n"
-          " missing.ZBM  No     1        1        1       1      0      0      0      0 \r\n" +
-          rule + "\r\n" +
-          " Available    -      4        5        6       1      2      1      1      1 \r\n"
-          " Total        -      5        6        7       2      2      1      1      1 \r\n");
+  EXPECT_EQ(Table(),
+            " Filename    Inst'd German  English Total   Updated Texts   Archive HTML  Links\r\n" +
+                rule + "\r\n" +
+                " (Bad links)  Yes    2        2        2       0      1      0      0      1\r\n"
+                " Zeta.zbm     Yes    0        1        1       0      0      0      0      0\r\n"
+                " data1.zbm    Yes    2        2        3       1      1      1      1      0\r\n"
+                " missing.ZBM  No     1        1        1       1      0      0      0      0\r\n" +
+                rule + "\r\n" +
+                " Available    -      4        5        6       1      2      1      1      1\r\n"
+                " Total        -      5        6        7       2      2      1      1      1\r\n");
 }
 
 TEST_F(TotalsTest, LongNamesWrapAndUnsafeNamesAreNotLookedFor) {
@@ -117,6 +124,84 @@ TEST_F(TotalsTest, TheTableIsShownAndDeletedAfterwards) {
   hm.backend.Key(test::KeyBytes(console::key::kEsc));
   ScanTotals(hm.machine, c, "index.zbm");
   EXPECT_FALSE(platform::FileLength(test::HostDrives(), work.file("~zub_vw.tmp")).has_value());
+}
+
+// The words of a line with the column each starts in.
+std::vector<std::pair<int, std::string>> Words(const std::string& line) {
+  std::vector<std::pair<int, std::string>> words;
+  std::istringstream in(line);
+  std::string word;
+  size_t at = 0;
+  while (in >> word) {
+    at = line.find(word, at);
+    words.emplace_back(static_cast<int>(at) + 1, word);
+    at += word.size();
+  }
+  return words;
+}
+
+// Counts of six and seven digits, as an imported collection has them, in the
+// viewer at 80 columns: every number whole and apart from its neighbours,
+// nothing past column 80, and each heading word over its column's numbers.
+TEST_F(TotalsTest, LargeCountsFitInEightyColumnsUnderTheirHeadings) {
+  const std::string headings =
+      " Filename     Inst. German   English  Total   Upd.   Texts  Arch.  HTML   Links\xF7"
+      " Datei        Inst. Deutsch  Englisch Gesamt  Neu    Texte  Archiv HTML   Links";
+  writer::ModuleWriter w;
+  w.AddText("zub98dos.res",
+            "ZUB98DOS100" + test::ResourceRecord(75, headings) + test::kResourceEndMark);
+  w.WriteTo(data.file("zub98dos.zbm"));
+  c.WorkDir = data.path().string() + "/";
+  modules::InstallLookupMember(hm.machine, c);
+  location::LoadResourceTexts(hm.machine, c);
+
+  using Counts = std::array<int64_t, 9>;
+  struct Case {
+    const char* what;
+    std::vector<Counts> modules;
+  };
+  const Case cases[] = {
+      {"six digits in every column",
+       {{1, 123456, 234567, 345678, 456789, 567890, 678901, 789012, 890123}}},
+      {"an imported collection: seven digits in three columns",
+       {{1, 0, 1034567, 1034567, 0, 1034567, 0, 0, 0}, {1, 0, 235433, 235433, 0, 235433, 0, 0, 0}}},
+      {"seven digits in two columns, six in the others",
+       {{1, 123456, 1234567, 2345678, 123456, 234567, 345678, 456789, 567890}}},
+  };
+  for (const char* language : {"E", "G"}) {
+    for (const Case& tc : cases) {
+      SCOPED_TRACE(std::string(tc.what) + ", interface " + language);
+      c.SLang = language;
+      std::vector<TotalsRow> rows;
+      for (const Counts& n : tc.modules)
+        rows.push_back({.name = "M" + std::to_string(rows.size()) + ".ZBM", .counters = n});
+      std::string text;
+      for (const std::string& line : TotalsTableLines(c, rows)) text += line + "\r\n";
+      hm.machine.slotInUse = {};
+      EXPECT_THROW(modules::ViewText(hm.machine, c, work.write("big.txt", text), 1, ""),
+                   platform::NoMoreInput);
+
+      const auto heading = Words(platform::ScreenRowBytes(hm.machine.screen, 2));
+      ASSERT_EQ(heading.size(), 10u);
+      const size_t tableRows = tc.modules.size() + 2;  // the modules, Available, Total
+      for (size_t r = 0, screenRow = 4; r < tableRows; ++r, ++screenRow) {
+        if (r == tc.modules.size()) ++screenRow;  // the rule
+        const std::string row =
+            platform::ScreenRowBytes(hm.machine.screen, static_cast<int>(screenRow));
+        const auto words = Words(row);
+        ASSERT_EQ(words.size(), 10u) << row;
+        const Counts& expected = r < tc.modules.size() ? tc.modules[r] : tc.modules[0];
+        for (size_t k = 1; k <= 8; ++k) {
+          if (r < tc.modules.size()) {
+            EXPECT_EQ(words[k + 1].second, std::to_string(expected[k]));
+          }
+          // The word starts one past the number's leading blank.
+          EXPECT_EQ(heading[k + 1].first, words[k + 1].first - 1) << row;
+        }
+        EXPECT_NE(static_cast<unsigned char>(row[79]), 0xAF) << "no mark of more to the right";
+      }
+    }
+  }
 }
 
 }  // namespace

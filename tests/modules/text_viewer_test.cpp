@@ -5,10 +5,14 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/mouse.h"
+#include "console/resource_records.h"
+#include "location/resource_loading.h"
+#include "modules/module_file.h"
 #include "state/product_texts.h"
 #include "console/screen_cells.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
+#include "writer/module_writer.h"
 
 namespace zub {
 namespace {
@@ -67,6 +71,26 @@ TEST_F(TextViewerTest, TitleTextAndFooterRows) {
   // The status ends in column 79.
   EXPECT_EQ(test::Cells(h, 25, 64, 16), "│ Line: 1 Col: 1");
   EXPECT_EQ(Attr(25, 80), kTitleAttr);
+}
+
+TEST_F(TextViewerTest, TitleInTheInterfaceLanguage) {
+  test::ScopedCwd cwd(dir.path());
+  writer::ModuleWriter w;
+  w.AddText("zub98dos.res", "ZUB98DOS100" +
+                                test::ResourceRecord(530,
+                                                     "Free software\xF7"
+                                                     "Freie Software") +
+                                test::kResourceEndMark);
+  w.WriteTo(dir.file("zub98dos.zbm"));
+  c.WorkDir = dir.path().string() + "/";
+  modules::InstallLookupMember(h.machine, c);
+  location::LoadResourceTexts(h.machine, c);
+  for (const auto& [language, title] : {std::pair{"E", "MVIEW - ZUB98-DOS - Free software"},
+                                        std::pair{"G", "MVIEW - ZUB98-DOS - Freie Software"}}) {
+    c.SLang = language;
+    View("text");
+    EXPECT_EQ(Row(1).substr(Row(1).find('M')), title);
+  }
 }
 
 TEST_F(TextViewerTest, VerticalMovement) {

@@ -129,6 +129,10 @@ TEST_F(SystemScreenTest, TextsComeFromTheResourceModuleInTheInterfaceLanguage) {
                                 test::ResourceRecord(213,
                                                      "All\xF7"
                                                      "Alle") +
+                                test::ResourceRecord(530,
+                                                     "Free\xF7"
+                                                     "Frei") +
+                                test::ResourceRecord(529, "see README.md\xF7siehe README.md") +
                                 test::kResourceEndMark);
   w.WriteTo(dir.file("zub98dos.zbm"));
   c.WorkDir = dir.path().string() + "/";
@@ -140,9 +144,11 @@ TEST_F(SystemScreenTest, TextsComeFromTheResourceModuleInTheInterfaceLanguage) {
   EXPECT_EQ(test::Trimmed(h, 33), "F1 Help  F2 Setup");
   EXPECT_EQ(Panel(15), std::string(15, ' ') + "Welcome" + std::string(16, ' '));
   EXPECT_EQ(Panel(30).substr(0, 16), " Show:     All  ");
+  EXPECT_EQ(test::Trimmed(h, 32), std::string(29, ' ') + "Free - see README.md");
   c.SLang = "G";
   screens::SystemScreen(m, c, 1);
   EXPECT_EQ(test::Trimmed(h, 33), "F1 Hilfe");
+  EXPECT_EQ(test::Trimmed(h, 32), std::string(28, ' ') + "Frei - siehe README.md");
   EXPECT_EQ(Panel(28).substr(0, 19), " Sprache:  Deutsch ");
 }
 

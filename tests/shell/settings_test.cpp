@@ -334,6 +334,9 @@ TEST(ReadSettings, HelpIsPrintedAndEndsTheProgram) {
       "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory",
       "  -pal   Use different colors",
       "  -nolfn Don't use long filenames",
+      "  --window      Shows the program in a window of its own",
+      "  --scale n     Each pixel of the window n by n (1 to 16)",
+      "  --fullscreen  Starts the window full-screen",
       "",
       state::kMakerNotice,
   };
@@ -350,7 +353,7 @@ TEST(ReadSettings, HelpIsPrintedAndEndsTheProgram) {
     for (size_t row = 0; row < expected.size(); ++row) {
       EXPECT_EQ(test::Trimmed(f.h, static_cast<int>(row) + 1), expected[row]);
     }
-    EXPECT_EQ(test::Trimmed(f.h, 15), "");
+    EXPECT_EQ(test::Trimmed(f.h, static_cast<int>(expected.size()) + 1), "");
   }
 }
 

@@ -159,17 +159,26 @@ struct MouseCase {
   std::vector<MouseEvent> events;
 };
 
-TEST(KeyParser, MouseReportsBecomeButtonChangesAndWheelSteps) {
+TEST(KeyParser, MouseReportsBecomeButtonChangesMovesAndWheelSteps) {
   const std::vector<MouseCase> cases = {
       {"left click", "\x1b[<0;10;5M\x1b[<0;10;5m", {{0, 0, 1}, {0, 0, 0}}},
       {"right click", "\x1b[<2;1;1M\x1b[<2;1;1m", {{0, 0, 2}, {0, 0, 0}}},
       {"middle click", "\x1b[<1;1;1M\x1b[<1;1;1m", {{0, 0, 4}, {0, 0, 0}}},
       {"left held, right pressed", "\x1b[<0;3;3M\x1b[<2;3;3M", {{0, 0, 1}, {0, 0, 3}}},
       {"wheel up and down", "\x1b[<64;40;12M\x1b[<65;40;12M", {{0, -8, 0}, {0, 8, 0}}},
-      {"drag is not reported", "\x1b[<0;1;1M\x1b[<32;5;5M", {{0, 0, 1}}},
+      {"first report only places the pointer", "\x1b[<35;10;5M", {}},
+      {"motion down one row", "\x1b[<35;10;5M\x1b[<35;10;6M", {{0, 8, 0}}},
+      {"motion up and left, then nowhere",
+       "\x1b[<35;10;5M\x1b[<35;7;3M\x1b[<35;7;3M",
+       {{-24, -16, 0}}},
+      {"drag keeps the button held", "\x1b[<0;1;1M\x1b[<32;5;5M", {{0, 0, 1}, {32, 32, 1}}},
+      {"motion with Shift", "\x1b[<35;1;1M\x1b[<39;1;2M", {{0, 8, 0}}},
+      {"press elsewhere moves first", "\x1b[<35;1;1M\x1b[<0;1;4M", {{0, 24, 0}, {0, 0, 1}}},
+      {"wheel sideways and extra buttons", "\x1b[<66;1;1M\x1b[<67;1;1M\x1b[<128;1;1M", {}},
       {"ctrl+click is a click", "\x1b[<16;1;1M", {{0, 0, 1}}},
       {"X10 press and release", "\x1b[M !!\x1b[M#!!", {{0, 0, 1}, {0, 0, 0}}},
       {"X10 wheel down", "\x1b[Ma!!", {{0, 8, 0}}},
+      {"X10 motion", "\x1b[MC!!\x1b[MC\"#", {{8, 16, 0}}},
   };
   for (const auto& c : cases) {
     Decoded d = Parse({c.bytes});

@@ -122,7 +122,9 @@ TEST_F(TerminalBackendTest, TakesTheTerminalAndPresentsOnlyWhatChanged) {
   tcgetattr(pty_.slave(), &modes);
   EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
   EXPECT_TRUE(backend_->EnableMouse());
-  EXPECT_NE(pty_.Output().find("\x1b[?1006h"), std::string::npos);  // SGR mouse reports
+  const std::string mouseOn = pty_.Output();
+  EXPECT_NE(mouseOn.find("\x1b[?1006h"), std::string::npos);  // SGR mouse reports
+  EXPECT_NE(mouseOn.find("\x1b[?1003h"), std::string::npos);  // of every movement too
 
   console::Write(machine_, "Hi \x84");
   console::Present(machine_);
@@ -208,6 +210,7 @@ TEST_F(TerminalBackendTest, ShutdownGivesTheTerminalBackAndLeavesTheScreenText) 
   ASSERT_NE(left, std::string::npos);
   EXPECT_NE(out.find("Thank you\r\n", left), std::string::npos);
   EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1003l"), std::string::npos);
   termios after{};
   tcgetattr(pty_.slave(), &after);
   EXPECT_NE(after.c_lflag & ICANON, 0u);

@@ -43,8 +43,8 @@ struct ImportResult {
 };
 
 ImportResult Import(const fs::path& source, const fs::path& out, const std::string& system = {},
-                    bool update = false) {
-  writer::ChtImportRequest r{source.string(), out.string(), system, update, 2, {}, true};
+                    bool update = false, bool quiet = false) {
+  writer::ChtImportRequest r{source.string(), out.string(), system, update, 2, {}, quiet};
   std::ostringstream o, e;
   ImportResult result;
   result.status = writer::RunChtImport(r, o, e);
@@ -249,6 +249,11 @@ TEST_F(ChtImport, ProblemsAndSkippedFilesAreReportedWithFileAndLine) {
         "Unknown Corp - Dreamboy/README.md"}) {
     EXPECT_NE(result->out.find(expected), std::string::npos) << expected << "\n" << result->out;
   }
+  // Quiet: the same warnings, and nothing else.
+  ImportResult quiet = Import(dir->path() / "src", dir->path() / "quiet", {}, false, true);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, result->err);
 }
 
 TEST_F(ChtImport, ThePlatformListAndSettingsStartTheProgramOnTheFirstPlatform) {

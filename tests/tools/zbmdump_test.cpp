@@ -87,8 +87,9 @@ TEST_F(ZbmdumpTest, ReportsWhatIsMissingAndWrongUse) {
       {path + " --text nothing", 1, "no member \"nothing\""},
       {path + " --record 5", 1, "no record 5"},
       {path + " --cheats 99999 2", 1, "0 of 2 cheats read"},
-      {path + " --cheats x", 2, "needs a position"},
-      {path + " --bogus", 2, "unknown report"},
+      {path + " --cheats x", 64, "needs a position"},
+      {path + " --bogus", 64, "unknown report"},
+      {"", 64, "no module file given"},
       {"'" + dir.file("none.zbm") + "'", 1, "cannot open"},
       {"'" + dir.write("short.zbm", "abc") + "'", 1, "shorter than 8 bytes"},
   };

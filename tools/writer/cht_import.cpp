@@ -158,7 +158,7 @@ class ImportRun {
       }
     }
     if (!WriteDatabaseFiles()) return 2;
-    Summary();
+    if (!r_.quiet) Summary();
     return 0;
   }
 

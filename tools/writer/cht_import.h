@@ -19,7 +19,7 @@ struct ChtImportRequest {
   bool update = false;    // rewrite only the platforms whose files changed
   int jobs = 0;           // worker threads; 0: one per core
   std::string resources;  // a resource module (zub98dos.zbm) to copy, "" none
-  bool quiet = false;     // only problems and the summary
+  bool quiet = false;     // only problems (on err): no line per platform, no summary
 };
 
 // Problems go to `err` as "file:line: warning: ..." and the import goes on.

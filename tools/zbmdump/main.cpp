@@ -1,4 +1,6 @@
 // zbmdump: shows what a module file (*.ZBM) holds.
+#include <sysexits.h>
+
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -31,7 +33,7 @@ constexpr const char* kUsage =
     "Member names are found as the program finds them: in any letter case, and also\n"
     "when the entry's name begins with the mark character (code 225).\n"
     "Exit status: 0 done, 1 the module lacks what was asked for or is damaged,\n"
-    "2 wrong use.\n";
+    "64 wrong use.\n";
 
 std::optional<int32_t> Number(const std::string& text) {
   int32_t value = 0;
@@ -42,7 +44,7 @@ std::optional<int32_t> Number(const std::string& text) {
 
 int Usage(const std::string& problem) {
   std::cerr << "zbmdump: " << problem << "\n" << kUsage;
-  return 2;
+  return EX_USAGE;
 }
 
 int Run(const std::vector<std::string>& args) {

@@ -1,4 +1,6 @@
 // zbmpack: builds the module files of a database from its plain-text source tree.
+#include <sysexits.h>
+
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -113,7 +115,7 @@ int RunImport(const std::vector<std::string>& args, const char* argv0) {
       }
       if (ok && request.jobs < 1) {
         std::cerr << "zbmpack: --jobs needs a number of 1 or more\n";
-        return 64;
+        return EX_USAGE;
       }
     } else if (a == "--resources") {
       ok = TakeValue(args, i, request.resources);
@@ -122,13 +124,13 @@ int RunImport(const std::vector<std::string>& args, const char* argv0) {
       request.quiet = true;
     } else {
       std::cerr << "zbmpack: " << a << " does not go with --import-cht (see --help)\n";
-      return 64;
+      return EX_USAGE;
     }
-    if (!ok) return 64;
+    if (!ok) return EX_USAGE;
   }
   if (request.source.empty() || request.outDir.empty()) {
     std::cerr << "zbmpack: give --import-cht SRC and -o OUTDIR (see --help)\n";
-    return 64;
+    return EX_USAGE;
   }
   if (!resourcesGiven) request.resources = DefaultResources(argv0);
   return zub::writer::RunChtImport(request, std::cout, std::cerr);
@@ -161,11 +163,11 @@ int main(int argc, char** argv) {
       ok = TakeValue(args, i, request.fontPath);
     } else if (a == "--cipher") {
       std::string name;
-      if (!TakeValue(args, i, name)) return 64;
+      if (!TakeValue(args, i, name)) return EX_USAGE;
       auto cipher = CipherNamed(name);
       if (!cipher) {
         std::cerr << "zbmpack: unknown cipher " << name << " (aes, rar20 or rar15)\n";
-        return 64;
+        return EX_USAGE;
       }
       request.cipher = *cipher;
     } else if (a == "--module") {
@@ -177,18 +179,18 @@ int main(int argc, char** argv) {
       request.quiet = true;
     } else if (!a.empty() && a[0] == '-') {
       std::cerr << "zbmpack: unknown option " << a << " (see --help)\n";
-      return 64;
+      return EX_USAGE;
     } else if (request.source.empty()) {
       request.source = a;
     } else {
       std::cerr << "zbmpack: more than one source given (see --help)\n";
-      return 64;
+      return EX_USAGE;
     }
-    if (!ok) return 64;
+    if (!ok) return EX_USAGE;
   }
   if (request.source.empty() || request.outDir.empty()) {
     std::cerr << "zbmpack: give a source and -o OUTDIR (see --help)\n";
-    return 64;
+    return EX_USAGE;
   }
   return zub::zbmpack::RunPack(request, std::cout, std::cerr);
 }

@@ -12,6 +12,7 @@ namespace zub::platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr int kCellUnits = 8;  // mouse driver units to a text cell, each way
 
 using Named = NavigationKey;
 
@@ -164,7 +165,9 @@ size_t KeyParser::DecodeCsi(std::string_view in, Output out) {
   if (in[2] == 'M') {  // X10 mouse report: ESC [ M button column row
     if (in.size() < 6) return 0;
     int code = static_cast<unsigned char>(in[3]) - 32;
-    MouseReport(code, (code & 3) == 3 && !(code & 64), out);
+    int column = static_cast<unsigned char>(in[4]) - 32;
+    int row = static_cast<unsigned char>(in[5]) - 32;
+    MouseReport(code, (code & 3) == 3 && !(code & 96), column, row, out);
     return 6;
   }
   size_t at = 2;
@@ -181,7 +184,9 @@ size_t KeyParser::DecodeCsi(std::string_view in, Output out) {
   size_t used = at + 1;
 
   if (!params.empty() && params[0] == '<' && (finalByte == 'M' || finalByte == 'm')) {
-    MouseReport(Numbers(params.substr(1))[0], finalByte == 'm', out);
+    std::vector<int> numbers = Numbers(params.substr(1));
+    if (numbers.size() < 3) return used;
+    MouseReport(numbers[0], finalByte == 'm', numbers[1], numbers[2], out);
     return used;
   }
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return used;  // private: ignored
@@ -217,14 +222,19 @@ size_t KeyParser::DecodeUtf8Key(std::string_view in, bool final, Output out) {
   return length;
 }
 
-void KeyParser::MouseReport(int code, bool release, Output out) {
-  if (code & 32) return;  // movement with a button held: the pointer follows clicks only
+// `code` is the report's button byte: the button in bits 0-1 (3: none or an X10
+// release), Shift, Alt and Ctrl in bits 2-4, 32 for motion, 64 for the wheel and
+// 128 for the extra buttons 8 to 11.
+void KeyParser::MouseReport(int code, bool release, int column, int row, Output out) {
+  MouseMoveTo(column, row, out);
+  if (code & 128) return;  // buttons 8 to 11: a DOS mouse has none
   if (code & 64) {
     int direction = code & 3;
-    if (direction == 0) out.mouse.push_back({0, -8, buttons_});
-    if (direction == 1) out.mouse.push_back({0, 8, buttons_});
-    return;
+    if (direction == 0) out.mouse.push_back({0, -kCellUnits, buttons_});
+    if (direction == 1) out.mouse.push_back({0, kCellUnits, buttons_});
+    return;  // 2 and 3 are the wheel tilted sideways
   }
+  if (code & 32) return;                    // motion only: the buttons are as they were
   static constexpr int kBit[] = {1, 4, 2};  // reports: left, middle, right
   int before = buttons_;
   if ((code & 3) == 3) {
@@ -235,6 +245,16 @@ void KeyParser::MouseReport(int code, bool release, Output out) {
     buttons_ |= kBit[code & 3];
   }
   if (buttons_ != before) out.mouse.push_back({0, 0, buttons_});
+}
+
+// The first report only says where the pointer is; each later one at another
+// cell moves it by the difference.
+void KeyParser::MouseMoveTo(int column, int row, Output out) {
+  if (column < 1 || row < 1) return;  // X10 cannot say cells past 223
+  if (column_ >= 1 && (column != column_ || row != row_))
+    out.mouse.push_back({(column - column_) * kCellUnits, (row - row_) * kCellUnits, buttons_});
+  column_ = column;
+  row_ = row;
 }
 
 }  // namespace zub::platform

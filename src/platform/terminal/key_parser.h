@@ -2,8 +2,10 @@
 //
 // Keys come out as the BIOS keyboard gives them to a DOS program: one character
 // (CP437), or NUL followed by the scan code of an extended key. Mouse reports
-// (SGR, mode 1006, and the older X10 form) become button changes with no
-// movement; the wheel becomes a movement of one text cell (8 driver units).
+// (SGR, mode 1006, and the older X10 form) become button changes and
+// movements: a report at another cell than the last one moves the pointer by the
+// difference, 8 driver units to a text cell each way, as a mouse reports
+// mickeys; the wheel becomes a movement of one text cell.
 //
 // The parser is pure: it holds back the bytes of a sequence that is not complete
 // yet, so a read that ends in the middle of one loses nothing. A lone ESC is held
@@ -53,11 +55,14 @@ class KeyParser {
   size_t DecodeCsi(std::string_view in, Output out);
   size_t DecodeUtf8Key(std::string_view in, bool final, Output out);
   void Decode(bool final, Output out);
-  void MouseReport(int code, bool release, Output out);
+  void MouseReport(int code, bool release, int column, int row, Output out);
+  void MouseMoveTo(int column, int row, Output out);
 
   Options options_;
   std::string held_;
   int buttons_ = 0;  // mouse buttons held, as the reports said
+  int column_ = -1;  // cell of the last mouse report; -1 before the first
+  int row_ = -1;
 };
 
 }  // namespace zub::platform

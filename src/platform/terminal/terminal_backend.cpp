@@ -53,7 +53,7 @@ Sequences ModeSequences(const TerminalInfo& info, bool cursorShapes) {
   s.enter += "\x1b[?25l";  // cursor hidden until the screen shows it
   s.enter += "\x1b[0m\x1b[H\x1b[2J";
 
-  s.leave = "\x1b[?1006l\x1b[?1000l";
+  s.leave = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
   if (cursorShapes) s.leave += "\x1b[0 q";
   s.leave += "\x1b[0m\x1b[?25h\x1b[?7h";
   // Without an alternate screen the DOS screen is cleared away instead.
@@ -84,10 +84,10 @@ class TerminalBackend : public Backend {
 
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
 
-  // Mouse clicks and the wheel, as SGR reports; turned off again by the leave
-  // sequence.
+  // Mouse clicks, the wheel and every movement (any-event tracking, 1003), as SGR
+  // reports; turned off again by the leave sequence.
   bool EnableMouse() override {
-    static constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+    static constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
     WriteAll(output_, kMouseOn, sizeof kMouseOn - 1);
     return true;
   }
