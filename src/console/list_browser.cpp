@@ -328,6 +328,17 @@ bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
 
 }  // namespace
 
+void PlaceInLeftPane(ListBrowserArgs& a, const state::Cycle& c) {
+  a.boxLeft = 1;
+  a.boxTop = 2;
+  a.boxWidth = 42;
+  a.boxHeight = c.ScreenHeight - 3;
+  a.normalFg = c.ColorTable[state::color::kList].fg;
+  a.normalBg = c.ColorTable[state::color::kList].bg;
+  a.selectFg = c.ColorTable[state::color::kListSelected].fg;
+  a.selectBg = c.ColorTable[state::color::kListSelected].bg;
+}
+
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
   ListState s;
   a.ended = ListEnd::Shown;

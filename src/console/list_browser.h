@@ -58,6 +58,11 @@ struct ListBrowserArgs {
 
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);
 
+// Places a list in the left pane of the main screen, as the game list and the
+// news and support menus are: its box from the row below the title down to the
+// toolbar, in the colours of the list slots.
+void PlaceInLeftPane(ListBrowserArgs& args, const state::Cycle& c);
+
 // The entry the quick search moves to from start, with the text typed so far
 // and the new character ch, or -1. With `sorted` (a game list from the sorted
 // cache) it is found by bisection; the result is that of the scan.

@@ -62,17 +62,10 @@ void ShowMenuIndex(platform::Machine& m, state::Cycle& c, const std::string& mod
                                   .last = static_cast<int>(texts.size()) - 1,
                                   .selected = selected,
                                   .topEntry = top,
-                                  .boxLeft = 1,
-                                  .boxTop = 2,
-                                  .boxWidth = 42,
-                                  .boxHeight = c.ScreenHeight - 3,
-                                  .normalFg = c.ColorTable[state::color::kList].fg,
-                                  .normalBg = c.ColorTable[state::color::kList].bg,
-                                  .selectFg = c.ColorTable[state::color::kListSelected].fg,
-                                  .selectBg = c.ColorTable[state::color::kListSelected].bg,
                                   .title = title,
                                   .leftClickKey = console::key::kEnter,
                                   .rightClickKey = console::key::kEsc};
+    console::PlaceInLeftPane(list, c);
     console::ListBrowser(m, c, list);
     c.ColorTable[state::color::kList] = {list.normalFg, list.normalBg};
     c.ColorTable[state::color::kListSelected] = {list.selectFg, list.selectBg};

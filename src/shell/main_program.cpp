@@ -84,28 +84,22 @@ bool StartUp(Machine& m, Cycle& c, CycleEnd& end) {
 }
 
 console::ListBrowserArgs GameListArgs(const Cycle& c, const KeptPosition& kept) {
-  return {.noToolbar = false,
-          .statusColors = true,
-          .quickSearch = true,
-          .hotKey = 0,
-          .wait = -1,
-          .numberWidth = 0,
-          .fromIndex = true,
-          .arrow = false,
-          .first = 0,
-          .last = c.LastEntry,
-          .selected = kept.selected,
-          .topEntry = kept.top,
-          .boxLeft = 1,
-          .boxTop = 2,
-          .boxWidth = 42,
-          .boxHeight = c.ScreenHeight - 3,
-          .normalFg = c.ColorTable[state::color::kList].fg,
-          .normalBg = c.ColorTable[state::color::kList].bg,
-          .selectFg = c.ColorTable[state::color::kListSelected].fg,
-          .selectBg = c.ColorTable[state::color::kListSelected].bg,
-          .leftClickKey = console::key::kEnter,
-          .rightClickKey = console::key::kF5};
+  console::ListBrowserArgs list{.noToolbar = false,
+                                .statusColors = true,
+                                .quickSearch = true,
+                                .hotKey = 0,
+                                .wait = -1,
+                                .numberWidth = 0,
+                                .fromIndex = true,
+                                .arrow = false,
+                                .first = 0,
+                                .last = c.LastEntry,
+                                .selected = kept.selected,
+                                .topEntry = kept.top,
+                                .leftClickKey = console::key::kEnter,
+                                .rightClickKey = console::key::kF5};
+  console::PlaceInLeftPane(list, c);
+  return list;
 }
 
 // The main loop of one cycle: the game list until Esc or a restart.
