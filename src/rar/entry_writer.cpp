@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/crc32_table.h"
+#include "platform/parallel_work.h"
 #include "rar/dos_time.h"
 #include "rar/entry_cipher.h"
 #include "rar/extractor.h"
@@ -16,7 +17,10 @@ namespace zub::rar {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr size_t kChunk = 1 << 20;  // a multiple of the cipher blocks
+// A multiple of the cipher blocks, large enough that starting the thread for
+// the CRC-32 of each chunk costs little beside the chunk's write.
+constexpr size_t kChunk = 4 << 20;
+constexpr size_t kCrcApartFrom = 256 << 10;
 
 // Reads up to n bytes at an offset of the source; returns how many were read.
 using ReadAt = std::function<size_t(int64_t offset, uint8_t* buffer, size_t n)>;
@@ -55,10 +59,23 @@ WriteResult CopyBytes(const ReadAt& read, uint64_t toRead, CipherKind kind,
     if (read(offset, buffer.data(), n) != n) return {kExitFatal, "unexpected end of archive"};
     if (cipher) cipher->Process(buffer.data(), n);
     size_t keep = static_cast<size_t>(std::min<uint64_t>(toWrite, n));
-    crc = platform::Crc32Update(crc, buffer.data(), keep);
-    if (!out.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), keep))) {
-      return {kExitWrite, "write error"};
+    // The CRC-32 of a large chunk is worked out on a second thread while the
+    // chunk is written; for a small one that thread would cost more than it saves.
+    bool written = false;
+    auto writeOrCrc = [&](unsigned task) {
+      if (task == 0) {
+        written = out.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), keep));
+      } else {
+        crc = platform::Crc32Update(crc, buffer.data(), keep);
+      }
+    };
+    if (keep >= kCrcApartFrom) {
+      platform::RunInParallel(2, writeOrCrc);
+    } else {
+      writeOrCrc(1);
+      writeOrCrc(0);
     }
+    if (!written) return {kExitWrite, "write error"};
     offset += static_cast<int64_t>(n);
     toRead -= n;
     toWrite -= keep;
