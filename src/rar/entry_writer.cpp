@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 // A multiple of the cipher blocks, large enough that starting the thread for
 // the CRC-32 of each chunk costs little beside the chunk's write.
 constexpr size_t kChunk = 4 << 20;
+// Below this a chunk's CRC-32 takes less time than starting a thread for it.
 constexpr size_t kCrcApartFrom = 256 << 10;
 
 // Reads up to n bytes at an offset of the source; returns how many were read.
