@@ -7,7 +7,10 @@ layer and the ones below it. updates sits beside screens and may use it (the
 installer shows the system screen); screens never uses updates. Inside the
 platform layer the terminal and window backends are chosen by src/main.cpp
 only, and the core never includes its sub-folders. tools/, tests/, bench/ and
-fuzz/ may include anything, but src/ never includes them.
+fuzz/ may include anything, but src/ never includes them. The platform layer
+is the only code that touches the OS: no file outside src/platform and
+src/main.cpp includes a system header such as <unistd.h>, <fcntl.h>, <sys/...>
+or <signal.h>.
 
 Usage: check-includes.py [--root DIR] [--list] | --self-test
 Exits 1 and names each file, include and rule broken when an include points up.
@@ -32,6 +35,11 @@ PLATFORM_PARTS = {
 BACKENDS = {"platform/terminal", "platform/window"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
+# The headers of the OS interface, for the platform layer (and src/main.cpp) alone.
+OS_HEADERS = {"unistd.h", "fcntl.h", "signal.h", "spawn.h", "dirent.h", "poll.h", "termios.h",
+              "pthread.h", "dlfcn.h"}
+OS_HEADER_FOLDERS = ("sys/",)
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inc")
 
 
@@ -104,9 +112,35 @@ def include_edges(root):
                         yield path, number, m.group(1), source, target
 
 
+def is_os_header(name):
+    return name in OS_HEADERS or name.startswith(OS_HEADER_FOLDERS)
+
+
+def os_header_faults(root):
+    """(file below src/, line number, header) for each OS header outside the platform layer."""
+    src = os.path.join(root, "src")
+    for dirpath, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith(SOURCE_ENDINGS):
+                continue
+            path = os.path.relpath(os.path.join(dirpath, name), src).replace(os.sep, "/")
+            folder = folder_of(path)
+            if folder == TOP or (folder or "").split("/")[0] == "platform":
+                continue
+            with open(os.path.join(src, path), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = SYSTEM_INCLUDE.match(line)
+                    if m and is_os_header(m.group(1)):
+                        yield path, number, m.group(1)
+
+
 def check(root, listing=False):
     faults = 0
     edges = {}
+    for path, number, header in os_header_faults(root):
+        print(f"src/{path}:{number}: #include <{header}>: only src/platform and src/main.cpp "
+              "touch the OS", file=sys.stderr)
+        faults += 1
     for path, number, text, source, target in include_edges(root):
         if source != target:
             edges[(source, target)] = edges.get((source, target), 0) + 1
@@ -118,7 +152,7 @@ def check(root, listing=False):
         for (source, target), count in sorted(edges.items()):
             print(f"{source} -> {target} ({count})")
     if faults:
-        print(f"{faults} include(s) break the layer order "
+        print(f"{faults} include(s) break the layer order or the OS rule "
               f"({' < '.join(LAYERS)} < src/main.cpp)", file=sys.stderr)
     return 1 if faults else 0
 
@@ -143,7 +177,9 @@ def self_test():
         write("src/console/box.cpp", '#include "state/cycle.h"\n#include "console/box.h"\n')
         write("src/console/box.h", "#pragma once\n")
         write("src/database/totals.cpp", '#include "console/box.h"\n')
-        write("src/main.cpp", '#include "platform/terminal/backend.h"\n')
+        write("src/main.cpp", '#include <unistd.h>\n#include "platform/terminal/backend.h"\n')
+        write("src/platform/folder.cpp", '#include <sys/stat.h>\n#include <fcntl.h>\n')
+        write("src/rar/reader.cpp", '#include <cstdio>\n#include <filesystem>\n')
         write("src/platform/terminal/backend.h", '#include "platform/files.h"\n')
         write("tools/writer/w.h", '#include "database/totals.cpp"\n')
         clean = run()
@@ -157,6 +193,8 @@ def self_test():
             ("src/database/term.cpp", '#include "platform/terminal/backend.h"\n', "only src/main.cpp"),
             ("src/platform/core.cpp", '#include "platform/terminal/backend.h"\n', "only src/main.cpp"),
             ("src/modules/tool.cpp", '#include "writer/w.h"\n', "src/ never includes tools/"),
+            ("src/rar/os.cpp", "#include <fcntl.h>\n", "only src/platform and src/main.cpp"),
+            ("src/command/os.cpp", "#include <sys/stat.h>\n", "only src/platform and src/main.cpp"),
         ]
         for path, text, expected in cases:
             write(path, text)

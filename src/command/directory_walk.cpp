@@ -1,51 +1,17 @@
 #include "command/directory_walk.h"
 
-#include <sys/stat.h>
-#ifdef __linux__
-#include <sys/vfs.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 #include "platform/cp437.h"
+#include "platform/file_system_kind.h"
 
 namespace zub::command {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool IsPseudoFileSystem(const fs::path& dir) {
-  static const char* const kHostPseudo[] = {"/proc", "/sys", "/dev", "/run"};
-  for (const char* p : kHostPseudo) {
-    if (dir == p) return true;
-  }
-#ifdef __linux__
-  struct statfs fsInfo {};
-  if (::statfs(dir.c_str(), &fsInfo) != 0) return true;
-  switch (static_cast<unsigned long>(fsInfo.f_type)) {
-    case 0x9fa0:      // proc
-    case 0x62656572:  // sysfs
-    case 0x1cd1:      // devpts
-    case 0x27e0eb:    // cgroup
-    case 0x63677270:  // cgroup2
-    case 0x64626720:  // debugfs
-    case 0x74726163:  // tracefs
-    case 0x73636673:  // securityfs
-    case 0xcafe4a11:  // bpf
-    case 0x6165676c:  // pstore
-    case 0x62656570:  // configfs
-    case 0x65735543:  // fusectl
-    case 0x19800202:  // mqueue
-    case 0x42494e4d:  // binfmt_misc
-    case 0x0187:      // autofs: looking inside would mount things
-    case 0xde5e81e0:  // efivarfs
-    case 0xf97cff8c:  // selinuxfs
-      return true;
-  }
-#endif
-  return false;
-}
 
 class Walker {
  public:
@@ -54,16 +20,16 @@ class Walker {
       : limits_(limits), visit_(visit), start_(std::chrono::steady_clock::now()) {}
 
   void Walk(const fs::path& dir, const std::string& dos, bool recursive, int depth,
-            dev_t parentDevice) {
+            uint64_t parentDevice) {
     if (!stopped_.empty()) return;
     if (++directories_ > limits_.maxDirectories) return Stop("too many directories");
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() >
         limits_.maxSeconds) {
       return Stop("time limit reached");
     }
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0) return;
-    if (depth > 0 && st.st_dev != parentDevice && IsPseudoFileSystem(dir)) return;
+    const std::optional<uint64_t> device = platform::DeviceOf(dir);
+    if (!device) return;
+    if (depth > 0 && *device != parentDevice && platform::IsPseudoFileSystem(dir)) return;
     if (depth > 0 && (dir == "/proc" || dir == "/sys" || dir == "/dev" || dir == "/run")) return;
 
     std::vector<WalkEntry> entries;
@@ -91,7 +57,7 @@ class Walker {
     std::string prefix = dos.empty() || dos.back() == '\\' ? dos : dos + "\\";
     for (const WalkEntry& e : entries) {
       if (e.isDirectory && !e.hidden) {
-        Walk(dir / platform::Cp437ToUtf8(e.name), prefix + e.name, true, depth + 1, st.st_dev);
+        Walk(dir / platform::Cp437ToUtf8(e.name), prefix + e.name, true, depth + 1, *device);
       }
     }
   }

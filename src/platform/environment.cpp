@@ -1,5 +1,7 @@
 #include "platform/environment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,5 +40,7 @@ std::string CommandLineText(const std::vector<std::string>& arguments) {
   }
   return text;
 }
+
+int ProcessId() { return static_cast<int>(::getpid()); }
 
 }  // namespace zub::platform

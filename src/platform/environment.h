@@ -15,4 +15,7 @@ std::string GetEnvironment(const DriveMap& drives, const std::string& name);
 // The command-line text: the arguments after the program name, joined by blanks.
 std::string CommandLineText(const std::vector<std::string>& arguments);
 
+// This process's id, for scratch names no other running copy uses.
+int ProcessId();
+
 }  // namespace zub::platform

@@ -172,4 +172,10 @@ void CloseWorkDirectory() {
   g_own = {};
 }
 
+std::optional<fs::path> MakePrivateFolder(const fs::path& parent, const std::string& prefix) {
+  std::string pattern = (parent / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) return std::nullopt;  // mkdtemp makes it 0700
+  return fs::path(pattern);
+}
+
 }  // namespace zub::platform

@@ -40,6 +40,11 @@ std::optional<std::string> OpenWorkDirectory(const DriveMap& drives, std::string
 // run left.
 std::optional<std::filesystem::path> OwnFolderHostPath();
 
+// A new folder in `parent` that only this user may enter, its name `prefix`
+// and six letters no other folder there has; nothing when none can be made.
+std::optional<std::filesystem::path> MakePrivateFolder(const std::filesystem::path& parent,
+                                                       const std::string& prefix);
+
 // Removes this program's own folder and everything in it.
 void CloseWorkDirectory();
 

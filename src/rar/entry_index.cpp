@@ -1,10 +1,9 @@
 #include "rar/entry_index.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/atomic_replace.h"
+#include "platform/environment.h"
 #include "platform/file_identity.h"
 #include "rar/entry_index_format.h"
 
@@ -83,7 +82,7 @@ class IndexedLookup {
 
   // Best effort: an index the folder does not take is made again next time.
   void Keep(std::string_view bytes) {
-    const std::string scratch = "~zub_rxi." + std::to_string(::getpid()) + ".tmp";
+    const std::string scratch = "~zub_rxi." + std::to_string(platform::ProcessId()) + ".tmp";
     static_cast<void>(platform::ReplaceFileContents(drives_, indexPath_, bytes, scratch, {}));
   }
 

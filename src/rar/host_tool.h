@@ -5,7 +5,7 @@
 // file after its own name and CRC checks. It runs in a process group of its
 // own, killed when the program ends by a signal (and by the kernel when the
 // program dies without one), and may write no file longer than the entry's
-// declared size. This is the one file here that starts processes.
+// declared size (platform::RunChild does all that).
 #pragma once
 
 #include <cstdint>

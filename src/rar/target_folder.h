@@ -1,8 +1,8 @@
 // The folder an entry is written into, reached from the extractor's destination
-// one component at a time: each folder below the destination is opened with
-// O_NOFOLLOW | O_DIRECTORY relative to the one above it (and made there with
-// mkdirat when missing), so a link planted on the way, or a folder swapped for
-// one while the walk goes on, never takes a file elsewhere. The destination
+// one component at a time: each folder below the destination is opened in the
+// one above it, never through a link (and made there when missing), so a link
+// planted on the way, or a folder swapped for one while the walk goes on,
+// never takes a file elsewhere. The destination
 // itself is the user's choice and may be reached through links.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/folder_handle.h"
 
 namespace zub::rar {
 
@@ -33,20 +35,14 @@ class TargetFolder {
   // the reason in *why, when one is a link, not a folder, or cannot be made.
   static std::optional<TargetFolder> Open(const TargetPath& path, size_t depth, std::string* why);
 
-  TargetFolder(TargetFolder&& other) noexcept;
-  TargetFolder& operator=(TargetFolder&& other) noexcept;
-  TargetFolder(const TargetFolder&) = delete;
-  TargetFolder& operator=(const TargetFolder&) = delete;
-  ~TargetFolder();
-
-  int fd() const { return fd_; }
+  // The open folder, where the entry's file is made and renamed.
+  const platform::FolderHandle& handle() const { return folder_; }
   // Its host path, for the permissions of new files.
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
-  TargetFolder(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
-  int fd_ = -1;
-  std::filesystem::path path_;
+  explicit TargetFolder(platform::FolderHandle folder) : folder_(std::move(folder)) {}
+  platform::FolderHandle folder_;
 };
 
 }  // namespace zub::rar

@@ -175,6 +175,28 @@ TEST_F(ExtractorTest, FlippedDataByteIsCaughtAndAnOldFileSurvives) {
   EXPECT_NE(r.output.find("CRC failed"), std::string::npos);
 }
 
+TEST_F(ExtractorTest, MemberOfSeveralChunksComesOutWholeAndDamageInItsLastIsCaught) {
+  std::string data((9 << 20) + 5, '\0');
+  uint32_t x = 7;
+  for (char& ch : data) ch = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  fs::create_directory(Out());
+  for (const std::string& password : {std::string(), kPassword}) {
+    SCOPED_TRACE(password.empty() ? "stored" : "encrypted");
+    std::vector<std::string> args = {
+        "e", dir.write("big.rar", WriteRarArchive({{.name = "big.bin", .data = data}}, password)),
+        "big.bin", Out(), "-o+"};
+    if (!password.empty()) args.push_back("-p" + password);
+    Outcome r = Extract(args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(dir.read("out/big.bin") == data);
+  }
+  std::string bytes = WriteRarArchive({{.name = "big.bin", .data = data}});
+  bytes[bytes.find(data.substr(0, 64)) + data.size() - 2] ^= 0x01;
+  Outcome r = Extract({"e", dir.write("big.rar", bytes), "big.bin", Out(), "-o+"});
+  EXPECT_EQ(r.code, kExitCrc) << r.output;
+  EXPECT_TRUE(dir.read("out/big.bin") == data);  // the good copy stays
+}
+
 TEST_F(ExtractorTest, EscapingNamesAreRefusedAndNothingLandsOutside) {
   std::vector<RarMember> hostile = {
       {.name = "..\\escaped.txt", .data = "x"},
