@@ -18,8 +18,9 @@
 // - BM_FirstTextSearchLargest: the first search in cheat texts on the largest
 //   platform, as the user asks for it: the start that finds no index, the index
 //   of its texts built and stored, and the start that searches it;
-// - BM_TextSearchEscLargest: Esc pressed a while into that build, and how long
-//   the build takes to give up (esc_ms);
+// - BM_TextSearchEscLargest: Esc pressed a share (Arg, in percent) of a whole
+//   build's time into that build, and how long the build takes to give up
+//   (esc_ms);
 // - BM_LaterTextSearchLargest: a later start with the search, the index in place;
 // - BM_ImportPeakMemory: the peak resident memory of a fresh process that
 //   imports the collection once (this executable run with --import-once).
@@ -419,17 +420,37 @@ void BM_FirstTextSearchLargest(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstTextSearchLargest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// How long a whole build of the largest platform's index takes: the best of
+// two, measured once.
+std::chrono::milliseconds WholeBuildTime(const fs::path& db) {
+  static const std::chrono::milliseconds whole = [&db] {
+    auto best = std::chrono::milliseconds::max();
+    for (int k = 0; k < 2; ++k) {
+      fs::remove(db / "work" / "snes.txi");
+      TextSearchStart first(db, zub::platform::NullBackend());
+      std::vector<std::string> notes;
+      const auto start = Clock::now();
+      zub::database::text_index::MakeCheatTextIndex(first.m, first.c, notes);
+      best = std::min(best,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+    }
+    return best;
+  }();
+  return whole;
+}
+
 void BM_TextSearchEscLargest(benchmark::State& state) {
   const auto found = LargestModule(state);
   if (!found) return;
   const fs::path db = found->parent_path();
+  const auto after = WholeBuildTime(db) * state.range(0) / 100;
   double worst = 0;
   for (auto _ : state) {
     fs::remove(db / "work" / "snes.txi");
     EscAfter esc;
     TextSearchStart first(db, esc);
     std::vector<std::string> notes;
-    esc.Arm(std::chrono::milliseconds(state.range(0)));
+    esc.Arm(after);
     if (zub::database::text_index::MakeCheatTextIndex(first.m, first.c, notes) || !esc.Given())
       return state.SkipWithError("the build ended before Esc");
     worst = std::max(worst,
@@ -437,12 +458,13 @@ void BM_TextSearchEscLargest(benchmark::State& state) {
     if (fs::exists(db / "work" / "snes.txi")) return state.SkipWithError("an index was left");
   }
   state.counters["esc_ms"] = worst;
+  state.counters["after_ms"] = static_cast<double>(after.count());
 }
 BENCHMARK(BM_TextSearchEscLargest)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(500)
-    ->Arg(700)
+    ->Arg(15)
+    ->Arg(40)
+    ->Arg(65)
+    ->Arg(80)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -213,6 +213,7 @@ std::vector<IndexedWord> Builder::JoinShare(std::vector<size_t> next,
 // the word's last cheat before.
 IndexContents Builder::Finish(const std::string& indexModulePath) {
   IndexContents out;
+  if (watch_.stop) return out;
   std::vector<std::string> textNames;
   for (const std::string& key : modules_.NamedKeys()) {
     const std::string bare = BareName(key);
@@ -226,6 +227,7 @@ IndexContents Builder::Finish(const std::string& indexModulePath) {
     std::lock_guard<std::mutex> lock(watch_.machine);
     out.modules = CurrentIndexModules(modules_.m, modules_.c, indexModulePath, textNames);
   }
+  if (watch_.stop) return out;
   std::vector<uint32_t> bases;
   for (const Run& run : runs_) {
     bases.push_back(static_cast<uint32_t>(out.cheats.size()));

@@ -67,9 +67,11 @@ void PostingsWriter::Add(uint32_t cheat, const std::vector<uint32_t>& places, st
 
 namespace {
 
-// The file's bytes, piece after piece, to put(std::string_view).
+// The file's bytes, piece after piece, to put(std::string_view); given up
+// part way when `stop` is set.
 template <typename Put>
-void Encode(const IndexContents& contents, Put&& put) {
+void Encode(const IndexContents& contents, Put&& put, const std::atomic<bool>* stop = nullptr) {
+  const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
   const auto& words = contents.words;
   std::string cheats;
   cheats.reserve(contents.cheats.size() * kCheatRecordSize);
@@ -83,6 +85,7 @@ void Encode(const IndexContents& contents, Put&& put) {
   wordTable.reserve(words.size() * kWordRecordSize);
   uint64_t offset = 0;
   for (const IndexedWord& w : words) {
+    if (wordTable.size() % (4096 * kWordRecordSize) == 0 && stopped()) return;
     wordTable += PaddedWord(w.word);
     bytes::Append64(wordTable, offset);
     bytes::Append32(wordTable, static_cast<uint32_t>(w.postings.size()));
@@ -121,9 +124,19 @@ void Encode(const IndexContents& contents, Put&& put) {
   out += meta;
   bytes::Store32(bytes::Data(out) + kCrcAt, MetaCrc(out));
   put(out);
-  put(cheats);
-  put(wordTable);
-  for (const IndexedWord& w : words) put(w.postings);
+  // The tables, tens of MB on a large platform, go in pieces, so that a stop
+  // is seen between them.
+  constexpr size_t kPiece = 1 << 20;
+  for (const std::string* table : {&cheats, &wordTable}) {
+    for (size_t at = 0; at < table->size(); at += kPiece) {
+      if (stopped()) return;
+      put(std::string_view(*table).substr(at, kPiece));
+    }
+  }
+  for (const IndexedWord& w : words) {
+    if (stopped()) return;
+    put(w.postings);
+  }
 }
 
 }  // namespace
@@ -136,12 +149,9 @@ std::string EncodeIndex(const IndexContents& contents) {
 
 bool WriteIndex(platform::File& file, const IndexContents& contents,
                 const std::atomic<bool>* stop) {
-  bool written = true;
-  Encode(contents, [&](std::string_view piece) {
-    written = written && !(stop && *stop);
-    if (written) file.Write(piece);
-  });
-  return written && !file.WriteError();
+  Encode(
+      contents, [&](std::string_view piece) { file.Write(piece); }, stop);
+  return !(stop && *stop) && !file.WriteError();
 }
 
 std::optional<IndexReader> IndexReader::Open(const platform::DriveMap& drives,

@@ -14,6 +14,7 @@
 #include "location/file_location.h"
 #include "modules/cheat_words.h"
 #include "platform/ascii_text.h"
+#include "platform/background_work.h"
 #include "platform/byte_codec.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
@@ -216,13 +217,16 @@ std::string IndexFilePath(const state::Cycle& c) {
 bool StoreNewIndex(platform::Machine& m, state::Cycle& c, const std::string& path,
                    const std::string& indexModulePath, std::vector<std::string>& notes) {
   CheatTextEscWatch watch(m);
-  const auto contents = BuildCheatTextIndex(m, c, indexModulePath, &watch);
+  auto contents = BuildCheatTextIndex(m, c, indexModulePath, &watch);
   if (!contents) return false;
   const std::string building = c.WorkDir + kBuildName;
   bool stored = false;
   if (auto out = platform::File::Open(m.drives, building, platform::OpenMode::NewScratch)) {
     stored = WriteIndex(*out, *contents, &watch.stop) && out->Close();
   }
+  // The contents, some hundred MB on a large platform, are freed on the
+  // background thread, so the list or Esc is answered at once.
+  platform::RunInBackground([held = std::make_shared<IndexContents>(std::move(*contents))] {});
   stored = stored && !watch.stop && platform::RenameFile(m.drives, building, path);
   if (!stored) {
     // Best effort: the next build makes its scratch file anew whatever is left.
