@@ -19,7 +19,7 @@ namespace zub::database {
 namespace {
 
 namespace rec = state::record;
-constexpr int kListWidth = 80;
+constexpr int kListWidth = 42;  // the game list's box, beside the panel
 
 // The platform's entries whose names hold the folded words, added to `hits`.
 void SearchPlatform(platform::Machine& m, state::Cycle& c, const std::array<std::string, 4>& row,
@@ -97,24 +97,22 @@ void ShowNamesOnAllPlatforms(platform::Machine& m, state::Cycle& c, const std::s
   // The frame takes two columns and the row's leading blank one more.
   for (const PlatformNameHit& hit : hits) rows.push_back(HitRow(hit, kListWidth - 3));
   const int screenRows = c.ScreenHeight > 0 ? c.ScreenHeight : console::ScreenRows(m);
-  console::ListBrowserArgs args{
-      .items = &rows,
-      .noToolbar = true,
-      .quickSearch = true,
-      .wait = 0,
-      .first = 0,
-      .last = static_cast<int>(rows.size()) - 1,
-      .boxLeft = 1,
-      .boxTop = 2,
-      .boxWidth = kListWidth,
-      .boxHeight = std::max(screenRows - 3, 3),
-      .normalFg = c.ColorTable[state::color::kList].fg,
-      .normalBg = c.ColorTable[state::color::kList].bg,
-      .selectFg = c.ColorTable[state::color::kListSelected].fg,
-      .selectBg = c.ColorTable[state::color::kListSelected].bg,
-      .title = console::ResourceText(c, 447, "Search names on all platforms") + ": " + words,
-      .leftClickKey = console::key::kEnter,
-      .rightClickKey = console::key::kEsc};
+  console::ListBrowserArgs args{.items = &rows,
+                                .noToolbar = true,
+                                .quickSearch = true,
+                                .wait = 0,
+                                .first = 0,
+                                .last = static_cast<int>(rows.size()) - 1,
+                                .boxLeft = 1,
+                                .boxTop = 2,
+                                .boxWidth = kListWidth,
+                                .boxHeight = std::max(screenRows - 3, 3),
+                                .normalFg = c.ColorTable[state::color::kList].fg,
+                                .normalBg = c.ColorTable[state::color::kList].bg,
+                                .selectFg = c.ColorTable[state::color::kListSelected].fg,
+                                .selectBg = c.ColorTable[state::color::kListSelected].bg,
+                                .leftClickKey = console::key::kEnter,
+                                .rightClickKey = console::key::kEsc};
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.result < 0) return;

@@ -185,7 +185,10 @@ state::ToolbarOutcome SelectView(platform::Machine& m, state::Cycle& c) {
     // The name search over every platform: a list of its own, nothing saved.
     const std::string answer =
         AskSearchText(m, c, ResourceText(c, 447, "Search names on all platforms"));
-    if (!platform::TrimBlanks(answer).empty()) database::ShowNamesOnAllPlatforms(m, c, answer);
+    if (platform::TrimBlanks(answer).empty()) return state::ToolbarOutcome::Done;
+    SystemScreen(m, c, 1, answer);
+    database::ShowNamesOnAllPlatforms(m, c, answer);
+    SystemScreen(m, c, 1);  // the panel of the current platform and view again
     return RestartTest(c);
   }
   if (chosen == 3 || chosen == 4) {

@@ -24,8 +24,9 @@ zt_send Enter
 zt_wait_for "Search for:" 5 || zt_fail "the search did not ask for its words"
 zt_send_text "kaiju"
 zt_send Enter
-zt_wait_for "Search names on all platforms: kaiju" 5 || zt_fail "no result list"
-zt_has_text "Kaiju Panic - The Very Long Subtitle" || zt_fail "the PlayStation game was not found"
+zt_wait_for "Show:     Search 'kaiju'" 5 || zt_fail "the panel does not show the search"
+zt_has_text "System:   all platforms" || zt_fail "the panel does not say all platforms"
+zt_has_text "Kaiju Panic - The Very Long" || zt_fail "the PlayStation game was not found"
 row=$(zt_capture | grep "Kaiju Panic")
 [[ "$row" =~ PSX[[:space:]]*│ ]] || zt_fail "the platform's key is not at the row's right end: $row"
 
@@ -33,9 +34,11 @@ zt_send Enter
 zt_wait_for "┤ Kaiju Panic - The Very Long Subtitle" 5 || zt_fail "Enter did not open the game's cheat list"
 zt_has_text "Café level" || zt_fail "the cheats are not those of the PlayStation game"
 zt_send Escape
-zt_wait_for "Search names on all platforms: kaiju" 5 || zt_fail "Esc did not come back to the result"
+zt_wait_gone "┤ Kaiju Panic" 5 || zt_fail "Esc did not leave the cheat list"
+zt_has_text "Kaiju Panic - The Very Long" || zt_fail "Esc did not come back to the result"
+zt_has_text "System:   all platforms" || zt_fail "the panel is not that of the search again"
 zt_send Escape
-zt_wait_gone "Search names on all platforms: kaiju" 5 || zt_fail "Esc did not leave the result"
+zt_wait_gone "System:   all platforms" 5 || zt_fail "Esc did not leave the result"
 zt_wait_for "System:   GB" 5 || zt_fail "the current platform changed"
 zt_has_text "Tiny Tanks (World)" || zt_fail "the Game Boy's game list is not back"
 zt_send Escape

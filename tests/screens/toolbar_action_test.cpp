@@ -472,25 +472,31 @@ TEST_F(AllPlatformsSearch, TheViewBoxNamesItInTheInterfaceLanguage) {
 
 TEST_F(AllPlatformsSearch, FindsOtherPlatformsAndOpensTheirCheatsThenComesBack) {
   ASSERT_GE(gameBoy, 0);
+  // The panel's status lines need 33 rows.
+  console::SetTextMode(m, 33);
+  c.ScreenHeight = 33;
   Search("castle");
   RunUntilWaiting(7);
   const std::string list = h.Text();
   // Sorted by name, each with its platform's key at the row's right end.
   EXPECT_EQ(test::Cells(h, 3, 3, 12), "Castle Quest") << list;
-  EXPECT_EQ(test::Cells(h, 3, 78, 2), "GB");
+  EXPECT_EQ(test::Cells(h, 3, 40, 2), "GB");
   EXPECT_EQ(test::Cells(h, 4, 3, 15), "Castle Quest II");
-  EXPECT_EQ(test::Cells(h, 4, 77, 3), "PSX");
+  EXPECT_EQ(test::Cells(h, 4, 39, 3), "PSX");
   EXPECT_EQ(list.find("Racer"), std::string::npos);
+  // The panel names the search and all platforms, not the current one.
+  EXPECT_NE(list.find("System:   all platforms"), std::string::npos);
+  EXPECT_NE(list.find("Show:     Search 'castle'"), std::string::npos);
 
   // Quick search to the second, Enter: the PlayStation game's cheats; Esc, Esc.
-  console::SetTextMode(m, 25);
+  console::SetTextMode(m, 33);
   Search("castle");
   h.backend.Keys("Castle Quest I").Key(test::KeyBytes(key::kEnter));
   RunUntilWaiting(7);
   EXPECT_NE(h.Text().find("Moon jump"), std::string::npos) << h.Text();
   EXPECT_EQ(c.IndexModuleName, c.PlatformTable[static_cast<size_t>(gameBoy)][3]);
 
-  console::SetTextMode(m, 25);
+  console::SetTextMode(m, 33);
   Search("castle");
   h.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key(test::KeyBytes(key::kEsc));
   RunUntilWaiting(7);
@@ -500,6 +506,8 @@ TEST_F(AllPlatformsSearch, FindsOtherPlatformsAndOpensTheirCheatsThenComesBack) 
   Search("castle");
   h.backend.Key(test::KeyBytes(key::kEsc));
   EXPECT_EQ(Run(7), kDone);
+  // The panel names the current platform again.
+  EXPECT_NE(h.Text().find("System:   GB"), std::string::npos) << h.Text();
   EXPECT_EQ(c.Platform, "GB");
   EXPECT_TRUE(configurationModes.empty());  // nothing saved
 }
