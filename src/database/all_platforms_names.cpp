@@ -30,10 +30,13 @@ void SearchPlatform(platform::Machine& m, state::Cycle& c, const std::array<std:
   if (!module) return;
   const auto index = modules::FindMember(*module, "index");
   if (!index || index->position <= 0 || index->size <= 0) return;
-  std::vector<uint8_t> bytes(static_cast<size_t>(index->size) * state::kIndexRecordSize);
-  const size_t records = module->ReadAt(int64_t{index->position} * state::kIndexRecordSize,
-                                        bytes.data(), bytes.size()) /
-                         state::kIndexRecordSize;
+  // The member's size field is taken only as far as the file goes.
+  const int64_t start = int64_t{index->position} * state::kIndexRecordSize;
+  const int64_t inFile = std::max<int64_t>(module->Size() - start, 0) / state::kIndexRecordSize;
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<int64_t>(index->size, inFile)) *
+                             state::kIndexRecordSize);
+  const size_t records =
+      module->ReadAt(start, bytes.data(), bytes.size()) / state::kIndexRecordSize;
   for (size_t i = 0; i < records; ++i) {
     const uint8_t* r = bytes.data() + i * state::kIndexRecordSize;
     const std::string_view name(reinterpret_cast<const char*>(r + rec::kName),
@@ -46,30 +49,26 @@ void SearchPlatform(platform::Machine& m, state::Cycle& c, const std::array<std:
     std::copy_n(r, hit.record.size(), hit.record.begin());
     hit.record[rec::kLanguage] = static_cast<uint8_t>(language);
     hit.name = name;
+    hit.sortKey = platform::LowerAZ(std::string_view(
+        reinterpret_cast<const char*>(hit.record.data() + rec::kName), rec::kNameLength));
     hit.platformKey = row[0];
     hit.indexModule = row[3];
   }
 }
 
-// The game list's order: the names padded to 63 with A to Z folded, every
-// other code by its value.
+// The game list's order (the sort key), then the platform's key.
 bool NameOrder(const PlatformNameHit& a, const PlatformNameHit& b) {
-  const std::string_view x(reinterpret_cast<const char*>(a.record.data() + rec::kName),
-                           rec::kNameLength);
-  const std::string_view y(reinterpret_cast<const char*>(b.record.data() + rec::kName),
-                           rec::kNameLength);
-  const std::string lx = platform::LowerAZ(x), ly = platform::LowerAZ(y);
-  if (lx != ly) return lx < ly;
+  if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
   return platform::LowerAZ(a.platformKey) < platform::LowerAZ(b.platformKey);
 }
 
 // "Name ... KEY": the platform's key at the row's right end, the name cut
 // before it when both do not fit.
 std::string HitRow(const PlatformNameHit& hit, size_t width) {
-  const size_t keyRoom = std::min(hit.platformKey.size() + 1, width);
-  std::string row = hit.name.substr(0, width - keyRoom);
-  row.resize(width - hit.platformKey.size(), ' ');
-  return row + hit.platformKey;
+  const std::string key = hit.platformKey.substr(0, width);
+  std::string row = hit.name.substr(0, width - std::min(key.size() + 1, width));
+  row.resize(width - key.size(), ' ');
+  return row + key;
 }
 
 }  // namespace

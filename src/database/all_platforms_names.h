@@ -18,6 +18,9 @@ struct PlatformNameHit {
   std::string name;
   std::string platformKey;
   std::string indexModule;  // the platform's index module as the table names it
+  // The game list's order: the name padded to 63 with A to Z folded to lower
+  // case, every other code by its value.
+  std::string sortKey;
 };
 
 // The games of every platform whose names hold `words`, sorted by name as the
