@@ -22,6 +22,8 @@
 //   build's time into that build, and how long the build takes to give up
 //   (esc_ms);
 // - BM_LaterTextSearchLargest: a later start with the search, the index in place;
+// - BM_NameSearchAllPlatforms: the name search over all 44 platforms, Enter to
+//   the result's first frame;
 // - BM_ImportPeakMemory: the peak resident memory of a fresh process that
 //   imports the collection once (this executable run with --import-once).
 // With ZUB_BENCH_CHT_DB set, the benchmarks of the largest platform use the
@@ -52,6 +54,7 @@
 #include "platform/headless_backend.h"
 #include "rar/entry_index.h"
 #include "rar/extractor.h"
+#include "database/all_platforms_names.h"
 #include "database/cheat_list.h"
 #include "support/key_bytes.h"
 #include "writer/cht_import.h"
@@ -351,6 +354,8 @@ BENCHMARK(BM_EntryIndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 // The words searched in the largest platform's cheat texts.
 constexpr const char* kTextSearchWords = "infinite lives";
+// The words searched in the games' names on every platform.
+constexpr const char* kNameSearchWords = "dragon quest";
 
 // A backend whose keyboard gives Esc once the time it was armed for has come,
 // and which notes when the Esc was there to be read.
@@ -488,6 +493,34 @@ void BM_LaterTextSearchLargest(benchmark::State& state) {
   state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_LaterTextSearchLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The name search over every platform, from Enter in the search box to the
+// result list's first frame (the Esc waiting after it ends the list), on the
+// whole imported collection with the Game Boy as the current platform.
+void BM_NameSearchAllPlatforms(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path db = found->parent_path();
+  EscAfter esc;
+  zub::platform::Machine m(esc);
+  zub::state::Cycle c;
+  zub::console::SetTextMode(m, 25);
+  c.ScreenHeight = 25;
+  c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
+  c.Platform = "GB";
+  zub::database::LoadPlatformList(m, c);
+  size_t hits = 0;
+  for (auto _ : state) {
+    esc = EscAfter();
+    esc.Arm(std::chrono::milliseconds(0));
+    zub::database::ShowNamesOnAllPlatforms(m, c, kNameSearchWords);
+    if (!esc.Given()) return state.SkipWithError("the list did not wait for a key");
+  }
+  hits = zub::database::FindNamesOnAllPlatforms(m, c, kNameSearchWords).size();
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["platforms"] = c.PlatformCount;
+}
+BENCHMARK(BM_NameSearchAllPlatforms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportPeakMemory(benchmark::State& state) {
   Collection();

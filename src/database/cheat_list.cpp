@@ -41,19 +41,10 @@ int BoxHeight(platform::Machine& m, const state::Cycle& c, size_t rows) {
   return std::min({static_cast<int>(rows) + 2, kMaxBoxHeight, fits});
 }
 
-}  // namespace
-
-void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int language) {
-  if (entry < 0 || entry > c.LastEntry) return;
-  const std::string name = state::EntryName(c, entry);
-  // In the search through the cheats, the cheats that hold the words are marked
-  // and open on the first place that does.
-  std::vector<int> hits;
-  if (c.ViewTyp == 4) {
-    hits =
-        text_index::CheatTextHitsOf(c, c.RecordBuffer[state::record::kStatus],
-                                    state::RecordInt32(c.RecordBuffer, state::record::kPosition));
-  }
+// The list of the cheats of the entry whose record is in the buffer, named
+// `name`; `entry` is its cache record (-1 for none), `hits` the cheats to mark.
+void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::string& name,
+                             int entry, int language, const std::vector<int>& hits) {
   const int count = ReadEntryCheats(m, c);
   std::vector<CheatListRow> rows = BuildCheatRows(c, count, language, hits);
   std::vector<std::string> lines;
@@ -93,6 +84,38 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
     // A restart asked inside the cheat (from a field of the viewer) ends the list.
     if (c.ScreenHeight == -1) return;
   }
+}
+
+}  // namespace
+
+void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int language) {
+  if (entry < 0 || entry > c.LastEntry) return;
+  const std::string name = state::EntryName(c, entry);
+  // In the search through the cheats, the cheats that hold the words are marked
+  // and open on the first place that does.
+  std::vector<int> hits;
+  if (c.ViewTyp == 4) {
+    hits =
+        text_index::CheatTextHitsOf(c, c.RecordBuffer[state::record::kStatus],
+                                    state::RecordInt32(c.RecordBuffer, state::record::kPosition));
+  }
+  ShowBufferedEntryCheats(m, c, name, entry, language, hits);
+}
+
+void ShowCheatListOfRecord(platform::Machine& m, state::Cycle& c,
+                           const state::IndexRecordBytes& record, const std::string& indexModule,
+                           int language) {
+  // The entry's cheats and the cheats it opens are read from the index module
+  // the record came from; the current platform's comes back afterwards, also
+  // when the list ends by an exception.
+  struct RestoreModule {
+    state::Cycle& c;
+    std::string kept;
+    ~RestoreModule() { c.IndexModuleName = kept; }
+  } restore{c, c.IndexModuleName};
+  c.IndexModuleName = indexModule;
+  c.RecordBuffer = record;
+  ShowBufferedEntryCheats(m, c, state::RecordName(record), -1, language, {});
 }
 
 }  // namespace zub::database

@@ -38,4 +38,10 @@ std::string CheatListBottomLine(const std::string& footerText);
 // entry the cache does not hold (Enter on an empty game list) shows nothing.
 void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int language);
 
+// The same list for an index record of the index module `indexModule` (the
+// name a platform row gives), which need not be the current platform's.
+void ShowCheatListOfRecord(platform::Machine& m, state::Cycle& c,
+                           const state::IndexRecordBytes& record, const std::string& indexModule,
+                           int language);
+
 }  // namespace zub::database

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "database/text_index/text_index.h"
 #include "database/index_loader.h"
+#include "database/name_search.h"
 #include "database/sort_index.h"
 #include "console/number_text.h"
 #include "modules/module_file.h"
@@ -21,12 +22,6 @@ namespace {
 namespace rec = state::record;
 constexpr int64_t kChunkRecords = 512;  // read from the module this many at a time
 
-bool PassesLanguage(const state::Cycle& c, int code) {
-  if (c.Language == "E") return code != 1;
-  if (c.Language == "G") return code != 2;
-  return true;
-}
-
 bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r) {
   if (r[rec::kName] == '!') return true;
   int status = r[rec::kStatus];
@@ -34,10 +29,8 @@ bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r) {
     case 1: return status > 0 && status <= 99;
     case 2: return status > 99;
     case 3: {
-      std::string name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
-      // Accents are ignored too, so that "Pokemon" finds "Pok\x82mon".
-      return platform::SearchFoldCp437(name).find(platform::SearchFoldCp437(c.ViewTypSearch)) !=
-             std::string::npos;
+      std::string_view name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
+      return NameHoldsSearch(name, FoldedSearchWords(c.ViewTypSearch));
     }
     case 4:
       return text_index::EntryHasCheatTextHit(c, status, state::RecordInt32(r, rec::kPosition));

@@ -79,25 +79,31 @@ void CentredRow(platform::Machine& m, int row, const std::string& text) {
 
 }  // namespace
 
-std::array<std::string, kPanelLines> PanelLines(state::Cycle& c) {
+std::array<std::string, kPanelLines> PanelLines(state::Cycle& c,
+                                                const std::string& allPlatformsSearch) {
+  const bool everywhere = !allPlatformsSearch.empty();
   std::array<std::string, kPanelLines> lines{};
   for (size_t k = 0; k < kNameLogo.size(); ++k) {
     lines[2 + k] = Blocks(kNameLogo[k]);
     lines[8 + k] = Blocks(kSuffixLogo[k]);
   }
   for (int k = 0; k <= 10; ++k) lines[14 + k] = ResourceText(c, 460 + k, "");
-  lines[26] = ResourceText(c, 400, "System:   ") + c.Platform;
+  lines[26] = ResourceText(c, 400, "System:   ") +
+              (everywhere ? ResourceText(c, 448, "all platforms") : c.Platform);
   lines[27] = ResourceText(c, 401, "Language: ") + LanguageName(c);
   lines[28] = ResourceText(c, 402, "Issue:    ") + c.IssueTexts[1] + " (" + c.IssueTexts[0] + ")";
-  lines[29] = ResourceText(c, 403, "Show:     ") + ViewName(c);
+  lines[29] =
+      ResourceText(c, 403, "Show:     ") +
+      (everywhere ? ResourceText(c, 216, "Search '") + allPlatformsSearch + "'" : ViewName(c));
   for (int k = 26; k <= 29; ++k) lines[k] = console::PadOrCut(lines[k], kStatusWidth);
   return lines;
 }
 
-void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar) {
+void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
+                  const std::string& allPlatformsSearch) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
   if (toolbar == 1) {
-    const auto lines = PanelLines(c);
+    const auto lines = PanelLines(c, allPlatformsSearch);
     console::UseSlotColors(m, c, state::color::kInfoPanel);
     for (int k = 1; k <= std::min(rows - 3, kPanelLines - 1); ++k) {
       console::WriteClipped(m, k + 1, kPanelColumn, std::string(kPanelWidth, ' '));

@@ -19,11 +19,15 @@ namespace zub::screens {
 constexpr int kPanelLines = 61;
 
 // Draws the frame for toolbar number `toolbar`; the panel only for toolbar 1.
-// Nothing else on the screen is touched.
-void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar);
+// Nothing else on the screen is touched. With `allPlatformsSearch`, the panel
+// names the name search of those words over all platforms instead of the
+// current platform and view.
+void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
+                  const std::string& allPlatformsSearch = {});
 
 // The information panel's lines 0-60: logos, introduction and the four status
 // lines (26-29, exactly 35 characters each).
-std::array<std::string, kPanelLines> PanelLines(state::Cycle& c);
+std::array<std::string, kPanelLines> PanelLines(state::Cycle& c,
+                                                const std::string& allPlatformsSearch = {});
 
 }  // namespace zub::screens

@@ -11,6 +11,7 @@
 #include "console/resource_texts.h"
 #include "database/text_index/text_index.h"
 #include "database/text_index/index_offer.h"
+#include "database/all_platforms_names.h"
 #include "database/module_names.h"
 #include "platform/files.h"
 #include "screens/system_screen.h"
@@ -170,14 +171,26 @@ state::ToolbarOutcome SelectPlatform(platform::Machine& m, state::Cycle& c) {
 
 state::ToolbarOutcome SelectView(platform::Machine& m, state::Cycle& c) {
   SystemScreen(m, c, 99);
-  std::vector<std::string> items = {
-      ResourceText(c, 440, "Show all entries"), ResourceText(c, 441, "Show new entries only"),
-      ResourceText(c, 442, "Show user entries only"), ResourceText(c, 445, "Search..."),
-      ResourceText(c, 446, "Search in cheat texts")};
+  std::vector<std::string> items = {ResourceText(c, 440, "Show all entries"),
+                                    ResourceText(c, 441, "Show new entries only"),
+                                    ResourceText(c, 442, "Show user entries only"),
+                                    ResourceText(c, 445, "Search..."),
+                                    ResourceText(c, 446, "Search in cheat texts"),
+                                    ResourceText(c, 447, "Search names on all platforms")};
   const int chosen = ChooseFrom(c, m, items, std::clamp(c.ViewTyp, 0, 4), 8, 10,
                                 ResourceText(c, 443, "View selection"),
                                 ResourceText(c, 444, "Press Enter to choose a view"));
   SystemScreen(m, c, 5);
+  if (chosen == 5) {
+    // The name search over every platform: a list of its own, nothing saved.
+    const std::string answer =
+        AskSearchText(m, c, ResourceText(c, 447, "Search names on all platforms"));
+    if (platform::TrimBlanks(answer).empty()) return state::ToolbarOutcome::Done;
+    SystemScreen(m, c, 1, answer);
+    database::ShowNamesOnAllPlatforms(m, c, answer);
+    SystemScreen(m, c, 1);  // the panel of the current platform and view again
+    return RestartTest(c);
+  }
   if (chosen == 3 || chosen == 4) {
     // The name search (3) and the search through the cheats (4).
     const std::string answer =

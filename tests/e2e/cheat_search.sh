@@ -21,7 +21,7 @@ zt_open_main
 search() {  # WORDS
   zt_send F7
   zt_wait_for "Search in cheat texts" 5 || zt_fail "F7 does not offer the search in cheat texts"
-  zt_send Down Down Down Down Enter
+  zt_send Home Down Down Down Down Enter
   zt_wait_for "Search for:" 5 || zt_fail "no box asks for the words"
   zt_send_text "$1"
   zt_send Enter

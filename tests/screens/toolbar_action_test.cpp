@@ -13,6 +13,7 @@
 #include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
+#include "database/platform_list.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "support/key_bytes.h"
@@ -416,6 +417,99 @@ TEST_F(ToolbarTest, TotalsScanTheCurrentIndexModule) {
   c.IndexModuleName = "psx.zbm";
   RunUntilWaiting(10);
   EXPECT_NE(h.Text().find("psxdata.zbm"), std::string::npos) << h.Text();
+}
+
+// The name search over every platform, on a database of two imported platforms
+// with the current one the Game Boy.
+class AllPlatformsSearch : public ToolbarTest {
+ protected:
+  AllPlatformsSearch() {
+    test::TempDir source;
+    source.write("Nintendo - Game Boy/Castle Quest (USA).cht",
+                 "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = 01FF20C0\n");
+    source.write("Sony - PlayStation/Castle Quest II (USA).cht",
+                 "cheats = 1\ncheat0_desc = \"Moon jump\"\ncheat0_code = 8009C6E4 0001\n");
+    source.write("Sony - PlayStation/Racer (USA).cht",
+                 "cheats = 1\ncheat0_desc = \"Time\"\ncheat0_code = 8009C6E8 0001\n");
+    writer::ChtImportRequest r{
+        source.path().string(), data.path().string(), {}, false, 1, {}, true};
+    std::ostringstream out, err;
+    EXPECT_EQ(writer::RunChtImport(r, out, err), 0) << err.str();
+    database::LoadPlatformList(m, c);
+    for (int k = 0; k < c.PlatformCount; ++k) {
+      if (c.PlatformTable[static_cast<size_t>(k)][0] == "GB") gameBoy = k;
+    }
+    c.Platform = "GB";
+    c.IndexModuleName = c.PlatformTable[static_cast<size_t>(gameBoy)][3];
+  }
+
+  int gameBoy = -1;
+
+  // F7, the last entry, the words and Enter.
+  void Search(const std::string& words) {
+    Down(5);
+    h.backend.Key(test::KeyBytes(key::kEnter)).Keys(words).Key(test::KeyBytes(key::kEnter));
+  }
+};
+
+TEST_F(AllPlatformsSearch, TheViewBoxNamesItInTheInterfaceLanguage) {
+  std::string records =
+      test::ResourceRecord(447, "Search names on all platforms\xF7Namen auf allen Systemen suchen");
+  writer::ModuleWriter w;
+  w.AddText("zub98dos.res", "ZUB98DOS100" + records + test::kResourceEndMark);
+  w.WriteTo(data.file("zub98dos.zbm"));
+  location::LoadResourceTexts(m, c);
+  for (const auto& [slang, shown] :
+       {std::pair<std::string, std::string>{"E", "Search names on all platforms"},
+        {"G", "Namen auf allen Systemen suchen"}}) {
+    SCOPED_TRACE(slang);
+    c.SLang = slang;
+    console::SetTextMode(m, 25);
+    RunUntilWaiting(7);
+    EXPECT_EQ(test::Cells(h, 14, 22, static_cast<int>(shown.size())), shown) << h.Text();
+  }
+}
+
+TEST_F(AllPlatformsSearch, FindsOtherPlatformsAndOpensTheirCheatsThenComesBack) {
+  ASSERT_GE(gameBoy, 0);
+  // The panel's status lines need 33 rows.
+  console::SetTextMode(m, 33);
+  c.ScreenHeight = 33;
+  Search("castle");
+  RunUntilWaiting(7);
+  const std::string list = h.Text();
+  // Sorted by name, each with its platform's key at the row's right end.
+  EXPECT_EQ(test::Cells(h, 3, 3, 12), "Castle Quest") << list;
+  EXPECT_EQ(test::Cells(h, 3, 40, 2), "GB");
+  EXPECT_EQ(test::Cells(h, 4, 3, 15), "Castle Quest II");
+  EXPECT_EQ(test::Cells(h, 4, 39, 3), "PSX");
+  EXPECT_EQ(list.find("Racer"), std::string::npos);
+  // The panel names the search and all platforms, not the current one.
+  EXPECT_NE(list.find("System:   all platforms"), std::string::npos);
+  EXPECT_NE(list.find("Show:     Search 'castle'"), std::string::npos);
+
+  // Quick search to the second, Enter: the PlayStation game's cheats; Esc, Esc.
+  console::SetTextMode(m, 33);
+  Search("castle");
+  h.backend.Keys("Castle Quest I").Key(test::KeyBytes(key::kEnter));
+  RunUntilWaiting(7);
+  EXPECT_NE(h.Text().find("Moon jump"), std::string::npos) << h.Text();
+  EXPECT_EQ(c.IndexModuleName, c.PlatformTable[static_cast<size_t>(gameBoy)][3]);
+
+  console::SetTextMode(m, 33);
+  Search("castle");
+  h.backend.Extended(-key::kDown).Key(test::KeyBytes(key::kEnter)).Key(test::KeyBytes(key::kEsc));
+  RunUntilWaiting(7);
+  EXPECT_EQ(h.Text().find("Moon jump"), std::string::npos) << h.Text();
+  EXPECT_EQ(test::Cells(h, 4, 3, 15), "Castle Quest II");  // the result again
+
+  Search("castle");
+  h.backend.Key(test::KeyBytes(key::kEsc));
+  EXPECT_EQ(Run(7), kDone);
+  // The panel names the current platform again.
+  EXPECT_NE(h.Text().find("System:   GB"), std::string::npos) << h.Text();
+  EXPECT_EQ(c.Platform, "GB");
+  EXPECT_TRUE(configurationModes.empty());  // nothing saved
 }
 
 }  // namespace
