@@ -95,23 +95,15 @@ void ShowNamesOnAllPlatforms(platform::Machine& m, state::Cycle& c, const std::s
   std::vector<std::string> rows;
   // The frame takes two columns and the row's leading blank one more.
   for (const PlatformNameHit& hit : hits) rows.push_back(HitRow(hit, kListWidth - 3));
-  const int screenRows = c.ScreenHeight > 0 ? c.ScreenHeight : console::ScreenRows(m);
   console::ListBrowserArgs args{.items = &rows,
                                 .noToolbar = true,
                                 .quickSearch = true,
                                 .wait = 0,
                                 .first = 0,
                                 .last = static_cast<int>(rows.size()) - 1,
-                                .boxLeft = 1,
-                                .boxTop = 2,
-                                .boxWidth = kListWidth,
-                                .boxHeight = std::max(screenRows - 3, 3),
-                                .normalFg = c.ColorTable[state::color::kList].fg,
-                                .normalBg = c.ColorTable[state::color::kList].bg,
-                                .selectFg = c.ColorTable[state::color::kListSelected].fg,
-                                .selectBg = c.ColorTable[state::color::kListSelected].bg,
                                 .leftClickKey = console::key::kEnter,
                                 .rightClickKey = console::key::kEsc};
+  console::PlaceInLeftPane(args, c);
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.result < 0) return;
