@@ -184,7 +184,9 @@ std::string FileText(std::string_view cp437) {
     const char ch = cp437[k];
     if (ch == '&' && LooksLikeReference(cp437.substr(k + 1))) {
       out += "&amp;";
-    } else if (ch == '\n' || static_cast<unsigned char>(ch) >= 32) {
+    } else if (ch == '\n') {
+      out += ch;
+    } else if (static_cast<unsigned char>(ch) >= 32) {
       out += platform::Cp437ToUtf8(std::string_view(&cp437[k], 1));
     } else {
       out += ' ';
