@@ -22,6 +22,18 @@ struct Totals {
   int platforms = 0, games = 0, cheats = 0, texts = 0, textsWithoutCodes = 0, failed = 0;
 };
 
+// The module file a cheat row names (".ZBM" may be left off), found in the
+// database folder in any letter case; "" when it is not there.
+std::string CheatModule(const fs::path& db, std::string name) {
+  name = platform::LowerAZ(platform::TrimBlanks(name));
+  if (name.find('.') == std::string::npos) name += ".zbm";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(db, ec)) {
+    if (platform::LowerAZ(e.path().filename().string()) == name) return e.path().string();
+  }
+  return {};
+}
+
 // Writes the games of one platform's index module into `folder`.
 class PlatformExport {
  public:
@@ -53,22 +65,21 @@ class PlatformExport {
         Flush();
         game_ = part.game;
       }
-      AddEntry(*file, r);
+      AddEntry(r);
     }
     Flush();
   }
 
  private:
-  void AddEntry(platform::File& file, const state::IndexRecordBytes& r) {
+  void AddEntry(const state::IndexRecordBytes& r) {
     int cheats = state::RecordInt16(r, state::record::kCount);
     modules::ReadCheatList(m_, c_, module_.string(),
                            state::RecordInt32(r, state::record::kPosition), cheats);
     for (int k = 0; k < cheats; ++k) {
       const state::CheatRow row = c_.CheatTable[static_cast<size_t>(k)];
       if (!database::IsExportedTextCheat(row)) continue;
-      auto entry = modules::FindMember(file, platform::LowerAZ(platform::TrimBlanks(row.dataName)));
-      std::string why = "no such member";
-      auto text = entry ? MemberBytes(file, module_.string(), *entry, why) : std::nullopt;
+      std::string why;
+      auto text = CheatText(row, why);
       if (!text) {
         err_ << "zbmdump: " << module_.string() << ": cheat \"" << row.dataName << "\" of \""
              << game_ << "\" left out: " << why << "\n";
@@ -76,6 +87,24 @@ class PlatformExport {
       }
       database::AddTextCheat(cheats_, row, *text, imported_, key_);
     }
+  }
+
+  std::optional<std::string> CheatText(const state::CheatRow& row, std::string& why) {
+    const std::string path =
+        row.module.empty() ? module_.string() : CheatModule(module_.parent_path(), row.module);
+    auto file = path.empty()
+                    ? std::nullopt
+                    : platform::File::Open(m_.drives, path, platform::OpenMode::ReadBinary);
+    if (!file) {
+      why = "its module " + row.module + " is not in the database";
+      return std::nullopt;
+    }
+    auto entry = modules::FindMember(*file, platform::LowerAZ(platform::TrimBlanks(row.dataName)));
+    if (!entry) {
+      why = "no such member";
+      return std::nullopt;
+    }
+    return MemberBytes(*file, path, *entry, why);
   }
 
   // Writes the game gathered so far, when it has cheats.
