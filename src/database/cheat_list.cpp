@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
+#include "database/cheat_list_export.h"
 #include "database/cheat_text_index.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
@@ -61,6 +62,7 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
   const bool english = c.SLang != "G";  // the interface language
   console::ListBrowserArgs args{.items = &lines,
                                 .noToolbar = true,
+                                .hotKey = console::key::kF5,
                                 .wait = 0,
                                 .first = 0,
                                 .last = static_cast<int>(rows.size()) - 1,
@@ -79,6 +81,10 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
                                 .rightClickKey = console::key::kEsc};
   for (;;) {
     console::ListBrowser(m, c, args);
+    if (args.ended == console::ListEnd::HotKey) {
+      ExportCheatFile(m, c, name, count);
+      continue;
+    }
     if (args.result < 0) return;
     // Enter on an empty list chooses nothing.
     if (args.result >= static_cast<int>(rows.size())) continue;

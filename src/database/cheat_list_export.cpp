@@ -1,0 +1,116 @@
+#include "database/cheat_list_export.h"
+
+#include "console/message_box.h"
+#include "console/resource_texts.h"
+#include "database/cht_export.h"
+#include "location/file_location.h"
+#include "modules/cheat_text_bytes.h"
+#include "platform/ascii_text.h"
+#include "platform/atomic_replace.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace zub::database {
+namespace {
+
+// The import's record of the database, "" when it has none.
+std::string ImportRecord(platform::Machine& m, state::Cycle& c) {
+  const std::string path = location::LocateFile(m, c, kChtImportRecordName);
+  if (path.empty()) return {};
+  return platform::ReadWholeFile(m.drives, path).value_or("");
+}
+
+std::string ModuleStem(const std::string& name) {
+  std::string stem = platform::LowerAZ(platform::TrimBlanks(name));
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".zbm") == 0)
+    stem.resize(stem.size() - 4);
+  return stem;
+}
+
+void ShowBox(platform::Machine& m, state::Cycle& c, state::color::Slot slot,
+             const std::string& text) {
+  const auto colors = c.ColorTable[slot];
+  console::MessageBoxArgs box{.text = text,
+                              .foreground = colors.fg,
+                              .background = colors.bg,
+                              .style = 1,
+                              .width = -1,
+                              .mode = console::MessageBoxMode::OneKey,
+                              .title = "ZUB98-DOS",
+                              .footer = console::ResourceText(c, 1, "Press any key to continue")};
+  console::MessageBox(m, c, box);
+}
+
+// Every folder of `folder` (ending in a backslash) made, the ones there kept.
+void MakeFolders(platform::Machine& m, const std::string& folder) {
+  for (size_t at = folder.find('\\'); at != std::string::npos; at = folder.find('\\', at + 1)) {
+    if (at > 0 && folder[at - 1] != ':') {
+      static_cast<void>(platform::MakeDirectory(m.drives, folder.substr(0, at)));
+    }
+  }
+}
+
+std::string FoundText(const ChtExport& found, bool imported, bool german) {
+  const std::string cheats = std::to_string(found.cheats.size());
+  if (imported) return cheats + (german ? " Cheats" : " cheats");
+  const std::string none = std::to_string(found.textsWithoutCodes);
+  return german ? cheats + " Codes gefunden, " + none + " Texte ohne Code"
+                : cheats + " codes found, " + none + " texts without a code";
+}
+
+}  // namespace
+
+std::string ChtFolder(platform::Machine& m, state::Cycle& c) {
+  std::string folder = c.ChtDir.empty() ? location::WithBackslash(c.OutDir) + "CHT"
+                                        : location::WithBackslash(c.ChtDir);
+  folder = location::WithBackslash(folder);
+  const std::string system = ImportedSystemFolder(ImportRecord(m, c), c.Platform);
+  if (!system.empty()) folder += platform::Utf8ToCp437(system) + "\\";
+  return folder;
+}
+
+void ExportCheatFile(platform::Machine& m, state::Cycle& c, const std::string& entryName,
+                     int count) {
+  const bool german = c.SLang == "G";
+  const bool importedDatabase = !ImportedSystemFolder(ImportRecord(m, c), c.Platform).empty();
+  ChtExport found;
+  for (int k = 0; k < count; ++k) {
+    const state::CheatRow& row = c.CheatTable[static_cast<size_t>(k)];
+    if (!IsExportedTextCheat(row)) continue;
+    // The import's own texts are those of the index module; a user module's
+    // cheats are read for device codes like any text.
+    const bool imported =
+        importedDatabase && ModuleStem(row.module) == ModuleStem(c.IndexModuleName);
+    if (auto text = modules::CheatTextBytes(m, c, row)) {
+      AddTextCheat(found, row, *text, imported, c.Platform);
+    } else {
+      ++found.texts;
+      ++found.textsWithoutCodes;
+    }
+  }
+  if (found.cheats.empty()) {
+    ShowBox(m, c, state::color::kAlert,
+            std::string("\r") +
+                (german ? "Keine Cheats zum Schreiben gefunden." : "No cheats found to write.") +
+                "\r" + FoundText(found, false, german) + "\r");
+    return;
+  }
+  const std::string folder = ChtFolder(m, c);
+  MakeFolders(m, folder);
+  const std::string target = folder + modules::ChtSafeFileStem(entryName) + ".cht";
+  std::string reason;
+  if (!platform::ReplaceFileContents(m.drives, target, modules::ChtFileText(found.cheats),
+                                     "cheatfile.tmp", c.WorkDir, &reason)) {
+    ShowBox(m, c, state::color::kAlert,
+            std::string("\r") +
+                (german ? "Die Cheat-Datei konnte nicht geschrieben werden:"
+                        : "The cheat file could not be written:") +
+                "\r" + target + "\r" + reason + "\r");
+    return;
+  }
+  ShowBox(m, c, state::color::kDialog,
+          std::string("\r") + (german ? "Cheats geschrieben in: " : "Cheats written to: ") + "\r" +
+              target + "\r" + FoundText(found, importedDatabase, german) + "\r");
+}
+
+}  // namespace zub::database
