@@ -26,16 +26,6 @@ std::string EntryModule(const state::Cycle& c, int status) {
   return k <= 100 ? c.ModuleList[k] : std::string();
 }
 
-// Reads the cheats of the entry whose record is in the buffer into CheatTable;
-// returns how many were read.
-int ReadEntryCheats(platform::Machine& m, state::Cycle& c) {
-  const state::IndexRecordBytes& r = c.RecordBuffer;
-  int count = state::RecordInt16(r, state::record::kCount);
-  const std::string module = EntryModule(c, r[state::record::kStatus]);
-  modules::ReadCheatList(m, c, module, state::RecordInt32(r, state::record::kPosition), count);
-  return count;
-}
-
 // Rows plus the frame, at most 25 lines, and never past the screen's last line.
 int BoxHeight(platform::Machine& m, const state::Cycle& c, size_t rows) {
   const int fits = console::UsableRows(m, c.ScreenHeight) - kBoxTop + 1;
@@ -43,6 +33,14 @@ int BoxHeight(platform::Machine& m, const state::Cycle& c, size_t rows) {
 }
 
 }  // namespace
+
+int ReadEntryCheats(platform::Machine& m, state::Cycle& c) {
+  const state::IndexRecordBytes& r = c.RecordBuffer;
+  int count = state::RecordInt16(r, state::record::kCount);
+  const std::string module = EntryModule(c, r[state::record::kStatus]);
+  modules::ReadCheatList(m, c, module, state::RecordInt32(r, state::record::kPosition), count);
+  return count;
+}
 
 void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int language) {
   if (entry < 0 || entry > c.LastEntry) return;
@@ -82,7 +80,10 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.ended == console::ListEnd::HotKey) {
-      ExportCheatFile(m, c, name, count);
+      ExportCheatFile(m, c, entry);
+      // The export reads the cheats of every part of the game: this entry's again.
+      state::EntryName(c, entry);
+      ReadEntryCheats(m, c);
       continue;
     }
     if (args.result < 0) return;

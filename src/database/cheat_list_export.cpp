@@ -1,6 +1,7 @@
 #include "database/cheat_list_export.h"
 
 #include "console/message_box.h"
+#include "database/cheat_list.h"
 #include "console/resource_texts.h"
 #include "database/cht_export.h"
 #include "location/file_location.h"
@@ -9,6 +10,7 @@
 #include "platform/atomic_replace.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "state/index_record.h"
 
 namespace zub::database {
 namespace {
@@ -58,6 +60,26 @@ std::string FoundText(const ChtExport& found, bool imported, bool german) {
                 : cheats + " codes found, " + none + " texts without a code";
 }
 
+// The cache entries of the game of `entry`: every part of a game the import
+// split ("Name (1/3)" to "Name (3/3)", next to each other in the sorted list),
+// else the entry alone. `game` gets the game's name.
+std::vector<int> GameEntries(state::Cycle& c, int entry, std::string& game) {
+  game = state::EntryName(c, entry);
+  const GamePart part = SplitGamePart(game);
+  const int first = entry - (part.part - 1);
+  if (part.parts == 1 || first < 0 || first + part.parts - 1 > c.LastEntry) return {entry};
+  std::vector<int> entries;
+  for (int k = 0; k < part.parts; ++k) {
+    const GamePart other = SplitGamePart(state::EntryName(c, first + k));
+    if (other.game != part.game || other.part != k + 1 || other.parts != part.parts) {
+      return {entry};
+    }
+    entries.push_back(first + k);
+  }
+  game = part.game;
+  return entries;
+}
+
 }  // namespace
 
 std::string ChtFolder(platform::Machine& m, state::Cycle& c) {
@@ -69,23 +91,28 @@ std::string ChtFolder(platform::Machine& m, state::Cycle& c) {
   return folder;
 }
 
-void ExportCheatFile(platform::Machine& m, state::Cycle& c, const std::string& entryName,
-                     int count) {
+void ExportCheatFile(platform::Machine& m, state::Cycle& c, int entry) {
   const bool german = c.SLang == "G";
   const bool importedDatabase = !ImportedSystemFolder(ImportRecord(m, c), c.Platform).empty();
+  std::string entryName;
+  const std::vector<int> entries = GameEntries(c, entry, entryName);
   ChtExport found;
-  for (int k = 0; k < count; ++k) {
-    const state::CheatRow& row = c.CheatTable[static_cast<size_t>(k)];
-    if (!IsExportedTextCheat(row)) continue;
-    // The import's own texts are those of the index module; a user module's
-    // cheats are read for device codes like any text.
-    const bool imported =
-        importedDatabase && ModuleStem(row.module) == ModuleStem(c.IndexModuleName);
-    if (auto text = modules::CheatTextBytes(m, c, row)) {
-      AddTextCheat(found, row, *text, imported, c.Platform);
-    } else {
-      ++found.texts;
-      ++found.textsWithoutCodes;
+  for (int e : entries) {
+    state::EntryName(c, e);
+    const int count = ReadEntryCheats(m, c);
+    for (int k = 0; k < count; ++k) {
+      const state::CheatRow& row = c.CheatTable[static_cast<size_t>(k)];
+      if (!IsExportedTextCheat(row)) continue;
+      // The import's own texts are those of the index module; a user module's
+      // cheats are read for device codes like any text.
+      const bool imported =
+          importedDatabase && ModuleStem(row.module) == ModuleStem(c.IndexModuleName);
+      if (auto text = modules::CheatTextBytes(m, c, row)) {
+        AddTextCheat(found, row, *text, imported, c.Platform);
+      } else {
+        ++found.texts;
+        ++found.textsWithoutCodes;
+      }
     }
   }
   if (found.cheats.empty()) {

@@ -15,8 +15,9 @@ namespace zub::database {
 // backslash.
 std::string ChtFolder(platform::Machine& m, state::Cycle& c);
 
-// Writes the first `count` cheats of c.CheatTable, those of game `entryName`.
-void ExportCheatFile(platform::Machine& m, state::Cycle& c, const std::string& entryName,
-                     int count);
+// Writes the cheats of the game of cache entry `entry`, all its parts when the
+// import split it. c.RecordBuffer and c.CheatTable hold another entry's
+// afterwards.
+void ExportCheatFile(platform::Machine& m, state::Cycle& c, int entry);
 
 }  // namespace zub::database

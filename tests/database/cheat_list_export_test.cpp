@@ -39,10 +39,10 @@ class CheatListExportTest : public ::testing::Test {
     db.Start();
   }
   // F5, then the box stays on the screen until the keys run out.
-  std::string PressF5() {
+  std::string PressF5(int entry = 0) {
     db.hm.backend.Extended(-key::kF5);
     try {
-      ShowCheatList(db.hm.machine, *db.cycle, 0, 3);
+      ShowCheatList(db.hm.machine, *db.cycle, entry, 3);
     } catch (const platform::NoMoreInput&) {
       return db.hm.Text();
     }
@@ -102,6 +102,30 @@ TEST_F(CheatListExportTest, AnImportedGameGoesBackToItsSystemFolderAsItWasRead) 
       "cheat0_enable = false\n"
       "\ncheat1_desc = \"Infinite ammo\"\ncheat1_address = 49152\n"
       "cheat1_memory_search_size = 3\ncheat1_value = 99\ncheat1_enable = false\n");
+}
+
+TEST_F(CheatListExportTest, EveryPartOfASplitGameGoesIntoOneFile) {
+  writer::ModuleWriter w;
+  w.AddText("one", "First\r\n7E0A1201\r\n");
+  w.AddText("two", "Second\r\n7E0A1202\r\n");
+  const int32_t first = w.AddCheatList({TextCheat("one", "One")});
+  const int32_t second = w.AddCheatList({TextCheat("two", "Two")});
+  w.AddLines("[IssueE]", {"Issue 1"});
+  w.AddIndex(
+      "index",
+      {writer::MakeEntryRecord({.name = "Big (1/2)", .cheatListPosition = first, .cheats = 1}),
+       writer::MakeEntryRecord({.name = "Big (2/2)", .cheatListPosition = second, .cheats = 1}),
+       writer::MakeEntryRecord({.name = "Big (3/2)", .cheatListPosition = second, .cheats = 1})});
+  w.WriteTo(db.data.file("index.zbm"));
+  db.settings.Platform = "SNES";
+  db.Start();
+  const std::string screen = PressF5(1);  // from the second part
+  EXPECT_NE(screen.find("ZUB_OUT\\CHT\\Big.cht"), std::string::npos) << screen;
+  EXPECT_NE(db.data.read("ZUB_OUT/CHT/Big.cht").find("cheats = 2\n"), std::string::npos);
+  EXPECT_NE(db.Line("┌").find("┤ Big (2/2) ├"), std::string::npos) << "the list stays the part's";
+  // A name that only looks like a part is the game's own.
+  PressF5(2);
+  EXPECT_NE(db.data.read("ZUB_OUT/CHT/Big (3_2).cht").find("cheats = 1\n"), std::string::npos);
 }
 
 TEST_F(CheatListExportTest, NoCodesWritesNoFileAndAFailedWriteIsShown) {
