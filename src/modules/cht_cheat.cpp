@@ -201,7 +201,19 @@ std::string Joined(const std::vector<std::string>& lines, std::string_view betwe
   return text;
 }
 
-std::string Quoted(std::string_view cp437) { return "\"" + FileText(cp437) + "\""; }
+// A value in double quotes. The import ends a value that runs over several lines
+// at the last quote of the first line that has one, so a quote before the last
+// line is written as the reference "&quot;", which reads back as a quote.
+std::string Quoted(std::string_view cp437) {
+  std::string text = FileText(cp437);
+  size_t lastLine = text.rfind('\n');
+  for (size_t at = text.find('"'); at < lastLine && lastLine != std::string::npos;
+       at = text.find('"', at + 6)) {
+    text.replace(at, 1, "&quot;");
+    lastLine += 5;
+  }
+  return "\"" + text + "\"";
+}
 
 }  // namespace
 
@@ -236,7 +248,8 @@ ChtCheat ChtCheatFromText(std::string_view text, bool hasDescription) {
   std::vector<std::string> rest(lines.begin() + static_cast<long>(std::min(k + 1, lines.size())),
                                 lines.end());
   if (rest.size() == 1 && rest[0] == kNoCode) return cheat;
-  if (!rest.empty() && rest[0].rfind(kAddress, 0) == 0) {
+  // Memory settings always begin with the address and the value.
+  if (rest.size() >= 2 && rest[0].rfind(kAddress, 0) == 0 && rest[1].rfind(kValue, 0) == 0) {
     cheat.memory = MemoryFromLines(rest);
   } else {
     cheat.codes = std::move(rest);
@@ -254,7 +267,7 @@ std::string ChtFileText(const std::vector<ChtCheat>& cheats) {
       out += key + "code = " + Quoted(Joined(c.codes, "+")) + "\n";
     }
     for (const auto& [field, value] : c.memory) {
-      out += key + field + " = " + FileText(value) + "\n";
+      out += key + field + " = " + Quoted(value) + "\n";
     }
     out += key + "enable = false\n";
   }

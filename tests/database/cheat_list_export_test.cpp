@@ -100,8 +100,8 @@ TEST_F(CheatListExportTest, AnImportedGameGoesBackToItsSystemFolderAsItWasRead) 
       "cheats = 2\n"
       "\ncheat0_desc = \"Start on stage 5\n(hold L)\"\ncheat0_code = \"C2A8-6D04+DDA8-6D64\"\n"
       "cheat0_enable = false\n"
-      "\ncheat1_desc = \"Infinite ammo\"\ncheat1_address = 49152\n"
-      "cheat1_memory_search_size = 3\ncheat1_value = 99\ncheat1_enable = false\n");
+      "\ncheat1_desc = \"Infinite ammo\"\ncheat1_address = \"49152\"\n"
+      "cheat1_memory_search_size = \"3\"\ncheat1_value = \"99\"\ncheat1_enable = false\n");
 }
 
 TEST_F(CheatListExportTest, EveryPartOfASplitGameGoesIntoOneFile) {

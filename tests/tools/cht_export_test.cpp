@@ -82,8 +82,8 @@ TEST(ChtExport, TheFixtureCollectionComesBackAsTheSameCheatFiles) {
     EXPECT_NE(kaiju.find(line), std::string::npos) << line << "\n" << kaiju;
   }
   const std::string& tanks = first.at("Nintendo - Game Boy/Tiny Tanks (World).cht");
-  for (const char* line : {"cheat0_address = 49152\n", "cheat0_repeat_count = 2\n",
-                           "cheat0_memory_search_size = 3\n", "cheat0_handler = 1\n"}) {
+  for (const char* line : {"cheat0_address = \"49152\"\n", "cheat0_repeat_count = \"2\"\n",
+                           "cheat0_memory_search_size = \"3\"\n", "cheat0_handler = \"1\"\n"}) {
     EXPECT_NE(tanks.find(line), std::string::npos) << line << "\n" << tanks;
   }
 }

@@ -45,6 +45,8 @@ TEST(ChtFileWriteTest, WrittenCheatsReadBackToTheSameTexts) {
        Make({}, {"\"7E0A1201\""})},
       {"text that looks like a character reference", ChtCodeLayout::AsWritten,
        Make({"R&amp;D &lt;3 & more", "Caf\x82 \xE1"}, {"01"})},
+      {"quotes in a description of several lines", ChtCodeLayout::AsWritten,
+       Make({"Say \"hi\"", "to \"all\""}, {"01"})},
       {"a marker-like line", ChtCodeLayout::AsWritten, Make({"~E"}, {"01"})},
       {"no code", ChtCodeLayout::AsWritten, Make({"Just a note"}, {})},
       {"memory cheat", ChtCodeLayout::AsWritten,

@@ -152,7 +152,9 @@ class Parser {
       cheat.codes = ChtCodeLines(Cp437(raw.code, raw.codeLine), layout_);
       auto address = raw.memory.find("address");
       if (cheat.codes.empty() && address != raw.memory.end() && !address->second.empty()) {
-        for (auto& [k, v] : raw.memory) cheat.memory[k] = Cp437(v, 0);
+        for (auto& [k, v] : raw.memory) cheat.memory[k] = platform::TrimBlanks(Cp437(v, 0));
+        // An address of control characters alone is none.
+        if (cheat.memory["address"].empty()) cheat.memory.clear();
       }
       if (cheat.description.empty() && cheat.codes.empty() && cheat.memory.empty()) {
         Problem(0, "cheat" + std::to_string(index) + " has no description and no code; skipped");
