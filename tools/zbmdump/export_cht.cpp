@@ -1,6 +1,8 @@
 #include "zbmdump/export_cht.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "database/cht_export.h"
@@ -92,19 +94,13 @@ class PlatformExport {
   std::optional<std::string> CheatText(const state::CheatRow& row, std::string& why) {
     const std::string path =
         row.module.empty() ? module_.string() : CheatModule(module_.parent_path(), row.module);
-    auto file = path.empty()
-                    ? std::nullopt
-                    : platform::File::Open(m_.drives, path, platform::OpenMode::ReadBinary);
-    if (!file) {
+    if (path.empty()) {
       why = "its module " + row.module + " is not in the database";
       return std::nullopt;
     }
-    auto entry = modules::FindMember(*file, platform::LowerAZ(platform::TrimBlanks(row.dataName)));
-    if (!entry) {
-      why = "no such member";
-      return std::nullopt;
-    }
-    return MemberBytes(*file, path, *entry, why);
+    auto& members = members_[path];
+    if (!members) members = std::make_unique<ModuleMembers>(path);
+    return members->Bytes(row.dataName, why);
   }
 
   // Writes the game gathered so far, when it has cheats.
@@ -144,6 +140,7 @@ class PlatformExport {
   std::string game_;
   database::ChtExport cheats_;
   std::set<std::string> names_;
+  std::map<std::string, std::unique_ptr<ModuleMembers>> members_;  // by module path
 };
 
 // The system folder of a platform: the import's own name for it, else its
