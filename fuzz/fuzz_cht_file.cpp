@@ -2,11 +2,14 @@
 // the file (or 0, the file as a whole); the cheats come in the order of their
 // numbers, once each, each with a description, a code or a memory setting; no
 // line of what the viewer is given breaks into two, and none of them is taken
-// for a language marker. The first byte chooses the platform's code layout.
+// for a language marker. The input's length chooses the platform's code layout.
+// Each cheat's text gives the cheat back, and that cheat written as a cheat
+// file reads back to the same text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "modules/cht_cheat.h"
 #include "writer/cht_codes.h"
 #include "writer/cht_file.h"
 #include "fuzz_files.h"
@@ -20,6 +23,22 @@ bool OneLine(const std::string& text) { return text.find('\n') == std::string::n
 bool IsLanguageMarker(const std::string& line) {
   return line.size() == 2 && line[0] == '~' &&
          std::string("EGMBegmb").find(line[1]) != std::string::npos;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void CheckRoundTrip(const writer::ChtCheat& cheat, writer::ChtCodeLayout layout) {
+  const std::string text = Joined(writer::ChtCheatText(cheat));
+  const modules::ChtCheat back = modules::ChtCheatFromText(text, !cheat.description.empty());
+  if (Joined(writer::ChtCheatText(back)) != text) std::abort();
+  const writer::ChtFile again = writer::ParseChtFile(modules::ChtFileText({back}), layout);
+  if (again.cheats.size() != 1 || Joined(writer::ChtCheatText(again.cheats[0])) != text) {
+    std::abort();
+  }
 }
 
 void CheckCheat(const writer::ChtCheat& cheat) {
@@ -56,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cheat.index <= previous) std::abort();
     previous = cheat.index;
     CheckCheat(cheat);
+    CheckRoundTrip(cheat, layout);
   }
   return 0;
 }

@@ -311,14 +311,15 @@ bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
     // An empty list keeps its selection, so Enter never reads as Esc.
     if (a.last >= a.first) a.selected = a.last;
     a.topEntry = a.last - (rows - 1);
+  } else if (a.hotKey != 0 && code == a.hotKey) {
+    // Before the function keys: a hot key may be one of them.
+    End(m, a, s, ListEnd::HotKey, kListHotKeyOrRestart, false);
   } else if (const int function = key::FunctionKeyNumber(code)) {
     if (!a.noToolbar) RunToolbar(c, a, s, function);
   } else if (code == key::kEnter) {
     End(m, a, s, ListEnd::Chosen, a.selected, true);
   } else if (code == key::kEsc) {
     End(m, a, s, ListEnd::Left, kListLeft, true);
-  } else if (a.hotKey != 0 && code == a.hotKey) {
-    End(m, a, s, ListEnd::HotKey, kListHotKeyOrRestart, false);
   } else if (code >= 32 && code <= 255 && a.quickSearch) {
     QuickSearch(m, c, a, s, static_cast<char>(code));
     return true;

@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
+#include "database/cheat_list_export.h"
 #include "database/text_index/text_index.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
@@ -25,8 +26,8 @@ std::string EntryModule(const state::Cycle& c, int status) {
   return k <= 100 ? c.ModuleList[k] : std::string();
 }
 
-// Reads the cheats of the entry whose record is in the buffer into CheatTable;
-// returns how many were read.
+}  // namespace
+
 int ReadEntryCheats(platform::Machine& m, state::Cycle& c) {
   const state::IndexRecordBytes& r = c.RecordBuffer;
   int count = state::RecordInt16(r, state::record::kCount);
@@ -34,6 +35,8 @@ int ReadEntryCheats(platform::Machine& m, state::Cycle& c) {
   modules::ReadCheatList(m, c, module, state::RecordInt32(r, state::record::kPosition), count);
   return count;
 }
+
+namespace {
 
 // Rows plus the frame, at most 25 lines, and never past the screen's last line.
 int BoxHeight(platform::Machine& m, const state::Cycle& c, size_t rows) {
@@ -51,8 +54,11 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
   for (const CheatListRow& row : rows) lines.push_back(row.line);
 
   const bool english = c.SLang != "G";  // the interface language
+  // F5 writes the game's cheats for an emulator; a game of another platform's
+  // list (no cache entry) has no such file.
   console::ListBrowserArgs args{.items = &lines,
                                 .noToolbar = true,
+                                .hotKey = entry >= 0 ? console::key::kF5 : 0,
                                 .wait = 0,
                                 .first = 0,
                                 .last = static_cast<int>(rows.size()) - 1,
@@ -71,6 +77,13 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
                                 .rightClickKey = console::key::kEsc};
   for (;;) {
     console::ListBrowser(m, c, args);
+    if (args.ended == console::ListEnd::HotKey) {
+      ExportCheatFile(m, c, entry);
+      // The export reads the cheats of every part of the game: this entry's again.
+      state::EntryName(c, entry);
+      ReadEntryCheats(m, c);
+      continue;
+    }
     if (args.result < 0) return;
     // Enter on an empty list chooses nothing.
     if (args.result >= static_cast<int>(rows.size())) continue;

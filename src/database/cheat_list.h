@@ -33,6 +33,11 @@ std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languag
 std::string CheatListTopLine(const std::string& entryName);
 std::string CheatListBottomLine(const std::string& footerText);
 
+// Reads the cheats of the entry whose record is in c.RecordBuffer into
+// CheatTable, from the index module or the user module its status names;
+// returns how many were read.
+int ReadEntryCheats(platform::Machine& m, state::Cycle& c);
+
 // Lists the cheats of cache entry `entry` in the wanted languages (language: the
 // entry's language code, or 3 for both) and opens the chosen ones until Esc. An
 // entry the cache does not hold (Enter on an empty game list) shows nothing.

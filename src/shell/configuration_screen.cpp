@@ -193,6 +193,7 @@ void SaveSettings(Machine& m, Cycle& c) {
   values.emplace_back("ViewTyp", NumberValue(c.ViewTyp));
   values.emplace_back("ViewTypSearch", c.ViewTypSearch);
   values.emplace_back("ColorScheme", ColorSchemeText(c));
+  if (!c.ChtDir.empty()) values.emplace_back("ChtDir", c.ChtDir);
   std::string reason;
   platform::ReplaceRefusal refusal{};
   if (IniWriteAll(m, c, c.SettingsFileName, "Settings", values, &reason, &refusal)) return;

@@ -83,6 +83,7 @@ void OpenWorkDir(Machine& m, Cycle& c) {
 
 void SetDefaults(Cycle& c) {
   c.OutDir = "ZUB_OUT\\";
+  c.ChtDir.clear();
   c.Language = "E";
   c.SLang = "E";
   c.ScreenHeight = 25;
@@ -117,6 +118,7 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
   c.ScreenHeight = LeadingNumber(read("ScreenHeight", "25"));
   c.OutDir = read("OutDir", "ZUB_OUT\\");
   if (!c.OutDir.empty() && c.OutDir.back() == '\\') c.OutDir.pop_back();
+  c.ChtDir = read("ChtDir", "");
   c.ViewTyp = LeadingNumber(read("ViewTyp", "0"));
   c.ViewTypSearch = read("ViewTypSearch", "");
   ApplyColorScheme(c.ColorTable, read("ColorScheme", ""));

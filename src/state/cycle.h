@@ -103,6 +103,8 @@ struct Cycle {
   std::string SLang = "E";
   int ScreenHeight = 25;  // -1 marks a pending restart
   std::string OutDir = "ZUB_OUT\\";
+  // Where F5 in a cheat list writes cheat files; empty: "CHT" in OutDir.
+  std::string ChtDir;
   int ViewTyp = 0;
   std::string ViewTypSearch;
   std::string IndexModuleName = "index.zbm";

@@ -152,7 +152,9 @@ class Parser {
       cheat.codes = ChtCodeLines(Cp437(raw.code, raw.codeLine), layout_);
       auto address = raw.memory.find("address");
       if (cheat.codes.empty() && address != raw.memory.end() && !address->second.empty()) {
-        for (auto& [k, v] : raw.memory) cheat.memory[k] = Cp437(v, 0);
+        for (auto& [k, v] : raw.memory) cheat.memory[k] = platform::TrimBlanks(Cp437(v, 0));
+        // An address of control characters alone is none.
+        if (cheat.memory["address"].empty()) cheat.memory.clear();
       }
       if (cheat.description.empty() && cheat.codes.empty() && cheat.memory.empty()) {
         Problem(0, "cheat" + std::to_string(index) + " has no description and no code; skipped");
@@ -178,87 +180,10 @@ class Parser {
   bool badByteSeen_ = false;
 };
 
-std::string Number(const std::string& text) {
-  auto n = ParseNumber(text);
-  if (!n || *n < 0) return text;
-  return text + " (" + platform::HexText(static_cast<uint64_t>(*n)) + "h)";
-}
-
-std::string Field(const std::map<std::string, std::string>& m, const std::string& key,
-                  const std::string& fallback = {}) {
-  auto it = m.find(key);
-  return it == m.end() || it->second.empty() ? fallback : it->second;
-}
-
-void MemoryLines(const std::map<std::string, std::string>& m, std::vector<std::string>& out) {
-  out.push_back("Address:     " + Number(Field(m, "address")));
-  out.push_back("Value:       " + Number(Field(m, "value", "0")));
-  static const char* const kSizes[] = {"1 bit", "2 bits", "4 bits", "8 bits", "16 bits", "32 bits"};
-  const std::string sizeText = Field(m, "memory_search_size");
-  auto size = ParseNumber(sizeText);
-  if (size && *size >= 0 && *size <= 5) {
-    out.push_back(std::string("Size:        ") + kSizes[*size]);
-    if (*size < 3 && !Field(m, "address_bit_position").empty()) {
-      out.push_back("Bit mask:    " + Number(Field(m, "address_bit_position")));
-    }
-    if (*size > 3) {
-      out.push_back(std::string("Byte order:  ") +
-                    (Field(m, "big_endian") == "true" ? "big-endian" : "little-endian"));
-    }
-  } else if (!sizeText.empty()) {
-    out.push_back("Size:        " + sizeText);
-  }
-  static const char* const kActions[] = {"none (disabled)",
-                                         "set to the value",
-                                         "increase by the value",
-                                         "decrease by the value",
-                                         "run the next cheat if equal to the value",
-                                         "run the next cheat if not equal to the value",
-                                         "run the next cheat if less than the value",
-                                         "run the next cheat if greater than the value"};
-  const std::string typeText = Field(m, "cheat_type");
-  auto type = ParseNumber(typeText);
-  if (type && *type >= 0 && *type <= 7) {
-    out.push_back(std::string("Action:      ") + kActions[*type]);
-  } else if (!typeText.empty()) {
-    out.push_back("Action:      type " + typeText);
-  }
-  const std::string handler = Field(m, "handler");
-  if (handler == "0") out.push_back("Applied by:  the emulator");
-  if (handler == "1") out.push_back("Applied by:  the frontend, in memory");
-  auto repeat = ParseNumber(Field(m, "repeat_count"));
-  if (repeat && *repeat > 1) {
-    out.push_back("Repeat:      " + std::to_string(*repeat) + " times, address +" +
-                  Field(m, "repeat_add_to_address", "0") + " and value +" +
-                  Field(m, "repeat_add_to_value", "0") + " each time");
-  }
-}
-
 }  // namespace
 
 ChtFile ParseChtFile(std::string_view bytes, ChtCodeLayout layout) {
   return Parser(bytes, layout).Run();
-}
-
-std::vector<std::string> ChtCheatText(const ChtCheat& cheat) {
-  std::vector<std::string> lines = cheat.description;
-  if (lines.empty()) lines.push_back("(no description)");
-  lines.emplace_back();
-  if (!cheat.codes.empty()) {
-    lines.insert(lines.end(), cheat.codes.begin(), cheat.codes.end());
-  } else if (!cheat.memory.empty()) {
-    MemoryLines(cheat.memory, lines);
-  } else {
-    lines.push_back("(no code given)");
-  }
-  // A line the viewer would take for a language marker keeps a blank in front.
-  for (std::string& line : lines) {
-    if (line.size() == 2 && line[0] == '~' &&
-        std::string("EGMBegmb").find(line[1]) != std::string::npos) {
-      line.insert(0, " ");
-    }
-  }
-  return lines;
 }
 
 }  // namespace zub::writer

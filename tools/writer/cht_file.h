@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/cht_cheat.h"
 #include "writer/cht_codes.h"
 
 namespace zub::writer {
@@ -21,12 +22,7 @@ struct ChtProblem {
   std::string message;
 };
 
-struct ChtCheat {
-  long index = 0;                             // K of "cheatK_..."
-  std::vector<std::string> description;       // lines of "desc", CP437
-  std::vector<std::string> codes;             // "code" one code a line, CP437
-  std::map<std::string, std::string> memory;  // "address", "value", ... as written
-};
+using modules::ChtCheat;
 
 struct ChtFile {
   std::vector<ChtCheat> cheats;  // in the order of K
@@ -38,9 +34,6 @@ struct ChtFile {
 // codes in `layout`.
 ChtFile ParseChtFile(std::string_view bytes, ChtCodeLayout layout);
 
-// The text a cheat shows in the viewer, as CP437 lines: its description, an
-// empty line, then its codes one a line, or a memory cheat's address, value and
-// the other settings in words.
-std::vector<std::string> ChtCheatText(const ChtCheat& cheat);
+using modules::ChtCheatText;
 
 }  // namespace zub::writer

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/cht_export.h"
 #include "writer/cht_module.h"
 #include "writer/cht_systems.h"
 
@@ -19,7 +20,8 @@ struct ChtManifestEntry {
   ChtStats stats;
 };
 
-inline constexpr const char* kChtManifestName = "chtimport.lst";
+// The program reads the system folders from it too (database/cht_export.h).
+inline constexpr const char* kChtManifestName = database::kChtImportRecordName;
 
 // The entries of the record; lines that are damaged, or that name a key or a
 // module this import would not give, are left out.

@@ -9,12 +9,14 @@
 
 #include "platform/files.h"
 #include "zbmdump/dump.h"
+#include "zbmdump/export_cht.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: zbmdump FILE.ZBM [REPORT]\n"
-    "Shows what a module file holds.\n"
+    "       zbmdump --export-cht DATABASE -o DIR\n"
+    "Shows what a module file holds, or writes a database's cheats as cheat files.\n"
     "\n"
     "Reports:\n"
     "  (none)                     the directory: every entry's name, position and size\n"
@@ -27,6 +29,8 @@ constexpr const char* kUsage =
     "  --text MEMBER              a text member, converted for this terminal (one packed\n"
     "                             in the archive part is unpacked first)\n"
     "  --raw MEMBER               a member's bytes exactly as they are, to standard output\n"
+    "  --export-cht DATABASE -o DIR  every platform of the database folder as a system\n"
+    "                             folder of DIR with one cheat file (*.cht) per game\n"
     "  --version                  the version of this program\n"
     "  --help                     this text\n"
     "\n"
@@ -56,6 +60,10 @@ int Run(const std::vector<std::string>& args) {
   if (args[0] == "--version") {
     std::cout << "zbmdump " << ZUB_VERSION << "\n";
     return 0;
+  }
+  if (args[0] == "--export-cht") {
+    if (args.size() != 4 || args[2] != "-o") return Usage("--export-cht needs DATABASE -o DIR");
+    return zub::zbmdump::ExportCheatFiles(args[1], args[3], std::cout, std::cerr);
   }
   const std::string& path = args[0];
   std::string error;

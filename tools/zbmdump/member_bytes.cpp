@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "modules/archive_password.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "rar/extractor.h"
 
@@ -53,6 +54,25 @@ std::optional<std::string> StoredBytes(platform::File& module, const modules::Di
   return bytes;
 }
 
+// Runs the extractor on archive entry `name` of the module's archive part into
+// `folder`, through the entry index kept in `entryIndexDirectory` when given.
+bool Unpack(const std::string& modulePath, const std::string& name, const std::string& folder,
+            std::string& error, const std::string& entryIndexDirectory = {}) {
+  std::string report;
+  std::string password = modules::ArchivePassword();
+  std::vector<std::string> args = {"e",          modulePath, name,           "-o+",
+                                   folder + "/", "-kb",      "-p" + password};
+  const int code = rar::RunExtractor(
+      platform::DriveMap(), args, [&report](std::string_view line) { (report += line) += '\n'; },
+      entryIndexDirectory);
+  std::fill(password.begin(), password.end(), '\0');
+  std::fill(args.back().begin(), args.back().end(), '\0');
+  if (code == rar::kExitExtracted) return true;
+  error = "archive entry " + name + " of the archive part could not be unpacked (extractor exit " +
+          std::to_string(code) + ")" + (report.empty() ? "" : ":\n" + report);
+  return false;
+}
+
 std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t number,
                                        std::string& error) {
   ScratchFolder scratch;
@@ -61,22 +81,10 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
     return std::nullopt;
   }
   const std::string name = std::to_string(number);
-  std::string report;
-  std::string password = modules::ArchivePassword();
-  const int code = rar::RunExtractor(
-      platform::DriveMap(),
-      {"e", modulePath, name, "-o+", scratch.path() + "/", "-kb", "-p" + password},
-      [&report](std::string_view line) { (report += line) += '\n'; });
-  std::fill(password.begin(), password.end(), '\0');
-  auto bytes = code == rar::kExitExtracted
+  auto bytes = Unpack(modulePath, name, scratch.path(), error)
                    ? platform::ReadWholeHostFile(fs::path(scratch.path()) / name)
                    : std::nullopt;
-  if (!bytes) {
-    error = "archive entry " + name +
-            " of the archive part could not be unpacked (extractor exit " + std::to_string(code) +
-            ")" + (report.empty() ? "" : ":\n" + report);
-    return std::nullopt;
-  }
+  if (!bytes && error.empty()) error = "archive entry " + name + " was not unpacked";
   return bytes;
 }
 
@@ -92,6 +100,60 @@ std::optional<std::string> MemberBytes(platform::File& module, const std::string
     return PackedBytes(modulePath, entry.size, error);
   }
   return StoredBytes(module, entry, error);
+}
+
+}  // namespace zub::zbmdump
+
+namespace zub::zbmdump {
+
+class ModuleMembers::Scratch : public ScratchFolder {};
+
+ModuleMembers::ModuleMembers(std::string modulePath) : modulePath_(std::move(modulePath)) {
+  module_ = platform::File::Open(platform::DriveMap(), modulePath_, platform::OpenMode::ReadBinary);
+  if (!module_) return;
+  // After the magic entry, the first entry of a name counts; "x" also finds
+  // the marked name "\xE1x" when there is no "x" before it.
+  bool magicSeen = false;
+  modules::VisitDirectory(*module_, [&](const modules::DirectoryEntry& e) {
+    if (magicSeen) {
+      std::string name = platform::LowerAZ(e.name);
+      entries_.try_emplace(name, e);
+      if (!name.empty() && name[0] == modules::kMarkedNamePrefix)
+        entries_.try_emplace(name.substr(1), e);
+    }
+    magicSeen = magicSeen || modules::IsModuleMagic(e.name);
+    return false;
+  });
+}
+
+ModuleMembers::~ModuleMembers() = default;
+
+std::optional<std::string> ModuleMembers::Bytes(const std::string& name, std::string& error) {
+  auto found = entries_.find(platform::LowerAZ(platform::TrimBlanks(name)));
+  if (!module_ || found == entries_.end()) {
+    error = module_ ? "no such member" : "the module cannot be opened";
+    return std::nullopt;
+  }
+  const modules::DirectoryEntry& entry = found->second;
+  if (entry.position != kPackedMember || entry.size < 0) {
+    return MemberBytes(*module_, modulePath_, entry, error);
+  }
+  if (!scratch_) scratch_ = std::make_unique<Scratch>();
+  if (scratch_->path().empty()) {
+    error = "no private scratch folder could be made for unpacking";
+    return std::nullopt;
+  }
+  // One entry at a time, found through the archive's entry index kept in the
+  // scratch folder; the file is removed once read, so the folder stays small.
+  const std::string number = std::to_string(entry.size);
+  const std::string indexFolder = platform::ToDosPath(platform::DriveMap(), scratch_->path());
+  if (!Unpack(modulePath_, number, scratch_->path(), error, indexFolder)) return std::nullopt;
+  const fs::path file = fs::path(scratch_->path()) / number;
+  auto bytes = platform::ReadWholeHostFile(file);
+  std::error_code ec;
+  fs::remove(file, ec);
+  if (!bytes) error = "archive entry " + number + " was not unpacked";
+  return bytes;
 }
 
 }  // namespace zub::zbmdump

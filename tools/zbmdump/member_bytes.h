@@ -3,6 +3,8 @@
 // that is gone again when the call returns.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,5 +19,27 @@ namespace zub::zbmdump {
 // unpacked. Nothing, with the reason in `error`, when neither gives bytes.
 std::optional<std::string> MemberBytes(platform::File& module, const std::string& modulePath,
                                        const modules::DirectoryEntry& entry, std::string& error);
+
+// The members of one module read many at a time: the directory is read once,
+// and packed members are unpacked one by one through the archive's entry index,
+// both kept in a private scratch folder that goes with the object. Members are
+// found as FindMember finds them and read as MemberBytes reads them.
+class ModuleMembers {
+ public:
+  explicit ModuleMembers(std::string modulePath);
+  ~ModuleMembers();
+  ModuleMembers(const ModuleMembers&) = delete;
+  ModuleMembers& operator=(const ModuleMembers&) = delete;
+
+  // The bytes of member `name` (any case), or nothing with the reason in `error`.
+  std::optional<std::string> Bytes(const std::string& name, std::string& error);
+
+ private:
+  class Scratch;
+  std::string modulePath_;
+  std::optional<platform::File> module_;
+  std::map<std::string, modules::DirectoryEntry> entries_;  // by lower-case name
+  std::unique_ptr<Scratch> scratch_;
+};
 
 }  // namespace zub::zbmdump

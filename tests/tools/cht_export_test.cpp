@@ -1,0 +1,112 @@
+// zbmdump --export-cht and the import run one after the other: the cheat files a
+// database gives back import to the same games and cheats.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "platform/files.h"
+#include "support/test_support.h"
+
+namespace zub {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status;
+  std::string out;
+};
+
+ToolRun RunTool(const std::string& tool, const std::string& args) {
+  const std::string path = std::string(ZUB_BINARY_DIR) + "/" + tool;
+  if (!fs::exists(path)) return {-1, tool + " is not built"};
+  ToolRun run{0, ""};
+  FILE* p = popen((path + " " + args + " 2>&1").c_str(), "r");
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) run.out.append(buffer, n);
+  run.status = WEXITSTATUS(pclose(p));
+  return run;
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Every file below `root` by its path inside, with its bytes.
+std::map<std::string, std::string> Files(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (e.is_regular_file()) {
+      files[fs::relative(e.path(), root).string()] =
+          platform::ReadWholeHostFile(e.path()).value_or("<unreadable>");
+    }
+  }
+  return files;
+}
+
+void ImportAndExport(const fs::path& source, const fs::path& db, const fs::path& out) {
+  ToolRun import =
+      RunTool("zbmpack", "--import-cht " + Quoted(source) + " -o " + Quoted(db) + " --quiet");
+  ASSERT_EQ(import.status, 0) << import.out;
+  ToolRun exported = RunTool("zbmdump", "--export-cht " + Quoted(db) + " -o " + Quoted(out));
+  ASSERT_EQ(exported.status, 0) << exported.out;
+}
+
+TEST(ChtExport, TheFixtureCollectionComesBackAsTheSameCheatFiles) {
+  test::TempDir d;
+  ImportAndExport(fs::path(ZUB_SHARED_FIXTURES) / "cht", d.path() / "db1", d.path() / "x1");
+  ImportAndExport(d.path() / "x1", d.path() / "db2", d.path() / "x2");
+  const auto first = Files(d.path() / "x1");
+  EXPECT_EQ(first, Files(d.path() / "x2"));
+  // One file per game of the collection, the parts of a split game joined again.
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : first) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "Nintendo - Game Boy/Tiny Tanks (World).cht",
+                       "Nintendo - Super Nintendo Entertainment System/Moon Racer (Europe) "
+                       "(En,Fr,De).cht",
+                       "Nintendo - Super Nintendo Entertainment System/Star Quest (USA).cht",
+                       "Sony - PlayStation/Big List (USA).cht",
+                       "Sony - PlayStation/Kaiju Panic - The Very Long Subtitle of the Special "
+                       "Collector's.cht",
+                       "Unknown Corp - Dreamboy/Pixel Farm.cht"}));
+  const std::string& big = first.at("Sony - PlayStation/Big List (USA).cht");
+  EXPECT_EQ(big.rfind("cheats = 130\n", 0), 0u);
+  EXPECT_NE(big.find("cheat129_desc = \"Code 130\"\n"), std::string::npos);
+  const std::string& kaiju = first.at(
+      "Sony - PlayStation/Kaiju Panic - The Very Long Subtitle of the Special Collector's.cht");
+  for (const char* line :
+       {"cheat0_desc = \"Infinite health\n(press Select to refill)\"\n",
+        "cheat2_desc = \"Caf\xC3\xA9 level select\"\n",
+        "cheat2_code = \"D00B2000 0100+800B2002 0001\"\n", "cheat2_enable = false\n"}) {
+    EXPECT_NE(kaiju.find(line), std::string::npos) << line << "\n" << kaiju;
+  }
+  const std::string& tanks = first.at("Nintendo - Game Boy/Tiny Tanks (World).cht");
+  for (const char* line : {"cheat0_address = \"49152\"\n", "cheat0_repeat_count = \"2\"\n",
+                           "cheat0_memory_search_size = \"3\"\n", "cheat0_handler = \"1\"\n"}) {
+    EXPECT_NE(tanks.find(line), std::string::npos) << line << "\n" << tanks;
+  }
+}
+
+TEST(ChtExport, TheSampleDatabaseGivesOnlyDeviceCodesAndSaysWhatHadNone) {
+  test::TempDir d;
+  ToolRun run = RunTool("zbmdump", "--export-cht " + Quoted(fs::path(ZUB_BINARY_DIR) / "sample") +
+                                       " -o " + Quoted(d.path() / "out"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  // The sample's tips hold no device codes: nothing is guessed from its texts.
+  EXPECT_NE(run.out.find("0 games with 0 cheats of 4 platforms"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" text cheats held device codes; "), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(d.path() / "out"));
+}
+
+TEST(ChtExport, AFolderWithoutAPlatformListIsRefused) {
+  test::TempDir d;
+  ToolRun run =
+      RunTool("zbmdump", "--export-cht " + Quoted(d.path()) + " -o " + Quoted(d.path() / "out"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("has no platform list"), std::string::npos) << run.out;
+  EXPECT_EQ(RunTool("zbmdump", "--export-cht " + Quoted(d.path())).status, 64);  // no -o
+}
+
+}  // namespace
+}  // namespace zub
