@@ -28,15 +28,15 @@
 #include <string>
 
 #include "console/console.h"
-#include "state/cycle.h"
-#include "location/file_location.h"
 #include "console/list_browser.h"
-#include "database/text_index/text_index.h"
 #include "database/index_loader.h"
+#include "database/text_index/text_index.h"
 #include "database/user_modules.h"
+#include "location/file_location.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "screens/system_screen.h"
+#include "state/cycle.h"
 #include "support/key_bytes.h"
 #include "writer/synthetic_database.h"
 

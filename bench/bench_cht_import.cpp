@@ -34,28 +34,28 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
-#include "cht_collection.h"
 #include "bench_support.h"
+#include "cht_collection.h"
 #include "console/console.h"
-#include "state/cycle.h"
-#include "state/index_record.h"
-#include "location/file_location.h"
-#include "database/text_index/text_index.h"
+#include "database/all_platforms_names.h"
+#include "database/cheat_list.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
+#include "database/text_index/text_index.h"
+#include "location/file_location.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "rar/entry_index.h"
 #include "rar/extractor.h"
-#include "database/all_platforms_names.h"
-#include "database/cheat_list.h"
+#include "state/cycle.h"
+#include "state/index_record.h"
 #include "support/key_bytes.h"
 #include "writer/cht_import.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "rar/extractor.h"
 #include <unistd.h>
+#include "rar/extractor.h"
 #include "writer/rar_writer.h"
 
 extern char** environ;

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "state/cycle.h"
-#include "location/file_location.h"
 #include "database/index_loader.h"
+#include "location/file_location.h"
 #include "platform/files.h"
+#include "state/cycle.h"
 #include "writer/synthetic_database.h"
 
 namespace {

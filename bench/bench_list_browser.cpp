@@ -14,8 +14,8 @@
 // a region) and the read system calls made.
 // Arg 0: count only time, nothing per frame; Arg 1: also measure each frame.
 // Run: bench_list_browser [benchmark flags]
-#include "bench_support.h"
 #include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "state/cycle.h"
-#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "database/index_loader.h"
+#include "location/file_location.h"
 #include "platform/files.h"
 #include "platform/terminal/frame_writer.h"
+#include "state/cycle.h"
 #include "support/key_bytes.h"
 #include "writer/synthetic_database.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "state/cycle.h"
 #include "database/totals.h"
 #include "platform/files.h"
+#include "state/cycle.h"
 #include "writer/synthetic_database.h"
 
 namespace {

@@ -10,9 +10,9 @@
 // Page Down from the first line to the last. Each reports the read system
 // calls per run and bytes or pages per second.
 // Run: bench_viewer [benchmark flags]
-#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include "bench_support.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +20,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "state/cycle.h"
 #include "modules/text_viewer.h"
 #include "modules/text_viewer_index.h"
 #include "modules/text_viewer_screen.h"
 #include "platform/files.h"
+#include "state/cycle.h"
 #include "support/key_bytes.h"
 
 namespace {

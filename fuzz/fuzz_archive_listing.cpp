@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/cycle.h"
+#include "fuzz_files.h"
 #include "modules/archive_listing.h"
 #include "platform/machine.h"
-#include "fuzz_files.h"
+#include "state/cycle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zub;

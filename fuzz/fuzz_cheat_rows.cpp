@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/cycle.h"
 #include "database/cheat_list.h"
 #include "fuzz_files.h"
+#include "state/cycle.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
 #include "database/text_index/text_index.h"
-#include "modules/cheat_words.h"
 #include "fuzz_drives.h"
+#include "modules/cheat_words.h"
+#include "state/cycle.h"
 
 namespace {
 

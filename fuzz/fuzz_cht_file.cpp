@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_files.h"
 #include "modules/cht_cheat.h"
 #include "writer/cht_codes.h"
 #include "writer/cht_file.h"
-#include "fuzz_files.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "command/command_line.h"
 #include "command/interpreter.h"
+#include "fuzz_drives.h"
 #include "platform/files.h"
 #include "writer/rar_writer.h"
-#include "fuzz_drives.h"
 
 namespace {
 

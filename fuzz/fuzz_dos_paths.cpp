@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "fuzz_drives.h"
+#include "platform/files.h"
 
 namespace {
 

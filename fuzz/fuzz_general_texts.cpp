@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/cycle.h"
 #include "database/general_texts.h"
+#include "fuzz_drives.h"
+#include "fuzz_modules.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 #include "writer/module_writer.h"
-#include "fuzz_drives.h"
-#include "fuzz_modules.h"
 
 namespace {
 

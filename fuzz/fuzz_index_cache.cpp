@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <string>
 
-#include "state/cycle.h"
-#include "state/index_record.h"
 #include "database/index_cache.h"
 #include "database/index_loader.h"
-#include "platform/machine.h"
 #include "fuzz_drives.h"
+#include "platform/machine.h"
+#include "state/cycle.h"
+#include "state/index_record.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
+#include "fuzz_files.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "shell/ini_lines.h"
 #include "shell/ini_store.h"
-#include "fuzz_files.h"
+#include "state/cycle.h"
 
 namespace {
 

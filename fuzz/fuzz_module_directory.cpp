@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "state/cycle.h"
+#include "fuzz_files.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "platform/machine.h"
-#include "fuzz_files.h"
+#include "state/cycle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zub;

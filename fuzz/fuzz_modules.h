@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "writer/module_writer.h"
 #include "fuzz_files.h"
+#include "writer/module_writer.h"
 
 namespace zub::fuzz {
 

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/cycle.h"
 #include "database/module_names.h"
 #include "database/platform_list.h"
-#include "platform/machine.h"
-#include "writer/module_writer.h"
 #include "fuzz_drives.h"
 #include "fuzz_modules.h"
+#include "platform/machine.h"
+#include "state/cycle.h"
+#include "writer/module_writer.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ascii_text.h"
-#include "state/cycle.h"
 #include "console/program_exit.h"
+#include "fuzz_drives.h"
 #include "modules/module_file.h"
+#include "platform/ascii_text.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/work_directory.h"
 #include "shell/settings.h"
+#include "state/cycle.h"
 #include "writer/module_writer.h"
-#include "fuzz_drives.h"
 
 namespace {
 

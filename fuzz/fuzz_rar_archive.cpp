@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_files.h"
 #include "platform/byte_codec.h"
+#include "platform/cp437.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "rar/archive_reader.h"
 #include "rar/decrypted_copy.h"
-#include "platform/cp437.h"
 #include "rar/entry_names.h"
 #include "rar/extractor.h"
-#include "fuzz_files.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <string>
 
-#include "state/cycle.h"
-#include "location/resource_loading.h"
 #include "console/resource_texts.h"
+#include "fuzz_files.h"
+#include "location/resource_loading.h"
 #include "modules/module_file.h"
 #include "platform/backend.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 #include "writer/module_writer.h"
-#include "fuzz_files.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/cycle.h"
-#include "shell/settings_values.h"
 #include "fuzz_files.h"
+#include "shell/settings_values.h"
+#include "state/cycle.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ascii_text.h"
-#include "modules/text_viewer_index.h"
-#include "platform/files.h"
 #include "fuzz_drives.h"
+#include "modules/text_viewer_index.h"
+#include "platform/ascii_text.h"
+#include "platform/files.h"
 
 namespace {
 

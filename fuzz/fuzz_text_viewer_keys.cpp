@@ -9,12 +9,12 @@
 #include <string>
 
 #include "console/key_codes.h"
-#include "state/cycle.h"
+#include "fuzz_drives.h"
 #include "modules/text_viewer.h"
 #include "platform/backend.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
-#include "fuzz_drives.h"
+#include "state/cycle.h"
 
 namespace {
 

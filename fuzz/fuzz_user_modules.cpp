@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
 #include "database/user_modules.h"
+#include "fuzz_drives.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 #include "writer/module_writer.h"
-#include "fuzz_drives.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "state/index_record.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "rar/entry_index_format.h"
+#include "state/index_record.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
 #include "writer/resource_source.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "command/command_line.h"
 #include "command/interpreter.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 
 namespace zub::command {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/ascii_text.h"
 #include "command/command_line.h"
 #include "command/directory_walk.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "rar/entry_names.h"
 

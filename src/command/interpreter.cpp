@@ -5,9 +5,9 @@
 
 #include "command/batch_file.h"
 #include "command/builtin_commands.h"
-#include "platform/ascii_text.h"
 #include "command/command_line.h"
 #include "command/dir_command.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "rar/extractor.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ascii_text.h"
 #include "console/console.h"
+#include "platform/ascii_text.h"
 
 namespace zub::console {
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/mouse.h"
+#include "platform/ascii_text.h"
+#include "state/index_record.h"
 
 namespace zub::console {
 namespace {

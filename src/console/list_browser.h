@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
 #include "console/key_codes.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::console {
 

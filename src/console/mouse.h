@@ -2,8 +2,8 @@
 // reported on release, position and range.
 #pragma once
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::console {
 

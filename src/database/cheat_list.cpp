@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/box.h"
-#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
@@ -11,6 +10,7 @@
 #include "database/text_index/text_index.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
+#include "state/index_record.h"
 
 namespace zub::database {
 namespace {

@@ -1,8 +1,8 @@
 #include "database/cheat_list_export.h"
 
 #include "console/message_box.h"
-#include "database/cheat_list.h"
 #include "console/resource_texts.h"
+#include "database/cheat_list.h"
 #include "database/cht_export.h"
 #include "location/file_location.h"
 #include "modules/cheat_text_bytes.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ascii_text.h"
 #include "modules/module_file.h"
+#include "platform/ascii_text.h"
 
 namespace zub::database {
 namespace {

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "state/cycle.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::database {
 

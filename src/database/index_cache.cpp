@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "location/file_location.h"
-#include "state/index_record.h"
 #include "database/user_modules.h"
+#include "location/file_location.h"
 #include "modules/crc32.h"
 #include "platform/ascii_text.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "state/index_record.h"
 
 namespace zub::database {
 namespace {

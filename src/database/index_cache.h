@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "state/cycle.h"
 #include "platform/file_identity.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::database {
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "console/console.h"
-#include "state/index_record.h"
-#include "platform/ascii_text.h"
-#include "platform/cp437.h"
-#include "database/text_index/text_index.h"
+#include "console/number_text.h"
 #include "database/index_loader.h"
 #include "database/name_search.h"
 #include "database/sort_index.h"
-#include "console/number_text.h"
+#include "database/text_index/text_index.h"
 #include "modules/module_file.h"
+#include "platform/ascii_text.h"
+#include "platform/cp437.h"
+#include "state/index_record.h"
 
 namespace zub::database {
 namespace {

@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "console/console.h"
-#include "location/file_location.h"
-#include "platform/ascii_text.h"
-#include "platform/parallel_work.h"
+#include "console/number_text.h"
 #include "console/write_error_box.h"
-#include "database/text_index/text_index.h"
 #include "database/index_cache.h"
 #include "database/member_text.h"
 #include "database/module_names.h"
-#include "console/number_text.h"
 #include "database/sort_index.h"
+#include "database/text_index/text_index.h"
 #include "database/user_modules.h"
+#include "location/file_location.h"
 #include "modules/module_file.h"
+#include "platform/ascii_text.h"
+#include "platform/parallel_work.h"
 
 namespace zub::database {
 namespace {

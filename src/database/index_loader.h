@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "state/cycle.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::database {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::database {
 

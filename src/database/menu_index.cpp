@@ -1,13 +1,13 @@
 #include <optional>
 
-#include "platform/ascii_text.h"
-#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
 #include "database/general_texts.h"
+#include "location/file_location.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
+#include "platform/ascii_text.h"
 
 namespace zub::database {
 namespace {

@@ -3,11 +3,11 @@
 
 #include "console/box.h"
 #include "console/console.h"
-#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
 #include "database/general_texts.h"
+#include "location/file_location.h"
 #include "modules/module_file.h"
 #include "modules/text_viewer.h"
 

@@ -2,10 +2,10 @@
 
 #include <tuple>
 
-#include "location/file_location.h"
-#include "platform/ascii_text.h"
 #include "database/module_names.h"
+#include "location/file_location.h"
 #include "modules/module_file.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 
 namespace zub::database {

@@ -6,21 +6,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "location/file_location.h"
-#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
 #include "database/module_names.h"
 #include "database/totals_table.h"
+#include "location/file_location.h"
 #include "modules/module_file.h"
 #include "modules/open_cheat.h"
 #include "modules/open_cheat_parts.h"
 #include "modules/text_viewer.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
+#include "state/index_record.h"
 
 namespace zub::database {
 namespace {

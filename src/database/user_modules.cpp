@@ -4,13 +4,13 @@
 #include <tuple>
 
 #include "console/console.h"
-#include "location/file_location.h"
-#include "platform/ascii_text.h"
 #include "database/index_loader.h"
 #include "database/member_text.h"
 #include "database/platform_list.h"
+#include "location/file_location.h"
 #include "modules/external_commands.h"
 #include "modules/module_file.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 
 namespace zub::database {

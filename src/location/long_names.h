@@ -2,8 +2,8 @@
 // chooses its extractor by this.
 #pragma once
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::location {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "location/file_location.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
+#include "location/file_location.h"
 #include "platform/byte_codec.h"
 
 namespace zub::location {

@@ -2,8 +2,8 @@
 // and the screen font from the same module.
 #pragma once
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::location {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/ascii_text.h"
 #include "location/file_location.h"
+#include "platform/ascii_text.h"
 #include "platform/byte_codec.h"
 #include "platform/files.h"
 #include "rar/dos_time.h"

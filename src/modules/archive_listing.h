@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules {
 

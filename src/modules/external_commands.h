@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "state/cycle.h"
 #include "command/interpreter.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "location/file_location.h"
-#include "platform/byte_codec.h"
 #include "platform/ascii_text.h"
+#include "platform/byte_codec.h"
 #include "state/index_record.h"
 
 namespace zub::modules {

@@ -21,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "state/cycle.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules {
 

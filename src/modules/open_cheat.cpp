@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "location/file_location.h"
-#include "state/index_record.h"
-#include "location/long_names.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
+#include "location/file_location.h"
+#include "location/long_names.h"
 #include "modules/open_cheat_parts.h"
+#include "state/index_record.h"
 
 namespace zub::modules {
 namespace open_cheat {

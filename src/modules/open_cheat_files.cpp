@@ -6,8 +6,8 @@
 
 #include "console/box.h"
 #include "console/console.h"
-#include "location/file_location.h"
 #include "console/resource_texts.h"
+#include "location/file_location.h"
 #include "modules/archive_listing.h"
 #include "modules/external_commands.h"
 #include "modules/open_cheat_parts.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "state/cycle.h"
 #include "console/message_box.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules::open_cheat {
 

@@ -7,10 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ascii_text.h"
-#include "location/file_location.h"
 #include "console/resource_texts.h"
 #include "console/write_error_box.h"
+#include "location/file_location.h"
 #include "modules/cheat_words.h"
 #include "modules/external_commands.h"
 #include "modules/module_file.h"
@@ -19,6 +18,7 @@
 #include "modules/packed_member.h"
 #include "modules/scroll_text.h"
 #include "modules/text_viewer.h"
+#include "platform/ascii_text.h"
 #include "platform/cleanup_registry.h"
 #include "platform/files.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
 #include "console/key_codes.h"
@@ -14,6 +13,7 @@
 #include "modules/text_viewer_index.h"
 #include "modules/text_viewer_print.h"
 #include "modules/text_viewer_screen.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 
 namespace zub::modules {

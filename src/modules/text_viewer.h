@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules {
 

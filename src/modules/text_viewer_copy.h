@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "state/cycle.h"
 #include "modules/text_viewer_screen.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules {
 

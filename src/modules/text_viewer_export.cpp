@@ -1,12 +1,12 @@
 #include "modules/text_viewer_export.h"
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
-#include "location/file_location.h"
-#include "location/long_names.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
+#include "location/file_location.h"
+#include "location/long_names.h"
 #include "modules/external_commands.h"
+#include "platform/ascii_text.h"
 #include "platform/host_text.h"
 
 namespace zub::modules {

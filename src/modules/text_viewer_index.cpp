@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ascii_text.h"
 #include "modules/text_viewer_lines.h"
+#include "platform/ascii_text.h"
 
 namespace zub::modules {
 namespace {

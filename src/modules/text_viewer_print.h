@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules {
 

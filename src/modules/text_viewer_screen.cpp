@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
 #include "console/number_text.h"
-#include "state/product_texts.h"
 #include "console/resource_texts.h"
 #include "console/slot_colors.h"
+#include "platform/ascii_text.h"
+#include "state/product_texts.h"
 
 namespace zub::modules {
 namespace {

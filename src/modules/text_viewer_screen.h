@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "state/cycle.h"
 #include "modules/text_viewer_index.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::modules {
 

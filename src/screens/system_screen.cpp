@@ -5,9 +5,9 @@
 
 #include "console/box.h"
 #include "console/console.h"
-#include "state/product_texts.h"
 #include "console/resource_texts.h"
 #include "console/slot_colors.h"
+#include "state/product_texts.h"
 
 namespace zub::screens {
 namespace {

@@ -11,8 +11,8 @@
 #include <array>
 #include <string>
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::screens {
 

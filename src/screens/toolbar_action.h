@@ -1,8 +1,8 @@
 // The functions of F1 to F10.
 #pragma once
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::screens {
 

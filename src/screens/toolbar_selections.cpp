@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
-#include "database/text_index/text_index.h"
-#include "database/text_index/index_offer.h"
 #include "database/all_platforms_names.h"
 #include "database/module_names.h"
+#include "database/text_index/index_offer.h"
+#include "database/text_index/text_index.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "screens/system_screen.h"
 

@@ -4,8 +4,8 @@
 // configuration screen's saving mode, which asks for a restart.
 #pragma once
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::screens {
 

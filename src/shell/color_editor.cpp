@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
 #include "console/slot_colors.h"
+#include "platform/ascii_text.h"
 #include "screens/system_screen.h"
 #include "shell/settings_values.h"
 

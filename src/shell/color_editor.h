@@ -3,8 +3,8 @@
 // slot's foreground and background.
 #pragma once
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::shell {
 

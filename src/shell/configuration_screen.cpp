@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
-#include "console/write_error_box.h"
 #include "console/slot_colors.h"
+#include "console/write_error_box.h"
+#include "location/file_location.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "screens/system_screen.h"
 #include "shell/color_editor.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "location/file_location.h"
+#include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "shell/ini_lines.h"

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "state/cycle.h"
 #include "platform/machine.h"
 #include "platform/replace_target.h"
+#include "state/cycle.h"
 
 namespace zub::shell {
 

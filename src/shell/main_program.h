@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::shell {
 

@@ -4,20 +4,20 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "console/console.h"
-#include "location/file_location.h"
-#include "state/product_texts.h"
 #include "console/program_exit.h"
-#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/platform_list.h"
+#include "location/file_location.h"
+#include "location/resource_loading.h"
+#include "platform/ascii_text.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/work_directory.h"
 #include "shell/ini_store.h"
 #include "shell/main_program.h"
 #include "shell/settings_values.h"
+#include "state/product_texts.h"
 
 namespace zub::shell {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "state/cheat_row.h"
-#include "state/upward_hook.h"
 #include "platform/buffered_file.h"
 #include "platform/files.h"
+#include "state/cheat_row.h"
+#include "state/upward_hook.h"
 
 namespace zub::state {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "console/box.h"
 #include "console/console.h"
-#include "location/file_location.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
+#include "location/file_location.h"
 #include "modules/external_commands.h"
+#include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "rar/archive_reader.h"
 #include "rar/entry_names.h"

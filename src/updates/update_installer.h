@@ -3,8 +3,8 @@
 // first search directory; then the program starts again.
 #pragma once
 
-#include "state/cycle.h"
 #include "platform/machine.h"
+#include "state/cycle.h"
 
 namespace zub::updates {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "state/index_record.h"
 #include "console/key_codes.h"
 #include "console/screen_cells.h"
 #include "platform/buffered_file.h"
+#include "state/index_record.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 

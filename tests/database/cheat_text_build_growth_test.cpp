@@ -10,9 +10,9 @@
 
 #include "../../bench/cht_collection.h"
 #include "console/console.h"
-#include "database/text_index/text_index.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
+#include "database/text_index/text_index.h"
 #include "location/file_location.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"

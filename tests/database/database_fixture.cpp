@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "location/file_location.h"
-#include "state/index_record.h"
 #include "database/index_loader.h"
 #include "database/module_names.h"
+#include "location/file_location.h"
 #include "platform/files.h"
+#include "state/index_record.h"
 #include "writer/module_writer.h"
 
 namespace zub::database::testing {

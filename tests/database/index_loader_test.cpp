@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "database/index_cache.h"
+#include "database_fixture.h"
 #include "platform/byte_codec.h"
 #include "platform/file_identity.h"
 #include "state/index_record.h"
-#include "database/index_cache.h"
-#include "database_fixture.h"
 #include "writer/module_writer.h"
 
 namespace zub::database::testing {

@@ -10,9 +10,9 @@
 
 #include "console/console.h"
 #include "console/list_browser.h"
-#include "state/index_record.h"
 #include "platform/ascii_text.h"
 #include "platform/crc32_table.h"
+#include "state/index_record.h"
 #include "support/test_support.h"
 #include "writer/synthetic_database.h"
 

@@ -9,9 +9,9 @@
 #include <map>
 
 #include "console/console.h"
-#include "state/index_record.h"
 #include "database/index_cache.h"
 #include "database_fixture.h"
+#include "state/index_record.h"
 
 namespace zub::database::testing {
 namespace {

@@ -1,5 +1,5 @@
-#include "location/resource_loading.h"
 #include "console/resource_texts.h"
+#include "location/resource_loading.h"
 
 #include <gtest/gtest.h>
 

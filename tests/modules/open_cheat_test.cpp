@@ -9,15 +9,15 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "state/index_record.h"
 #include "modules/archive_password.h"
 #include "modules/packed_member.h"
+#include "platform/buffered_file.h"
 #include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
-#include "platform/buffered_file.h"
-#include "support/restricted_child.h"
 #include "shown_frames.h"
+#include "state/index_record.h"
 #include "support/key_bytes.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"

@@ -8,8 +8,8 @@
 #include "modules/text_viewer.h"
 #include "modules/text_viewer_export.h"
 #include "platform/files.h"
-#include "support/restricted_child.h"
 #include "support/key_bytes.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub {

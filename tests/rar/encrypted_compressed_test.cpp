@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
+#include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "rar/archive_reader.h"
-#include "rar/extractor.h"
 #include "rar/entry_cipher.h"
+#include "rar/extractor.h"
 #include "rar/host_commands.h"
-#include "platform/byte_codec.h"
 #include "support/test_support.h"
 
 namespace zub::rar {

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/test_support.h"
 #include "platform/crc32_table.h"
 #include "rar/entry_index_format.h"
 #include "rar/extractor.h"
+#include "support/test_support.h"
 #include "writer/rar_writer.h"
 
 namespace zub::rar {

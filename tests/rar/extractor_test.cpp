@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "rar/host_commands.h"
-#include "support/test_support.h"
 #include "platform/byte_codec.h"
 #include "platform/crc32_table.h"
 #include "rar/entry_cipher.h"
+#include "rar/host_commands.h"
+#include "support/test_support.h"
 #include "writer/rar_writer.h"
 
 namespace zub::rar {

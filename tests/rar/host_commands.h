@@ -1,10 +1,10 @@
 // Running host programs from the tests (the archive readers we check against).
 #pragma once
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace zub::test {
 

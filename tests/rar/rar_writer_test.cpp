@@ -12,8 +12,8 @@
 
 #include "platform/files.h"
 #include "rar/archive_reader.h"
-#include "rar/rar_crypto.h"
 #include "rar/host_commands.h"
+#include "rar/rar_crypto.h"
 #include "support/test_support.h"
 
 namespace zub::writer {

@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 #include "console/resource_records.h"
-#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "console/screen_cells.h"
+#include "location/resource_loading.h"
 #include "modules/module_file.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "state/index_record.h"
 #include "console/key_codes.h"
+#include "state/index_record.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"

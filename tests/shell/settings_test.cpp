@@ -6,14 +6,14 @@
 #include <functional>
 
 #include "console/console.h"
-#include "location/long_names.h"
-#include "state/product_texts.h"
-#include "console/screen_cells.h"
 #include "console/program_exit.h"
+#include "console/screen_cells.h"
+#include "location/long_names.h"
 #include "platform/files.h"
-#include "support/restricted_child.h"
 #include "shell/settings_values.h"
+#include "state/product_texts.h"
 #include "support/key_bytes.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 
 namespace zub {

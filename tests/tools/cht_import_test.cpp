@@ -11,11 +11,11 @@
 #include <set>
 #include <sstream>
 
-#include "state/index_record.h"
 #include "database/platform_list.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "rar/extractor.h"
+#include "state/index_record.h"
 #include "support/test_support.h"
 #include "tools/pack_helpers.h"
 #include "writer/cht_import.h"

@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "state/index_record.h"
 #include "modules/module_file.h"
 #include "platform/byte_codec.h"
+#include "state/index_record.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
 

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <set>
 
-#include "state/index_record.h"
-#include "location/resource_loading.h"
 #include "console/resource_texts.h"
 #include "database/member_text.h"
 #include "database/platform_list.h"
+#include "location/resource_loading.h"
 #include "modules/archive_password.h"
 #include "modules/module_file.h"
 #include "platform/files.h"
 #include "rar/extractor.h"
+#include "state/index_record.h"
 #include "tools/pack_helpers.h"
 
 namespace zub {

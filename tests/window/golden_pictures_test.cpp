@@ -9,11 +9,11 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "state/cycle.h"
 #include "console/message_box.h"
 #include "platform/window/png_file.h"
 #include "platform/window/window_backend.h"
 #include "shell/main_program.h"
+#include "state/cycle.h"
 #include "support/test_support.h"
 
 namespace zub {

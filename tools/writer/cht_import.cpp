@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
-#include "platform/files.h"
 #include "platform/atomic_replace.h"
+#include "platform/files.h"
 #include "platform/parallel_work.h"
 #include "writer/cht_database_texts.h"
 #include "writer/cht_manifest.h"

@@ -5,10 +5,10 @@
 
 #include "platform/ascii_text.h"
 #include "writer/game_source.h"
-#include "writer/source_checks.h"
 #include "writer/module_writer.h"
 #include "writer/rar_writer.h"
 #include "writer/resource_source.h"
+#include "writer/source_checks.h"
 #include "writer/source_text.h"
 
 namespace zub::writer {

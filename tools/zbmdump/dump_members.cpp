@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "modules/module_file.h"
 #include "platform/ascii_text.h"
 #include "state/index_record.h"
-#include "modules/module_file.h"
 #include "zbmdump/dump.h"
 #include "zbmdump/member_bytes.h"
 #include "zbmdump/terminal_text.h"

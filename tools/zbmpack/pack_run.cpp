@@ -1,13 +1,13 @@
 #include "zbmpack/pack_run.h"
 
 #include <filesystem>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
-#include "platform/ascii_text.h"
 #include "modules/archive_password.h"
 #include "modules/module_file.h"
+#include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "writer/module_packer.h"
