@@ -1,8 +1,8 @@
 // Any bytes from the terminal: every key decoded must be a DOS key (one non-NUL
-// character, or NUL and a scan code), every mouse change a button change or a
-// one-cell wheel step, and the result must not depend on how the bytes were
-// split into reads. The first byte chooses the Backspace option and where the
-// reads are cut.
+// character, or NUL and a scan code), every mouse change a button change, a
+// move of whole cells (8 driver units each) or a one-cell wheel step, and the
+// result must not depend on how the bytes were split into reads. The first
+// byte chooses the Backspace option and where the reads are cut.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +40,7 @@ void CheckWellFormed(const Decoded& d) {
     if (!character && !extended) std::abort();
   }
   for (const MouseEvent& e : d.mouse) {
-    if (e.dx != 0 || (e.dy != 0 && e.dy != 8 && e.dy != -8)) std::abort();
+    if (e.dx % 8 != 0 || e.dy % 8 != 0) std::abort();
     if (e.buttons < 0 || e.buttons > 7) std::abort();
   }
 }
