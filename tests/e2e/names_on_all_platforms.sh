@@ -8,10 +8,7 @@ ZT_ROWS=33
 . "$(dirname "$0")/lib/tmux.sh"
 zt_begin "$@"
 
-fixtures="$(dirname "$(realpath "$0")")/../fixtures/cht"
-[ -x "$build/zbmpack" ] || zt_skip "no zbmpack in $build"
-"$build/zbmpack" --import-cht "$fixtures" -o "$work/db" --quiet >"$work/import.log" 2>&1 ||
-  zt_fail "the import failed: $(cat "$work/import.log")"
+zt_import_fixture_collection "$build" "$work/db"
 
 zt_start_with_temp "$work/db" "$work/temp"
 zt_type_line "'$program'; echo \"exit code \$?\""

@@ -10,10 +10,7 @@ ZT_ROWS=33
 zt_begin "$@"
 command -v base64 >/dev/null || zt_skip "base64 is not installed"
 
-fixtures="$(dirname "$(realpath "$0")")/../fixtures/cht"
-[ -x "$build/zbmpack" ] || zt_skip "no zbmpack in $build"
-"$build/zbmpack" --import-cht "$fixtures" -o "$work/db" --quiet >"$work/import.log" 2>&1 ||
-  zt_fail "the import failed: $(cat "$work/import.log")"
+zt_import_fixture_collection "$build" "$work/db"
 
 zt_start_with_temp "$work/db" "$work/temp"
 zt_tmux set-option -s set-clipboard on >/dev/null || zt_skip "this tmux has no set-clipboard"

@@ -206,6 +206,17 @@ zt_begin() {
   trap 'zt_kill; rm -rf "$work"' EXIT
 }
 
+# The fixture cheat collection (tests/fixtures/cht) imported by zbmpack into
+# DIR; skips without zbmpack, fails when the import does.
+zt_import_fixture_collection() {
+  local build=$1 dir=$2
+  local fixtures
+  fixtures="$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../../fixtures/cht"
+  [ -x "$build/zbmpack" ] || zt_skip "no zbmpack in $build"
+  "$build/zbmpack" --import-cht "$fixtures" -o "$dir" --quiet >"$work/import.log" 2>&1 ||
+    zt_fail "the import failed: $(cat "$work/import.log")"
+}
+
 zt_start_with_temp() {
   local dir=$1 temp=$2
   shift 2
