@@ -8,6 +8,7 @@
 #include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/mouse.h"
+#include "console/resource_texts.h"
 
 namespace zub::console {
 namespace {
@@ -199,6 +200,20 @@ void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args) {
     }
   }
   RestoreScreen(m, box.saveSlot);
+}
+
+void ShowNotice(platform::Machine& m, state::Cycle& c, state::color::Slot slot,
+                const std::string& title, const std::string& text) {
+  const state::ColorSlot colors = c.ColorTable[slot];
+  MessageBoxArgs box{.text = text,
+                     .foreground = colors.fg,
+                     .background = colors.bg,
+                     .style = 1,
+                     .width = -1,
+                     .mode = MessageBoxMode::OneKey,
+                     .title = title,
+                     .footer = ResourceText(c, 1, "Press any key to continue")};
+  MessageBox(m, c, box);
 }
 
 }  // namespace zub::console

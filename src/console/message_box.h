@@ -35,4 +35,9 @@ struct MessageBoxArgs {
 
 void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args);
 
+// A box of text in the colours of `slot`, fitted to the text, that one key or
+// click closes ("Press any key to continue" below it).
+void ShowNotice(platform::Machine& m, state::Cycle& c, state::color::Slot slot,
+                const std::string& title, const std::string& text);
+
 }  // namespace zub::console

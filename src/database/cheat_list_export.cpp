@@ -29,20 +29,6 @@ std::string ModuleStem(const std::string& name) {
   return stem;
 }
 
-void ShowBox(platform::Machine& m, state::Cycle& c, state::color::Slot slot,
-             const std::string& text) {
-  const auto colors = c.ColorTable[slot];
-  console::MessageBoxArgs box{.text = text,
-                              .foreground = colors.fg,
-                              .background = colors.bg,
-                              .style = 1,
-                              .width = -1,
-                              .mode = console::MessageBoxMode::OneKey,
-                              .title = "ZUB98-DOS",
-                              .footer = console::ResourceText(c, 1, "Press any key to continue")};
-  console::MessageBox(m, c, box);
-}
-
 // Every folder of `folder` (ending in a backslash) made, the ones there kept.
 void MakeFolders(platform::Machine& m, const std::string& folder) {
   for (size_t at = folder.find('\\'); at != std::string::npos; at = folder.find('\\', at + 1)) {
@@ -116,10 +102,11 @@ void ExportCheatFile(platform::Machine& m, state::Cycle& c, int entry) {
     }
   }
   if (found.cheats.empty()) {
-    ShowBox(m, c, state::color::kAlert,
-            std::string("\r") +
-                (german ? "Keine Cheats zum Schreiben gefunden." : "No cheats found to write.") +
-                "\r" + FoundText(found, false, german) + "\r");
+    console::ShowNotice(
+        m, c, state::color::kAlert, "ZUB98-DOS",
+        std::string("\r") +
+            (german ? "Keine Cheats zum Schreiben gefunden." : "No cheats found to write.") + "\r" +
+            FoundText(found, false, german) + "\r");
     return;
   }
   const std::string folder = ChtFolder(m, c);
@@ -128,16 +115,17 @@ void ExportCheatFile(platform::Machine& m, state::Cycle& c, int entry) {
   std::string reason;
   if (!platform::ReplaceFileContents(m.drives, target, modules::ChtFileText(found.cheats),
                                      "cheatfile.tmp", c.WorkDir, &reason)) {
-    ShowBox(m, c, state::color::kAlert,
-            std::string("\r") +
-                (german ? "Die Cheat-Datei konnte nicht geschrieben werden:"
-                        : "The cheat file could not be written:") +
-                "\r" + target + "\r" + reason + "\r");
+    console::ShowNotice(m, c, state::color::kAlert, "ZUB98-DOS",
+                        std::string("\r") +
+                            (german ? "Die Cheat-Datei konnte nicht geschrieben werden:"
+                                    : "The cheat file could not be written:") +
+                            "\r" + target + "\r" + reason + "\r");
     return;
   }
-  ShowBox(m, c, state::color::kDialog,
-          std::string("\r") + (german ? "Cheats geschrieben in: " : "Cheats written to: ") + "\r" +
-              target + "\r" + FoundText(found, importedDatabase, german) + "\r");
+  console::ShowNotice(m, c, state::color::kDialog, "ZUB98-DOS",
+                      std::string("\r") +
+                          (german ? "Cheats geschrieben in: " : "Cheats written to: ") + "\r" +
+                          target + "\r" + FoundText(found, importedDatabase, german) + "\r");
 }
 
 }  // namespace zub::database

@@ -17,22 +17,9 @@ constexpr int kTargetMaxLength = 128;
 
 bool IsControl(char ch) { return static_cast<unsigned char>(ch) < 32; }
 
-void ShowBox(platform::Machine& m, state::Cycle& c, state::color::Slot slot,
-             const std::string& title, const std::string& text) {
-  const auto colors = c.ColorTable[slot];
-  console::MessageBoxArgs box{.text = text,
-                              .foreground = colors.fg,
-                              .background = colors.bg,
-                              .style = 1,
-                              .width = -1,
-                              .mode = console::MessageBoxMode::OneKey,
-                              .title = title,
-                              .footer = console::ResourceText(c, 1, "Press any key to continue")};
-  console::MessageBox(m, c, box);
-}
-
 void ShowError(platform::Machine& m, state::Cycle& c, const std::string& text) {
-  ShowBox(m, c, state::color::kAlert, console::ResourceText(c, 100, "*** ERROR ***"), text);
+  console::ShowNotice(m, c, state::color::kAlert, console::ResourceText(c, 100, "*** ERROR ***"),
+                      text);
 }
 
 std::string AskTarget(platform::Machine& m, state::Cycle& c, const std::string& proposed) {
@@ -110,8 +97,9 @@ void ExportText(platform::Machine& m, state::Cycle& c, const std::string& file,
     ShowError(m, c, "\rThe text could not be written to the file:\r" + target + "\r");
     return;
   }
-  ShowBox(m, c, state::color::kDialog, "ZUB98-DOS",
-          "\r" + console::ResourceText(c, 505, "Text exported to textfile: ") + target + "\r");
+  console::ShowNotice(
+      m, c, state::color::kDialog, "ZUB98-DOS",
+      "\r" + console::ResourceText(c, 505, "Text exported to textfile: ") + target + "\r");
 }
 
 }  // namespace zub::modules
