@@ -93,23 +93,29 @@ def resolve(root, including, name):
     return None
 
 
-def include_edges(root):
-    """(file below src/, line number, include text, its folder, the included folder)."""
+def source_lines(root):
+    """(file below src/, its folder, line number, line) for every line of src/."""
     src = os.path.join(root, "src")
     for dirpath, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith(SOURCE_ENDINGS):
                 continue
             path = os.path.relpath(os.path.join(dirpath, name), src).replace(os.sep, "/")
-            source = folder_of(path)
+            folder = folder_of(path)
             with open(os.path.join(src, path), encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    target = resolve(root, path, m.group(1))
-                    if target is not None and source is not None:
-                        yield path, number, m.group(1), source, target
+                    yield path, folder, number, line
+
+
+def include_edges(root):
+    """(file below src/, line number, include text, its folder, the included folder)."""
+    for path, source, number, line in source_lines(root):
+        m = INCLUDE.match(line)
+        if not m:
+            continue
+        target = resolve(root, path, m.group(1))
+        if target is not None and source is not None:
+            yield path, number, m.group(1), source, target
 
 
 def is_os_header(name):
@@ -118,20 +124,12 @@ def is_os_header(name):
 
 def os_header_faults(root):
     """(file below src/, line number, header) for each OS header outside the platform layer."""
-    src = os.path.join(root, "src")
-    for dirpath, _, files in os.walk(src):
-        for name in sorted(files):
-            if not name.endswith(SOURCE_ENDINGS):
-                continue
-            path = os.path.relpath(os.path.join(dirpath, name), src).replace(os.sep, "/")
-            folder = folder_of(path)
-            if folder == TOP or (folder or "").split("/")[0] == "platform":
-                continue
-            with open(os.path.join(src, path), encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = SYSTEM_INCLUDE.match(line)
-                    if m and is_os_header(m.group(1)):
-                        yield path, number, m.group(1)
+    for path, folder, number, line in source_lines(root):
+        if folder == TOP or (folder or "").split("/")[0] == "platform":
+            continue
+        m = SYSTEM_INCLUDE.match(line)
+        if m and is_os_header(m.group(1)):
+            yield path, number, m.group(1)
 
 
 def check(root, listing=False):
