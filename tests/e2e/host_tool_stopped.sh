@@ -41,13 +41,7 @@ for ending in TERM:143 KILL:137; do
   rm -f "$work/tool.pid"
   zt_send C-l
   zt_open_main
-  zt_send F6
-  zt_wait_for "Select drive with updates" 5 || zt_fail "F6 did not start the update installer"
-  zt_send Home
-  zt_send Enter
-  zt_wait_for "Select the directory which contains the updates" 10 || zt_fail "no directory list for A:"
-  zt_send Down
-  zt_send Enter
+  zt_install_from_drive_a
   zt_poll tool_seen 10 || zt_fail "$ending: the unpacker did not start"
   scratch=$(find "$work/temp" -type d -name 'zub-rar-*' | head -n 1)
   [ -n "$scratch" ] || zt_fail "$ending: no scratch folder in the work directory"

@@ -227,13 +227,7 @@ row_update() {
   write_hostile_update "$work/disk/UPD/hostile.zbu"
   before=$(snapshot temp db)
   start_program "$work/db" "$work/temp" "$row"
-  zt_send F6
-  zt_wait_for "Select drive with updates" 5 || zt_fail "$row: F6 did not start the installer"
-  zt_send Home
-  zt_send Enter
-  zt_wait_for "Select the directory which contains the updates" 10 || zt_fail "$row: no directory list"
-  zt_send Down
-  zt_send Enter
+  zt_install_from_drive_a "$row: "
   zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "$row: the batch file did not end"
   zt_has_text "Skipped   ZUB98DOS.INI" || zt_fail "$row: the settings file is not named as skipped"
   zt_has_text "Skipped   autoexec.bat" || zt_fail "$row: the batch file is not named as skipped"

@@ -34,13 +34,7 @@ for key in SearchPath1 SearchPath2; do
   grep -q "^$key=$cr\$" "$ini" || zt_fail "$key is not saved empty: $(grep "^$key=" "$ini")"
 done
 
-zt_send F6
-zt_wait_for "Select drive with updates" 5 || zt_fail "F6 did not start the update installer"
-zt_send Home
-zt_send Enter
-zt_wait_for "Select the directory which contains the updates" 10 || zt_fail "no directory list for A:"
-zt_send Down
-zt_send Enter
+zt_install_from_drive_a
 zt_wait_for "Press any key to return to ZUB98-DOS" 10 || zt_fail "no prompt after the batch file"
 if [ -e /userxmas.zbm ]; then
   rm -f /userxmas.zbm

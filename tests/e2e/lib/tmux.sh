@@ -217,6 +217,20 @@ zt_import_fixture_collection() {
     zt_fail "the import failed: $(cat "$work/import.log")"
 }
 
+# F6 on a running program, drive A: and the first folder of its list chosen:
+# the installer goes on to that folder's updates. PREFIX starts each failure.
+zt_install_from_drive_a() {
+  local prefix=${1:-}
+  zt_send F6
+  zt_wait_for "Select drive with updates" 5 || zt_fail "${prefix}F6 did not start the update installer"
+  zt_send Home
+  zt_send Enter
+  zt_wait_for "Select the directory which contains the updates" 10 ||
+    zt_fail "${prefix}no directory list for A:"
+  zt_send Down
+  zt_send Enter
+}
+
 zt_start_with_temp() {
   local dir=$1 temp=$2
   shift 2
