@@ -14,7 +14,7 @@ std::string CacheFileName(std::string_view indexModuleName) {
 }
 
 std::string IndexCachePath(const state::Cycle& c) {
-  return (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) + CacheFileName(c.IndexModuleName);
+  return state::SharedFolder(c) + CacheFileName(c.IndexModuleName);
 }
 
 }  // namespace zub::database

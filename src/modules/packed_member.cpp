@@ -8,16 +8,6 @@
 #include "modules/open_cheat_parts.h"
 
 namespace zub::modules {
-namespace {
-
-// The entry indexes of the modules' archive parts are kept beside the game list
-// caches, where running copies share them.
-std::string EntryIndexDirectory(const state::Cycle& c) {
-  return c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir;
-}
-
-}  // namespace
-
 // The password is a word of its own in the call, so no path beside it can carry
 // it into a name the extractor prints or makes; it is wiped after the run.
 // WorkDir keeps its final "\", so it is always the destination. -sl leaves a
@@ -33,7 +23,7 @@ std::string UnpackMember(platform::Machine& m, state::Cycle& c, const std::strin
                             PathArgument(location::WithBackslash(c.WorkDir)), "-kb",
                             "-sl" + std::to_string(kMaxPackedTextSize + 1), "-p"},
                    .redirect = "nul",
-                   .entryIndexDirectory = EntryIndexDirectory(c)};
+                   .entryIndexDirectory = state::SharedFolder(c)};
   {
     std::string password = ArchivePassword();
     call.args.back() += password;

@@ -176,4 +176,10 @@ struct Cycle {
 // The start-up colours of the 20 slots.
 std::array<ColorSlot, 20> StartupColorTable();
 
+// Where what running copies share is kept (the game list caches, the indexes of
+// archive parts and of cheat texts), with its final backslash.
+inline const std::string& SharedFolder(const Cycle& c) {
+  return c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir;
+}
+
 }  // namespace zub::state

@@ -206,8 +206,7 @@ std::optional<IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
 
 // The index file of this cycle, in the shared work directory when there is one.
 std::string IndexFilePath(const state::Cycle& c) {
-  return (c.SharedWorkDir.empty() ? c.WorkDir : c.SharedWorkDir) +
-         CheatIndexFileName(c.IndexModuleName);
+  return state::SharedFolder(c) + CheatIndexFileName(c.IndexModuleName);
 }
 
 // Builds the index and stores it: written under a name of this program's own
