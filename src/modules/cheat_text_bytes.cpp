@@ -33,9 +33,8 @@ std::optional<std::string> CheatTextBytes(platform::Machine& m, state::Cycle& c,
   if (p < 1) return std::nullopt;
   auto module = platform::File::Open(m.drives, path, platform::OpenMode::ReadBinary);
   if (!module) return std::nullopt;
-  // A stored member runs to its size field when that fits, else to the directory.
-  int64_t end = std::max<int64_t>(DirectoryOffset(*module), p);
-  if (size > 0 && p + int64_t{size} <= module->Size()) end = p + int64_t{size};
+  // A stored member ends where the viewer's text ends.
+  const int64_t end = std::max<int64_t>(StoredTextEnd(*module, p), p);
   std::string bytes(static_cast<size_t>(end - p), '\0');
   bytes.resize(module->ReadAt(p, bytes.data(), bytes.size()));
   bytes.erase(bytes.find_last_not_of('\0') + 1);  // the padding before the directory

@@ -13,8 +13,8 @@ namespace zub::modules {
 
 // The member `row.dataName` of module `row.module` (".ZBM" added when it has no
 // "."), found along the search paths as the cheat opener finds it; a packed
-// member is unpacked into WorkDir and the file removed again; a stored one runs
-// to its size field when that fits, else to the directory. Nothing when the
+// member is unpacked into WorkDir and the file removed again; a stored one ends
+// where the viewer's does (StoredTextEnd). Nothing when the
 // module or the member is missing or gives no bytes.
 std::optional<std::string> CheatTextBytes(platform::Machine& m, state::Cycle& c,
                                           const state::CheatRow& row);
