@@ -299,18 +299,15 @@ void ValueSeeds(const fs::path& dir) {
 
 // Cheat files as they are (no choice byte): the import's own fixtures and the
 // shapes they leave out.
-// The first byte chooses the code layout (0 as written, 1 one code a "+" part,
-// 2 to 4 address and value, 5 "_L" lines).
 void ChtSeeds(const fs::path& dir) {
   std::error_code ec;
-  char layout = 0;
   for (const auto& e :
        fs::recursive_directory_iterator(fs::path(ZUB_SOURCE_DIR) / "tests/fixtures/cht", ec)) {
     if (e.path().extension() != ".cht") continue;
     Write(dir, e.path().filename().string(), Fixture(e.path()));
   }
   Write(dir, "shapes",
-        "\x02\xEF\xBB\xBF"
+        "\xEF\xBB\xBF"
         "cheats = 3\r\n# comment\r\ncheat0_desc = \"Two\nlines\"\r\n"
         "cheat0_code = \"8001+ 8002 +\"\r\ncheat0_enable = false\r\n"
         "cheat2_desc = \"Memory \xE9"
