@@ -1,7 +1,5 @@
 #include "zbmdump/member_bytes.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -9,6 +7,7 @@
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "rar/extractor.h"
+#include "rar/host_tool.h"
 
 namespace zub::zbmdump {
 namespace {
@@ -16,27 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kPackedMember = -2;
-
-// A folder only this process can use, removed with everything in it at the end
-// of the scope.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "zbmdump-XXXXXX").string();
-    if (!ec && mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::optional<std::string> StoredBytes(platform::File& module, const modules::DirectoryEntry& entry,
                                        std::string& error) {
@@ -75,13 +53,13 @@ bool Unpack(const std::string& modulePath, const std::string& name, const std::s
 
 std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t number,
                                        std::string& error) {
-  ScratchFolder scratch;
+  rar::PrivateTempDir scratch;
   if (scratch.path().empty()) {
     error = "no private scratch folder could be made for unpacking";
     return std::nullopt;
   }
   const std::string name = std::to_string(number);
-  auto bytes = Unpack(modulePath, name, scratch.path(), error)
+  auto bytes = Unpack(modulePath, name, scratch.path().string(), error)
                    ? platform::ReadWholeHostFile(fs::path(scratch.path()) / name)
                    : std::nullopt;
   if (!bytes && error.empty()) error = "archive entry " + name + " was not unpacked";
@@ -106,7 +84,7 @@ std::optional<std::string> MemberBytes(platform::File& module, const std::string
 
 namespace zub::zbmdump {
 
-class ModuleMembers::Scratch : public ScratchFolder {};
+class ModuleMembers::Scratch : public rar::PrivateTempDir {};
 
 ModuleMembers::ModuleMembers(std::string modulePath) : modulePath_(std::move(modulePath)) {
   module_ = platform::File::Open(platform::DriveMap(), modulePath_, platform::OpenMode::ReadBinary);
@@ -147,7 +125,8 @@ std::optional<std::string> ModuleMembers::Bytes(const std::string& name, std::st
   // scratch folder; the file is removed once read, so the folder stays small.
   const std::string number = std::to_string(entry.size);
   const std::string indexFolder = platform::ToDosPath(platform::DriveMap(), scratch_->path());
-  if (!Unpack(modulePath_, number, scratch_->path(), error, indexFolder)) return std::nullopt;
+  if (!Unpack(modulePath_, number, scratch_->path().string(), error, indexFolder))
+    return std::nullopt;
   const fs::path file = fs::path(scratch_->path()) / number;
   auto bytes = platform::ReadWholeHostFile(file);
   std::error_code ec;
