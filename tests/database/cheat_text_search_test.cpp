@@ -37,7 +37,7 @@ struct Game {
 
 // index.zbm: Alpha to Foxtrot; Charlie's text is packed in the archive part,
 // Delta's is the last member before the directory, whose entry "zebra" follows.
-void WriteIndexModule(Database& db) {
+void WriteIndexModule(Database& db, const std::string& foxtrotText = "geheim level\r\n") {
   ModuleWriter w(writer::WriteRarArchive(
       {{.name = "5", .data = "~E\r\nDebug menu: hold L\r\n~G\r\nDebugmen\x81\r\n"}},
       modules::ArchivePassword()));
@@ -50,7 +50,7 @@ void WriteIndexModule(Database& db) {
         "Infinite AMMO for all guns"},
        "~E\r\nselect the level\r\n~G\r\nW\x84hle den Fu\xE1\r\n"},
       {"Charlie", {"index.zbm", "tips-c", "Men\x81", "Menu", "1", "0", "B", "", ""}, ""},
-      {"Foxtrot", {"index.zbm", "tips-f", "Geheim", "", "1", "0", "G", "", ""}, "geheim level\r\n"},
+      {"Foxtrot", {"index.zbm", "tips-f", "Geheim", "", "1", "0", "G", "", ""}, foxtrotText},
       // A module name the extractor's command line would read as syntax.
       {"Golf", {"x&y.zbm", "tips-c", "", "Golf", "1", "0", "B", "", ""}, "-"},
       {"Delta", {"index.zbm", "tips-d", "Warp", "Warp", "1", "0", "B", "", ""}, "warp"},
@@ -280,6 +280,13 @@ TEST_F(CheatTextSearch, IndexIsMadeOnceAndUsedWhileTheModulesAreUnchanged) {
 
   fs::remove(db.data.file("user1.zbm"));
   EXPECT_EQ(Search("mega"), Names{});
+  EXPECT_TRUE(built);
+
+  // Another database's index module of the same name, issue texts and size.
+  const auto size = fs::file_size(db.data.file("index.zbm"));
+  WriteIndexModule(db, "geheim lovel\r\n");
+  ASSERT_EQ(fs::file_size(db.data.file("index.zbm")), size);
+  EXPECT_EQ(Search("lovel"), Names{"Foxtrot"});
   EXPECT_TRUE(built);
 }
 

@@ -42,8 +42,8 @@ inline constexpr uint8_t kBothLanguages = kEnglish | kGerman;
 
 enum class ModuleRole : uint8_t { Index = 0, User = 1, Text = 2 };
 
-// A module the index was built from, and what tells whether it changed: for the
-// index module its issue texts and size, for the others the CRC-32 of the file.
+// A module the index was built from, and what tells whether it changed: its
+// identity (platform/file_identity.h, in its text form).
 struct IndexedModule {
   ModuleRole role = ModuleRole::Text;
   std::string name;  // bare file name, lower case

@@ -146,15 +146,6 @@ uint32_t WantedLanguages(const state::Cycle& c) {
   return kEnglish | kGerman;
 }
 
-// The index module as the index records it: the cache's signature (its issue
-// texts) and its size.
-IndexedModule IndexModuleOf(platform::Machine& m, const state::Cycle& c,
-                            const std::string& indexModulePath) {
-  const auto size = platform::FileLength(m.drives, indexModulePath);
-  return {ModuleRole::Index, platform::LowerAZ(c.IndexModuleName),
-          CacheSignature(c) + "|" + std::to_string(size ? *size : 0)};
-}
-
 // A user or text module's identity as the index records it; "" when it cannot
 // be read.
 std::string ModuleIdentity(platform::Machine& m, const std::string& path) {
@@ -164,7 +155,14 @@ std::string ModuleIdentity(platform::Machine& m, const std::string& path) {
   return identity ? platform::IdentityText(*identity) : "";
 }
 
-// Whether a user or text module at `path` is the one the index recorded
+// The index module as the index records it: its identity, like every module's.
+IndexedModule IndexModuleOf(platform::Machine& m, const state::Cycle& c,
+                            const std::string& indexModulePath) {
+  return {ModuleRole::Index, platform::LowerAZ(c.IndexModuleName),
+          ModuleIdentity(m, indexModulePath)};
+}
+
+// Whether a module at `path` is the one the index recorded
 // (file_identity.h has the rule: a file as recorded is not read).
 bool ModuleUnchanged(platform::Machine& m, const std::string& path, const std::string& recorded) {
   // A module the cheats name that was not there then must not be there now.
@@ -177,8 +175,8 @@ bool ModuleUnchanged(platform::Machine& m, const std::string& path, const std::s
 }
 
 // The index in WorkDir when it is there, sound and built from the modules as
-// they are now: the index module by its issue texts and size, the same user
-// modules in the same order, and every user and text module unchanged.
+// they are now: the same index module, the same user modules in the same
+// order, and every module unchanged.
 std::optional<IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
                                         const std::string& path,
                                         const std::string& indexModulePath) {
@@ -186,7 +184,8 @@ std::optional<IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
   if (!index) return std::nullopt;
   const std::vector<IndexedModule>& recorded = index->Modules();
   if (recorded.empty() || recorded[0].role != ModuleRole::Index ||
-      recorded[0] != IndexModuleOf(m, c, indexModulePath))
+      recorded[0].name != platform::LowerAZ(c.IndexModuleName) ||
+      !ModuleUnchanged(m, indexModulePath, recorded[0].check))
     return std::nullopt;
   size_t users = 0;
   for (const IndexedModule& module : recorded) users += module.role == ModuleRole::User;

@@ -23,9 +23,8 @@ namespace zub::database::text_index {
 std::string CheatIndexFileName(const std::string& indexModuleName);
 
 // The modules the index of this cycle is built from, with what tells whether
-// they changed: the index module (issue texts and size), the user modules of
-// ModuleList and, when given, the other modules the cheats name (their
-// identities, file_identity.h).
+// they changed (their identities, file_identity.h): the index module, the user
+// modules of ModuleList and, when given, the other modules the cheats name.
 std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
                                                const std::string& indexModulePath,
                                                const std::vector<std::string>& textModules);
