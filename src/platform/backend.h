@@ -24,6 +24,15 @@ struct MouseEvent {
   int buttons = 0;
 };
 
+// The text area a backend shows the screen in, in character cells. A terminal
+// has one and reports it; the window and the headless backend draw whatever size
+// the program sets and report none (zero), unless a test gives one.
+struct TextSize {
+  int columns = 0;
+  int rows = 0;
+  bool operator==(const TextSize&) const = default;
+};
+
 // Thrown by a wait for input when no input can ever come (standard input closed,
 // not a terminal, or a test script used up).
 struct NoMoreInput {
@@ -49,6 +58,9 @@ class Backend {
   // Until then no mouse input is asked for, so a terminal keeps its own text
   // selection when the program does not use the mouse.
   virtual bool EnableMouse() { return false; }
+
+  // The host's text area as it is now; zero when the backend takes any size.
+  virtual TextSize HostTextSize() const { return {}; }
 
   // Seconds since local midnight, with fractions.
   virtual double SecondsSinceMidnight();

@@ -32,6 +32,9 @@ class HeadlessBackend : public Backend {
 
   void SetMouseAvailable(bool on) { mouseAvailable_ = on; }
   void SetClock(double secondsSinceMidnight) { clock_ = secondsSinceMidnight; }
+  // Makes the backend report a host text area, as a terminal of that size does.
+  void SetHostTextSize(TextSize size) { hostTextSize_ = size; }
+  TextSize HostTextSize() const override { return hostTextSize_; }
 
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
   bool EnableMouse() override { return mouseAvailable_; }
@@ -53,6 +56,7 @@ class HeadlessBackend : public Backend {
   double clock_ = 12 * 3600.0;
   std::string teletype_;
   std::vector<std::string> clipboard_;
+  TextSize hostTextSize_;
 };
 
 // Row `row` of the visible page as UTF-8 (80 columns, trailing blanks kept).

@@ -84,6 +84,8 @@ class TerminalBackend : public Backend {
 
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
 
+  TextSize HostTextSize() const override { return {columns_, rows_}; }
+
   // Mouse clicks, the wheel and every movement (any-event tracking, 1003), as SGR
   // reports; turned off again by the leave sequence.
   bool EnableMouse() override {
