@@ -128,8 +128,9 @@ void WriteClipped(platform::Machine& m, int row, int column, std::string_view te
     text.remove_prefix(skip);
     column = 1;
   }
-  if (column > platform::kColumns) return;
-  text = text.substr(0, static_cast<size_t>(platform::kColumns - column + 1));
+  const int columns = ScreenColumns(m);
+  if (column > columns) return;
+  text = text.substr(0, static_cast<size_t>(columns - column + 1));
   if (text.empty()) return;
   Locate(m, row, column);
   Write(m, text);

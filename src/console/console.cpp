@@ -8,10 +8,10 @@ namespace zub::console {
 namespace {
 
 using platform::Cell;
-using platform::kColumns;
+using platform::kMaxColumns;
 
 int ClampRow(const Machine& m, int row) { return std::clamp(row, 1, m.screen.rows); }
-int ClampColumn(int column) { return std::clamp(column, 1, kColumns); }
+int ClampColumn(const Machine& m, int column) { return std::clamp(column, 1, m.screen.columns); }
 
 void ClearPage(Machine& m, int page, uint8_t attr) {
   for (auto& cell : m.screen.pages[page]) cell = Cell{' ', attr};
@@ -20,8 +20,8 @@ void ClearPage(Machine& m, int page, uint8_t attr) {
 void ScrollUp(Machine& m) {
   auto& s = m.screen;
   auto& page = s.pages[s.activePage];
-  std::copy(page.begin() + kColumns, page.begin() + s.rows * kColumns, page.begin());
-  std::fill(page.begin() + (s.rows - 1) * kColumns, page.begin() + s.rows * kColumns,
+  std::copy(page.begin() + kMaxColumns, page.begin() + s.rows * kMaxColumns, page.begin());
+  std::fill(page.begin() + (s.rows - 1) * kMaxColumns, page.begin() + s.rows * kMaxColumns,
             Cell{' ', s.attr});
   if (s.activePage == s.visiblePage) s.Touch();
 }
@@ -43,7 +43,7 @@ void PutChar(Machine& m, uint8_t ch) {
   if (s.pendingWrap) NewLine(m);
   s.At(s.activePage, s.cursorRow, s.cursorColumn) = Cell{ch, s.attr};
   if (s.activePage == s.visiblePage) s.Touch();
-  if (s.cursorColumn == kColumns) {
+  if (s.cursorColumn == s.columns) {
     s.pendingWrap = true;
   } else {
     ++s.cursorColumn;
@@ -62,9 +62,35 @@ std::string PopKey(Machine& m) {
 
 }  // namespace
 
+int HostScreenColumns(const Machine& m) {
+  const int host = m.backend->HostTextSize().columns;
+  return host > 0 ? std::clamp(host, platform::kStandardColumns, kMaxColumns)
+                  : platform::kStandardColumns;
+}
+
+void FitScreenColumns(Machine& m) {
+  auto& s = m.screen;
+  const int columns = HostScreenColumns(m);
+  if (columns == s.columns) return;
+  // Cells a wider screen brings into view are blank, whatever a wider screen
+  // before left in them.
+  for (auto& page : s.pages) {
+    for (int row = 0; row < platform::kMaxRows; ++row) {
+      const auto from = page.begin() + row * kMaxColumns;
+      std::fill(from + std::min(s.columns, columns), from + kMaxColumns, Cell{' ', s.attr});
+    }
+  }
+  s.columns = columns;
+  s.cursorColumn = std::min(s.cursorColumn, columns);
+  s.Touch();
+}
+
+int ScreenColumns(const Machine& m) { return m.screen.columns; }
+
 void SetTextMode(Machine& m, int rows) {
   auto& s = m.screen;
   s.rows = (rows == 33 || rows == 43 || rows == 50) ? rows : 25;
+  FitScreenColumns(m);
   for (int p = 0; p < platform::kPages; ++p) ClearPage(m, p, s.attr);
   s.activePage = s.visiblePage = 0;
   s.cursorRow = s.cursorColumn = 1;
@@ -101,7 +127,7 @@ void SetColor(Machine& m, std::optional<int> fg, std::optional<int> bg) {
 void Locate(Machine& m, int row, int column) {
   auto& s = m.screen;
   s.cursorRow = ClampRow(m, row);
-  s.cursorColumn = ClampColumn(column);
+  s.cursorColumn = ClampColumn(m, column);
   s.pendingWrap = false;
   s.Touch();
 }
@@ -143,11 +169,11 @@ int CursorRow(const Machine& m) { return m.screen.cursorRow; }
 int CursorColumn(const Machine& m) { return m.screen.cursorColumn; }
 
 uint8_t CellChar(const Machine& m, int row, int column) {
-  return m.screen.At(m.screen.activePage, ClampRow(m, row), ClampColumn(column)).ch;
+  return m.screen.At(m.screen.activePage, ClampRow(m, row), ClampColumn(m, column)).ch;
 }
 
 uint8_t CellAttribute(const Machine& m, int row, int column) {
-  return m.screen.At(m.screen.activePage, ClampRow(m, row), ClampColumn(column)).attr;
+  return m.screen.At(m.screen.activePage, ClampRow(m, row), ClampColumn(m, column)).attr;
 }
 
 void SetPages(Machine& m, int active, int visible) {

@@ -19,10 +19,20 @@ namespace zub::console {
 
 using platform::Machine;
 
-// 80 columns by `rows` (25, 33, 43 or 50) rows, screen cleared, standard palette,
-// no loaded font, pages 0 and 0.
+// HostScreenColumns by `rows` (25, 33, 43 or 50) rows, screen cleared, standard
+// palette, no loaded font, pages 0 and 0.
 void SetTextMode(Machine& m, int rows);
 int ScreenRows(const Machine& m);
+
+// The width of the screen for the backend's host: a terminal's columns from 80 up
+// to platform::kMaxColumns (a wider terminal shows the screen centred), 80 for a
+// backend that takes any size (the window draws the standard 80 columns).
+int HostScreenColumns(const Machine& m);
+// Gives the screen the width HostScreenColumns says, keeping its content; the
+// text mode does this, and so does a screen laid out again for a resized host.
+void FitScreenColumns(Machine& m);
+// The screen's width: every layout that widens with the host reads it here.
+int ScreenColumns(const Machine& m);
 
 // All cells of the active page blank in the current colours; cursor at 1, 1.
 void ClearScreen(Machine& m);
@@ -35,7 +45,7 @@ void ShowCursor(Machine& m, bool on);
 void SetCursorShape(Machine& m, int firstLine, int lastLine);
 
 // Text at the cursor as DOS output writes it: the cursor moves on, wraps after
-// column 80 and the page scrolls up at the bottom row. Codes 10 and 13 end the
+// the last column and the page scrolls up at the bottom row. Codes 10 and 13 end the
 // line, 9 moves to the next tab stop, 7 sounds nothing; every other code is shown.
 void Write(Machine& m, std::string_view cp437);
 void WriteLine(Machine& m, std::string_view cp437 = {});
@@ -67,7 +77,7 @@ std::string ReadKeyNoWait(Machine& m);
 // an extended key, 0 for "".
 int KeyCode(std::string_view key);
 
-// Video mode 3, then 256 glyphs of 12 bytes: the screen becomes 80 by 33.
+// Video mode 3, then 256 glyphs of 12 bytes: the screen becomes 33 rows high.
 void LoadTextFont(Machine& m, std::span<const uint8_t> glyphs);
 void SetPaletteRegister(Machine& m, int attribute, int value);
 void SetDacColor(Machine& m, int index, int r, int g, int b);

@@ -137,7 +137,7 @@ std::string EditLine(platform::Machine& m, state::Cycle& c, std::string& text, i
   f.row = CursorRow(m);
   f.c0 = CursorColumn(m);
   // A field never reaches past the screen's last column.
-  f.c1 = f.c0 + std::clamp(width, 1, platform::kColumns - f.c0 + 1) - 1;
+  f.c1 = f.c0 + std::clamp(width, 1, ScreenColumns(m) - f.c0 + 1) - 1;
   f.maxLength = std::max(maxLength, 0);
   f.e = text.substr(0, static_cast<size_t>(f.maxLength));
   f.ToEnd();

@@ -59,13 +59,14 @@ struct Placement {
   int column = 1, row = 1, width = 4, height = 2;
 };
 
-Placement Place(const Layout& layout, int screenRows) {
+// Centred on the screen: at 80 columns a box starts at column 41 less half its width.
+Placement Place(const Layout& layout, int screenRows, int screenColumns) {
   Placement p;
   p.width = layout.w + 4;
   p.height = static_cast<int>(layout.lines.size()) + 2;
-  p.column = std::max(41 - p.width / 2, 1);
+  p.column = std::max(screenColumns / 2 + 1 - p.width / 2, 1);
   p.row = std::max(screenRows / 2 - p.height / 2 + 1, 1);
-  p.width = std::min(p.width, platform::kColumns);
+  p.width = std::min(p.width, screenColumns);
   p.height = std::min(p.height, screenRows);
   return p;
 }
@@ -171,7 +172,7 @@ void ShowAndHidePointer(platform::Machine& m, const state::Cycle& c) {
 void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args) {
   const MessageBoxMode mode = args.mode;
   const Layout layout = LayOut(args.text, args.width);
-  const Placement p = Place(layout, UsableRows(m, c.ScreenHeight));
+  const Placement p = Place(layout, UsableRows(m, c.ScreenHeight), ScreenColumns(m));
   DrawBoxArgs box{.column = p.column,
                   .row = p.row,
                   .width = p.width,

@@ -179,7 +179,7 @@ void ViewText(platform::Machine& m, state::Cycle& c, const std::string& file, in
   Viewer v{m, c, file, std::max(startPosition, 1), exportName, {}, {}};
   v.s.rows = console::UsableRows(m, c.ScreenHeight);
   const auto colors = c.ColorTable[state::color::kViewerText];
-  console::DrawBoxArgs save{.width = platform::kColumns,
+  console::DrawBoxArgs save{.width = console::ScreenColumns(m),
                             .height = v.s.rows,
                             .style = 0,
                             .foreground = colors.fg,

@@ -59,7 +59,7 @@ bool HeadlessBackend::CopyToClipboard(const std::vector<std::string>& cp437Lines
 
 std::string ScreenRowBytes(const VirtualScreen& screen, int row) {
   std::string bytes;
-  for (int column = 1; column <= kColumns; ++column) {
+  for (int column = 1; column <= screen.columns; ++column) {
     bytes += static_cast<char>(screen.At(screen.visiblePage, row, column).ch);
   }
   return bytes;

@@ -59,7 +59,7 @@ class HeadlessBackend : public Backend {
   TextSize hostTextSize_;
 };
 
-// Row `row` of the visible page as UTF-8 (80 columns, trailing blanks kept).
+// Row `row` of the visible page as UTF-8 (the screen's columns, trailing blanks kept).
 std::string ScreenRowText(const VirtualScreen& screen, int row);
 // The same as CP437 bytes.
 std::string ScreenRowBytes(const VirtualScreen& screen, int row);

@@ -1,6 +1,6 @@
-// The virtual text screen: what a VGA text adapter holds. Eight display pages of
-// up to 50 rows by 80 cells, the cursor, the current colours, the attribute palette
-// and the DAC, the row-scan offset and the loaded font. The console operations
+// The virtual text screen: what a VGA text adapter holds, widened for terminals.
+// Eight display pages of up to 50 rows by up to 132 cells, the cursor, the current colours, the
+// attribute palette and the DAC, the row-scan offset and the loaded font. The console operations
 // work on it; a backend presents its visible page.
 #pragma once
 
@@ -10,7 +10,10 @@
 
 namespace zub::platform {
 
-constexpr int kColumns = 80;
+// The text mode's width, which the window always draws; a terminal wider than
+// that gets a screen as wide as itself, up to kMaxColumns.
+constexpr int kStandardColumns = 80;
+constexpr int kMaxColumns = 132;
 constexpr int kMaxRows = 50;
 constexpr int kPages = 8;
 
@@ -22,7 +25,8 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-using Page = std::array<Cell, kMaxRows * kColumns>;
+// A page's rows are kMaxColumns cells apart whatever the screen's width.
+using Page = std::array<Cell, kMaxRows * kMaxColumns>;
 
 // A DAC register: red, green and blue, each 0-63.
 struct DacColor {
@@ -35,11 +39,12 @@ struct VirtualScreen {
 
   std::array<Page, kPages> pages{};
   int rows = 25;
-  int activePage = 0;   // where writes go
-  int visiblePage = 0;  // what is shown
+  int columns = kStandardColumns;  // kStandardColumns to kMaxColumns
+  int activePage = 0;              // where writes go
+  int visiblePage = 0;             // what is shown
 
-  // Cursor, 1-based. pendingWrap is set after a character was written into column
-  // 80: the next character goes to the next row, as DOS output does.
+  // Cursor, 1-based. pendingWrap is set after a character was written into the
+  // last column: the next character goes to the next row, as DOS output does.
   int cursorRow = 1;
   int cursorColumn = 1;
   bool pendingWrap = false;
@@ -58,9 +63,11 @@ struct VirtualScreen {
   // only when something changed.
   uint64_t version = 0;
 
-  Cell& At(int page, int row, int column) { return pages[page][(row - 1) * kColumns + column - 1]; }
+  Cell& At(int page, int row, int column) {
+    return pages[page][(row - 1) * kMaxColumns + column - 1];
+  }
   const Cell& At(int page, int row, int column) const {
-    return pages[page][(row - 1) * kColumns + column - 1];
+    return pages[page][(row - 1) * kMaxColumns + column - 1];
   }
   void Touch() { ++version; }
 

@@ -108,7 +108,8 @@ TEST(FrameWriter, SendsOnlyChangedCellsAndColourChanges) {
 // reverse index, and UTF-8 text with autowrap off.
 class TinyTerminal {
  public:
-  explicit TinyTerminal(int rows) : rows_(rows), cells_(static_cast<size_t>(rows) * kColumns) {}
+  explicit TinyTerminal(int rows)
+      : rows_(rows), cells_(static_cast<size_t>(rows) * kStandardColumns) {}
 
   void Feed(const std::string& out) {
     for (size_t i = 0; i < out.size();) {
@@ -128,7 +129,7 @@ class TinyTerminal {
         size_t n = 1;
         while (i + n < out.size() && (static_cast<uint8_t>(out[i + n]) & 0xC0) == 0x80) ++n;
         At(row_, column_) = {out.substr(i, n), pen_};
-        column_ = std::min(column_ + 1, kColumns);
+        column_ = std::min(column_ + 1, kStandardColumns);
         i += n;
       }
     }
@@ -141,7 +142,7 @@ class TinyTerminal {
     bool operator==(const Cell&) const = default;
   };
   Cell& At(int row, int column) {
-    return cells_[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+    return cells_[static_cast<size_t>((row - 1) * kStandardColumns + column - 1)];
   }
   void Csi(char final, const std::string& params, const std::string& whole) {
     int a = 0, b = 0;
@@ -162,13 +163,13 @@ class TinyTerminal {
   // A line that comes in blank has the colours in force, which the frame does not know.
   void ScrollUp() {
     for (int r = top_; r < bottom_; ++r)
-      for (int c = 1; c <= kColumns; ++c) At(r, c) = At(r + 1, c);
-    for (int c = 1; c <= kColumns; ++c) At(bottom_, c) = {"?", pen_};
+      for (int c = 1; c <= kStandardColumns; ++c) At(r, c) = At(r + 1, c);
+    for (int c = 1; c <= kStandardColumns; ++c) At(bottom_, c) = {"?", pen_};
   }
   void ScrollDown() {
     for (int r = bottom_; r > top_; --r)
-      for (int c = 1; c <= kColumns; ++c) At(r, c) = At(r - 1, c);
-    for (int c = 1; c <= kColumns; ++c) At(top_, c) = {"?", pen_};
+      for (int c = 1; c <= kStandardColumns; ++c) At(r, c) = At(r - 1, c);
+    for (int c = 1; c <= kStandardColumns; ++c) At(top_, c) = {"?", pen_};
   }
 
   int rows_, row_ = 1, column_ = 1, top_ = 1, bottom_;

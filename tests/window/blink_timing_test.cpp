@@ -17,7 +17,7 @@ TEST(BlinkTiming, WhatThePageShowsBlinks) {
   EXPECT_EQ(BlinkUseOf(screen), (BlinkUse{true, false}));
   screen.cursorRow = screen.rows + 1;  // off the screen: not shown
   EXPECT_EQ(BlinkUseOf(screen), (BlinkUse{false, false}));
-  screen.At(1, screen.rows, kColumns).attr = 0x87;  // on a page not shown
+  screen.At(1, screen.rows, kStandardColumns).attr = 0x87;  // on a page not shown
   EXPECT_EQ(BlinkUseOf(screen), (BlinkUse{false, false}));
   screen.visiblePage = 1;
   EXPECT_EQ(BlinkUseOf(screen), (BlinkUse{false, true}));

@@ -26,6 +26,10 @@ std::string Sgr(const ShownCell& cell, ColorDepth depth) {
   return s + "m";
 }
 
+bool SameSize(const Frame& a, const Frame& b) {
+  return a.rows == b.rows && a.columns == b.columns && a.cells.size() == b.cells.size();
+}
+
 std::string MoveTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
@@ -37,12 +41,14 @@ Frame BuildFrame(const VirtualScreen& screen) {
   for (int i = 0; i < 16; ++i) colors[i] = ShownColor(screen, i);
   Frame frame;
   frame.rows = screen.rows;
-  frame.cells.reserve(static_cast<size_t>(screen.rows) * kColumns);
-  const Page& page = screen.pages[screen.visiblePage];
-  for (int i = 0; i < screen.rows * kColumns; ++i) {
-    const Cell& cell = page[i];
-    frame.cells.push_back({Cp437ToUnicode(cell.ch), colors[cell.attr & 15],
-                           colors[(cell.attr >> 4) & 7], (cell.attr & 0x80) != 0});
+  frame.columns = screen.columns;
+  frame.cells.reserve(static_cast<size_t>(screen.rows * screen.columns));
+  for (int row = 1; row <= screen.rows; ++row) {
+    for (int column = 1; column <= screen.columns; ++column) {
+      const Cell& cell = screen.At(screen.visiblePage, row, column);
+      frame.cells.push_back({Cp437ToUnicode(cell.ch), colors[cell.attr & 15],
+                             colors[(cell.attr >> 4) & 7], (cell.attr & 0x80) != 0});
+    }
   }
   return frame;
 }
@@ -60,7 +66,7 @@ struct Scroll {
 
 int SameCells(const Frame& a, int rowA, const Frame& b, int rowB) {
   int same = 0;
-  for (int column = 1; column <= kColumns; ++column)
+  for (int column = 1; column <= a.columns; ++column)
     same += a.At(rowA, column) == b.At(rowB, column);
   return same;
 }
@@ -73,7 +79,7 @@ std::optional<Scroll> BestScroll(const Frame& shown, const Frame& next, int by) 
   for (int row = 1; row <= next.rows; ++row) {
     const int from = row + by;
     const int gain = from < 1 || from > next.rows
-                         ? -kColumns
+                         ? -next.columns
                          : SameCells(next, row, shown, from) - SameCells(next, row, shown, row);
     if (sum <= 0) {
       sum = 0;
@@ -98,8 +104,8 @@ Frame Scrolled(const Frame& shown, const Scroll& scroll) {
   Frame moved = shown;
   for (int row = scroll.top; row <= scroll.bottom; ++row) {
     const int from = row + scroll.by;
-    for (int column = 1; column <= kColumns; ++column) {
-      moved.cells[(row - 1) * kColumns + column - 1] =
+    for (int column = 1; column <= shown.columns; ++column) {
+      moved.cells[static_cast<size_t>((row - 1) * shown.columns + column - 1)] =
           from >= scroll.top && from <= scroll.bottom ? shown.At(from, column) : kUnknownCell;
     }
   }
@@ -120,8 +126,7 @@ std::string ScrollSequence(const Scroll& scroll, FrameOrigin origin) {
 std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth,
                              FrameOrigin origin, bool canScroll) {
   std::string plain = DrawCellChanges(shown, next, depth, origin);
-  if (!canScroll || shown.rows != next.rows || shown.cells.size() != next.cells.size())
-    return plain;
+  if (!canScroll || !SameSize(shown, next)) return plain;
   // Scrolling a region moves what the terminal shows; the cells are then
   // compared again with what it shows after the move, and the shorter way wins.
   for (int by : {1, -1}) {
@@ -137,12 +142,12 @@ std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth d
 std::string DrawCellChanges(const Frame& shown, const Frame& next, ColorDepth depth,
                             FrameOrigin origin) {
   std::string out;
-  bool redraw = shown.rows != next.rows || shown.cells.size() != next.cells.size();
+  bool redraw = !SameSize(shown, next);
   if (redraw) out += "\x1b[0m\x1b[2J";
   std::optional<Pen> pen;
   int cursorRow = 0, cursorColumn = 0;  // where the terminal's cursor is; 0 = not known
   for (int row = 1; row <= next.rows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+    for (int column = 1; column <= next.columns; ++column) {
       const ShownCell& cell = next.At(row, column);
       if (!redraw && shown.At(row, column) == cell) continue;
       if (row != cursorRow || column != cursorColumn) {
@@ -155,7 +160,7 @@ std::string DrawCellChanges(const Frame& shown, const Frame& next, ColorDepth de
       AppendUtf8(out, cell.glyph);
       cursorRow = row;
       // With autowrap off the cursor stays in the last column after writing there.
-      cursorColumn = column < kColumns ? column + 1 : 0;
+      cursorColumn = column < next.columns ? column + 1 : 0;
     }
   }
   if (pen) out += "\x1b[0m";

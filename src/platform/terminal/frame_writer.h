@@ -23,14 +23,13 @@ struct ShownCell {
   }
 };
 
-// A picture of kColumns by `rows` cells, row by row. An empty frame stands for a
+// A picture of `columns` by `rows` cells, row by row. An empty frame stands for a
 // terminal whose content is unknown.
 struct Frame {
   int rows = 0;
+  int columns = 0;
   std::vector<ShownCell> cells;
-  const ShownCell& At(int row, int column) const {
-    return cells[(row - 1) * kColumns + column - 1];
-  }
+  const ShownCell& At(int row, int column) const { return cells[(row - 1) * columns + column - 1]; }
 };
 
 // The visible page of `screen` as it is shown.
@@ -45,7 +44,7 @@ struct FrameOrigin {
 
 // The bytes that turn the terminal showing `shown` into showing `next` (both drawn
 // from `origin`; autowrap is expected off). When `shown` is empty or of another
-// height, the whole terminal is cleared and redrawn. With `canScroll` (the
+// size, the whole terminal is cleared and redrawn. With `canScroll` (the
 // terminal has ANSI scroll regions) rows that moved up or down by one are
 // scrolled in a region rather than redrawn, when that sends fewer bytes.
 std::string DrawFrameChanges(const Frame& shown, const Frame& next, ColorDepth depth,

@@ -9,7 +9,7 @@
 namespace zub::platform {
 
 // The lines of the notice for a terminal of `columns` by `rows` cells that needs
-// kColumns by `neededRows`.
-std::vector<std::string> SizeNoticeLines(int columns, int rows, int neededRows);
+// `neededColumns` by `neededRows`.
+std::vector<std::string> SizeNoticeLines(int columns, int rows, int neededColumns, int neededRows);
 
 }  // namespace zub::platform

@@ -109,7 +109,7 @@ class TerminalBackend : public Backend {
  private:
   void ReadWindowSize();
   void Draw(const VirtualScreen& screen);
-  void DrawSizeNotice(int neededRows);
+  void DrawSizeNotice(TextSize needed);
   std::string CursorSequence(const VirtualScreen& screen);
   void OnResize();
   void FeedInput(std::string_view bytes, std::deque<std::string>& keys,
@@ -125,15 +125,16 @@ class TerminalBackend : public Backend {
   bool cursorShapes_;
   bool scrollRegion_;  // rows that moved are scrolled in a region, not redrawn
 
-  int columns_ = kColumns, rows_ = kMaxRows;  // the window; taken as large enough when unknown
-  const VirtualScreen* last_ = nullptr;       // the screen last presented, for redraws
+  // The window; taken as large enough for the standard screen when unknown.
+  int columns_ = kStandardColumns, rows_ = kMaxRows;
+  const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
   uint64_t drawnVersion_ = ~0ULL;
-  Frame shown_;             // what the terminal shows; empty = unknown
-  int noticeFor_ = 0;       // rows needed by the size notice on show
-  FrameOrigin origin_;      // where the screen is drawn in the window
-  int resizeAskedFor_ = 0;  // rows the terminal was last asked to grow to
-  int cursorShape_ = -1;    // DECSCUSR value last sent
-  double heldSince_ = 0;    // when the bytes the parser holds back came
+  Frame shown_;              // what the terminal shows; empty = unknown
+  TextSize noticeFor_;       // the size the notice on show asks for; zero: none
+  FrameOrigin origin_;       // where the screen is drawn in the window
+  TextSize resizeAskedFor_;  // the size the terminal was last asked to grow to
+  int cursorShape_ = -1;     // DECSCUSR value last sent
+  double heldSince_ = 0;     // when the bytes the parser holds back came
   bool inputEnded_ = false;
 };
 
@@ -147,13 +148,13 @@ void TerminalBackend::ReadWindowSize() {
 
 void TerminalBackend::Draw(const VirtualScreen& screen) {
   drawnVersion_ = screen.version;
-  if (columns_ < kColumns || rows_ < screen.rows) {
-    DrawSizeNotice(screen.rows);
+  if (columns_ < screen.columns || rows_ < screen.rows) {
+    DrawSizeNotice({screen.columns, screen.rows});
     return;
   }
-  noticeFor_ = 0;
+  noticeFor_ = {};
   // A larger window shows the screen in its middle; a new place redraws it all.
-  FrameOrigin origin{(rows_ - screen.rows) / 2, (columns_ - kColumns) / 2};
+  FrameOrigin origin{(rows_ - screen.rows) / 2, (columns_ - screen.columns) / 2};
   if (origin.row != origin_.row || origin.column != origin_.column) shown_ = {};
   origin_ = origin;
   Frame next = BuildFrame(screen);
@@ -164,18 +165,19 @@ void TerminalBackend::Draw(const VirtualScreen& screen) {
   WriteAll(output_, out.data(), out.size());
 }
 
-void TerminalBackend::DrawSizeNotice(int neededRows) {
+void TerminalBackend::DrawSizeNotice(TextSize needed) {
   shown_ = {};
-  if (resizeAskedFor_ != neededRows) {
+  if (resizeAskedFor_ != needed) {
     // xterm and others that allow it grow the window; the rest ignore this.
-    std::string ask = "\x1b[8;" + std::to_string(neededRows) + ";" + std::to_string(kColumns) + "t";
+    std::string ask =
+        "\x1b[8;" + std::to_string(needed.rows) + ";" + std::to_string(needed.columns) + "t";
     WriteAll(output_, ask.data(), ask.size());
-    resizeAskedFor_ = neededRows;
+    resizeAskedFor_ = needed;
   }
-  if (noticeFor_ == neededRows) return;
-  noticeFor_ = neededRows;
+  if (noticeFor_ == needed) return;
+  noticeFor_ = needed;
   std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-  for (const std::string& line : SizeNoticeLines(columns_, rows_, neededRows)) {
+  for (const std::string& line : SizeNoticeLines(columns_, rows_, needed.columns, needed.rows)) {
     out += line.substr(0, static_cast<size_t>(columns_)) + "\r\n";
   }
   WriteAll(output_, out.data(), out.size());
@@ -198,7 +200,7 @@ std::string TerminalBackend::CursorSequence(const VirtualScreen& screen) {
 void TerminalBackend::OnResize() {
   ReadWindowSize();
   shown_ = {};
-  noticeFor_ = 0;
+  noticeFor_ = {};
   if (last_) Draw(*last_);
 }
 
@@ -257,7 +259,7 @@ void TerminalBackend::Deliver(std::deque<std::string>& newKeys, std::deque<Mouse
     log_->Keys(newKeys);
     log_->Mouse(newMouse);
   }
-  if (noticeFor_ != 0) return;
+  if (noticeFor_ != TextSize{}) return;
   keys.insert(keys.end(), newKeys.begin(), newKeys.end());
   mouse.insert(mouse.end(), newMouse.begin(), newMouse.end());
 }

@@ -61,9 +61,10 @@ std::optional<std::pair<int, int>> CursorLines(const VirtualScreen& screen) {
 BlinkUse BlinkUseOf(const VirtualScreen& screen) {
   BlinkUse use;
   use.cursor = CursorLines(screen).has_value();
-  const Page& page = screen.pages[screen.visiblePage];
-  for (int i = 0; i < screen.rows * kColumns && !use.text; ++i)
-    use.text = (page[i].attr & 0x80) != 0;
+  for (int row = 1; row <= screen.rows && !use.text; ++row) {
+    for (int column = 1; column <= kStandardColumns && !use.text; ++column)
+      use.text = (screen.At(screen.visiblePage, row, column).attr & 0x80) != 0;
+  }
   return use;
 }
 
@@ -95,7 +96,6 @@ void DrawPicture(const VirtualScreen& screen, BlinkPhases phases, Picture& pictu
   for (int i = 0; i < 16; ++i) colors[i] = Argb(ShownColor(screen, i));
   const std::span<const uint8_t> font = FontOf(screen, height);
   const auto cursor = phases.cursorOn ? CursorLines(screen) : std::nullopt;
-  const Page& page = screen.pages[screen.visiblePage];
 
   for (int y = 0; y < picture.height; ++y) {
     // The preset row scan starts the picture that many lines into the first
@@ -104,8 +104,9 @@ void DrawPicture(const VirtualScreen& screen, BlinkPhases phases, Picture& pictu
     const int row = source / height, line = source % height;
     if (row >= screen.rows) continue;
     uint32_t* out = &picture.pixels[static_cast<size_t>(y * picture.width)];
-    for (int column = 0; column < kColumns; ++column) {
-      const Cell& cell = page[row * kColumns + column];
+    // The window draws the standard text mode: 80 columns, never wider.
+    for (int column = 0; column < kStandardColumns; ++column) {
+      const Cell& cell = screen.At(screen.visiblePage, row + 1, column + 1);
       uint8_t bits = font[static_cast<size_t>(cell.ch * height + line)];
       if ((cell.attr & 0x80) && !phases.blinkOn) bits = 0;
       if (cursor && row == screen.cursorRow - 1 && column == screen.cursorColumn - 1 &&
