@@ -72,6 +72,7 @@ void DrawEntryRow(platform::Machine& m, state::Cycle& c, const ListBrowserArgs& 
 
 void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
   a.boxHeight = std::max(a.boxHeight, 3);
+  if (a.leftPaneWidth) a.boxWidth = LeftPaneWidth(ScreenColumns(m));
   RestoreScreen(m, s.saveSlot);
   DrawBoxArgs box{.column = a.boxLeft,
                   .row = a.boxTop,
@@ -329,10 +330,15 @@ bool ActOnKey(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
 
 }  // namespace
 
+int LeftPaneWidth(int screenColumns) {
+  return std::max(screenColumns, platform::kStandardColumns) - kInfoPanelWidth;
+}
+
 void PlaceInLeftPane(ListBrowserArgs& a, const state::Cycle& c) {
   a.boxLeft = 1;
   a.boxTop = 2;
-  a.boxWidth = 42;
+  a.boxWidth = LeftPaneWidth(platform::kStandardColumns);
+  a.leftPaneWidth = true;
   a.boxHeight = c.ScreenHeight - 3;
   a.normalFg = c.ColorTable[state::color::kList].fg;
   a.normalBg = c.ColorTable[state::color::kList].bg;

@@ -43,6 +43,9 @@ struct ListBrowserArgs {
   int boxLeft = 1;
   int boxTop = 2;
   int boxWidth = 42;
+  // The box as wide as the left pane (LeftPaneWidth), taken anew whenever the
+  // whole list is drawn, so that it follows the screen's width.
+  bool leftPaneWidth = false;
   int boxHeight = 10;  // in/out
   int normalFg = 7;
   int normalBg = 1;
@@ -58,9 +61,16 @@ struct ListBrowserArgs {
 
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);
 
+// The width of the main screen's left pane, columns 1 to it, beside the
+// information panel of kInfoPanelWidth columns at the right edge: 42 at 80
+// columns; a wider screen widens the pane, so that from 104 columns on the game
+// list shows the names' full 63 characters.
+inline constexpr int kInfoPanelWidth = 38;
+int LeftPaneWidth(int screenColumns);
+
 // Places a list in the left pane of the main screen, as the game list and the
 // news and support menus are: its box from the row below the title down to the
-// toolbar, in the colours of the list slots.
+// toolbar, as wide as the pane, in the colours of the list slots.
 void PlaceInLeftPane(ListBrowserArgs& args, const state::Cycle& c);
 
 // The entry the quick search moves to from start, with the text typed so far

@@ -24,14 +24,19 @@ constexpr int kMaxCheatRows = 101;
 
 // The rows for the first `count` cheats of c.CheatTable. languageMode is the
 // entry's language code (1 German, 2 English) or 3 for both. The titles of the
-// cheats whose places are in `marked` get a "*" before them.
+// cheats whose places are in `marked` get a "*" before them. The list spans a
+// screen of `screenColumns`: a wider one than 80 widens the title and
+// description columns.
 std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languageMode,
-                                         const std::vector<int>& marked = {});
+                                         const std::vector<int>& marked = {},
+                                         int screenColumns = platform::kStandardColumns);
 
-// The list box's top and bottom lines: the 78-character frame line with
-// "┤ text ├" centred on it.
-std::string CheatListTopLine(const std::string& entryName);
-std::string CheatListBottomLine(const std::string& footerText);
+// The list box's top and bottom lines: the frame line between the box's corners
+// (78 characters at 80 columns) with "┤ text ├" centred on it.
+std::string CheatListTopLine(const std::string& entryName,
+                             int screenColumns = platform::kStandardColumns);
+std::string CheatListBottomLine(const std::string& footerText,
+                                int screenColumns = platform::kStandardColumns);
 
 // Reads the cheats of the entry whose record is in c.RecordBuffer into
 // CheatTable, from the index module or the user module its status names;

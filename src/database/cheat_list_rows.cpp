@@ -10,12 +10,30 @@
 namespace zub::database {
 namespace {
 
-constexpr int kTitleWidth = 15;
-constexpr int kLineWidth = 62;
-constexpr int kLongLine = 61;
-constexpr int kCutLine = 58;
-constexpr int kFrameWidth = 78;
 const std::string kSeparator = "\xB3 ";
+
+// The columns of the rows on a screen of `screenColumns`: at 80 the title takes
+// 15 and the line up to the module name 62. A wider screen gives half of what it
+// has more to the titles, up to 40 columns of them, and the rest to the
+// descriptions; the module column keeps its width.
+struct RowLayout {
+  int title = 15;
+  int line = 62;
+  int frame = 78;  // the frame line between the box's corners
+};
+
+constexpr int kMaxTitleWidth = 40;
+
+RowLayout LayoutFor(int screenColumns) {
+  RowLayout layout;
+  const int wider = std::clamp(screenColumns, platform::kStandardColumns, platform::kMaxColumns) -
+                    platform::kStandardColumns;
+  const int titleWider = std::min(wider / 2, kMaxTitleWidth - layout.title);
+  layout.title += titleWider;
+  layout.line += wider;
+  layout.frame += wider;
+  return layout;
+}
 
 std::string TypePrefix(state::Cycle& c, const std::string& type) {
   switch (modules::CheatTypeNumber(type)) {
@@ -26,30 +44,37 @@ std::string TypePrefix(state::Cycle& c, const std::string& type) {
   }
 }
 
-// Title column, separator and description, 62 characters: a description too
-// long for the row ends in "... " at the same column in every row.
-std::string WithDescription(const std::string& title, const std::string& description) {
-  std::string line = console::PadOrCut(title, kTitleWidth) + kSeparator + description;
-  if (static_cast<int>(line.size()) > kLongLine) return line.substr(0, kCutLine) + "... ";
-  return console::PadOrCut(line, kLineWidth);
+// Title column, separator and description, 62 characters at 80 columns: a
+// description too long for the row ends in "... " at the same column in every row.
+std::string WithDescription(const RowLayout& layout, const std::string& title,
+                            const std::string& description) {
+  std::string line = console::PadOrCut(title, layout.title) + kSeparator + description;
+  if (static_cast<int>(line.size()) > layout.line - 1)
+    return line.substr(0, static_cast<size_t>(layout.line - 4)) + "... ";
+  return console::PadOrCut(line, layout.line);
 }
 
 // The frame line with "┤ text ├" over its middle; the text has as many frame
-// characters on its left as 39 minus half its length, a half to the even side.
+// characters on its left as half the frame (39 at 80 columns) minus half its
+// length, a half to the even side.
 std::string FramedText(std::string frame, const std::string& text) {
+  const int width = static_cast<int>(frame.size());
   std::string inset = "\xB4 " + text + " \xC3";
   inset.resize(std::min(inset.size(), frame.size()));
   const int length = static_cast<int>(inset.size());
   int half = length / 2;
   if (length % 2 == 1 && half % 2 == 1) ++half;
-  const size_t left = static_cast<size_t>(std::clamp(39 - half, 0, kFrameWidth - length));
+  const size_t left = static_cast<size_t>(std::clamp(width / 2 - half, 0, width - length));
   frame.replace(left, inset.size(), inset);
   return frame;
 }
 
-std::string FrameLine(char joint) {
+// "─" runs with the joints above or below the two "│" of the rows: one past
+// the row's leading blank and title, and one past the line.
+std::string FrameLine(const RowLayout& layout, char joint) {
   auto run = [](int n) { return std::string(static_cast<size_t>(n), '\xC4'); };
-  return run(16) + joint + run(46) + joint + run(14);
+  const int first = layout.title + 1, second = layout.line - layout.title - 1;
+  return run(first) + joint + run(second) + joint + run(layout.frame - first - second - 2);
 }
 
 struct Mark {
@@ -75,16 +100,17 @@ Mark LanguageMark(const state::Cycle& c, const std::string& letter, bool twoRow,
 
 }  // namespace
 
-std::string CheatListTopLine(const std::string& entryName) {
-  return FramedText(FrameLine('\xC2'), entryName);
+std::string CheatListTopLine(const std::string& entryName, int screenColumns) {
+  return FramedText(FrameLine(LayoutFor(screenColumns), '\xC2'), entryName);
 }
 
-std::string CheatListBottomLine(const std::string& footerText) {
-  return FramedText(FrameLine('\xC1'), footerText);
+std::string CheatListBottomLine(const std::string& footerText, int screenColumns) {
+  return FramedText(FrameLine(LayoutFor(screenColumns), '\xC1'), footerText);
 }
 
 std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languageMode,
-                                         const std::vector<int>& marked) {
+                                         const std::vector<int>& marked, int screenColumns) {
+  const RowLayout layout = LayoutFor(screenColumns);
   std::vector<CheatListRow> rows;
   const bool english = c.SLang != "G";  // the interface language
   const int cheats = std::clamp(count, 0, static_cast<int>(c.CheatTable.size()));
@@ -112,9 +138,9 @@ std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languag
     const size_t start = rows.size();
     const std::string description = twoRow ? f.descriptionEnglish : f.Description(english);
     rows.push_back(
-        {WithDescription(first + mark.first, description) + tail, f, mark.letterFirst, k});
+        {WithDescription(layout, first + mark.first, description) + tail, f, mark.letterFirst, k});
     if (twoRow && static_cast<int>(rows.size()) < kMaxCheatRows) {
-      rows.push_back({WithDescription(second + mark.second, f.descriptionGerman) + tail, f,
+      rows.push_back({WithDescription(layout, second + mark.second, f.descriptionGerman) + tail, f,
                       mark.letterSecond, k});
     }
     if (c.Language != "B" && f.language != "B" && f.language != "M" && f.language != c.Language)

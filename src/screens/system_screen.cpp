@@ -5,6 +5,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
+#include "console/list_browser.h"
 #include "console/resource_texts.h"
 #include "console/slot_colors.h"
 #include "state/product_texts.h"
@@ -14,10 +15,7 @@ namespace {
 
 using console::ResourceText;
 
-constexpr int kPanelColumn = 43;
-constexpr int kPanelWidth = 38;
 constexpr int kStatusWidth = 35;
-constexpr int kScreenWidth = 80;
 
 // The logos in '#' and ' ', drawn with the full block: the product's name with
 // its edition digits (34 columns) and the suffix after the hyphen (20 columns).
@@ -71,10 +69,11 @@ std::string Legend(state::Cycle& c, int toolbar) {
   }
 }
 
-// Clears a full row and writes `text` centred on it.
+// Clears a full row and writes `text` centred on it: at column 40 - m on 80 columns.
 void CentredRow(platform::Machine& m, int row, const std::string& text) {
-  console::WriteClipped(m, row, 1, std::string(kScreenWidth, ' '));
-  console::WriteClipped(m, row, 40 - HalfOf(text), text);
+  const int columns = console::ScreenColumns(m);
+  console::WriteClipped(m, row, 1, std::string(static_cast<size_t>(columns), ' '));
+  console::WriteClipped(m, row, columns / 2 - HalfOf(text), text);
 }
 
 }  // namespace
@@ -102,13 +101,16 @@ std::array<std::string, kPanelLines> PanelLines(state::Cycle& c,
 void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
                   const std::string& allPlatformsSearch) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
+  const int columns = console::ScreenColumns(m);
   if (toolbar == 1) {
+    // The panel keeps its width at the right edge: columns 43 to 80 on 80 columns.
+    const int panelColumn = console::LeftPaneWidth(columns) + 1;
     const auto lines = PanelLines(c, allPlatformsSearch);
     console::UseSlotColors(m, c, state::color::kInfoPanel);
     for (int k = 1; k <= std::min(rows - 3, kPanelLines - 1); ++k) {
-      console::WriteClipped(m, k + 1, kPanelColumn, std::string(kPanelWidth, ' '));
+      console::WriteClipped(m, k + 1, panelColumn, std::string(console::kInfoPanelWidth, ' '));
       const std::string& line = lines[static_cast<size_t>(k)];
-      console::WriteClipped(m, k + 1, 44 + std::max(0, 18 - HalfOf(line)), line);
+      console::WriteClipped(m, k + 1, panelColumn + 1 + std::max(0, 18 - HalfOf(line)), line);
     }
   }
   console::UseSlotColors(m, c, state::color::kTitleBar);
@@ -117,8 +119,8 @@ void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
                  console::ResourceText(c, 529, state::kWebAddress));
   CentredRow(m, 1, std::string(state::kProductName) + state::kVersion);
   console::UseSlotColors(m, c, state::color::kToolbarLine);
-  console::WriteClipped(m, rows, 1, std::string(kScreenWidth, ' '));
-  console::WriteClipped(m, rows, 1, Legend(c, toolbar).substr(0, kScreenWidth));
+  console::WriteClipped(m, rows, 1, std::string(static_cast<size_t>(columns), ' '));
+  console::WriteClipped(m, rows, 1, Legend(c, toolbar));
 }
 
 }  // namespace zub::screens

@@ -1,9 +1,9 @@
 // The frame of the main screen: title line, information panel, information line
-// and the toolbar legend.
+// and the toolbar legend, on a screen of H rows and W columns (80 or more).
 //
 //   row 1          title, centred                          colour slot kTitleBar
-//   rows 2..H-2    columns 1-42 free for the caller's list
-//                  columns 43-80 the information panel     kInfoPanel (toolbar 1 only)
+//   rows 2..H-2    columns 1 to W-38 free for the caller's list (the left pane)
+//                  columns W-37 to W the information panel kInfoPanel (toolbar 1 only)
 //   row H-1        information line, centred               kTitleBar
 //   row H          toolbar legend                          kToolbarLine
 #pragma once
