@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/box.h"
 #include "console/key_codes.h"
 #include "support/test_support.h"
 
@@ -78,6 +79,46 @@ TEST_F(ConsoleTest, TextModesAndFont) {
   EXPECT_EQ(m.screen.font.size(), 3072u);
   SetTextMode(m, 25);
   EXPECT_TRUE(m.screen.font.empty());
+}
+
+TEST_F(ConsoleTest, TheScreenTakesTheHostsColumnsFrom80To132) {
+  struct Case {
+    int host, columns;
+  };
+  // None (the window), narrower than 80 (the terminal then shows its notice),
+  // in between, and wider than the widest screen (shown centred).
+  for (const Case k : {Case{0, 80}, Case{60, 80}, Case{100, 100}, Case{132, 132}, {200, 132}}) {
+    h.backend.SetHostTextSize({k.host, 30});
+    SetTextMode(m, 25);
+    EXPECT_EQ(ScreenColumns(m), k.columns) << k.host;
+    EXPECT_EQ(h.Row(1).size(), static_cast<size_t>(k.columns));
+    LoadTextFont(m, std::vector<uint8_t>(3072, 0));
+    EXPECT_EQ(ScreenColumns(m), k.columns) << "the font's mode too, " << k.host;
+  }
+}
+
+TEST_F(ConsoleTest, AWiderScreenWrapsAtItsLastColumnAndShowsOnlyBlanksBeyondTheOldOne) {
+  h.backend.SetHostTextSize({100, 25});
+  SetTextMode(m, 25);
+  Locate(m, 2, 99);
+  Write(m, "abc");  // columns 99 and 100, then the next row
+  EXPECT_EQ(h.Row(2).substr(98), "ab");
+  EXPECT_EQ(h.Row(3).substr(0, 1), "c");
+  Locate(m, 1, 200);
+  EXPECT_EQ(CursorColumn(m), 100);
+  WriteClipped(m, 4, 95, "0123456789");
+  EXPECT_EQ(h.Row(4).substr(94), "012345");
+
+  // Narrower, then wider again: what the first wide screen held beyond column
+  // 80 does not come back.
+  h.backend.SetHostTextSize({80, 25});
+  FitScreenColumns(m);
+  EXPECT_EQ(h.Row(2).size(), 80u);
+  EXPECT_EQ(CursorColumn(m), 80);
+  h.backend.SetHostTextSize({120, 25});
+  FitScreenColumns(m);
+  EXPECT_EQ(h.Row(2), std::string(120, ' '));
+  EXPECT_EQ(h.Row(3).substr(0, 1), "c");  // within the 80 columns kept
 }
 
 TEST_F(ConsoleTest, ReadKeyGivesCharactersAndExtendedKeysAndEndsWhenInputEnds) {

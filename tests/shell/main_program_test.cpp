@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/box.h"
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "console/screen_cells.h"
 #include "state/index_record.h"
 #include "support/key_bytes.h"
 #include "support/test_support.h"
@@ -189,6 +191,94 @@ TEST_F(CheatTextSearchRun, EscDuringTheBuildKeepsTheViewAsItWasAndSavesIt) {
   EXPECT_NE(text.find("Cheat text index:"), std::string::npos);  // the build that was stopped
   EXPECT_EQ(text.find("Cheat text index:", nextStart), std::string::npos);
 }
+
+}  // namespace
+}  // namespace zub
+
+namespace zub {
+namespace {
+
+// The game with the longest name an index record holds (63 characters), and a
+// cheat whose title and description are longer than the 80-column list shows.
+const std::string kLongName = "Pokemon - Blaue Edition (Germany) (SGB Enhanced) (Part 001/120)";
+const std::string kLongTitle = "Infinite lives and every weapon";
+const std::string kLongDescription =
+    "Enter the code on the title screen, then hold Select while the game starts anew";
+
+// A terminal's width, the cheat list's title column there and how much of the
+// description it shows before "... ".
+struct WideCase {
+  int columns, titleWidth, descriptionShown;
+};
+
+// A run on a terminal of the case's width: the screens when the keys ran out.
+class WideRun : public ProgramRun, public ::testing::WithParamInterface<WideCase> {
+ protected:
+  void SetUp() override {
+    writer::ModuleWriter w;
+    const int32_t list = w.AddCheatList(
+        {{"index.zbm", "tips", "", kLongTitle, "1", "0", "E", "", kLongDescription}});
+    w.AddText("tips", "~E\r\nPress Start.\r\n");
+    w.AddLines("[IssueE]", {"Test issue"});
+    w.AddIndex(
+        "index",
+        {writer::MakeEntryRecord({.name = kLongName, .cheatListPosition = list, .cheats = 1})});
+    w.WriteTo(db.file("index.zbm"));
+  }
+  // With `keys` typed on the game list.
+  void RunUntilTheKeysRunOut(const std::string& keys = "") {
+    h.backend.SetHostTextSize({W(), 50});
+    DismissWarnings();
+    if (!keys.empty()) h.backend.Key(keys);
+    try {
+      Run();
+      ADD_FAILURE() << "the program ended";
+    } catch (const platform::NoMoreInput&) {
+    }
+  }
+  int W() const { return GetParam().columns; }
+  std::string Cells(int row, int column, int count) const {
+    return test::Cells(h, row, column, count);
+  }
+};
+
+TEST_P(WideRun, TheGameListWidensToTheWholeNameBesideThePanel) {
+  RunUntilTheKeysRunOut();
+  const int rows = console::ScreenRows(h.machine);
+  ASSERT_EQ(h.Row(1).size(), static_cast<size_t>(W())) << h.Text();
+  EXPECT_EQ(Cells(1, W() / 2 - 7, 14), "ZUB98-DOS v1.1");
+  // The list box fills the left pane, columns 1 to W - 38; its row shows as much
+  // of the name as fits: 39 characters at 80 columns, all 63 from 104 on.
+  EXPECT_EQ(Cells(2, 1, 1) + Cells(2, W() - 38, 1), "┌┐");
+  EXPECT_EQ(Cells(rows - 2, 1, 1) + Cells(rows - 2, W() - 38, 1), "└┘");
+  const std::string shown = kLongName.substr(0, static_cast<size_t>(std::min(W() - 41, 63)));
+  EXPECT_EQ(Cells(3, 2, W() - 40), console::PadOrCut(" " + shown, W() - 40));
+  // The panel keeps its 38 columns at the right edge, logo and status lines whole.
+  EXPECT_EQ(Cells(3, W() - 37, 2) + Cells(3, W() - 35, 1) + Cells(3, W() - 1, 2), "  █  ");
+  EXPECT_EQ(Cells(27, W() - 37, 38), console::PadOrCut(" System:   PC", 38));
+  EXPECT_NE(test::Trimmed(h, rows - 1), "");  // the information line
+  EXPECT_EQ(h.Row(rows).size(), static_cast<size_t>(W()));
+}
+
+TEST_P(WideRun, TheCheatListWidensItsTitleAndDescriptionColumns) {
+  RunUntilTheKeysRunOut(test::KeyBytes(key::kEnter));
+  const int t = GetParam().titleWidth, shown = GetParam().descriptionShown;
+  // The box spans the screen with the name whole in its top line.
+  EXPECT_EQ(Cells(8, 1, 1) + Cells(8, W(), 1), "┌┐") << h.Text();
+  EXPECT_NE(h.Row(8).find("┤ " + kLongName + " ├"), std::string::npos);
+  // Title, description cut before "... " and the module's column of 14, the
+  // bottom line's joints below the separators.
+  EXPECT_EQ(Cells(9, 3, t + 2), console::PadOrCut(kLongTitle, t) + "│ ");
+  EXPECT_EQ(Cells(9, 5 + t, shown + 4),
+            kLongDescription.substr(0, static_cast<size_t>(shown)) + "... ");
+  EXPECT_EQ(Cells(9, W() - 15, 11), "│ index.zbm");
+  EXPECT_EQ(Cells(10, 3 + t, 1) + Cells(10, W() - 15, 1), "┴┴");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WideRun,
+                         ::testing::Values(WideCase{80, 15, 41}, WideCase{100, 25, 51},
+                                           WideCase{104, 27, 53}, WideCase{132, 40, 68}),
+                         [](const auto& width) { return std::to_string(width.param.columns); });
 
 }  // namespace
 }  // namespace zub

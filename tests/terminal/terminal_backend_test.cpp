@@ -168,6 +168,30 @@ TEST_F(TerminalBackendTest, KeysMouseAndALoneEsc) {
   EXPECT_EQ(keys_, std::deque<std::string>{test::KeyBytes(console::key::kEsc)});
 }
 
+TEST_F(TerminalBackendTest, AWideWindowGetsAWideScreenCentredPast132Columns) {
+  ASSERT_TRUE(backend_);
+  pty_.Resize(200, 30);
+  raise(SIGWINCH);
+  backend_->Poll(keys_, mouse_, 20);
+  console::SetTextMode(machine_, 25);
+  EXPECT_EQ(console::ScreenColumns(machine_), 132);
+  console::Locate(machine_, 1, 132);
+  console::Write(machine_, "Z");
+  console::Present(machine_);
+  std::string wide = pty_.Output();
+  // Row 1 of the screen from column 35 of row 3: 34 columns and 2 rows in.
+  EXPECT_NE(wide.find("\x1b[3;35H"), std::string::npos) << wide;
+  EXPECT_NE(wide.find(std::string(131, ' ') + "Z"), std::string::npos);
+
+  // Narrower than the screen: the notice asks for the screen's width.
+  pty_.Resize(120, 30);
+  raise(SIGWINCH);
+  backend_->Poll(keys_, mouse_, 20);
+  std::string notice = pty_.Output();
+  EXPECT_NE(notice.find("Needed: 132 x 25"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("\x1b[8;25;132t"), std::string::npos);
+}
+
 TEST_F(TerminalBackendTest, TooSmallAWindowShowsANoticeAndGrowingRedraws) {
   ASSERT_TRUE(backend_);
   console::Write(machine_, "Hello");
