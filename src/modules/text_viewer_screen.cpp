@@ -41,6 +41,14 @@ void MarkMatches(ViewRow& row, std::string_view window, int64_t shift, int64_t s
   }
 }
 
+// The viewer keeps its 80 columns on a wider screen; the rest of each row is
+// blank in the row's colours, so nothing of the screen below shows beside it.
+void BlankBeyondTheViewer(platform::Machine& m, int row) {
+  const int beyond = console::ScreenColumns(m) - kColumns;
+  if (beyond > 0)
+    console::WriteClipped(m, row, kColumns + 1, std::string(static_cast<size_t>(beyond), ' '));
+}
+
 std::string WithLeadingBlank(int64_t n) {
   return std::string(platform::TrimTrailingBlanks(console::NumberText(n)));
 }
@@ -53,12 +61,14 @@ void DrawTitle(platform::Machine& m, state::Cycle& c) {
   console::WriteClipped(
       m, 1, 1,
       console::PadOrCut(std::string(static_cast<size_t>(column - 1), ' ') + title, kColumns));
+  BlankBeyondTheViewer(m, 1);
 }
 
 void DrawTextRow(platform::Machine& m, const state::Cycle& c, const ViewerState& s,
                  const ViewRow& row, int screenRow) {
   console::UseSlotColors(m, c, state::color::kViewerText);
   console::WriteClipped(m, screenRow, 1, row.text);
+  BlankBeyondTheViewer(m, screenRow);
   // A marked row shows as the row of the current hit does.
   if (row.marked || (row.currentHit && !s.search.empty())) {
     console::UseSlotColors(m, c, state::color::kViewerHit);
@@ -85,6 +95,7 @@ void DrawFooter(platform::Machine& m, state::Cycle& c, const ViewerState& s) {
           : console::ResourceText(
                 c, 500, " ESC Exit viewer \xB3 F2 Wrap lines \xB3 F3 Print \xB3 F5 Export TXT ");
   console::WriteClipped(m, s.rows, 1, console::PadOrCut(footer, kColumns));
+  BlankBeyondTheViewer(m, s.rows);
   const std::string status = console::ResourceText(c, 501, "\xB3 Line:") + WithLeadingBlank(s.top) +
                              console::ResourceText(c, 502, " Col:") + WithLeadingBlank(s.left);
   console::WriteClipped(m, s.rows, std::max(kColumns - static_cast<int>(status.size()), 1), status);

@@ -225,11 +225,11 @@ class WideRun : public ProgramRun, public ::testing::WithParamInterface<WideCase
         {writer::MakeEntryRecord({.name = kLongName, .cheatListPosition = list, .cheats = 1})});
     w.WriteTo(db.file("index.zbm"));
   }
-  // With `keys` typed on the game list.
-  void RunUntilTheKeysRunOut(const std::string& keys = "") {
+  // With `enters` times Enter typed on the game list.
+  void RunUntilTheKeysRunOut(int enters = 0) {
     h.backend.SetHostTextSize({W(), 50});
     DismissWarnings();
-    if (!keys.empty()) h.backend.Key(keys);
+    for (int k = 0; k < enters; ++k) h.backend.Key(test::KeyBytes(key::kEnter));
     try {
       Run();
       ADD_FAILURE() << "the program ended";
@@ -261,7 +261,7 @@ TEST_P(WideRun, TheGameListWidensToTheWholeNameBesideThePanel) {
 }
 
 TEST_P(WideRun, TheCheatListWidensItsTitleAndDescriptionColumns) {
-  RunUntilTheKeysRunOut(test::KeyBytes(key::kEnter));
+  RunUntilTheKeysRunOut(1);
   const int t = GetParam().titleWidth, shown = GetParam().descriptionShown;
   // The box spans the screen with the name whole in its top line.
   EXPECT_EQ(Cells(8, 1, 1) + Cells(8, W(), 1), "┌┐") << h.Text();
@@ -273,6 +273,20 @@ TEST_P(WideRun, TheCheatListWidensItsTitleAndDescriptionColumns) {
             kLongDescription.substr(0, static_cast<size_t>(shown)) + "... ");
   EXPECT_EQ(Cells(9, W() - 15, 11), "│ index.zbm");
   EXPECT_EQ(Cells(10, 3 + t, 1) + Cells(10, W() - 15, 1), "┴┴");
+}
+
+TEST_P(WideRun, TheViewerKeepsItsEightyColumnsWithNothingBesideThem) {
+  RunUntilTheKeysRunOut(2);
+  const int rows = console::ScreenRows(h.machine);
+  EXPECT_NE(h.Row(1).find("MVIEW"), std::string::npos) << h.Text();
+  EXPECT_NE(h.Row(rows).find("ESC Exit viewer"), std::string::npos);
+  for (int row = 1; row <= rows; ++row) {
+    EXPECT_EQ(Cells(row, 81, W() - 80), std::string(static_cast<size_t>(W() - 80), ' ')) << row;
+    auto background = [&](int column) {
+      return console::CellAttribute(h.machine, row, column) >> 4;
+    };
+    EXPECT_EQ(background(W()), background(80)) << row;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, WideRun,
