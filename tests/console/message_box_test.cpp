@@ -108,6 +108,17 @@ TEST_F(MessageBoxTest, FitModeLinesBeyond76AreCutAtTheScreenEdge) {
   EXPECT_EQ(test::Cells(h, 12, 77, 4), "ww │");
 }
 
+TEST_F(MessageBoxTest, AWiderScreenCentresTheBoxAndCutsItAtItsOwnEdge) {
+  h.backend.SetHostTextSize({100, 25});
+  SetTextMode(m, 25);
+  Shown("centred", 60);
+  // Columns 21 to 80, the text from 23.
+  EXPECT_EQ(test::Cells(h, 13, 20, 10) + test::Cells(h, 13, 80, 2), " │ centred│ ");
+  Shown(std::string(110, 'w') + "\r", -1);
+  EXPECT_EQ(test::Cells(h, 12, 1, 3), "│ w");
+  EXPECT_EQ(test::Cells(h, 12, 97, 4), "ww │");
+}
+
 TEST_F(MessageBoxTest, InputFieldStartsAfterTheLabelAndShowsTheRestOfTheWidth) {
   // Width 60 at column 11; the label of 12 characters fills columns 13-24, so
   // the field shows 44 of its 128 places from column 25 on.
