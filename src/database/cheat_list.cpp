@@ -50,34 +50,35 @@ int BoxHeight(platform::Machine& m, const state::Cycle& c, size_t rows) {
 void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::string& name,
                              int entry, int language, const std::vector<int>& hits) {
   const int count = ReadEntryCheats(m, c);
+  // The list spans the screen, its columns widening with it.
   const int columns = console::ScreenColumns(m);
   std::vector<CheatListRow> rows = BuildCheatRows(c, count, language, hits, columns);
   std::vector<std::string> lines;
   for (const CheatListRow& row : rows) lines.push_back(row.line);
 
   const bool english = c.SLang != "G";  // the interface language
+  const std::string footer = CheatListBottomLine(
+      console::ResourceText(c, 40, "Select the cheat you want to view"), columns);
   // F5 writes the game's cheats for an emulator; a game of another platform's
   // list (no cache entry) has no such file.
-  console::ListBrowserArgs args{
-      .items = &lines,
-      .noToolbar = true,
-      .hotKey = entry >= 0 ? console::key::kF5 : 0,
-      .wait = 0,
-      .first = 0,
-      .last = static_cast<int>(rows.size()) - 1,
-      .boxLeft = 1,
-      .boxTop = kBoxTop,
-      .boxWidth = columns,
-      .boxHeight = BoxHeight(m, c, rows.size()),
-      .normalFg = c.ColorTable[state::color::kCheatList].fg,
-      .normalBg = c.ColorTable[state::color::kCheatList].bg,
-      .selectFg = c.ColorTable[state::color::kCheatListSelected].fg,
-      .selectBg = c.ColorTable[state::color::kCheatListSelected].bg,
-      .title = CheatListTopLine(name, columns),
-      .footer = CheatListBottomLine(
-          console::ResourceText(c, 40, "Select the cheat you want to view"), columns),
-      .leftClickKey = console::key::kEnter,
-      .rightClickKey = console::key::kEsc};
+  console::ListBrowserArgs args{.items = &lines,
+                                .noToolbar = true,
+                                .hotKey = entry >= 0 ? console::key::kF5 : 0,
+                                .wait = 0,
+                                .first = 0,
+                                .last = static_cast<int>(rows.size()) - 1,
+                                .boxLeft = 1,
+                                .boxTop = kBoxTop,
+                                .boxWidth = columns,
+                                .boxHeight = BoxHeight(m, c, rows.size()),
+                                .normalFg = c.ColorTable[state::color::kCheatList].fg,
+                                .normalBg = c.ColorTable[state::color::kCheatList].bg,
+                                .selectFg = c.ColorTable[state::color::kCheatListSelected].fg,
+                                .selectBg = c.ColorTable[state::color::kCheatListSelected].bg,
+                                .title = CheatListTopLine(name, columns),
+                                .footer = footer,
+                                .leftClickKey = console::key::kEnter,
+                                .rightClickKey = console::key::kEsc};
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.ended == console::ListEnd::HotKey) {

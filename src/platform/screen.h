@@ -1,7 +1,8 @@
 // The virtual text screen: what a VGA text adapter holds, widened for terminals.
-// Eight display pages of up to 50 rows by up to 132 cells, the cursor, the current colours, the
-// attribute palette and the DAC, the row-scan offset and the loaded font. The console operations
-// work on it; a backend presents its visible page.
+// Eight display pages of up to 50 rows by up to 132 cells, the cursor, the
+// current colours, the attribute palette and the DAC, the row-scan offset and the
+// loaded font. The console operations work on it; a backend presents its visible
+// page.
 #pragma once
 
 #include <array>
@@ -39,9 +40,10 @@ struct VirtualScreen {
 
   std::array<Page, kPages> pages{};
   int rows = 25;
-  int columns = kStandardColumns;  // kStandardColumns to kMaxColumns
-  int activePage = 0;              // where writes go
-  int visiblePage = 0;             // what is shown
+  int activePage = 0;   // where writes go
+  int visiblePage = 0;  // what is shown
+  // The width, kStandardColumns to kMaxColumns.
+  int columns = kStandardColumns;
 
   // Cursor, 1-based. pendingWrap is set after a character was written into the
   // last column: the next character goes to the next row, as DOS output does.
