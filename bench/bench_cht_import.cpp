@@ -516,7 +516,7 @@ void BM_NameSearchAllPlatforms(benchmark::State& state) {
     zub::database::ShowNamesOnAllPlatforms(m, c, kNameSearchWords);
     if (!esc.Given()) return state.SkipWithError("the list did not wait for a key");
   }
-  hits = zub::database::FindNamesOnAllPlatforms(m, c, kNameSearchWords).size();
+  hits = zub::database::FindNamesOnAllPlatforms(m, c, kNameSearchWords).games.size();
   state.counters["hits"] = static_cast<double>(hits);
   state.counters["platforms"] = c.PlatformCount;
 }

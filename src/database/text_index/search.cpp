@@ -398,12 +398,25 @@ bool CheatTextHitFinder::Has(int status, int32_t position) {
 }
 
 std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t position) {
-  const state::CheatHit first{status >= 100 ? status - 100 : -1, position, 0};
+  return CheatTextHitsOf(c.CheatTextHits, status, position);
+}
+
+std::vector<int> CheatTextHitsOf(const std::vector<state::CheatHit>& hits, int status,
+                                 int32_t position) {
+  const state::CheatHit first{HitModule(status), position, 0};
   std::vector<int> cheats;
-  for (auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), first);
-       it != c.CheatTextHits.end() && it->module == first.module && it->position == position; ++it)
+  for (auto it = std::lower_bound(hits.begin(), hits.end(), first);
+       it != hits.end() && it->module == first.module && it->position == position; ++it)
     cheats.push_back(it->cheat);
   return cheats;
+}
+
+std::optional<std::vector<state::CheatHit>> SearchCurrentCheatTextIndex(platform::Machine& m,
+                                                                        state::Cycle& c,
+                                                                        const std::string& search) {
+  auto index = CurrentIndex(m, c, IndexFilePath(c), c.ModuleList[-1]);
+  if (!index) return std::nullopt;
+  return SearchCheatTexts(c, *index, search);
 }
 
 }  // namespace zub::database::text_index

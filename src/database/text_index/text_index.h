@@ -82,5 +82,15 @@ class CheatTextHitFinder {
 
 // The places in the entry's cheat list of the cheats with a hit.
 std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t position);
+// The same among `hits` (sorted, as SearchCheatTexts gives them).
+std::vector<int> CheatTextHitsOf(const std::vector<state::CheatHit>& hits, int status,
+                                 int32_t position);
+
+// The cheats of `search` for the cycle's modules (ModuleList, its index module
+// at -1) from the index in the shared work directory; nothing when that index
+// is missing, out of date or damaged.
+std::optional<std::vector<state::CheatHit>> SearchCurrentCheatTextIndex(platform::Machine& m,
+                                                                        state::Cycle& c,
+                                                                        const std::string& search);
 
 }  // namespace zub::database::text_index
