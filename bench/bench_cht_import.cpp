@@ -621,13 +621,9 @@ BENCHMARK(BM_CheatTextIndexesAllPlatforms)
 // --all-platforms-once) that starts as usual, and of one that then searches
 // the cheat texts of every platform, their indexes in place.
 long AllPlatformsChildPeakKb(const fs::path& db, bool search) {
-  const std::string command = fs::read_symlink("/proc/self/exe").string() +
-                              " --all-platforms-once " + db.string() + (search ? " search" : "");
-  FILE* child = popen(command.c_str(), "r");
-  long kb = -1;
-  if (!child || std::fscanf(child, "%ld", &kb) != 1) kb = -1;
-  if (child && pclose(child) != 0) kb = -1;
-  return kb;
+  return zub::bench::NumberFromChild(fs::read_symlink("/proc/self/exe").string() +
+                                     " --all-platforms-once " + db.string() +
+                                     (search ? " search" : ""));
 }
 
 void BM_CheatTextsAllPlatformsMemory(benchmark::State& state) {
@@ -667,9 +663,8 @@ void BM_ImportPeakMemory(benchmark::State& state) {
   long peakKb = -1;
   for (auto _ : state) {
     fs::remove_all(out);
-    FILE* child = popen(command.c_str(), "r");
-    if (!child || std::fscanf(child, "%ld", &peakKb) != 1) peakKb = -1;
-    if (!child || pclose(child) != 0 || peakKb < 0) state.SkipWithError("the child failed");
+    peakKb = zub::bench::NumberFromChild(command);
+    if (peakKb < 0) state.SkipWithError("the child failed");
   }
   fs::remove_all(out);
   uintmax_t source = 0;
