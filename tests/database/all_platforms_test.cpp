@@ -152,6 +152,22 @@ TEST_F(AllPlatforms, OnlyTheIndexOfTheChangedPlatformIsMadeAnew) {
   EXPECT_NE(fs::last_write_time(db.work.file("psx.txi")), psx);
 }
 
+// Two platforms that only user modules declare share the generic index
+// module; each keeps an index of its own, so neither is made again.
+TEST_F(AllPlatforms, PlatformsOfTheGenericIndexKeepAnIndexEach) {
+  WriteModule(db, "genind.zbm", {});
+  WriteModule(db, "user2.zbm", {{"Delta", "Infinite fuel"}}, "C64");
+  WriteModule(db, "user3.zbm", {{"Echo", "Infinite fuel"}}, "AMIGA");
+  state::Cycle& c = *db.cycle;
+  c.PlatformTable[2] = {"C64", "", "", "genind.zbm"};
+  c.PlatformTable[3] = {"AMIGA", "", "", "genind.zbm"};
+  c.PlatformCount = 4;
+  EXPECT_EQ(Texts("fuel"), (Rows{"Delta C64 100", "Echo AMIGA 100"}));
+  console::ClearScreen(db.hm.machine);
+  EXPECT_EQ(Texts("fuel"), (Rows{"Delta C64 100", "Echo AMIGA 100"}));
+  EXPECT_EQ(db.hm.Text().find("Building the indexes"), std::string::npos) << db.hm.Text();
+}
+
 TEST_F(AllPlatforms, EscDuringTheBuildFindsNothingAndLeavesNoIndex) {
   db.hm.backend.Key(test::KeyBytes(console::key::kEsc));
   EXPECT_EQ(Texts("infinite"), Rows{"none"});

@@ -16,6 +16,7 @@
 #include "platform/ascii_text.h"
 #include "platform/background_work.h"
 #include "platform/byte_codec.h"
+#include "platform/crc32_table.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 
@@ -204,8 +205,15 @@ std::optional<IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
 }
 
 // The index file of this cycle, in the shared work directory when there is one.
+// The generic index module serves every platform that only user modules
+// declare, each with user modules of its own: such a platform's index is named
+// after its first user module too, so that two of them never take turns at one
+// file, each making the other's index anew.
 std::string IndexFilePath(const state::Cycle& c) {
-  return state::SharedFolder(c) + CheatIndexFileName(c.IndexModuleName);
+  std::string name = CheatIndexFileName(c.IndexModuleName);
+  if (platform::EqualAZ(BareFileName(c.IndexModuleName), "genind.zbm") && !c.ModuleList[0].empty())
+    name.insert(name.size() - 4, "-" + platform::HexText(platform::Crc32(c.ModuleList[0]), 8));
+  return state::SharedFolder(c) + name;
 }
 
 // Builds the index and stores it: written under a name of this program's own
