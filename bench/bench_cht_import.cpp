@@ -617,6 +617,51 @@ BENCHMARK(BM_CheatTextIndexesAllPlatforms)
     ->UseRealTime()
     ->Iterations(3);
 
+// Esc pressed a share (Arg, in percent) of the whole build's time into the
+// build of every platform's index, and how long the search takes to give up
+// (esc_ms).
+void BM_CheatTextIndexesAllPlatformsEsc(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  // The whole build: the best of two, measured once.
+  static const auto whole = [&found] {
+    auto best = std::chrono::milliseconds::max();
+    for (int k = 0; k < 2; ++k) {
+      RemoveCheatTextIndexes();
+      AllPlatformsStart s(found->parent_path(), zub::platform::NullBackend());
+      const auto start = Clock::now();
+      zub::database::FindCheatTextsOnAllPlatforms(s.m, s.c, kTextSearchWords);
+      best = std::min(best,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+    }
+    return best;
+  }();
+  const auto after = whole * state.range(0) / 100;
+  double worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveCheatTextIndexes();
+    EscAfter esc;
+    AllPlatformsStart s(found->parent_path(), esc);
+    state.ResumeTiming();
+    esc.Arm(after);
+    if (zub::database::FindCheatTextsOnAllPlatforms(s.m, s.c, kTextSearchWords) || !esc.Given())
+      return state.SkipWithError("the build ended before Esc");
+    worst = std::max(worst,
+                     std::chrono::duration<double, std::milli>(Clock::now() - esc.Due()).count());
+  }
+  state.counters["esc_ms"] = worst;
+  state.counters["after_ms"] = static_cast<double>(after.count());
+}
+BENCHMARK(BM_CheatTextIndexesAllPlatformsEsc)
+    ->Arg(15)
+    ->Arg(40)
+    ->Arg(65)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // The peak resident memory of a fresh process (this executable run with
 // --all-platforms-once) that starts as usual, and of one that then searches
 // the cheat texts of every platform, their indexes in place.

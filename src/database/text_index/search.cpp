@@ -252,16 +252,22 @@ std::string CheatIndexFileName(const std::string& indexModuleName) {
 
 std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
                                                const std::string& indexModulePath,
-                                               const std::vector<std::string>& textModules) {
+                                               const std::vector<std::string>& textModules,
+                                               std::mutex* machine) {
+  // A whole module is read for its CRC-32, some hundred MB on a large
+  // platform: only the lookups hold the machine, so Esc is seen meanwhile.
+  const auto identityOf = [&](const std::string& name) {
+    std::unique_lock<std::mutex> lock;
+    if (machine) lock = std::unique_lock<std::mutex>(*machine);
+    const std::string path = location::LocateFile(m, c, name);
+    if (lock) lock.unlock();
+    return ModuleIdentity(m, path);
+  };
   std::vector<IndexedModule> modules{IndexModuleOf(m, c, indexModulePath)};
-  for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {
-    const std::string& name = c.ModuleList[k];
-    modules.push_back(
-        {ModuleRole::User, name, ModuleIdentity(m, location::LocateFile(m, c, name))});
-  }
+  for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k)
+    modules.push_back({ModuleRole::User, c.ModuleList[k], identityOf(c.ModuleList[k])});
   for (const std::string& name : textModules)
-    modules.push_back(
-        {ModuleRole::Text, name, ModuleIdentity(m, location::LocateFile(m, c, name))});
+    modules.push_back({ModuleRole::Text, name, identityOf(name)});
   return modules;
 }
 
