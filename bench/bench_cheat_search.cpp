@@ -27,6 +27,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "console/console.h"
 #include "console/list_browser.h"
 #include "database/index_loader.h"
@@ -302,22 +303,10 @@ void BM_SearchOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long PeakResidentKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 long ChildPeakKb(int view, const std::string& words) {
   const std::string command = fs::read_symlink("/proc/self/exe").string() + " --start-once " +
                               Database() + " " + std::to_string(view) + " '" + words + "'";
-  FILE* child = popen(command.c_str(), "r");
-  long kb = -1;
-  if (!child || std::fscanf(child, "%ld", &kb) != 1) kb = -1;
-  if (child && pclose(child) != 0) kb = -1;
-  return kb;
+  return bench::NumberFromChild(command);
 }
 
 void BM_SearchMemory(benchmark::State& state) {
@@ -352,7 +341,7 @@ int main(int argc, char** argv) {
     givenDatabase = argv[2];
     Start s(std::stoi(argv[3]), argv[4]);
     s.LoadAndShow();
-    std::printf("%ld\n", PeakResidentKb());
+    std::printf("%ld\n", bench::PeakResidentKb());
     return 0;
   }
   benchmark::Initialize(&argc, argv);

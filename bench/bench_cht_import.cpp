@@ -44,6 +44,7 @@
 #include "cht_collection.h"
 #include "console/console.h"
 #include "database/all_platforms_names.h"
+#include "database/all_platforms_texts.h"
 #include "database/cheat_list.h"
 #include "database/index_loader.h"
 #include "database/platform_list.h"
@@ -494,6 +495,15 @@ void BM_LaterTextSearchLargest(benchmark::State& state) {
 }
 BENCHMARK(BM_LaterTextSearchLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The searches over every platform keep their work files (the cheat text
+// indexes among them) in a folder of their own, so that they never touch the
+// indexes the benchmarks of the largest platform make and remove.
+fs::path AllPlatformsWork() {
+  const fs::path work = fs::temp_directory_path() / "zub_bench_all_platforms_work";
+  fs::create_directories(work);
+  return work;
+}
+
 // The name search over every platform, from Enter in the search box to the
 // result list's first frame (the Esc waiting after it ends the list), on the
 // whole imported collection with the Game Boy as the current platform.
@@ -507,6 +517,7 @@ void BM_NameSearchAllPlatforms(benchmark::State& state) {
   zub::console::SetTextMode(m, 25);
   c.ScreenHeight = 25;
   c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
+  c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), AllPlatformsWork()) + "\\";
   c.Platform = "GB";
   zub::database::LoadPlatformList(m, c);
   size_t hits = 0;
@@ -516,11 +527,178 @@ void BM_NameSearchAllPlatforms(benchmark::State& state) {
     zub::database::ShowNamesOnAllPlatforms(m, c, kNameSearchWords);
     if (!esc.Given()) return state.SkipWithError("the list did not wait for a key");
   }
-  hits = zub::database::FindNamesOnAllPlatforms(m, c, kNameSearchWords).size();
+  hits = zub::database::FindNamesOnAllPlatforms(m, c, kNameSearchWords).games.size();
   state.counters["hits"] = static_cast<double>(hits);
   state.counters["platforms"] = c.PlatformCount;
 }
 BENCHMARK(BM_NameSearchAllPlatforms)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A start on the Game Boy of the imported collection, as the user has it
+// before F7: the platform list and the game list loaded.
+struct AllPlatformsStart {
+  AllPlatformsStart(const fs::path& db, zub::platform::Backend& backend) : m(backend) {
+    zub::console::SetTextMode(m, 25);
+    c.ScreenHeight = 25;
+    c.SearchPaths[1] = zub::platform::ToDosPath(zub::platform::DriveMap(), db) + "\\";
+    c.WorkDir = zub::platform::ToDosPath(zub::platform::DriveMap(), AllPlatformsWork()) + "\\";
+    c.Platform = "GB";
+    c.Language = "E";
+    zub::database::LoadPlatformList(m, c);
+    zub::database::LoadIndex(m, c, zub::location::LocateFile(m, c, c.IndexModuleName));
+  }
+  zub::platform::Machine m;
+  zub::state::Cycle c;
+};
+
+void RemoveCheatTextIndexes() {
+  for (const auto& e : fs::directory_iterator(AllPlatformsWork()))
+    if (e.path().extension() == ".txi") fs::remove(e.path());
+}
+
+// The collection's database with every platform's cheat text index in place.
+std::optional<fs::path> IndexedCollection(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return std::nullopt;
+  AllPlatformsStart warm(found->parent_path(), zub::platform::NullBackend());
+  if (!zub::database::FindCheatTextsOnAllPlatforms(warm.m, warm.c, kTextSearchWords)) {
+    state.SkipWithError("the indexes were not built");
+    return std::nullopt;
+  }
+  return found->parent_path();
+}
+
+// The search in cheat texts over every platform, its indexes in place, from
+// Enter in the search box to the result's first frame (the Esc waiting after it
+// ends the list).
+void BM_CheatTextsAllPlatforms(benchmark::State& state) {
+  const auto db = IndexedCollection(state);
+  if (!db) return;
+  EscAfter esc;
+  AllPlatformsStart s(*db, esc);
+  size_t games = 0, platforms = 0;
+  for (auto _ : state) {
+    esc = EscAfter();
+    esc.Arm(std::chrono::milliseconds(0));
+    const auto found = zub::database::FindCheatTextsOnAllPlatforms(s.m, s.c, kTextSearchWords);
+    if (!found) return state.SkipWithError("an index was missing");
+    zub::database::ShowPlatformGames(s.m, s.c, *found, kTextSearchWords);
+    if (!esc.Given()) return state.SkipWithError("the list did not wait for a key");
+    games = found->games.size();
+    platforms = found->platforms.size();
+  }
+  state.counters["games"] = static_cast<double>(games);
+  state.counters["platforms"] = static_cast<double>(platforms);
+}
+BENCHMARK(BM_CheatTextsAllPlatforms)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same search with no index at all: every platform's built and stored,
+// with the progress bar on the screen, then the search.
+void BM_CheatTextIndexesAllPlatforms(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  size_t games = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveCheatTextIndexes();
+    AllPlatformsStart s(found->parent_path(), zub::platform::NullBackend());
+    state.ResumeTiming();
+    const auto result = zub::database::FindCheatTextsOnAllPlatforms(s.m, s.c, kTextSearchWords);
+    if (!result) return state.SkipWithError("the indexes were not built");
+    games = result->games.size();
+  }
+  size_t bytes = 0;
+  for (const auto& e : fs::directory_iterator(AllPlatformsWork()))
+    if (e.path().extension() == ".txi") bytes += fs::file_size(e.path());
+  state.counters["games"] = static_cast<double>(games);
+  state.counters["indexes_mb"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_CheatTextIndexesAllPlatforms)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Esc pressed a share (Arg, in percent) of the whole build's time into the
+// build of every platform's index, and how long the search takes to give up
+// (esc_ms).
+void BM_CheatTextIndexesAllPlatformsEsc(benchmark::State& state) {
+  const auto found = LargestModule(state);
+  if (!found) return;
+  // The whole build: the best of two, measured once.
+  static const auto whole = [&found] {
+    auto best = std::chrono::milliseconds::max();
+    for (int k = 0; k < 2; ++k) {
+      RemoveCheatTextIndexes();
+      AllPlatformsStart s(found->parent_path(), zub::platform::NullBackend());
+      const auto start = Clock::now();
+      zub::database::FindCheatTextsOnAllPlatforms(s.m, s.c, kTextSearchWords);
+      best = std::min(best,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+    }
+    return best;
+  }();
+  const auto after = whole * state.range(0) / 100;
+  double worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveCheatTextIndexes();
+    EscAfter esc;
+    AllPlatformsStart s(found->parent_path(), esc);
+    state.ResumeTiming();
+    esc.Arm(after);
+    if (zub::database::FindCheatTextsOnAllPlatforms(s.m, s.c, kTextSearchWords) || !esc.Given())
+      return state.SkipWithError("the build ended before Esc");
+    worst = std::max(worst,
+                     std::chrono::duration<double, std::milli>(Clock::now() - esc.Due()).count());
+  }
+  state.counters["esc_ms"] = worst;
+  state.counters["after_ms"] = static_cast<double>(after.count());
+}
+BENCHMARK(BM_CheatTextIndexesAllPlatformsEsc)
+    ->Arg(15)
+    ->Arg(40)
+    ->Arg(65)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The peak resident memory of a fresh process (this executable run with
+// --all-platforms-once) that starts as usual, and of one that then searches
+// the cheat texts of every platform, their indexes in place.
+long AllPlatformsChildPeakKb(const fs::path& db, bool search) {
+  return zub::bench::NumberFromChild(fs::read_symlink("/proc/self/exe").string() +
+                                     " --all-platforms-once " + db.string() +
+                                     (search ? " search" : ""));
+}
+
+void BM_CheatTextsAllPlatformsMemory(benchmark::State& state) {
+  const auto db = IndexedCollection(state);
+  if (!db) return;
+  long usual = -1, searching = -1;
+  for (auto _ : state) {
+    usual = AllPlatformsChildPeakKb(*db, false);
+    searching = AllPlatformsChildPeakKb(*db, true);
+    if (usual < 0 || searching < 0) state.SkipWithError("a child failed");
+  }
+  state.counters["usual_kb"] = static_cast<double>(usual);
+  state.counters["search_kb"] = static_cast<double>(searching);
+  state.counters["above_usual_kb"] = static_cast<double>(searching - usual);
+}
+BENCHMARK(BM_CheatTextsAllPlatformsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The child of BM_CheatTextsAllPlatformsMemory: prints its peak in KiB.
+int AllPlatformsOnce(const fs::path& db, bool search) {
+  EscAfter esc;
+  AllPlatformsStart s(db, esc);
+  if (search) {
+    esc.Arm(std::chrono::milliseconds(0));
+    const auto found = zub::database::FindCheatTextsOnAllPlatforms(s.m, s.c, kTextSearchWords);
+    if (!found) return 1;
+    zub::database::ShowPlatformGames(s.m, s.c, *found, kTextSearchWords);
+  }
+  std::printf("%ld\n", zub::bench::PeakResidentKb());
+  return 0;
+}
 
 void BM_ImportPeakMemory(benchmark::State& state) {
   Collection();
@@ -530,9 +708,8 @@ void BM_ImportPeakMemory(benchmark::State& state) {
   long peakKb = -1;
   for (auto _ : state) {
     fs::remove_all(out);
-    FILE* child = popen(command.c_str(), "r");
-    if (!child || std::fscanf(child, "%ld", &peakKb) != 1) peakKb = -1;
-    if (!child || pclose(child) != 0 || peakKb < 0) state.SkipWithError("the child failed");
+    peakKb = zub::bench::NumberFromChild(command);
+    if (peakKb < 0) state.SkipWithError("the child failed");
   }
   fs::remove_all(out);
   uintmax_t source = 0;
@@ -552,6 +729,8 @@ int main(int argc, char** argv) {
                 zub::bench::cht_detail::SystemNames().front().c_str());
     return 0;
   }
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--all-platforms-once")
+    return AllPlatformsOnce(argv[2], argc == 4);
   if (argc == 3 && std::string(argv[1]) == "--import-once") {
     if (Import(argv[2], false) != 0) return 1;
     std::printf("%ld\n", zub::bench::PeakResidentKb());

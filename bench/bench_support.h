@@ -1,6 +1,7 @@
 // Helpers shared by the benchmarks.
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -24,6 +25,16 @@ inline long PeakResidentKb() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+}
+
+// The number a child command prints first (its peak in KiB, say); -1 when the
+// command cannot run, prints no number or fails.
+inline long NumberFromChild(const std::string& command) {
+  FILE* child = popen(command.c_str(), "r");
+  long value = -1;
+  if (!child || std::fscanf(child, "%ld", &value) != 1) value = -1;
+  if (child && pclose(child) != 0) value = -1;
+  return value;
 }
 
 }  // namespace zub::bench

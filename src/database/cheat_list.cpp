@@ -46,9 +46,11 @@ int BoxHeight(platform::Machine& m, const state::Cycle& c, size_t rows) {
 }
 
 // The list of the cheats of the entry whose record is in the buffer, named
-// `name`; `entry` is its cache record (-1 for none), `hits` the cheats to mark.
+// `name`; `entry` is its cache record (-1 for none), `hits` the cheats to mark,
+// which open on the first place of `hitWords`.
 void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::string& name,
-                             int entry, int language, const std::vector<int>& hits) {
+                             int entry, int language, const std::vector<int>& hits,
+                             const std::string& hitWords) {
   const int count = ReadEntryCheats(m, c);
   // The list spans the screen, its columns widening with it.
   const int columns = console::ScreenColumns(m);
@@ -94,9 +96,9 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
     CheatListRow& row = rows[static_cast<size_t>(args.result)];
     state::CheatRow& f = row.fields;
     if (std::find(hits.begin(), hits.end(), row.cheat) != hits.end())
-      c.ViewerSearchWords = c.ViewTypSearch;
+      c.ViewerSearchWords = hitWords;
     modules::OpenCheat(m, c, f.module, f.dataName, f.type, f.Title(english), f.Description(english),
-                       row.letter, entry);
+                       row.letter, name);
     c.ViewerSearchWords.clear();
     // A restart asked inside the cheat (from a field of the viewer) ends the list.
     if (c.ScreenHeight == -1) return;
@@ -116,23 +118,14 @@ void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int languag
         text_index::CheatTextHitsOf(c, c.RecordBuffer[state::record::kStatus],
                                     state::RecordInt32(c.RecordBuffer, state::record::kPosition));
   }
-  ShowBufferedEntryCheats(m, c, name, entry, language, hits);
+  ShowBufferedEntryCheats(m, c, name, entry, language, hits, c.ViewTypSearch);
 }
 
 void ShowCheatListOfRecord(platform::Machine& m, state::Cycle& c,
-                           const state::IndexRecordBytes& record, const std::string& indexModule,
-                           int language) {
-  // The entry's cheats and the cheats it opens are read from the index module
-  // the record came from; the current platform's comes back afterwards, also
-  // when the list ends by an exception.
-  struct RestoreModule {
-    state::Cycle& c;
-    std::string kept;
-    ~RestoreModule() { c.IndexModuleName = kept; }
-  } restore{c, c.IndexModuleName};
-  c.IndexModuleName = indexModule;
+                           const state::IndexRecordBytes& record, int language,
+                           const std::vector<int>& hits, const std::string& hitWords) {
   c.RecordBuffer = record;
-  ShowBufferedEntryCheats(m, c, state::RecordName(record), -1, language, {});
+  ShowBufferedEntryCheats(m, c, state::RecordName(record), -1, language, hits, hitWords);
 }
 
 }  // namespace zub::database

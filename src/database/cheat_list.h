@@ -48,10 +48,13 @@ int ReadEntryCheats(platform::Machine& m, state::Cycle& c);
 // entry the cache does not hold (Enter on an empty game list) shows nothing.
 void ShowCheatList(platform::Machine& m, state::Cycle& c, int entry, int language);
 
-// The same list for an index record of the index module `indexModule` (the
-// name a platform row gives), which need not be the current platform's.
+// The same list for an index record of a game list that need not be the
+// current platform's: its cheats are read from the cycle's modules (the index
+// module and ModuleList, which the caller makes those of the record's
+// platform). The cheats in `hits` are marked and open on the first place of
+// `hitWords`.
 void ShowCheatListOfRecord(platform::Machine& m, state::Cycle& c,
-                           const state::IndexRecordBytes& record, const std::string& indexModule,
-                           int language);
+                           const state::IndexRecordBytes& record, int language,
+                           const std::vector<int>& hits = {}, const std::string& hitWords = {});
 
 }  // namespace zub::database

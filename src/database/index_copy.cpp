@@ -9,6 +9,7 @@
 #include "console/number_text.h"
 #include "database/index_loader.h"
 #include "database/name_search.h"
+#include "database/name_translation.h"
 #include "database/sort_index.h"
 #include "database/text_index/text_index.h"
 #include "modules/module_file.h"
@@ -43,31 +44,8 @@ void PrintCount(platform::Machine& m, int entryCount) {
   console::Write(m, console::NumberText(entryCount));
 }
 
-// The eight substitutions of the translation table, one after the other, as one
-// table from each code to what it ends as.
-// Names are left as they are when it changes no code.
-struct CodeMap {
-  std::array<uint8_t, 256> to;
-  bool identity;
-  uint8_t operator[](uint8_t code) const { return to[code]; }
-};
-
-CodeMap TranslationMap(const state::Cycle& c) {
-  CodeMap map{};
-  for (size_t v = 0; v < map.to.size(); ++v) map.to[v] = static_cast<uint8_t>(v);
-  for (int k = 1; k <= 8; ++k) {
-    const auto& pair = c.TranslationTable[k];
-    for (auto& to : map.to) {
-      if (to == static_cast<uint8_t>(pair.found)) to = static_cast<uint8_t>(pair.replacement);
-    }
-  }
-  map.identity = true;
-  for (size_t v = 0; v < map.to.size(); ++v) map.identity &= map.to[v] == v;
-  return map;
-}
-
 // Filters the record in the buffer; true when it goes to the cache.
-bool FilterRecord(state::Cycle& c, const CodeMap& translation, int statusOverride,
+bool FilterRecord(state::Cycle& c, const NameTranslation& translation, int statusOverride,
                   text_index::CheatTextHitFinder& hits) {
   auto& r = c.RecordBuffer;
   // The search through the cheats keeps few of many records: one without a hit
@@ -79,13 +57,7 @@ bool FilterRecord(state::Cycle& c, const CodeMap& translation, int statusOverrid
         !hits.Has(status, state::RecordInt32(r, rec::kPosition)))
       return false;
   }
-  if (!translation.identity) {
-    // The padding after the last non-blank is left out: no substitution touches
-    // a blank.
-    uint8_t* name = r.data() + rec::kName;
-    const size_t length = state::RecordNameLength(r.data());
-    for (size_t i = 0; i < length; ++i) name[i] = translation[name[i]];
-  }
+  TranslateRecordName(translation, r.data());
   if (statusOverride > 0) r[rec::kStatus] = static_cast<uint8_t>(statusOverride);
   if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
   // The search through the cheats has passed the record above already.
@@ -100,7 +72,7 @@ void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, 
                       HeldEntries* held) {
   constexpr auto kSize = static_cast<size_t>(state::kIndexRecordSize);
   std::vector<uint8_t> chunk, kept;
-  const CodeMap translation = TranslationMap(c);
+  const NameTranslation translation = NameTranslationOf(c);
   text_index::CheatTextHitFinder hits(c.CheatTextHits);
   int printed = -1;
   int64_t left = std::max<int64_t>(recordCount, 0);

@@ -38,7 +38,7 @@ void OpenItem(platform::Machine& m, state::Cycle& c, const std::string& moduleNa
   std::string title;
   std::string description;
   std::string language = c.SLang;
-  modules::OpenCheat(m, c, module, dataName, type, title, description, language, -1);
+  modules::OpenCheat(m, c, module, dataName, type, title, description, language, std::nullopt);
   c.SLang = language;
 }
 

@@ -1,6 +1,7 @@
 #include "database/user_modules.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "console/console.h"
@@ -51,24 +52,37 @@ void AddPlatformIfMissing(state::Cycle& c, const std::string& key) {
     c.PlatformTable[static_cast<size_t>(c.PlatformCount++)] = {key, "", "", "genind.zbm"};
 }
 
-// Whether the candidate belongs to the current platform; records platforms that
-// it names along the way. A "[System]" member names the platform; without one the
-// module is for "PC". A candidate the search cannot locate (an empty file, say)
-// belongs nowhere.
-bool BelongsToPlatform(platform::Machine& m, state::Cycle& c, const std::string& candidate) {
-  if (location::LocateFile(m, c, candidate).empty()) return false;
+// The platform a candidate belongs to; records platforms that it names along
+// the way. A "[System]" member names the platform; without one the module is
+// for "PC". A candidate the search cannot locate (an empty file, say), or whose
+// key no setting could hold, belongs nowhere.
+std::optional<std::string> CandidatePlatform(platform::Machine& m, state::Cycle& c,
+                                             const std::string& candidate) {
+  if (location::LocateFile(m, c, candidate).empty()) return std::nullopt;
   auto key = MemberFirstLine(m, c, candidate, "[System]");
-  if (!key) return platform::EqualAZ(c.Platform, "PC");
-  if (!UsablePlatformKey(*key)) return false;  // a key no setting could hold
+  if (!key) return "PC";
+  if (!UsablePlatformKey(*key)) return std::nullopt;
   AddPlatformIfMissing(c, *key);
-  return platform::EqualAZ(*key, c.Platform);
+  return key;
 }
 
-bool AlreadyAccepted(const state::Cycle& c, int accepted, const std::string& name) {
-  for (int k = 0; k < accepted; ++k) {
-    if (c.ModuleList[k] == name) return true;
+// The candidates' bare names in lower case, each once, in the order listed.
+std::vector<std::string> ListedCandidates(platform::Machine& m, state::Cycle& c) {
+  const std::string listPath = c.WorkDir + kListFile;
+  // Made anew and empty for the listings below to append to.
+  static_cast<void>(platform::File::Open(m.drives, listPath, platform::OpenMode::NewScratch));
+  ListCandidates(m, c, listPath);
+  std::vector<std::string> names;
+  auto list = platform::File::Open(m.drives, listPath, platform::OpenMode::ReadText);
+  std::string line;
+  while (list && list->ReadLine(line)) {
+    std::string name = platform::LowerAZ(platform::TrimBlanksAndTabs(line));
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(std::move(name));
   }
-  return false;
+  list.reset();
+  location::DeleteIfExists(m.drives, listPath);
+  return names;
 }
 
 // Copies the entries of user module s into the cache with status 100 + s.
@@ -90,29 +104,33 @@ void CopyModuleEntries(platform::Machine& m, state::Cycle& c, const std::string&
 }  // namespace
 
 int FindUserModules(platform::Machine& m, state::Cycle& c) {
-  const std::string listPath = c.WorkDir + kListFile;
-  // Made anew and empty for the listings below to append to.
-  static_cast<void>(platform::File::Open(m.drives, listPath, platform::OpenMode::NewScratch));
-  ListCandidates(m, c, listPath);
-
   for (int k = 0; k < kMaxUserModules; ++k) c.ModuleList[k].clear();
   int accepted = 0;
   int leftOut = 0;
-  auto list = platform::File::Open(m.drives, listPath, platform::OpenMode::ReadText);
-  std::string line;
-  while (list && list->ReadLine(line)) {
-    std::string name = platform::LowerAZ(platform::TrimBlanksAndTabs(line));
-    if (name.empty() || AlreadyAccepted(c, accepted, name)) continue;
-    if (!BelongsToPlatform(m, c, name)) continue;
+  for (const std::string& name : ListedCandidates(m, c)) {
+    const auto key = CandidatePlatform(m, c, name);
+    if (!key || !platform::EqualAZ(*key, c.Platform)) continue;
     if (accepted == kMaxUserModules) {
       ++leftOut;
       continue;
     }
     c.ModuleList[accepted++] = name;
   }
-  list.reset();
-  location::DeleteIfExists(m.drives, listPath);
   return leftOut;
+}
+
+std::vector<PlatformUserModules> FindUserModulesOfEveryPlatform(platform::Machine& m,
+                                                                state::Cycle& c) {
+  std::vector<PlatformUserModules> platforms;
+  for (const std::string& name : ListedCandidates(m, c)) {
+    const auto key = CandidatePlatform(m, c, name);
+    if (!key) continue;
+    auto it = std::find_if(platforms.begin(), platforms.end(),
+                           [&](const auto& p) { return platform::EqualAZ(p.platform, *key); });
+    if (it == platforms.end()) it = platforms.insert(platforms.end(), {*key, {}});
+    if (it->modules.size() < static_cast<size_t>(kMaxUserModules)) it->modules.push_back(name);
+  }
+  return platforms;
 }
 
 void CopyUserModuleEntries(platform::Machine& m, state::Cycle& c, int leftOut, int& entryCount,

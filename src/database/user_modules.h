@@ -32,4 +32,16 @@ int FindUserModules(platform::Machine& m, state::Cycle& c);
 void CopyUserModuleEntries(platform::Machine& m, state::Cycle& c, int leftOut, int& entryCount,
                            std::vector<std::string>* notes);
 
+// The user modules of one platform, in the order FindUserModules takes them.
+struct PlatformUserModules {
+  std::string platform;  // the key as the first of its modules names it
+  std::vector<std::string> modules;
+};
+
+// The user modules of every platform, each platform's as FindUserModules would
+// fill ModuleList for it (at most kMaxUserModules); adds the platforms they name
+// to PlatformTable as FindUserModules does.
+std::vector<PlatformUserModules> FindUserModulesOfEveryPlatform(platform::Machine& m,
+                                                                state::Cycle& c);
+
 }  // namespace zub::database

@@ -7,7 +7,6 @@
 #include "location/file_location.h"
 #include "location/long_names.h"
 #include "modules/open_cheat_parts.h"
-#include "state/index_record.h"
 
 namespace zub::modules {
 namespace open_cheat {
@@ -43,8 +42,8 @@ bool HasControlCharacter(std::string_view name) {
 
 }  // namespace
 
-std::string CheatHeading(state::Cycle& c, int entryNumber, const std::string& title) {
-  return state::EntryName(c, entryNumber) + " [" + title + "]";
+std::string CheatHeading(const std::optional<std::string>& game, const std::string& title) {
+  return game.value_or("") + " [" + title + "]";
 }
 
 void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string& moduleFile) {
@@ -58,10 +57,10 @@ void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string
 }
 
 void ShowCheatNotFound(platform::Machine& m, state::Cycle& c, const std::string& dataName,
-                       int entryNumber, const std::string& moduleFile) {
+                       const std::optional<std::string>& game, const std::string& moduleFile) {
   using console::ResourceText;
   std::string text = ResourceText(c, 115, "Cheat '") + dataName +
-                     ResourceText(c, 116, "' of game '") + state::EntryName(c, entryNumber) +
+                     ResourceText(c, 116, "' of game '") + game.value_or("") +
                      ResourceText(c, 117, "' not found inside module '") + moduleFile +
                      ResourceText(c, 118, "!");
   ShowError(m, c, std::move(text), BugTitle(c), 60);
@@ -123,7 +122,8 @@ int ShowCheatBox(platform::Machine& m, state::Cycle& c, std::string text,
 namespace {
 
 void ShowHyperlink(platform::Machine& m, state::Cycle& c, const std::string& link,
-                   const std::string& title, const std::string& description, int entryNumber) {
+                   const std::string& title, const std::string& description,
+                   const std::optional<std::string>& game) {
   using console::ResourceText;
   std::string text = kLineBreak +
                      ResourceText(c, 25,
@@ -135,8 +135,7 @@ void ShowHyperlink(platform::Machine& m, state::Cycle& c, const std::string& lin
     text += kLineBreak + ResourceText(c, 27, "Description:\xFF") + description;
   }
   text += kLineBreak;
-  ShowCheatBox(m, c, std::move(text), console::MessageBoxMode::OneKey,
-               CheatHeading(c, entryNumber, title),
+  ShowCheatBox(m, c, std::move(text), console::MessageBoxMode::OneKey, CheatHeading(game, title),
                ResourceText(c, 1, "Press any key to continue"));
 }
 
@@ -154,7 +153,8 @@ int CheatTypeNumber(std::string_view typeText) {
 
 void OpenCheat(platform::Machine& m, state::Cycle& c, std::string& moduleFile,
                std::string& dataName, const std::string& type, const std::string& title,
-               const std::string& description, std::string& language, int entryNumber) {
+               const std::string& description, std::string& language,
+               const std::optional<std::string>& game) {
   using namespace open_cheat;
   if (language == "B") language = c.SLang;
   if (!moduleFile.empty() && moduleFile.find('.') == std::string::npos) moduleFile += ".ZBM";
@@ -172,14 +172,13 @@ void OpenCheat(platform::Machine& m, state::Cycle& c, std::string& moduleFile,
   switch (kind) {
     case kBinaryCheat:
     case kHtmlCheat:
-      if (!IsPlainFolderName(dataName))
-        return ShowCheatNotFound(m, c, dataName, entryNumber, moduleFile);
-      return ExtractCheatFolder(m, c, path, dataName, title, description, entryNumber);
-    case kHyperlinkCheat: return ShowHyperlink(m, c, dataName, title, description, entryNumber);
+      if (!IsPlainFolderName(dataName)) return ShowCheatNotFound(m, c, dataName, game, moduleFile);
+      return ExtractCheatFolder(m, c, path, dataName, title, description, game);
+    case kHyperlinkCheat: return ShowHyperlink(m, c, dataName, title, description, game);
     case kTextCheat:
     case kNoteCheat:
     case kScrollingCheat:
-      return OpenTextCheat(m, c, path, moduleFile, dataName, kind, title, language, entryNumber);
+      return OpenTextCheat(m, c, path, moduleFile, dataName, kind, title, language, game);
     default: return ShowUnknownType(m, c, type);
   }
 }

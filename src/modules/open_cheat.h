@@ -4,6 +4,7 @@
 // boxes; nothing is returned.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,11 @@ int CheatTypeNumber(std::string_view typeText);
 // the hyperlink; title and description in the interface language; language: the
 // cheat's letter ("B" becomes the SLang letter, "" the Language letter before a
 // text is copied). The caller keeps the changed moduleFile, dataName (lower case
-// after a member lookup) and language. entryNumber is the game's cache record,
-// -1 for no game (the text then has no heading).
+// after a member lookup) and language. game is the name of the game the cheat
+// belongs to, nothing for none (the text then has no heading).
 void OpenCheat(platform::Machine& m, state::Cycle& c, std::string& moduleFile,
                std::string& dataName, const std::string& type, const std::string& title,
-               const std::string& description, std::string& language, int entryNumber);
+               const std::string& description, std::string& language,
+               const std::optional<std::string>& game);
 
 }  // namespace zub::modules

@@ -63,9 +63,9 @@ std::string ConfirmationText(platform::Machine& m, state::Cycle& c, const std::s
 
 bool Confirmed(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                const std::string& folder, const std::string& title, const std::string& description,
-               int entryNumber) {
+               const std::optional<std::string>& game) {
   return ShowCheatBox(m, c, ConfirmationText(m, c, modulePath, folder, description),
-                      console::MessageBoxMode::Confirm, CheatHeading(c, entryNumber, title),
+                      console::MessageBoxMode::Confirm, CheatHeading(game, title),
                       console::ResourceText(c, 23, "Press Enter to extract or Esc to abort")) == 1;
 }
 
@@ -99,8 +99,8 @@ bool RoomForFolder(platform::Machine& m, state::Cycle& c, const std::string& mod
 
 void ExtractCheatFolder(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                         const std::string& folder, const std::string& title,
-                        const std::string& description, int entryNumber) {
-  if (!Confirmed(m, c, modulePath, folder, title, description, entryNumber)) return;
+                        const std::string& description, const std::optional<std::string>& game) {
+  if (!Confirmed(m, c, modulePath, folder, title, description, game)) return;
   if (!RoomForFolder(m, c, modulePath, folder)) return;
   console::DrawBoxArgs save{.column = 1,
                             .row = 1,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,7 @@ namespace zub::modules::open_cheat {
 
 // The title of the boxes and the heading of texts: the game's name and the
 // cheat's title in brackets.
-std::string CheatHeading(state::Cycle& c, int entryNumber, const std::string& title);
+std::string CheatHeading(const std::optional<std::string>& game, const std::string& title);
 
 // A box of the cheat's own in the dialog colours, 74 columns wide, in mode
 // OneKey or Confirm; returns the box's result (1 for yes).
@@ -23,7 +24,7 @@ int ShowCheatBox(platform::Machine& m, state::Cycle& c, std::string text,
 
 void ShowModuleNotFound(platform::Machine& m, state::Cycle& c, const std::string& moduleFile);
 void ShowCheatNotFound(platform::Machine& m, state::Cycle& c, const std::string& dataName,
-                       int entryNumber, const std::string& moduleFile);
+                       const std::optional<std::string>& game, const std::string& moduleFile);
 void ShowNoText(platform::Machine& m, state::Cycle& c);
 // The files of a cheat need more than the output directory has free.
 void ShowNoRoom(platform::Machine& m, state::Cycle& c, uint64_t needed, uint64_t free);
@@ -46,12 +47,13 @@ bool IsPlainFolderName(std::string_view name);
 // shown. modulePath is the module as located.
 void OpenTextCheat(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& moduleFile, std::string& dataName, int type,
-                   const std::string& title, std::string& language, int entryNumber);
+                   const std::string& title, std::string& language,
+                   const std::optional<std::string>& game);
 
 // Binary and HTML cheats (2 and 3): the folder's listing, the confirmation and
 // the extraction into the output directory with the extractor's output shown.
 void ExtractCheatFolder(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                         const std::string& folder, const std::string& title,
-                        const std::string& description, int entryNumber);
+                        const std::string& description, const std::optional<std::string>& game);
 
 }  // namespace zub::modules::open_cheat

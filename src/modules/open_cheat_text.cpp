@@ -63,12 +63,13 @@ struct TextSource {
 // Where the text of member dataName starts, or nothing after an error box.
 std::optional<TextSource> FindText(platform::Machine& m, state::Cycle& c,
                                    const std::string& modulePath, const std::string& moduleFile,
-                                   std::string& dataName, int entryNumber, ScratchFiles& made) {
+                                   std::string& dataName, const std::optional<std::string>& game,
+                                   ScratchFiles& made) {
   int32_t size = 0;
   const int32_t p = LookupMember(m, c, modulePath, dataName, size);
   // A packed member's archive name is its number without a sign.
   if ((p < 1 && p != kPackedMember) || (p == kPackedMember && size < 0)) {
-    ShowCheatNotFound(m, c, dataName, entryNumber, moduleFile);
+    ShowCheatNotFound(m, c, dataName, game, moduleFile);
     return std::nullopt;
   }
   TextSource source{modulePath, p};
@@ -137,7 +138,8 @@ enum class Written { Done, NoText, Refused };
 
 Written WriteViewerText(platform::Machine& m, state::Cycle& c, const TextSource& source,
                         const std::string& scratch, int type, const std::string& title,
-                        std::string& language, int entryNumber, std::string& reason) {
+                        std::string& language, const std::optional<std::string>& game,
+                        std::string& reason) {
   auto in = platform::File::Open(m.drives, source.file, platform::OpenMode::ReadText);
   if (!in || !in->Seek(source.offset)) return Written::NoText;
   auto out = platform::File::Open(m.drives, scratch, platform::OpenMode::NewScratch, &reason);
@@ -146,8 +148,8 @@ Written WriteViewerText(platform::Machine& m, state::Cycle& c, const TextSource&
     // A refused line is remembered by the file; the Close below reports it.
     out->WriteLine(console::ResourceText(c, 410, "Use + and - to adjust speed"));
     out->WriteLine("");
-  } else if (entryNumber >= 0) {
-    WriteHeading(*out, CheatHeading(c, entryNumber, title));
+  } else if (game) {
+    WriteHeading(*out, CheatHeading(game, title));
   }
   if (language.empty()) language = c.Language;
   CopySections(c, *in, source.end, *out, language);
@@ -171,17 +173,18 @@ bool CopyWholeFile(platform::Machine& m, state::Cycle& c, const std::string& mod
 
 void OpenTextCheat(platform::Machine& m, state::Cycle& c, const std::string& modulePath,
                    const std::string& moduleFile, std::string& dataName, int type,
-                   const std::string& title, std::string& language, int entryNumber) {
+                   const std::string& title, std::string& language,
+                   const std::optional<std::string>& game) {
   const std::string scratch = c.WorkDir + kScratchName;
   ScratchFiles made(m.drives);
   made.Add(scratch);
   if (dataName.empty()) {
     if (!CopyWholeFile(m, c, modulePath, scratch)) return ShowNoText(m, c);
   } else {
-    auto source = FindText(m, c, modulePath, moduleFile, dataName, entryNumber, made);
+    auto source = FindText(m, c, modulePath, moduleFile, dataName, game, made);
     if (!source) return;
     std::string reason;
-    switch (WriteViewerText(m, c, *source, scratch, type, title, language, entryNumber, reason)) {
+    switch (WriteViewerText(m, c, *source, scratch, type, title, language, game, reason)) {
       case Written::Done: break;
       case Written::NoText: return ShowNoText(m, c);
       case Written::Refused:

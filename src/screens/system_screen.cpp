@@ -91,9 +91,7 @@ std::array<std::string, kPanelLines> PanelLines(state::Cycle& c,
               (everywhere ? ResourceText(c, 448, "all platforms") : c.Platform);
   lines[27] = ResourceText(c, 401, "Language: ") + LanguageName(c);
   lines[28] = ResourceText(c, 402, "Issue:    ") + c.IssueTexts[1] + " (" + c.IssueTexts[0] + ")";
-  lines[29] =
-      ResourceText(c, 403, "Show:     ") +
-      (everywhere ? ResourceText(c, 216, "Search '") + allPlatformsSearch + "'" : ViewName(c));
+  lines[29] = ResourceText(c, 403, "Show:     ") + (everywhere ? allPlatformsSearch : ViewName(c));
   for (int k = 26; k <= 29; ++k) lines[k] = console::PadOrCut(lines[k], kStatusWidth);
   return lines;
 }

@@ -19,9 +19,9 @@ namespace zub::screens {
 constexpr int kPanelLines = 61;
 
 // Draws the frame for toolbar number `toolbar`; the panel only for toolbar 1.
-// Nothing else on the screen is touched. With `allPlatformsSearch`, the panel
-// names the name search of those words over all platforms instead of the
-// current platform and view.
+// Nothing else on the screen is touched. With `allPlatformsSearch` (the search
+// and its words, "Search 'castle'"), the panel names that search over all
+// platforms instead of the current platform and view.
 void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
                   const std::string& allPlatformsSearch = {});
 

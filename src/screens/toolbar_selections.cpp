@@ -9,6 +9,7 @@
 #include "console/message_box.h"
 #include "console/resource_texts.h"
 #include "database/all_platforms_names.h"
+#include "database/all_platforms_texts.h"
 #include "database/module_names.h"
 #include "database/text_index/index_offer.h"
 #include "database/text_index/text_index.h"
@@ -143,6 +144,28 @@ console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::st
           .boxHeight = height};
 }
 
+// The searches over every platform, of the names or of the cheat texts: a
+// list of their own beside the panel, nothing saved.
+state::ToolbarOutcome SearchAllPlatforms(platform::Machine& m, state::Cycle& c, bool cheatTexts) {
+  const std::string answer =
+      AskSearchText(m, c,
+                    cheatTexts ? ResourceText(c, 456, "Search cheat texts on all platforms")
+                               : ResourceText(c, 447, "Search names on all platforms"));
+  if (platform::TrimBlanks(answer).empty()) return state::ToolbarOutcome::Done;
+  if (cheatTexts) {
+    // The indexes missing are built first; Esc during a build shows no result.
+    if (auto found = database::FindCheatTextsOnAllPlatforms(m, c, answer)) {
+      SystemScreen(m, c, 1, ResourceText(c, 217, "Cheats '") + answer + "'");
+      database::ShowPlatformGames(m, c, *found, answer);
+    }
+  } else {
+    SystemScreen(m, c, 1, ResourceText(c, 216, "Search '") + answer + "'");
+    database::ShowNamesOnAllPlatforms(m, c, answer);
+  }
+  SystemScreen(m, c, 1);  // the panel of the current platform and view again
+  return RestartTest(c);
+}
+
 }  // namespace
 
 state::ToolbarOutcome RestartTest(const state::Cycle& c) {
@@ -176,21 +199,13 @@ state::ToolbarOutcome SelectView(platform::Machine& m, state::Cycle& c) {
                                     ResourceText(c, 442, "Show user entries only"),
                                     ResourceText(c, 445, "Search..."),
                                     ResourceText(c, 446, "Search in cheat texts"),
-                                    ResourceText(c, 447, "Search names on all platforms")};
+                                    ResourceText(c, 447, "Search names on all platforms"),
+                                    ResourceText(c, 456, "Search cheat texts on all platforms")};
   const int chosen = ChooseFrom(c, m, items, std::clamp(c.ViewTyp, 0, 4), 8, 10,
                                 ResourceText(c, 443, "View selection"),
                                 ResourceText(c, 444, "Press Enter to choose a view"));
   SystemScreen(m, c, 5);
-  if (chosen == 5) {
-    // The name search over every platform: a list of its own, nothing saved.
-    const std::string answer =
-        AskSearchText(m, c, ResourceText(c, 447, "Search names on all platforms"));
-    if (platform::TrimBlanks(answer).empty()) return state::ToolbarOutcome::Done;
-    SystemScreen(m, c, 1, answer);
-    database::ShowNamesOnAllPlatforms(m, c, answer);
-    SystemScreen(m, c, 1);  // the panel of the current platform and view again
-    return RestartTest(c);
-  }
+  if (chosen == 5 || chosen == 6) return SearchAllPlatforms(m, c, chosen == 6);
   if (chosen == 3 || chosen == 4) {
     // The name search (3) and the search through the cheats (4).
     const std::string answer =

@@ -81,8 +81,8 @@ back_to_english
 
 zt_send F7
 zt_wait_for "View selection" 5 || zt_fail "F7 did not open the view selection"
-zt_send End
-zt_send Up Up  # the name search, above the search in cheat texts and the one over all platforms
+zt_send Home
+zt_send Down Down Down  # the name search, the fourth entry
 zt_send Enter
 zt_wait_for "Search database" 5 || zt_fail "no search field in the view selection"
 restart_here "the view selection's search field"

@@ -56,7 +56,9 @@ class OpenCheatTest : public ::testing::Test {
   Outcome Open(std::string moduleFile, std::string dataName, const std::string& type,
                std::string language = "E", int entry = 0, const std::string& title = "Tips",
                const std::string& description = "") {
-    OpenCheat(machine, c, moduleFile, dataName, type, title, description, language, entry);
+    // Entry 0 is the game of the cache; -1 no game.
+    const auto game = entry >= 0 ? std::optional(state::EntryName(c, entry)) : std::nullopt;
+    OpenCheat(machine, c, moduleFile, dataName, type, title, description, language, game);
     return {moduleFile, dataName, language};
   }
 

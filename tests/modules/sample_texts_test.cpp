@@ -115,7 +115,7 @@ TEST(SampleTexts, EveryPackedTextIsRar20EncryptedAndOpensThroughTheProgram) {
     backend.frames.clear();
     backend.Key(test::KeyBytes(console::key::kEsc));
     std::string module = p.module, name = p.name, language = "B";
-    OpenCheat(machine, c, module, name, "1", "Tips", "", language, -1);
+    OpenCheat(machine, c, module, name, "1", "Tips", "", language, std::nullopt);
     EXPECT_FALSE(backend.Showed("No textfile found"));
     EXPECT_FALSE(fs::exists(unpacked)) << "the unpacked text is deleted after viewing";
     ++opened[backend.Seen(unpacked)];
@@ -143,7 +143,7 @@ TEST(SampleTexts, TextsOfEachCipherOpen) {
     backend.Watch(work.file("7"));
     backend.Key(test::KeyBytes(console::key::kEsc));
     std::string module = "game", name = "tips", language = "B";
-    OpenCheat(machine, c, module, name, "1", "Tips", "", language, -1);
+    OpenCheat(machine, c, module, name, "1", "Tips", "", language, std::nullopt);
     EXPECT_EQ(backend.Seen(work.file("7")), "Level 2: XYZZY\r\n");
   }
 }

@@ -426,11 +426,12 @@ class AllPlatformsSearch : public ToolbarTest {
   AllPlatformsSearch() {
     test::TempDir source;
     source.write("Nintendo - Game Boy/Castle Quest (USA).cht",
-                 "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = 01FF20C0\n");
+                 "cheats = 1\ncheat0_desc = \"Infinite lives\"\ncheat0_code = 01FF20C0\n");
     source.write("Sony - PlayStation/Castle Quest II (USA).cht",
                  "cheats = 1\ncheat0_desc = \"Moon jump\"\ncheat0_code = 8009C6E4 0001\n");
     source.write("Sony - PlayStation/Racer (USA).cht",
-                 "cheats = 1\ncheat0_desc = \"Time\"\ncheat0_code = 8009C6E8 0001\n");
+                 "cheats = 2\ncheat0_desc = \"Start on stage 5\"\ncheat0_code = 8009C6E0 0005\n"
+                 "cheat1_desc = \"Infinite time\"\ncheat1_code = 8009C6E8 0001\n");
     writer::ChtImportRequest r{
         source.path().string(), data.path().string(), {}, false, 1, {}, true};
     std::ostringstream out, err;
@@ -445,28 +446,62 @@ class AllPlatformsSearch : public ToolbarTest {
 
   int gameBoy = -1;
 
-  // F7, the last entry, the words and Enter.
-  void Search(const std::string& words) {
-    Down(5);
+  // F7, the search in names (5) or in cheat texts (6) over every platform,
+  // the words and Enter.
+  void Search(const std::string& words, int entry = 5) {
+    Down(entry);
     h.backend.Key(test::KeyBytes(key::kEnter)).Keys(words).Key(test::KeyBytes(key::kEnter));
   }
 };
 
-TEST_F(AllPlatformsSearch, TheViewBoxNamesItInTheInterfaceLanguage) {
+// Each search's entry in the view box, the title of the box asking for its
+// words, and the panel beside its result, in both interface languages.
+TEST_F(AllPlatformsSearch, TheBoxesAndThePanelAreInTheInterfaceLanguage) {
   std::string records =
-      test::ResourceRecord(447, "Search names on all platforms\xF7Namen auf allen Systemen suchen");
+      test::ResourceRecord(447,
+                           "Search names on all platforms\xF7Namen auf allen Systemen suchen") +
+      test::ResourceRecord(456,
+                           "Search cheat texts on all platforms\xF7"
+                           "Cheats auf allen Systemen suchen") +
+      test::ResourceRecord(448,
+                           "all platforms\xF7"
+                           "alle Systeme") +
+      test::ResourceRecord(216, "Search '\xF7Suche '") +
+      test::ResourceRecord(217,
+                           "Cheats '\xF7"
+                           "Cheats '");
   writer::ModuleWriter w;
   w.AddText("zub98dos.res", "ZUB98DOS100" + records + test::kResourceEndMark);
   w.WriteTo(data.file("zub98dos.zbm"));
   location::LoadResourceTexts(m, c);
-  for (const auto& [slang, shown] :
-       {std::pair<std::string, std::string>{"E", "Search names on all platforms"},
-        {"G", "Namen auf allen Systemen suchen"}}) {
-    SCOPED_TRACE(slang);
-    c.SLang = slang;
-    console::SetTextMode(m, 25);
+  const struct {
+    std::string slang;
+    int entry;
+    std::string shown, system, show;
+  } cases[] = {
+      {"E", 5, "Search names on all platforms", "all platforms", "Search 'castle'"},
+      {"G", 5, "Namen auf allen Systemen suchen", "alle Systeme", "Suche 'castle'"},
+      {"E", 6, "Search cheat texts on all platforms", "all platforms", "Cheats 'castle'"},
+      {"G", 6, "Cheats auf allen Systemen suchen", "alle Systeme", "Cheats 'castle'"},
+  };
+  // The panel's status lines need 33 rows.
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.shown);
+    c.SLang = k.slang;
+    console::SetTextMode(m, 33);
+    c.ScreenHeight = 33;
     RunUntilWaiting(7);
-    EXPECT_EQ(test::Cells(h, 14, 22, static_cast<int>(shown.size())), shown) << h.Text();
+    const int width = static_cast<int>(k.shown.size());
+    EXPECT_EQ(test::Cells(h, 8 + k.entry + 1, 22, width), k.shown) << h.Text();
+    Down(k.entry);
+    h.backend.Key(test::KeyBytes(key::kEnter));
+    RunUntilWaiting(7);
+    EXPECT_NE(h.Text().find(k.shown), std::string::npos) << "the box asking for the words";
+    Down(k.entry);
+    h.backend.Key(test::KeyBytes(key::kEnter)).Keys("castle").Key(test::KeyBytes(key::kEnter));
+    RunUntilWaiting(7);
+    EXPECT_NE(h.Text().find("System:   " + k.system), std::string::npos) << h.Text();
+    EXPECT_NE(h.Text().find("Show:     " + k.show), std::string::npos);
   }
 }
 
@@ -510,6 +545,61 @@ TEST_F(AllPlatformsSearch, FindsOtherPlatformsAndOpensTheirCheatsThenComesBack) 
   EXPECT_NE(h.Text().find("System:   GB"), std::string::npos) << h.Text();
   EXPECT_EQ(c.Platform, "GB");
   EXPECT_TRUE(configurationModes.empty());  // nothing saved
+}
+
+// The search in cheat texts over every platform: its indexes built at the
+// first search, the games of two platforms listed, Enter opening the game's
+// cheats and the viewer on the hit, each Esc one step back.
+TEST_F(AllPlatformsSearch, CheatTextsListGamesOfTwoPlatformsAndOpenTheHit) {
+  ASSERT_GE(gameBoy, 0);
+  console::SetTextMode(m, 33);
+  c.ScreenHeight = 33;
+  Search("infinite", 6);
+  RunUntilWaiting(7);
+  std::string list = h.Text();
+  EXPECT_EQ(test::Cells(h, 3, 3, 12), "Castle Quest") << list;
+  EXPECT_EQ(test::Cells(h, 3, 40, 2), "GB");
+  EXPECT_EQ(test::Cells(h, 4, 3, 5), "Racer");
+  EXPECT_EQ(test::Cells(h, 4, 39, 3), "PSX");
+  EXPECT_EQ(list.find("Castle Quest II"), std::string::npos);
+  EXPECT_NE(list.find("Show:     Cheats 'infinite'"), std::string::npos);
+
+  // Racer's cheat list, the cheat with the hit marked; Enter on it: the viewer,
+  // headed by the game's name, on the line of the hit.
+  console::SetTextMode(m, 33);
+  Search("infinite", 6);
+  h.backend.Keys("R").Key(test::KeyBytes(key::kEnter));
+  RunUntilWaiting(7);
+  EXPECT_NE(h.Text().find("*Infinite time"), std::string::npos) << h.Text();
+  EXPECT_EQ(h.Text().find("*Start on stage 5"), std::string::npos);
+  console::SetTextMode(m, 33);
+  Search("infinite", 6);
+  h.backend.Keys("R")
+      .Key(test::KeyBytes(key::kEnter))
+      .Extended(-key::kDown)
+      .Key(test::KeyBytes(key::kEnter));
+  RunUntilWaiting(7);
+  EXPECT_NE(h.Text().find("Racer (USA) [Infinite time]"), std::string::npos) << h.Text();
+  ASSERT_EQ(test::Cells(h, 5, 1, 13), "Infinite time");
+  // The search's word in the colours of a match, and only the word.
+  constexpr uint8_t kMatch = 0x78;
+  EXPECT_EQ(console::CellAttribute(m, 5, 1), kMatch);
+  EXPECT_NE(console::CellAttribute(m, 5, 12), kMatch);
+
+  // Esc from the viewer, the cheat list and the result: the game list's
+  // platform, nothing saved.
+  Search("infinite", 6);
+  h.backend.Keys("R")
+      .Key(test::KeyBytes(key::kEnter))
+      .Extended(-key::kDown)
+      .Key(test::KeyBytes(key::kEnter))
+      .Key(test::KeyBytes(key::kEsc))
+      .Key(test::KeyBytes(key::kEsc))
+      .Key(test::KeyBytes(key::kEsc));
+  EXPECT_EQ(Run(7), kDone);
+  EXPECT_NE(h.Text().find("System:   GB"), std::string::npos) << h.Text();
+  EXPECT_EQ(c.IndexModuleName, c.PlatformTable[static_cast<size_t>(gameBoy)][3]);
+  EXPECT_TRUE(configurationModes.empty());
 }
 
 }  // namespace

@@ -223,10 +223,8 @@ IndexContents Builder::Finish(const std::string& indexModulePath) {
     if (!known) textNames.push_back(key);
   }
   std::sort(textNames.begin(), textNames.end());
-  {
-    std::lock_guard<std::mutex> lock(watch_.machine);
-    out.modules = CurrentIndexModules(modules_.m, modules_.c, indexModulePath, textNames);
-  }
+  out.modules =
+      CurrentIndexModules(modules_.m, modules_.c, indexModulePath, textNames, &watch_.machine);
   if (watch_.stop) return out;
   std::vector<uint32_t> bases;
   for (const Run& run : runs_) {

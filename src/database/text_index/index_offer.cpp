@@ -12,14 +12,8 @@ namespace zub::database::text_index {
 
 using console::ResourceText;
 
-bool BuildCheatTextIndexOnScreen(platform::Machine& m, state::Cycle& c) {
-  console::SetColor(m, 7, 0);
-  console::ClearScreen(m);
-  console::WriteLine(m, ResourceText(c, 544,
-                                     "Building the index of the cheat texts (Esc stops it)\xF7"
-                                     "Der Index der Cheat-Texte wird erstellt (Esc bricht ab)"));
-  console::WriteLine(m, "");
-  console::Write(m, "Cheat text index:   ");
+bool BuildCheatTextIndexOnLine(platform::Machine& m, state::Cycle& c, const std::string& label) {
+  console::Write(m, label);
   std::vector<std::string> notes;
   if (MakeCheatTextIndex(m, c, notes)) return true;
   if (!notes.empty()) {
@@ -30,6 +24,16 @@ bool BuildCheatTextIndexOnScreen(platform::Machine& m, state::Cycle& c) {
     console::MessageBox(m, c, box);
   }
   return false;
+}
+
+bool BuildCheatTextIndexOnScreen(platform::Machine& m, state::Cycle& c) {
+  console::SetColor(m, 7, 0);
+  console::ClearScreen(m);
+  console::WriteLine(m, ResourceText(c, 544,
+                                     "Building the index of the cheat texts (Esc stops it)\xF7"
+                                     "Der Index der Cheat-Texte wird erstellt (Esc bricht ab)"));
+  console::WriteLine(m, "");
+  return BuildCheatTextIndexOnLine(m, c, "Cheat text index:   ");
 }
 
 void OfferCheatTextIndex(platform::Machine& m, state::Cycle& c) {

@@ -16,6 +16,7 @@
 #include "platform/ascii_text.h"
 #include "platform/background_work.h"
 #include "platform/byte_codec.h"
+#include "platform/crc32_table.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 
@@ -204,8 +205,15 @@ std::optional<IndexReader> CurrentIndex(platform::Machine& m, state::Cycle& c,
 }
 
 // The index file of this cycle, in the shared work directory when there is one.
+// The generic index module serves every platform that only user modules
+// declare, each with user modules of its own: such a platform's index is named
+// after its first user module too, so that two of them never take turns at one
+// file, each making the other's index anew.
 std::string IndexFilePath(const state::Cycle& c) {
-  return state::SharedFolder(c) + CheatIndexFileName(c.IndexModuleName);
+  std::string name = CheatIndexFileName(c.IndexModuleName);
+  if (platform::EqualAZ(BareFileName(c.IndexModuleName), "genind.zbm") && !c.ModuleList[0].empty())
+    name.insert(name.size() - 4, "-" + platform::HexText(platform::Crc32(c.ModuleList[0]), 8));
+  return state::SharedFolder(c) + name;
 }
 
 // Builds the index and stores it: written under a name of this program's own
@@ -244,16 +252,22 @@ std::string CheatIndexFileName(const std::string& indexModuleName) {
 
 std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
                                                const std::string& indexModulePath,
-                                               const std::vector<std::string>& textModules) {
+                                               const std::vector<std::string>& textModules,
+                                               std::mutex* machine) {
+  // A whole module is read for its CRC-32, some hundred MB on a large
+  // platform: only the lookups hold the machine, so Esc is seen meanwhile.
+  const auto identityOf = [&](const std::string& name) {
+    std::unique_lock<std::mutex> lock;
+    if (machine) lock = std::unique_lock<std::mutex>(*machine);
+    const std::string path = location::LocateFile(m, c, name);
+    if (lock) lock.unlock();
+    return ModuleIdentity(m, path);
+  };
   std::vector<IndexedModule> modules{IndexModuleOf(m, c, indexModulePath)};
-  for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k) {
-    const std::string& name = c.ModuleList[k];
-    modules.push_back(
-        {ModuleRole::User, name, ModuleIdentity(m, location::LocateFile(m, c, name))});
-  }
+  for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k)
+    modules.push_back({ModuleRole::User, c.ModuleList[k], identityOf(c.ModuleList[k])});
   for (const std::string& name : textModules)
-    modules.push_back(
-        {ModuleRole::Text, name, ModuleIdentity(m, location::LocateFile(m, c, name))});
+    modules.push_back({ModuleRole::Text, name, identityOf(name)});
   return modules;
 }
 
@@ -398,12 +412,25 @@ bool CheatTextHitFinder::Has(int status, int32_t position) {
 }
 
 std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t position) {
-  const state::CheatHit first{status >= 100 ? status - 100 : -1, position, 0};
+  return CheatTextHitsOf(c.CheatTextHits, status, position);
+}
+
+std::vector<int> CheatTextHitsOf(const std::vector<state::CheatHit>& hits, int status,
+                                 int32_t position) {
+  const state::CheatHit first{HitModule(status), position, 0};
   std::vector<int> cheats;
-  for (auto it = std::lower_bound(c.CheatTextHits.begin(), c.CheatTextHits.end(), first);
-       it != c.CheatTextHits.end() && it->module == first.module && it->position == position; ++it)
+  for (auto it = std::lower_bound(hits.begin(), hits.end(), first);
+       it != hits.end() && it->module == first.module && it->position == position; ++it)
     cheats.push_back(it->cheat);
   return cheats;
+}
+
+std::optional<std::vector<state::CheatHit>> SearchCurrentCheatTextIndex(platform::Machine& m,
+                                                                        state::Cycle& c,
+                                                                        const std::string& search) {
+  auto index = CurrentIndex(m, c, IndexFilePath(c), c.ModuleList[-1]);
+  if (!index) return std::nullopt;
+  return SearchCheatTexts(c, *index, search);
 }
 
 }  // namespace zub::database::text_index

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,12 @@ std::string CheatIndexFileName(const std::string& indexModuleName);
 // The modules the index of this cycle is built from, with what tells whether
 // they changed (their identities, file_identity.h): the index module, the user
 // modules of ModuleList and, when given, the other modules the cheats name.
+// With `machine`, the machine is used under it to locate the modules, and the
+// modules are read for their CRC-32 without it.
 std::vector<IndexedModule> CurrentIndexModules(platform::Machine& m, state::Cycle& c,
                                                const std::string& indexModulePath,
-                                               const std::vector<std::string>& textModules);
+                                               const std::vector<std::string>& textModules,
+                                               std::mutex* machine = nullptr);
 
 class CheatTextEscWatch;
 
@@ -82,5 +86,15 @@ class CheatTextHitFinder {
 
 // The places in the entry's cheat list of the cheats with a hit.
 std::vector<int> CheatTextHitsOf(const state::Cycle& c, int status, int32_t position);
+// The same among `hits` (sorted, as SearchCheatTexts gives them).
+std::vector<int> CheatTextHitsOf(const std::vector<state::CheatHit>& hits, int status,
+                                 int32_t position);
+
+// The cheats of `search` for the cycle's modules (ModuleList, its index module
+// at -1) from the index in the shared work directory; nothing when that index
+// is missing, out of date or damaged.
+std::optional<std::vector<state::CheatHit>> SearchCurrentCheatTextIndex(platform::Machine& m,
+                                                                        state::Cycle& c,
+                                                                        const std::string& search);
 
 }  // namespace zub::database::text_index
