@@ -36,6 +36,10 @@ void SaveScreen(platform::Machine& m, int& saveSlot);
 // where it was. A slot below 0 or not in use changes nothing.
 void RestoreScreen(platform::Machine& m, int& saveSlot);
 
+// Puts back the screen saved in saveSlot and keeps the slot; false when the slot
+// is not in use.
+bool ShowSaved(platform::Machine& m, int saveSlot);
+
 // Marks a slot free without restoring it, so what is on the screen stays.
 void ReleaseSlot(platform::Machine& m, int saveSlot);
 

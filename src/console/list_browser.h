@@ -1,6 +1,7 @@
 // The scrolling selection list used by every list of the program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct ListBrowserArgs {
   int boxTop = 2;
   int boxWidth = 42;
   int boxHeight = 10;  // in/out
+  // Lays the box out for the screen's rows as they are now, at the start and
+  // again whenever they change. Without it the box keeps its place and height,
+  // cut where the screen ends.
+  std::function<void(ListBrowserArgs&)> place;
   int normalFg = 7;
   int normalBg = 1;
   int selectFg = 14;
@@ -57,6 +62,10 @@ struct ListBrowserArgs {
 };
 
 void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);
+
+// Draws the list as ListBrowser shows it, laid out for the screen's rows, and
+// reads no key: a list left on the screen while a choice from it is acted on.
+void ShowList(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);
 
 // Places a list in the left pane of the main screen, as the game list and the
 // news and support menus are: its box from the row below the title down to the

@@ -5,6 +5,7 @@
 #include "console/box.h"
 #include "console/key_codes.h"
 #include "console/list_browser.h"
+#include "console/screen_layer.h"
 #include "console/resource_texts.h"
 #include "database/cheat_list_export.h"
 #include "database/text_index/text_index.h"
@@ -75,6 +76,9 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
                                     c, 40, "Select the cheat you want to view")),
                                 .leftClickKey = console::key::kEnter,
                                 .rightClickKey = console::key::kEsc};
+  args.place = [&m, &c, count = rows.size()](console::ListBrowserArgs& list) {
+    list.boxHeight = BoxHeight(m, c, count);
+  };
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.ended == console::ListEnd::HotKey) {
@@ -91,6 +95,7 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
     state::CheatRow& f = row.fields;
     if (std::find(hits.begin(), hits.end(), row.cheat) != hits.end())
       c.ViewerSearchWords = c.ViewTypSearch;
+    const console::ScreenLayer list(m, [&m, &c, &args] { console::ShowList(m, c, args); });
     modules::OpenCheat(m, c, f.module, f.dataName, f.type, f.Title(english), f.Description(english),
                        row.letter, entry);
     c.ViewerSearchWords.clear();

@@ -1,5 +1,5 @@
 // The virtual text screen: what a VGA text adapter holds. Eight display pages of
-// up to 50 rows by 80 cells, the cursor, the current colours, the attribute palette
+// up to 60 rows by 80 cells (50 on the adapter; a terminal may show up to 60), the cursor, the current colours, the attribute palette
 // and the DAC, the row-scan offset and the loaded font. The console operations
 // work on it; a backend presents its visible page.
 #pragma once
@@ -11,7 +11,9 @@
 namespace zub::platform {
 
 constexpr int kColumns = 80;
-constexpr int kMaxRows = 50;
+constexpr int kMaxRows = 60;
+// The fewest rows the screens are laid out for when they follow a terminal.
+constexpr int kMinRows = 24;
 constexpr int kPages = 8;
 
 // One cell: a CP437 character and an attribute (bits 0-3 foreground, 4-6
