@@ -86,7 +86,6 @@ void SetIntoLine(platform::Machine& m, const DrawBoxArgs& a, int line, const std
   WriteClipped(m, line, s, f->before + t + f->after);
 }
 
-
 // Copies the screen into the slot, noting the layout and the layers it shows.
 void KeepScreenIn(platform::Machine& m, int slot) {
   CopyPage(m, 0, slot);

@@ -34,9 +34,17 @@ void RedrawLayers(platform::Machine& m, size_t count) {
 }
 
 bool FollowHostRows(platform::Machine& m) {
-  if (!m.rowsFollowHost) return false;
+  const platform::TextSize host = m.backend->HostTextSize();
+  if (host == m.hostSeen) return false;
+  m.hostSeen = host;
+  // The host shows the screen anew at its new size, changed or not.
+  m.presentedVersion = ~0ULL;
+  return TakeHostRows(m);
+}
+
+bool TakeHostRows(platform::Machine& m) {
   const int host = m.backend->HostTextSize().rows;
-  if (host <= 0) return false;
+  if (!m.rowsFollowHost || host <= 0) return false;
   const int rows = RowsForHost(host);
   if (rows == ScreenRows(m)) return false;
   SetScreenRows(m, rows);

@@ -33,9 +33,14 @@ ScreenLayer HeightFollowsScreen(platform::Machine& m, state::Cycle& c);
 // The rows the screen takes for a host text area of `hostRows` (zero: none).
 int RowsForHost(int hostRows);
 
-// When the screen follows the host and the host's rows call for others: the
-// screen takes them, and every layer draws itself again. True when it did.
+// When the host's text area changed since the last look: it shows the screen
+// anew, and when the screen follows the host and its rows call for others, the
+// screen takes them and every layer draws itself again (true then).
 bool FollowHostRows(platform::Machine& m);
+
+// The same without looking for a change: after a screen that kept a mode of its
+// own while the host may have changed.
+bool TakeHostRows(platform::Machine& m);
 
 // Draws the lowest `count` layers again, in order.
 void RedrawLayers(platform::Machine& m, size_t count);

@@ -56,7 +56,7 @@ struct Machine {
     size_t layersBelow = 0;
   };
   std::array<SlotSave, 7> slotSaves{};
-  std::array<int, 3> mouseHeld{};   // left, right, middle held at the last poll
+  std::array<int, 3> mouseHeld{};  // left, right, middle held at the last poll
   MouseLastState mouseLast;
 
   // Settings a save could not write to the settings file (section and key in
@@ -66,6 +66,7 @@ struct Machine {
   // Whether the screen's rows follow the host's text area (a terminal), as the
   // start-up chose; a screen with a mode of its own turns it off meanwhile.
   bool rowsFollowHost = false;
+  TextSize hostSeen;  // the host's text area when the console last looked
   // Grows whenever the screen changed its rows, so a saved screen of an older
   // layout is known.
   uint64_t layout = 0;

@@ -1,7 +1,7 @@
 // The virtual text screen: what a VGA text adapter holds. Eight display pages of
-// up to 60 rows by 80 cells (50 on the adapter; a terminal may show up to 60), the cursor, the current colours, the attribute palette
-// and the DAC, the row-scan offset and the loaded font. The console operations
-// work on it; a backend presents its visible page.
+// up to 60 rows by 80 cells (50 on the adapter; a terminal may show up to 60), the cursor, the
+// current colours, the attribute palette and the DAC, the row-scan offset and the loaded font. The
+// console operations work on it; a backend presents its visible page.
 #pragma once
 
 #include <array>

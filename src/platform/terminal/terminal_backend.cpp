@@ -195,17 +195,24 @@ std::string TerminalBackend::CursorSequence(const VirtualScreen& screen) {
   return out + "\x1b[?25h";
 }
 
+// The window is drawn anew at the next Present: the program sees the new size
+// first (HostTextSize) and may lay its screen out for it, so a screen of the old
+// size is never shown in the new window, nor the window asked to take it.
 void TerminalBackend::OnResize() {
   ReadWindowSize();
   shown_ = {};
   noticeFor_ = 0;
-  if (last_) Draw(*last_);
 }
 
 bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse,
                            int timeoutMs) {
   if (inputEnded_) return false;
-  if (modes_->TakeResize()) OnResize();
+  // A resize seen before the wait (the signal broke off the last one) ends this
+  // one at once, so the program lays its screen out for the new size.
+  if (modes_->TakeResize()) {
+    OnResize();
+    return true;
+  }
   int waitMs = timeoutMs;  // negative: until something comes
   if (parser_.Waiting()) {
     double left = heldSince_ + kEscapeDelaySeconds - MonotonicSeconds();
