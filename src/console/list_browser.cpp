@@ -26,7 +26,7 @@ struct ListState {
   bool fullRedraw = true;
   int saveSlot = -99;
   bool done = false;
-  int askedHeight = 10;  // the box's height as the caller gave it
+  int askedTop = 2, askedHeight = 10;  // the box as the caller gave it
 };
 
 int StatusColor(const state::Cycle& c, int status, int mode, int defaultColor) {
@@ -73,13 +73,26 @@ void DrawEntryRow(platform::Machine& m, state::Cycle& c, const ListBrowserArgs& 
 }
 
 // Lays the box out for the screen's rows: by the caller's rule, else where it
-// was asked for, cut where the screen ends; the selection stays in the window.
+// was asked for. Below 25 rows, or when it would reach past the screen's end,
+// it moves up (not above row 2) to end above the information line, and is cut
+// there when even that is too little. The selection stays in the window.
 void Fit(platform::Machine& m, ListBrowserArgs& a, const ListState& s) {
-  if (a.place) a.place(a);
-  else a.boxHeight = s.askedHeight;
-  a.boxHeight = std::max(std::min(a.boxHeight, ScreenRows(m) - a.boxTop + 1), 3);
-  const int rows = a.boxHeight - 2;
-  if (a.selected > a.topEntry + rows - 1) a.topEntry = a.selected - (rows - 1);
+  const int rows = ScreenRows(m);
+  if (a.place) {
+    a.place(a);
+  } else {
+    a.boxTop = s.askedTop;
+    a.boxHeight = s.askedHeight;
+    const int above = rows - 2;  // the last row above the information line
+    const int bottom = a.boxTop + a.boxHeight - 1;
+    if (a.boxTop > 2 && bottom > above && (rows < 25 || bottom > rows)) {
+      a.boxTop = std::max(above - a.boxHeight + 1, 2);
+      a.boxHeight = std::min(a.boxHeight, above - a.boxTop + 1);
+    }
+  }
+  a.boxHeight = std::max(std::min(a.boxHeight, rows - a.boxTop + 1), 3);
+  const int window = a.boxHeight - 2;
+  if (a.selected > a.topEntry + window - 1) a.topEntry = a.selected - (window - 1);
 }
 
 void DrawFrame(platform::Machine& m, const ListBrowserArgs& a, int& saveSlot) {
@@ -388,6 +401,7 @@ void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
     MouseSetRange(m, 1, 1, 1, 20, 1);
     MouseSetPosition(m, 1, kMouseRestRow, 1);
   }
+  s.askedTop = a.boxTop;
   s.askedHeight = a.boxHeight;
   Fit(m, a, s);
   FullRedraw(m, a, s);
@@ -418,6 +432,7 @@ void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
 
 void ShowList(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args) {
   ListState s;
+  s.askedTop = args.boxTop;
   s.askedHeight = args.boxHeight;
   Fit(m, args, s);
   DrawAll(m, c, args, s);

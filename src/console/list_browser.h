@@ -46,8 +46,9 @@ struct ListBrowserArgs {
   int boxWidth = 42;
   int boxHeight = 10;  // in/out
   // Lays the box out for the screen's rows as they are now, at the start and
-  // again whenever they change. Without it the box keeps its place and height,
-  // cut where the screen ends.
+  // again whenever they change. Without it the box keeps its place and height;
+  // below 25 rows, or where it would reach past the screen's end, it moves up,
+  // not above row 2, to end above the information line, cut there if it must.
   std::function<void(ListBrowserArgs&)> place;
   int normalFg = 7;
   int normalBg = 1;

@@ -24,6 +24,12 @@ HeadlessBackend& HeadlessBackend::Click(int button) {
 
 HeadlessBackend& HeadlessBackend::Wait(double seconds) { return Then({{}, {}, seconds}); }
 
+HeadlessBackend& HeadlessBackend::Resize(TextSize size) { return Then({.hostSize = size}); }
+
+HeadlessBackend& HeadlessBackend::Look(std::function<void(const VirtualScreen&)> look) {
+  return Then({.look = std::move(look)});
+}
+
 HeadlessBackend& HeadlessBackend::Then(Step step) {
   script_.push_back(std::move(step));
   return *this;
@@ -38,6 +44,8 @@ bool HeadlessBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
   Step step = std::move(script_.front());
   script_.pop_front();
   clock_ += step.advanceSeconds;
+  if (step.hostSize.rows > 0) hostTextSize_ = step.hostSize;
+  if (step.look && shown_) step.look(*shown_);
   for (auto& k : step.keys) keys.push_back(std::move(k));
   for (auto& e : step.mouse) mouse.push_back(e);
   return true;
