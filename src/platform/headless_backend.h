@@ -34,7 +34,8 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Then(Step step);
   // A window resized to `size`: the next poll delivers no key.
   HeadlessBackend& Resize(TextSize size);
-  // `look` sees the screen as the program shows it while it waits for input.
+  // `look` sees the screen as the program shows it when it next waits for input
+  // (polls that do not wait pass it by).
   HeadlessBackend& Look(std::function<void(const VirtualScreen&)> look);
   bool ScriptDone() const { return script_.empty(); }
 

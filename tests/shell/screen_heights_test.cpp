@@ -1,0 +1,158 @@
+// The program on the sample database in a terminal of 24 to 60 rows and more:
+// every screen laid out for the rows it has, and a resize that lays the screen
+// out anew keeping what the user was doing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/key_codes.h"
+#include "platform/ascii_text.h"
+#include "platform/headless_backend.h"
+#include "shell/main_program.h"
+#include "support/key_bytes.h"
+#include "support/test_support.h"
+
+namespace zub {
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = console::key;
+using platform::VirtualScreen;
+
+std::string Row(const VirtualScreen& s, int row) { return platform::ScreenRowText(s, row); }
+bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Every box on the screen is closed: below each top-left corner, in its column,
+// a bottom-left corner follows before the screen ends.
+std::string OpenBoxes(const VirtualScreen& s) {
+  std::string open;
+  for (int column = 1; column <= platform::kColumns; ++column) {
+    int depth = 0;
+    for (int row = 1; row <= s.rows; ++row) {
+      const auto ch = static_cast<unsigned char>(platform::ScreenRowBytes(s, row)[column - 1]);
+      if (ch == 0xDA || ch == 0xC9) ++depth;                 // ┌ ╔
+      if ((ch == 0xC0 || ch == 0xC8) && depth > 0) --depth;  // └ ╚
+    }
+    if (depth > 0) open += " column " + std::to_string(column);
+  }
+  return open;
+}
+
+// The frame a screen of the main screen keeps (title, information line, a toolbar
+// legend), or the viewer's (title and status rows), and what the screen shows.
+enum class Frame { Main, Viewer };
+struct Screen {
+  const char* name;
+  std::vector<std::string> keys;  // from the game list
+  Frame frame;
+  const char* shows;
+  // A box too tall to leave the information and toolbar lines free (as the
+  // layout gives it) covers them below this many rows.
+  int framedFrom = 0;
+};
+
+constexpr const char* kInformationLine =
+    "Free software by the ZUB98-DOS team, 2026 - see README.md";
+
+std::string Check(const VirtualScreen& s, const Screen& screen) {
+  std::string problems;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) problems += "\n  " + what;
+  };
+  const int h = s.rows;
+  if (screen.frame == Frame::Main) {
+    expect(Holds(Row(s, 1), "ZUB98-DOS v1.1"), "no title on row 1");
+    if (h >= screen.framedFrom) {
+      expect(platform::TrimBlanks(Row(s, h - 1)) == kInformationLine,
+             "no information line on row H-1");
+      const std::string legend = platform::ScreenRowBytes(s, h);
+      expect(legend.find_first_of("\xB3\xBA\xC0\xC8\xD9\xBC") == std::string::npos &&
+                 platform::TrimBlanks(legend).size() > 10,
+             "no toolbar legend on row H");
+    }
+  } else {
+    expect(Holds(Row(s, 1), "MVIEW - ZUB98-DOS"), "no viewer title on row 1");
+    expect(Holds(Row(s, h), "Line:"), "no viewer status on row H");
+  }
+  expect(OpenBoxes(s).empty(), "a box without its bottom:" + OpenBoxes(s));
+  expect(Holds(platform::ScreenText(s), screen.shows),
+         std::string("\"") + screen.shows + "\" is not shown");
+  if (!problems.empty()) problems += "\n" + platform::ScreenText(s);
+  return problems;
+}
+
+std::string Enter() { return test::KeyBytes(key::kEnter); }
+std::string Ext(int code) { return test::KeyBytes(code); }
+
+class SampleInTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path sample = fs::path(ZUB_BINARY_DIR) / "sample";
+    if (!fs::exists(sample / "zub98dos.zbm")) GTEST_SKIP() << "no sample database in " << sample;
+    fs::copy(sample, db.path(), fs::copy_options::recursive);
+  }
+
+  // Runs the program to the end of the script, in a terminal of `rows` rows.
+  static void Run(test::HeadlessMachine& h, int rows) {
+    h.backend.SetHostTextSize({80, rows});
+    EXPECT_THROW(shell::RunProgram(h.machine, ""), platform::NoMoreInput);
+  }
+  static void Keys(test::HeadlessMachine& h, const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) h.backend.Key(k);
+  }
+
+  test::TempDir db, temp;
+  test::ScopedCwd cwd{db.path()};
+  test::ScopedEnv tempVar{"TEMP", temp.path().string()};
+};
+
+const Screen kScreens[] = {
+    {"game list", {}, Frame::Main, "!Read me first"},
+    {"cheat list", {Enter()}, Frame::Main, "Select the cheat"},
+    {"viewer", {Enter(), Enter(), Ext(key::kPgDn)}, Frame::Viewer, ""},
+    {"viewer search", {Enter(), Enter(), Ext(key::kF4), "w", "a"}, Frame::Viewer, "Search for: wa"},
+    {"help menu", {Ext(key::kF1)}, Frame::Main, "Press Enter to execute", 26},
+    {"configuration", {Ext(key::kF2)}, Frame::Main, "Extraction dir"},
+    {"configuration field", {Ext(key::kF2), "f", "x"}, Frame::Main, "Extraction dir"},
+    {"colour editor", {Ext(key::kF2), "i"}, Frame::Main, "Change #?", 27},
+    {"colour rows", {Ext(key::kF2), "i", "5", Enter()}, Frame::Main, "Back color", 27},
+    {"support menu", {Ext(key::kF3)}, Frame::Main, "Support"},
+    {"news menu", {Ext(key::kF4)}, Frame::Main, "News"},
+    {"platform selection", {Ext(key::kF5)}, Frame::Main, "Platform selection"},
+    {"update installer", {Ext(key::kF6)}, Frame::Main, "Select drive with updates"},
+    {"view selection", {Ext(key::kF7)}, Frame::Main, "View selection"},
+    {"patch list", {Ext(key::kF8)}, Frame::Viewer, ""},
+    {"about box", {Ext(key::kF9)}, Frame::Main, "Thank you for using", 27},
+    {"totals", {Ext(key::kF10)}, Frame::Viewer, "Total"},
+};
+
+TEST_F(SampleInTerminal, EveryScreenIsLaidOutForTheTerminalsRows) {
+  // The terminal's rows from 24 up; a taller one gives 60.
+  const struct {
+    int terminal, screen;
+  } heights[] = {{24, 24}, {25, 25}, {33, 33}, {43, 43}, {70, 60}};
+  for (const auto& height : heights) {
+    for (const Screen& screen : kScreens) {
+      SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(height.terminal) + " rows");
+      test::HeadlessMachine h;
+      Keys(h, screen.keys);
+      std::string problems = "never shown";
+      int rows = 0;
+      h.backend.Look([&](const VirtualScreen& s) {
+        rows = s.rows;
+        problems = Check(s, screen);
+      });
+      Run(h, height.terminal);
+      EXPECT_EQ(rows, height.screen);
+      EXPECT_TRUE(problems.empty()) << problems;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zub
