@@ -154,5 +154,70 @@ TEST_F(SampleInTerminal, EveryScreenIsLaidOutForTheTerminalsRows) {
   }
 }
 
+// What the terminal shows: every cell, and the cursor where it is shown.
+struct Picture {
+  std::vector<platform::Cell> cells;
+  int cursorRow = 0, cursorColumn = 0;
+  bool operator==(const Picture&) const = default;
+};
+
+Picture PictureOf(const VirtualScreen& s) {
+  Picture p;
+  if (s.cursorVisible) {
+    p.cursorRow = s.cursorRow;
+    p.cursorColumn = s.cursorColumn;
+  }
+  for (int row = 1; row <= s.rows; ++row) {
+    for (int column = 1; column <= platform::kColumns; ++column)
+      p.cells.push_back(s.At(s.visiblePage, row, column));
+  }
+  return p;
+}
+
+TEST_F(SampleInTerminal, AResizeLaysTheScreenOutAnewKeepingWhatTheUserWasDoing) {
+  const struct {
+    const char* name;
+    std::vector<std::string> keys;  // from the game list
+    const char* shows;              // on the taller screen
+    std::string more;               // typed after the resizes
+    const char* thenShows;
+  } cases[] = {
+      {"game list", {Ext(key::kDown), Ext(key::kDown), Ext(key::kDown)}, "Age of Empires", "", ""},
+      {"cheat list", {Enter(), Ext(key::kDown)}, "Select the cheat", "", ""},
+      {"viewer", {Enter(), Enter(), Ext(key::kPgDn), Ext(key::kDown)}, "MVIEW", "", ""},
+      {"viewer search",
+       {Enter(), Enter(), Ext(key::kF4), "w", "a"},
+       "Search for: wa",
+       "r",
+       "Search for: war"},
+      {"configuration field", {Ext(key::kF2), "f", "x"}, "ZUB_OUT\\x", "y", "ZUB_OUT\\xy"},
+      {"colour editor", {Ext(key::kF2), "i", "1"}, "Change #?1", "2", "Change #?12"},
+      {"platform selection", {Ext(key::kF5), Ext(key::kDown)}, "Platform selection", "", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::HeadlessMachine h;
+    Keys(h, k.keys);
+    Picture before, after;
+    int tallRows = 0;
+    std::string tall, typed;
+    h.backend.Look([&](const VirtualScreen& s) { before = PictureOf(s); })
+        .Resize({80, 40})
+        .Look([&](const VirtualScreen& s) {
+          tallRows = s.rows;
+          tall = platform::ScreenText(s);
+        })
+        .Resize({80, 24})
+        .Look([&](const VirtualScreen& s) { after = PictureOf(s); });
+    h.backend.Keys(k.more);
+    h.backend.Look([&](const VirtualScreen& s) { typed = platform::ScreenText(s); });
+    Run(h, 24);
+    EXPECT_EQ(tallRows, 40);
+    EXPECT_TRUE(Holds(tall, k.shows)) << tall;
+    EXPECT_TRUE(after == before) << "not as it was after the way back:\n" << typed;
+    EXPECT_TRUE(Holds(typed, k.thenShows)) << typed;
+  }
+}
+
 }  // namespace
 }  // namespace zub
