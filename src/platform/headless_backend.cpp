@@ -41,9 +41,10 @@ bool HeadlessBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
     if (timeoutMs > 0) clock_ += timeoutMs / 1000.0;
     return false;
   }
-  // A look waits for the program to wait: a poll that only looks whether input
-  // came passes it by.
-  if (script_.front().look && timeoutMs >= 0) return true;
+  // A look of its own waits for the program to wait: a poll that only looks
+  // whether input came passes it by. One with keys looks as they come.
+  const Step& next = script_.front();
+  if (next.look && next.keys.empty() && next.mouse.empty() && timeoutMs >= 0) return true;
   Step step = std::move(script_.front());
   script_.pop_front();
   clock_ += step.advanceSeconds;

@@ -19,7 +19,8 @@ class HeadlessBackend : public Backend {
     std::vector<MouseEvent> mouse;
     double advanceSeconds = 0;  // the clock moves on before the step is delivered
     TextSize hostSize;          // when not zero: the host's text area from now on
-    // Called with the screen last presented, as the program waits for this step.
+    // Called with the screen last presented when the step is delivered; a step of
+    // no keys or mouse events waits for a poll that waits.
     std::function<void(const VirtualScreen&)> look;
   };
 

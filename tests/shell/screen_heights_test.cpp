@@ -87,6 +87,7 @@ std::string Check(const VirtualScreen& s, const Screen& screen) {
 }
 
 std::string Enter() { return test::KeyBytes(key::kEnter); }
+std::string Esc() { return test::KeyBytes(key::kEsc); }
 std::string Ext(int code) { return test::KeyBytes(code); }
 
 class SampleInTerminal : public ::testing::Test {
@@ -217,6 +218,58 @@ TEST_F(SampleInTerminal, AResizeLaysTheScreenOutAnewKeepingWhatTheUserWasDoing) 
     EXPECT_TRUE(after == before) << "not as it was after the way back:\n" << typed;
     EXPECT_TRUE(Holds(typed, k.thenShows)) << typed;
   }
+}
+
+TEST_F(SampleInTerminal, TheOptionOrTheSettingKeepsThe33RowScreenAndItsHeightIsSaved) {
+  const struct {
+    const char* name;
+    const char* commandLine;
+    const char* settings;  // the settings file's lines after [Settings]
+    int terminal;          // rows; 0: no terminal (the window)
+    int screen;
+  } cases[] = {
+      {"a terminal of 24 rows", "", "", 24, 24},
+      {"-33", "-33", "", 24, 33},
+      {"FixedHeight=1", "", "FixedHeight=1\r\n", 43, 33},
+      {"FixedHeight=0", "", "FixedHeight=0\r\n", 43, 43},
+      {"the window", "", "", 0, 33},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    db.write("ZUB98DOS.INI", std::string("[Settings]\r\n") + k.settings);
+    test::HeadlessMachine h;
+    h.backend.SetHostTextSize({k.terminal > 0 ? 80 : 0, k.terminal});
+    int rows = 0;
+    // F2 and Esc save the settings.
+    h.backend.Look([&](const VirtualScreen& s) { rows = s.rows; }).Extended(-key::kF2).Key(Esc());
+    EXPECT_THROW(shell::RunProgram(h.machine, k.commandLine), platform::NoMoreInput);
+    EXPECT_EQ(rows, k.screen);
+    EXPECT_TRUE(Holds(db.read("ZUB98DOS.INI"), "ScreenHeight= " + std::to_string(k.screen)))
+        << db.read("ZUB98DOS.INI");
+  }
+}
+
+TEST_F(SampleInTerminal, TheScrollingTextKeeps25RowsAndComesBackToTheTerminalsRows) {
+  test::HeadlessMachine h;
+  // The first game's third cheat scrolls by; the window shrinks meanwhile.
+  Keys(h, {Enter(), Ext(key::kDown), Ext(key::kDown), Enter()});
+  int rowsWhileScrolling = 0;
+  int rowsAfter = 0;
+  std::string problems = "never shown";
+  for (int k = 0; k < 5; ++k) h.backend.Wait(0.5);
+  h.backend.Resize({80, 30});
+  for (int k = 0; k < 5; ++k) h.backend.Wait(0.5);
+  // "+" (faster) is taken while the text scrolls, and shows its screen.
+  h.backend.Then(
+      {.keys = {"+"}, .look = [&](const VirtualScreen& s) { rowsWhileScrolling = s.rows; }});
+  h.backend.Look([&](const VirtualScreen& s) {
+    rowsAfter = s.rows;
+    problems = Check(s, {"cheat list", {}, Frame::Main, "Select the cheat"});
+  });
+  Run(h, 40);
+  EXPECT_EQ(rowsWhileScrolling, 25);
+  EXPECT_EQ(rowsAfter, 30);
+  EXPECT_TRUE(problems.empty()) << problems;
 }
 
 }  // namespace
