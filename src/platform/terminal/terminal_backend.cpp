@@ -84,7 +84,10 @@ class TerminalBackend : public Backend {
 
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
 
-  TextSize HostTextSize() const override { return {columns_, rows_}; }
+  // None while the window's size is unknown: the screen then keeps its own.
+  TextSize HostTextSize() const override {
+    return sizeKnown_ ? TextSize{columns_, rows_} : TextSize{};
+  }
 
   // Mouse clicks, the wheel and every movement (any-event tracking, 1003), as SGR
   // reports; turned off again by the leave sequence.
@@ -126,7 +129,8 @@ class TerminalBackend : public Backend {
   bool scrollRegion_;  // rows that moved are scrolled in a region, not redrawn
 
   int columns_ = kColumns, rows_ = kMaxRows;  // the window; taken as large enough when unknown
-  const VirtualScreen* last_ = nullptr;       // the screen last presented, for redraws
+  bool sizeKnown_ = false;
+  const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
   uint64_t drawnVersion_ = ~0ULL;
   Frame shown_;             // what the terminal shows; empty = unknown
   int noticeFor_ = 0;       // rows needed by the size notice on show
@@ -142,6 +146,7 @@ void TerminalBackend::ReadWindowSize() {
   if (ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns_ = size.ws_col;
     rows_ = size.ws_row;
+    sizeKnown_ = true;
   }
 }
 
