@@ -124,6 +124,14 @@ void DrawBox(platform::Machine& m, DrawBoxArgs& args) {
   SetIntoLine(m, args, args.row + args.height - 1, args.footer);
 }
 
+ScreenLayer BoxLayer(platform::Machine& m, const DrawBoxArgs& box) {
+  return ScreenLayer(m, [&m, box] {
+    DrawBoxArgs again = box;
+    again.saveSlot = -99;
+    DrawBox(m, again);
+  });
+}
+
 void RestoreScreen(platform::Machine& m, int& saveSlot) {
   if (!ShowSaved(m, saveSlot)) return;
   m.slotInUse[saveSlot] = false;

@@ -192,14 +192,13 @@ void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args) {
     if (field.row != 0) Locate(m, field.row, field.column);
     return std::pair(box.saveSlot, field);
   };
-  const auto [saveSlot, field] = draw(0);
-  DrawBoxArgs box{.saveSlot = saveSlot};
+  auto [saveSlot, field] = draw(0);
   const ScreenLayer layer(m, [&draw] { draw(-99); });
   if (field.row != 0) EditField(m, c, args, field, layout.w);
 
   if (mode == MessageBoxMode::DrawOnlyNoBox) return;
   if (mode == MessageBoxMode::DrawOnly) {
-    ReleaseSlot(m, box.saveSlot);
+    ReleaseSlot(m, saveSlot);
     return;
   }
   if (mode != MessageBoxMode::Nothing && mode != MessageBoxMode::Input) {
@@ -210,7 +209,7 @@ void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args) {
       WaitOneKey(m, c, args, mode == MessageBoxMode::OneKey);
     }
   }
-  RestoreScreen(m, box.saveSlot);
+  RestoreScreen(m, saveSlot);
 }
 
 void ShowNotice(platform::Machine& m, state::Cycle& c, state::color::Slot slot,

@@ -28,8 +28,6 @@ int RowsForHost(int hostRows) {
 }
 
 void RedrawLayers(platform::Machine& m, size_t count) {
-  // A layer may end the layers above it while it draws; the count is taken
-  // anew each time.
   for (size_t k = 0; k < std::min(count, m.screenLayers.size()); ++k) (*m.screenLayers[k])();
 }
 
