@@ -220,6 +220,53 @@ TEST_F(SampleInTerminal, AResizeLaysTheScreenOutAnewKeepingWhatTheUserWasDoing) 
   }
 }
 
+TEST_F(SampleInTerminal, ABoxOpenedBeforeAResizeLeavesTheScreenBelowItLaidOutAnew) {
+  const struct {
+    const char* name;
+    std::vector<std::string> open, close;
+    const char* gone;  // what the box showed
+    Screen below;
+  } cases[] = {
+      {"about box",
+       {Ext(key::kF9)},
+       {" "},
+       "Thank you for using",
+       {"game list", {}, Frame::Main, "!Read me first"}},
+      {"help menu",
+       {Ext(key::kF1)},
+       {Esc()},
+       "Press Enter to execute",
+       {"game list", {}, Frame::Main, "!Read me first"}},
+      {"configuration",
+       {Ext(key::kF2)},
+       {Esc()},
+       "Extraction dir",
+       {"game list", {}, Frame::Main, "!Read me first"}},
+      {"search box",
+       {Enter(), Enter(), Ext(key::kF4)},
+       {Esc()},
+       "Enter search parameter",
+       {"viewer", {}, Frame::Viewer, "MVIEW"}},
+      {"viewer", {Enter(), Enter()}, {Esc()}, "MVIEW", {"cheat list", {}, Frame::Main, "Select"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::HeadlessMachine h;
+    Keys(h, k.open);
+    h.backend.Resize({80, 40});
+    Keys(h, k.close);
+    std::string problems = "never shown";
+    std::string text;
+    h.backend.Look([&](const VirtualScreen& s) {
+      problems = s.rows == 40 ? Check(s, k.below) : "not 40 rows";
+      text = platform::ScreenText(s);
+    });
+    Run(h, 24);
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_FALSE(Holds(text, k.gone)) << text;
+  }
+}
+
 TEST_F(SampleInTerminal, TheOptionOrTheSettingKeepsThe33RowScreenAndItsHeightIsSaved) {
   const struct {
     const char* name;
