@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/screen_layer.h"
 #include "platform/ascii_text.h"
 
 namespace zub::console {
@@ -85,12 +86,34 @@ void SetIntoLine(platform::Machine& m, const DrawBoxArgs& a, int line, const std
   WriteClipped(m, line, s, f->before + t + f->after);
 }
 
+// Copies the screen into the slot, noting the layout and the layers it shows.
+void KeepScreenIn(platform::Machine& m, int slot) {
+  CopyPage(m, 0, slot);
+  m.slotSaves[slot] = {m.layout, m.screenLayers.size()};
+}
+
+// Puts the slot's screen back. One saved in an older layout (the screen has
+// changed its rows since) is no picture of this one: the layers it showed draw
+// themselves instead, and the slot keeps that.
+void PutBack(platform::Machine& m, int slot) {
+  const platform::Machine::SlotSave saved = m.slotSaves[slot];
+  if (saved.layout == m.layout) {
+    CopyPage(m, slot, 0);
+    return;
+  }
+  SetColor(m, 7, 0);
+  ClearScreen(m);
+  RedrawLayers(m, saved.layersBelow);
+  KeepScreenIn(m, slot);
+  m.slotSaves[slot].layersBelow = saved.layersBelow;
+}
+
 }  // namespace
 
 void SaveScreen(platform::Machine& m, int& saveSlot) {
   saveSlot = FreeSlot(m);
   if (saveSlot < 0) return;
-  CopyPage(m, 0, saveSlot);
+  KeepScreenIn(m, saveSlot);
   m.slotInUse[saveSlot] = true;
 }
 
@@ -101,13 +124,28 @@ void DrawBox(platform::Machine& m, DrawBoxArgs& args) {
   SetIntoLine(m, args, args.row + args.height - 1, args.footer);
 }
 
+ScreenLayer BoxLayer(platform::Machine& m, const DrawBoxArgs& box) {
+  return ScreenLayer(m, [&m, box] {
+    DrawBoxArgs again = box;
+    again.saveSlot = -99;
+    DrawBox(m, again);
+  });
+}
+
 void RestoreScreen(platform::Machine& m, int& saveSlot) {
-  if (saveSlot < 0 || saveSlot > kLastSlot || !m.slotInUse[saveSlot]) return;
+  if (!ShowSaved(m, saveSlot)) return;
+  m.slotInUse[saveSlot] = false;
+}
+
+bool ShowSaved(platform::Machine& m, int saveSlot) {
+  if (saveSlot < 0 || saveSlot > kLastSlot || !m.slotInUse[saveSlot]) return false;
   const int row = CursorRow(m);
   const int column = CursorColumn(m);
-  CopyPage(m, saveSlot, 0);
-  m.slotInUse[saveSlot] = false;
+  const uint8_t attr = m.screen.attr;
+  PutBack(m, saveSlot);
+  m.screen.attr = attr;
   Locate(m, row, column);
+  return true;
 }
 
 void ReleaseSlot(platform::Machine& m, int saveSlot) {

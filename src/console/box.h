@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen_layer.h"
 #include "platform/machine.h"
 
 namespace zub::console {
@@ -35,6 +36,14 @@ void SaveScreen(platform::Machine& m, int& saveSlot);
 // Puts back the screen saved in saveSlot and frees the slot; the cursor stays
 // where it was. A slot below 0 or not in use changes nothing.
 void RestoreScreen(platform::Machine& m, int& saveSlot);
+
+// While it lives, the box (frame, title and footer) is drawn again over the
+// screens below when the screen changes its rows; what is inside is the owner's.
+ScreenLayer BoxLayer(platform::Machine& m, const DrawBoxArgs& box);
+
+// Puts back the screen saved in saveSlot and keeps the slot; false when the slot
+// is not in use.
+bool ShowSaved(platform::Machine& m, int saveSlot);
 
 // Marks a slot free without restoring it, so what is on the screen stays.
 void ReleaseSlot(platform::Machine& m, int saveSlot);

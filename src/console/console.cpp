@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/screen_layer.h"
 #include "platform/host_text.h"
 
 namespace zub::console {
@@ -102,6 +103,22 @@ void SetTextMode(Machine& m, int rows) {
 
 int ScreenRows(const Machine& m) { return m.screen.rows; }
 
+void SetScreenRows(Machine& m, int rows) {
+  auto& s = m.screen;
+  const int before = s.rows;
+  s.rows = std::clamp(rows, 1, platform::kMaxRows);
+  // The rows that come to light are blank; the others keep what they showed
+  // until the screens draw themselves anew.
+  for (auto& page : s.pages) {
+    std::fill(page.begin() + before * kMaxColumns, page.end(), Cell{' ', 0x07});
+  }
+  s.cursorRow = std::min(s.cursorRow, s.rows);
+  s.pendingWrap = false;
+  m.mouse.yMax = std::min(m.mouse.yMax, s.rows * 8 - 1);
+  ++m.layout;
+  s.Touch();
+}
+
 void ClearScreen(Machine& m) {
   auto& s = m.screen;
   ClearPage(m, s.activePage, s.attr);
@@ -197,12 +214,15 @@ void Present(Machine& m) {
 
 std::string ReadKey(Machine& m) {
   if (!m.keys.empty()) return PopKey(m);
+  FollowHostSize(m);
   Present(m);
   // Nothing on the screen moves by itself while a key is awaited (timed displays
   // wait on their own), so the wait blocks until input comes: no wake-ups while
   // idle. The backend keeps its own short deadline while a lone Esc may still
   // be the start of a longer key.
   bool more = PollBackend(m, -1);
+  // A resized window is input that is no key: the screens are laid out anew.
+  FollowHostSize(m);
   if (!m.keys.empty()) return PopKey(m);
   if (!more && m.mouseEvents.empty()) throw platform::NoMoreInput{"no more input"};
   return "";
@@ -222,6 +242,7 @@ std::string ReadKeyNoWait(Machine& m) {
       m.lastPresentTime = now;
     }
     PollBackend(m, 0);
+    FollowHostSize(m);
   }
   return m.keys.empty() ? std::string() : PopKey(m);
 }

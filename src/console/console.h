@@ -33,6 +33,11 @@ int HostScreenColumns(const Machine& m);
 void FitScreenColumns(Machine& m);
 // The screen's width: every layout that widens with the host reads it here.
 int ScreenColumns(const Machine& m);
+// The screen takes `rows` rows (up to platform::kMaxRows), keeping its font,
+// colours and the cells of the rows it keeps (rows that come to light are
+// blank) until the screens draw themselves anew; what the save slots hold
+// becomes a picture of an older layout.
+void SetScreenRows(Machine& m, int rows);
 
 // All cells of the active page blank in the current colours; cursor at 1, 1.
 void ClearScreen(Machine& m);

@@ -5,6 +5,7 @@
 #include "console/box.h"
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "console/screen_layer.h"
 
 namespace zub::console {
 namespace {
@@ -142,6 +143,16 @@ std::string EditLine(platform::Machine& m, state::Cycle& c, std::string& text, i
   f.e = text.substr(0, static_cast<size_t>(f.maxLength));
   f.ToEnd();
   CurrentColors(m, f.fg, f.bg);
+  // Drawn again when the screen changes its rows: the screen below leaves the
+  // cursor where the field now starts, and the text and place in it stay.
+  const ScreenLayer layer(m, [&m, &f] {
+    const int shift = CursorColumn(m) - f.c0;
+    f.row = CursorRow(m);
+    f.c0 += shift;
+    f.c1 += shift;
+    f.col += shift;
+    DrawField(m, f);
+  });
   for (;;) {
     DrawField(m, f);
     const int code = KeyCode(WaitForKey(m));

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/mouse.h"
+#include "console/screen_layer.h"
 #include "platform/ascii_text.h"
 #include "state/index_record.h"
 
@@ -25,6 +26,7 @@ struct ListState {
   bool fullRedraw = true;
   int saveSlot = -99;
   bool done = false;
+  int askedTop = 2, askedHeight = 10;  // the box as the caller gave it
 };
 
 int StatusColor(const state::Cycle& c, int status, int mode, int defaultColor) {
@@ -70,10 +72,31 @@ void DrawEntryRow(platform::Machine& m, state::Cycle& c, const ListBrowserArgs& 
   WriteClipped(m, row, a.boxLeft + 1, PadOrCut(line, width));
 }
 
-void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
-  a.boxHeight = std::max(a.boxHeight, 3);
+// Lays the box out for the screen's rows: by the caller's rule, else where it
+// was asked for. Below 25 rows, or when it would reach past the screen's end,
+// it moves up (not above row 2) to end above the information line, and is cut
+// there when even that is too little. The selection stays in the window.
+void Fit(platform::Machine& m, ListBrowserArgs& a, const ListState& s) {
+  const int rows = ScreenRows(m);
   if (a.leftPaneWidth) a.boxWidth = LeftPaneWidth(ScreenColumns(m));
-  RestoreScreen(m, s.saveSlot);
+  if (a.place) {
+    a.place(a);
+  } else {
+    a.boxTop = s.askedTop;
+    a.boxHeight = s.askedHeight;
+    const int above = rows - 2;  // the last row above the information line
+    const int bottom = a.boxTop + a.boxHeight - 1;
+    if (a.boxTop > 2 && bottom > above && (rows < 25 || bottom > rows)) {
+      a.boxTop = std::max(above - a.boxHeight + 1, 2);
+      a.boxHeight = std::min(a.boxHeight, above - a.boxTop + 1);
+    }
+  }
+  a.boxHeight = std::max(std::min(a.boxHeight, rows - a.boxTop + 1), 3);
+  const int window = a.boxHeight - 2;
+  if (a.selected > a.topEntry + window - 1) a.topEntry = a.selected - (window - 1);
+}
+
+void DrawFrame(platform::Machine& m, const ListBrowserArgs& a, int& saveSlot) {
   DrawBoxArgs box{.column = a.boxLeft,
                   .row = a.boxTop,
                   .width = a.boxWidth,
@@ -83,9 +106,21 @@ void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
                   .background = a.normalBg,
                   .title = a.title,
                   .footer = a.footer,
-                  .saveSlot = s.saveSlot};
+                  .saveSlot = saveSlot};
   DrawBox(m, box);
-  s.saveSlot = box.saveSlot;
+  saveSlot = box.saveSlot;
+}
+
+// The box drawn anew over what it covers: the saved screen put back (the slot
+// is kept), or saved first when it is asked for and not saved yet.
+void FullRedraw(platform::Machine& m, ListBrowserArgs& a, ListState& s) {
+  a.boxHeight = std::max(a.boxHeight, 3);
+  if (ShowSaved(m, s.saveSlot)) {
+    int keep = -99;
+    DrawFrame(m, a, keep);
+  } else {
+    DrawFrame(m, a, s.saveSlot);
+  }
   s.fullRedraw = false;
   s.drawnSelected = s.drawnTop = -2;
 }
@@ -111,6 +146,17 @@ void DrawRows(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListSta
   }
   s.drawnTop = a.topEntry;
   s.drawnSelected = a.selected;
+}
+
+// The frame and every row, over what is on the screen. It may run while a choice
+// from the list is acted on, so the record buffer is left as it was.
+void DrawAll(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s) {
+  const state::IndexRecordBytes record = c.RecordBuffer;
+  int noSave = -99;
+  DrawFrame(m, a, noSave);
+  s.drawnSelected = s.drawnTop = -2;
+  DrawRows(m, c, a, s);
+  c.RecordBuffer = record;
 }
 
 // Waits `seconds` from now by the time-of-day clock; a clock that goes back
@@ -241,6 +287,12 @@ int WordQuickSearch(state::Cycle& c, const ListBrowserArgs& a, int start,
   return -1;
 }
 
+void ShowQuickSearch(platform::Machine& m, const ListBrowserArgs& a, const ListState& s) {
+  SetColor(m, a.normalFg, a.normalBg);
+  WriteClipped(m, a.boxTop + a.boxHeight - 1, a.boxLeft + 2,
+               QuickSearchPrompt(s.typed, a.boxWidth) + " ");
+}
+
 // Type-ahead over a list taken to be sorted: from the entry that matched so far,
 // the first entry whose next character is the one typed.
 void QuickSearch(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, ListState& s, char ch) {
@@ -263,9 +315,7 @@ void QuickSearch(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a, List
     }
   }
   s.typed += ch;
-  SetColor(m, a.normalFg, a.normalBg);
-  WriteClipped(m, a.boxTop + a.boxHeight - 1, a.boxLeft + 2,
-               QuickSearchPrompt(s.typed, a.boxWidth) + " ");
+  ShowQuickSearch(m, a, s);
 }
 
 void RunToolbar(state::Cycle& c, ListBrowserArgs& a, ListState& s, int function) {
@@ -340,6 +390,7 @@ void PlaceInLeftPane(ListBrowserArgs& a, const state::Cycle& c) {
   a.boxWidth = LeftPaneWidth(platform::kStandardColumns);
   a.leftPaneWidth = true;
   a.boxHeight = c.ScreenHeight - 3;
+  a.place = [&c](ListBrowserArgs& list) { list.boxHeight = c.ScreenHeight - 3; };
   a.normalFg = c.ColorTable[state::color::kList].fg;
   a.normalBg = c.ColorTable[state::color::kList].bg;
   a.selectFg = c.ColorTable[state::color::kListSelected].fg;
@@ -356,6 +407,17 @@ void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
     MouseSetRange(m, 1, 1, 1, 20, 1);
     MouseSetPosition(m, 1, kMouseRestRow, 1);
   }
+  s.askedTop = a.boxTop;
+  s.askedHeight = a.boxHeight;
+  Fit(m, a, s);
+  FullRedraw(m, a, s);
+  // Laid out anew when the screen changes its rows, over the screens below,
+  // which have drawn themselves by then.
+  ScreenLayer layer(m, [&m, &c, &a, &s] {
+    Fit(m, a, s);
+    DrawAll(m, c, a, s);
+    if (!s.typed.empty()) ShowQuickSearch(m, a, s);
+  });
   while (!s.done) {
     if (s.fullRedraw) FullRedraw(m, a, s);
     DrawRows(m, c, a, s);
@@ -372,6 +434,14 @@ void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& a) {
   // Ending without restoring (hot key, toolbar outcome) leaves the list on the
   // screen; its slot is given back so that later boxes can still save.
   ReleaseSlot(m, s.saveSlot);
+}
+
+void ShowList(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args) {
+  ListState s;
+  s.askedTop = args.boxTop;
+  s.askedHeight = args.boxHeight;
+  Fit(m, args, s);
+  DrawAll(m, c, args, s);
 }
 
 int EntryColor(platform::Machine&, state::Cycle& c, int entry, int mode, int defaultColor) {

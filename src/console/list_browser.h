@@ -1,6 +1,7 @@
 // The scrolling selection list used by every list of the program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct ListBrowserArgs {
   // whole list is drawn, so that it follows the screen's width.
   bool leftPaneWidth = false;
   int boxHeight = 10;  // in/out
+  // Lays the box out for the screen's rows as they are now, at the start and
+  // again whenever they change. Without it the box keeps its place and height;
+  // below 25 rows, or where it would reach past the screen's end, it moves up,
+  // not above row 2, to end above the information line, cut there if it must.
+  std::function<void(ListBrowserArgs&)> place;
   int normalFg = 7;
   int normalBg = 1;
   int selectFg = 14;
@@ -67,6 +73,9 @@ void ListBrowser(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);
 // list shows the names' full 63 characters.
 inline constexpr int kInfoPanelWidth = 38;
 int LeftPaneWidth(int screenColumns);
+// Draws the list as ListBrowser shows it, laid out for the screen's rows, and
+// reads no key: a list left on the screen while a choice from it is acted on.
+void ShowList(platform::Machine& m, state::Cycle& c, ListBrowserArgs& args);
 
 // Places a list in the left pane of the main screen, as the game list and the
 // news and support menus are: its box from the row below the title down to the

@@ -1,6 +1,7 @@
 #include "console/message_box.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "console/box.h"
@@ -9,6 +10,7 @@
 #include "console/line_editor.h"
 #include "console/mouse.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 
 namespace zub::console {
 namespace {
@@ -96,9 +98,9 @@ InputField WriteLines(platform::Machine& m, const Layout& layout, const Placemen
   return field;
 }
 
+// The field starts at the cursor, where the box left it.
 void EditField(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args, const InputField& field,
                int w) {
-  Locate(m, field.row, field.column);
   int exitKey = 0;
   int insertMode = -1;
   EditLine(m, c, args.answer, w - field.markerPos + 1, exitKey, field.maxLength, insertMode);
@@ -172,24 +174,32 @@ void ShowAndHidePointer(platform::Machine& m, const state::Cycle& c) {
 void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args) {
   const MessageBoxMode mode = args.mode;
   const Layout layout = LayOut(args.text, args.width);
-  const Placement p = Place(layout, UsableRows(m, c.ScreenHeight), ScreenColumns(m));
-  DrawBoxArgs box{.column = p.column,
-                  .row = p.row,
-                  .width = p.width,
-                  .height = p.height,
-                  .style = args.style,
-                  .foreground = args.foreground,
-                  .background = args.background,
-                  .title = args.title,
-                  .footer = args.footer,
-                  .saveSlot = 0};
-  if (mode != MessageBoxMode::DrawOnlyNoBox) DrawBox(m, box);
-  const InputField field = WriteLines(m, layout, p);
+  // Placed on the screen's rows; drawn again there when they change, leaving the
+  // cursor at the input field, where the field goes on.
+  auto draw = [&m, &c, &args, &layout, mode](int saveSlot) {
+    const Placement p = Place(layout, UsableRows(m, c.ScreenHeight), ScreenColumns(m));
+    DrawBoxArgs box{.column = p.column,
+                    .row = p.row,
+                    .width = p.width,
+                    .height = p.height,
+                    .style = args.style,
+                    .foreground = args.foreground,
+                    .background = args.background,
+                    .title = args.title,
+                    .footer = args.footer,
+                    .saveSlot = saveSlot};
+    if (mode != MessageBoxMode::DrawOnlyNoBox) DrawBox(m, box);
+    const InputField field = WriteLines(m, layout, p);
+    if (field.row != 0) Locate(m, field.row, field.column);
+    return std::pair(box.saveSlot, field);
+  };
+  auto [saveSlot, field] = draw(0);
+  const ScreenLayer layer(m, [&draw] { draw(-99); });
   if (field.row != 0) EditField(m, c, args, field, layout.w);
 
   if (mode == MessageBoxMode::DrawOnlyNoBox) return;
   if (mode == MessageBoxMode::DrawOnly) {
-    ReleaseSlot(m, box.saveSlot);
+    ReleaseSlot(m, saveSlot);
     return;
   }
   if (mode != MessageBoxMode::Nothing && mode != MessageBoxMode::Input) {
@@ -200,7 +210,7 @@ void MessageBox(platform::Machine& m, state::Cycle& c, MessageBoxArgs& args) {
       WaitOneKey(m, c, args, mode == MessageBoxMode::OneKey);
     }
   }
-  RestoreScreen(m, box.saveSlot);
+  RestoreScreen(m, saveSlot);
 }
 
 void ShowNotice(platform::Machine& m, state::Cycle& c, state::color::Slot slot,

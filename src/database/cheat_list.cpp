@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "console/list_browser.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 #include "database/cheat_list_export.h"
 #include "database/text_index/text_index.h"
 #include "modules/module_file.h"
@@ -81,6 +82,9 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
                                 .footer = footer,
                                 .leftClickKey = console::key::kEnter,
                                 .rightClickKey = console::key::kEsc};
+  args.place = [&m, &c, count = rows.size()](console::ListBrowserArgs& list) {
+    list.boxHeight = BoxHeight(m, c, count);
+  };
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.ended == console::ListEnd::HotKey) {
@@ -97,6 +101,7 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
     state::CheatRow& f = row.fields;
     if (std::find(hits.begin(), hits.end(), row.cheat) != hits.end())
       c.ViewerSearchWords = hitWords;
+    const console::ScreenLayer list(m, [&m, &c, &args] { console::ShowList(m, c, args); });
     modules::OpenCheat(m, c, f.module, f.dataName, f.type, f.Title(english), f.Description(english),
                        row.letter, name);
     c.ViewerSearchWords.clear();

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 #include "console/write_error_box.h"
 #include "database/general_texts.h"
 #include "location/file_location.h"
@@ -101,7 +102,11 @@ void ShowPatchList(platform::Machine& m, state::Cycle& c, const std::string& mod
                            .saveSlot = -1};
   console::DrawBox(m, box);
   ShowProgress(m, c, 0);
-  const bool finished = FormatLines(m, c, *in, end, *out);
+  const bool finished = [&] {
+    // The box again on a resized screen; the next step of the progress fills it.
+    const console::ScreenLayer layer = console::BoxLayer(m, box);
+    return FormatLines(m, c, *in, end, *out);
+  }();
   // The box goes after Esc too, so no frame is left over the main screen.
   if (finished) out->WriteLine(ResourceText(c, 454, ""));
   const bool whole = out->Close();

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 #include "console/write_error_box.h"
 #include "database/module_names.h"
 #include "database/totals_table.h"
@@ -150,7 +151,11 @@ bool WriteTotals(platform::Machine& m, state::Cycle& c, const std::string& index
   console::DrawBox(m, box);
   DrawProgress(m, 0, 1);
   std::vector<TotalsRow> rows;
-  bool written = CountCheats(m, c, indexModuleName, path, rows);
+  bool written = [&] {
+    // The box again on a resized screen; the next step of the progress fills it.
+    const console::ScreenLayer layer = console::BoxLayer(m, box);
+    return CountCheats(m, c, indexModuleName, path, rows);
+  }();
   bool refused = false;
   std::string reason;
   if (written) {

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/message_box.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 #include "console/write_error_box.h"
 #include "location/file_location.h"
 #include "platform/byte_codec.h"
@@ -201,6 +202,18 @@ void LoadResourceTexts(platform::Machine& m, state::Cycle& c) {
   }
 }
 
+namespace {
+
+// A terminal shows its own rows, whatever the font: the screen takes them (from
+// 24 to 60) and follows the terminal's size, unless the 33-row screen is kept.
+void FollowTerminalRows(platform::Machine& m, const state::Cycle& c) {
+  const int hostRows = m.backend->HostTextSize().rows;
+  m.rowsFollowHost = hostRows > 0 && c.FixedHeight == 0;
+  if (m.rowsFollowHost) console::SetScreenRows(m, console::RowsForHost(hostRows));
+}
+
+}  // namespace
+
 void SetupScreenFont(platform::Machine& m, state::Cycle& c) {
   console::SetTextMode(m, 50);
   FontSource source;
@@ -213,13 +226,13 @@ void SetupScreenFont(platform::Machine& m, state::Cycle& c) {
              "mode, but 43 line mode instead. This looks horrible, so: Please install "
              "the data file as soon as possible."));
     console::SetTextMode(m, 43);
-    c.ScreenHeight = 43;
-    return;
+  } else {
+    console::LoadTextFont(
+        m, std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
+    SetFontPalette(m, c);
   }
-  console::LoadTextFont(m,
-                        std::span(reinterpret_cast<const uint8_t*>(glyphs.data()), glyphs.size()));
-  SetFontPalette(m, c);
-  c.ScreenHeight = 33;
+  FollowTerminalRows(m, c);
+  c.ScreenHeight = console::ScreenRows(m);
 }
 
 }  // namespace zub::location

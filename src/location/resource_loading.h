@@ -18,7 +18,9 @@ void LoadResourceTexts(platform::Machine& m, state::Cycle& c);
 
 // The 33-row screen with the font of the resource module (or of a font file),
 // its palette registers and, with the palette option, the DAC table; the 43-row
-// screen and a warning when no font is found. Sets c.ScreenHeight.
+// screen and a warning when no font is found. In a terminal (unless
+// c.FixedHeight) the screen then takes the terminal's rows, 24 to 60, and
+// follows them. Sets c.ScreenHeight to the rows the screen has.
 void SetupScreenFont(platform::Machine& m, state::Cycle& c);
 
 }  // namespace zub::location

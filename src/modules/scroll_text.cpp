@@ -5,6 +5,7 @@
 
 #include "console/box.h"
 #include "console/console.h"
+#include "console/screen_layer.h"
 #include "platform/files.h"
 
 namespace zub::modules {
@@ -102,6 +103,8 @@ void ScrollText(platform::Machine& m, state::Cycle&, const std::string& file) {
   // Setting the 25-row mode clears every display page, the save slots among
   // them, so the screen is kept whole, with its height and font, and put back.
   const platform::VirtualScreen before = m.screen;
+  const bool following = m.rowsFollowHost;
+  m.rowsFollowHost = false;  // 25 rows, whatever the window's size
   console::SetTextMode(m, kScrollRows);
   console::SetColor(m, 7, 0);
   console::ClearScreen(m);
@@ -112,6 +115,9 @@ void ScrollText(platform::Machine& m, state::Cycle&, const std::string& file) {
   const uint64_t version = m.screen.version;
   m.screen = before;
   m.screen.version = version + 1;
+  // Back to the window's rows, should they have changed meanwhile.
+  m.rowsFollowHost = following;
+  console::TakeHostSize(m);
   console::Present(m);
 }
 

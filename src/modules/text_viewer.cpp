@@ -8,6 +8,7 @@
 #include "console/key_codes.h"
 #include "console/message_box.h"
 #include "console/mouse.h"
+#include "console/screen_layer.h"
 #include "modules/text_viewer_copy.h"
 #include "modules/text_viewer_export.h"
 #include "modules/text_viewer_index.h"
@@ -191,6 +192,11 @@ void ViewText(platform::Machine& m, state::Cycle& c, const std::string& file, in
   Rebuild(v);
   SearchAgain(v.s);
   ConfineMouse(m, c);
+  // The same place in the text on the screen's new rows when they change.
+  const console::ScreenLayer layer(m, [&v] {
+    v.s.rows = console::UsableRows(v.m, v.c.ScreenHeight);
+    DrawViewer(v.m, v.c, v.file ? &*v.file : nullptr, v.s);
+  });
 
   bool redraw = true;
   int previous = 0;

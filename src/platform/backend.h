@@ -50,6 +50,7 @@ class Backend {
   // Waits at most timeoutMs for input (negative: until some comes) and appends
   // what arrived: keys as DOS key strings (one character, or NUL and a scan
   // code), mouse changes in order.
+  // A change of the host's text area (HostTextSize) ends the wait too.
   // Returns false when no input can ever arrive.
   virtual bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs);
 

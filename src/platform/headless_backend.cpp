@@ -24,6 +24,12 @@ HeadlessBackend& HeadlessBackend::Click(int button) {
 
 HeadlessBackend& HeadlessBackend::Wait(double seconds) { return Then({{}, {}, seconds}); }
 
+HeadlessBackend& HeadlessBackend::Resize(TextSize size) { return Then({.hostSize = size}); }
+
+HeadlessBackend& HeadlessBackend::Look(std::function<void(const VirtualScreen&)> look) {
+  return Then({.look = std::move(look)});
+}
+
 HeadlessBackend& HeadlessBackend::Then(Step step) {
   script_.push_back(std::move(step));
   return *this;
@@ -35,9 +41,15 @@ bool HeadlessBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>
     if (timeoutMs > 0) clock_ += timeoutMs / 1000.0;
     return false;
   }
+  // A look of its own waits for the program to wait: a poll that only looks
+  // whether input came passes it by. One with keys looks as they come.
+  const Step& next = script_.front();
+  if (next.look && next.keys.empty() && next.mouse.empty() && timeoutMs >= 0) return true;
   Step step = std::move(script_.front());
   script_.pop_front();
   clock_ += step.advanceSeconds;
+  if (step.hostSize.rows > 0) hostTextSize_ = step.hostSize;
+  if (step.look && shown_) step.look(*shown_);
   for (auto& k : step.keys) keys.push_back(std::move(k));
   for (auto& e : step.mouse) mouse.push_back(e);
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class HeadlessBackend : public Backend {
     std::vector<std::string> keys;
     std::vector<MouseEvent> mouse;
     double advanceSeconds = 0;  // the clock moves on before the step is delivered
+    TextSize hostSize;          // when not zero: the host's text area from now on
+    // Called with the screen last presented when the step is delivered; a step of
+    // no keys or mouse events waits for a poll that waits.
+    std::function<void(const VirtualScreen&)> look;
   };
 
   // Script helpers. Keys() queues every character of `text` as a key of its own,
@@ -28,6 +33,11 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Click(int button);  // press and release, one poll each
   HeadlessBackend& Wait(double seconds);
   HeadlessBackend& Then(Step step);
+  // A window resized to `size`: the next poll delivers no key.
+  HeadlessBackend& Resize(TextSize size);
+  // `look` sees the screen as the program shows it when it next waits for input
+  // (polls that do not wait pass it by).
+  HeadlessBackend& Look(std::function<void(const VirtualScreen&)> look);
   bool ScriptDone() const { return script_.empty(); }
 
   void SetMouseAvailable(bool on) { mouseAvailable_ = on; }
@@ -41,7 +51,7 @@ class HeadlessBackend : public Backend {
   double SecondsSinceMidnight() override { return clock_; }
   void Sleep(double seconds) override;
   void Teletype(std::string_view cp437, bool endLine) override;
-  void Present(const VirtualScreen&) override {}
+  void Present(const VirtualScreen& screen) override { shown_ = &screen; }
   bool CopyToClipboard(const std::vector<std::string>& cp437Lines) override;
 
   // The lines of the last copy to the clipboard, as given; empty before one.
@@ -57,6 +67,7 @@ class HeadlessBackend : public Backend {
   std::string teletype_;
   std::vector<std::string> clipboard_;
   TextSize hostTextSize_;
+  const VirtualScreen* shown_ = nullptr;
 };
 
 // Row `row` of the visible page as UTF-8 (the screen's columns, trailing blanks kept).

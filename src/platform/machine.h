@@ -5,9 +5,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/drive_map.h"
@@ -46,12 +49,30 @@ struct Machine {
 
   // Console toolkit state kept for the whole run.
   std::array<bool, 7> slotInUse{};  // save slots on pages 2-6
-  std::array<int, 3> mouseHeld{};   // left, right, middle held at the last poll
+  // For each save slot: the layout it was saved in and how many screen layers
+  // lay below the screen it holds.
+  struct SlotSave {
+    uint64_t layout = 0;
+    size_t layersBelow = 0;
+  };
+  std::array<SlotSave, 7> slotSaves{};
+  std::array<int, 3> mouseHeld{};  // left, right, middle held at the last poll
   MouseLastState mouseLast;
 
   // Settings a save could not write to the settings file (section and key in
   // compared form, joined by a newline): they stay in force across restarts.
   std::map<std::string, std::string> unsavedSettings;
+
+  // Whether the screen's rows follow the host's text area (a terminal), as the
+  // start-up chose; a screen with a mode of its own turns it off meanwhile.
+  bool rowsFollowHost = false;
+  TextSize hostSeen;  // the host's text area when the console last looked
+  // Grows whenever the screen changed its rows, so a saved screen of an older
+  // layout is known.
+  uint64_t layout = 0;
+  // The screens on show, the lowest first: after the screen changed its rows
+  // each draws itself again, in this order (console/screen_layer.h).
+  std::vector<const std::function<void()>*> screenLayers;
 
   // The screen version last handed to the backend, and when ReadKey last waited.
   uint64_t presentedVersion = ~0ULL;

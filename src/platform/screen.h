@@ -1,8 +1,8 @@
 // The virtual text screen: what a VGA text adapter holds, widened for terminals.
-// Eight display pages of up to 50 rows by up to 132 cells, the cursor, the
-// current colours, the attribute palette and the DAC, the row-scan offset and the
-// loaded font. The console operations work on it; a backend presents its visible
-// page.
+// Eight display pages of up to 60 rows (50 on the adapter) by up to 132 cells,
+// the cursor, the current colours, the attribute palette and the DAC, the
+// row-scan offset and the loaded font. The console operations work on it; a
+// backend presents its visible page.
 #pragma once
 
 #include <array>
@@ -15,7 +15,9 @@ namespace zub::platform {
 // that gets a screen as wide as itself, up to kMaxColumns.
 constexpr int kStandardColumns = 80;
 constexpr int kMaxColumns = 132;
-constexpr int kMaxRows = 50;
+constexpr int kMaxRows = 60;
+// The fewest rows the screens are laid out for when they follow a terminal.
+constexpr int kMinRows = 24;
 constexpr int kPages = 8;
 
 // One cell: a CP437 character and an attribute (bits 0-3 foreground, 4-6

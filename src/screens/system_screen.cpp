@@ -100,15 +100,21 @@ void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
                   const std::string& allPlatformsSearch) {
   const int rows = console::UsableRows(m, c.ScreenHeight);
   const int columns = console::ScreenColumns(m);
+  c.ShownToolbar = toolbar;
   if (toolbar == 1) {
+    c.ShownPanelSearch = allPlatformsSearch;
     // The panel keeps its width at the right edge: columns 43 to 80 on 80 columns.
     const int panelColumn = console::LeftPaneWidth(columns) + 1;
     const auto lines = PanelLines(c, allPlatformsSearch);
     console::UseSlotColors(m, c, state::color::kInfoPanel);
-    for (int k = 1; k <= std::min(rows - 3, kPanelLines - 1); ++k) {
-      console::WriteClipped(m, k + 1, panelColumn, std::string(console::kInfoPanelWidth, ' '));
+    // Below 25 rows the empty line 1 gives way, so the panel shows what it
+    // shows on 25 rows, one row higher.
+    const int first = std::max(1, 26 - rows);
+    for (int k = first; k <= std::min(rows - 4 + first, kPanelLines - 1); ++k) {
+      const int row = k + 2 - first;
+      console::WriteClipped(m, row, panelColumn, std::string(console::kInfoPanelWidth, ' '));
       const std::string& line = lines[static_cast<size_t>(k)];
-      console::WriteClipped(m, k + 1, panelColumn + 1 + std::max(0, 18 - HalfOf(line)), line);
+      console::WriteClipped(m, row, panelColumn + 1 + std::max(0, 18 - HalfOf(line)), line);
     }
   }
   console::UseSlotColors(m, c, state::color::kTitleBar);
@@ -119,6 +125,12 @@ void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
   console::UseSlotColors(m, c, state::color::kToolbarLine);
   console::WriteClipped(m, rows, 1, std::string(static_cast<size_t>(columns), ' '));
   console::WriteClipped(m, rows, 1, Legend(c, toolbar));
+}
+
+void RedrawSystemScreen(platform::Machine& m, state::Cycle& c) {
+  const int toolbar = c.ShownToolbar;
+  SystemScreen(m, c, 1, c.ShownPanelSearch);
+  if (toolbar != 1) SystemScreen(m, c, toolbar);
 }
 
 }  // namespace zub::screens

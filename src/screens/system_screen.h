@@ -19,11 +19,15 @@ namespace zub::screens {
 constexpr int kPanelLines = 61;
 
 // Draws the frame for toolbar number `toolbar`; the panel only for toolbar 1.
+// Below 25 rows the panel leaves out its empty first line instead of line 22.
 // Nothing else on the screen is touched. With `allPlatformsSearch` (the search
 // and its words, "Search 'castle'"), the panel names that search over all
 // platforms instead of the current platform and view.
 void SystemScreen(platform::Machine& m, state::Cycle& c, int toolbar,
                   const std::string& allPlatformsSearch = {});
+
+// The frame as the last calls drew it: the panel, then the legend last shown.
+void RedrawSystemScreen(platform::Machine& m, state::Cycle& c);
 
 // The information panel's lines 0-60: logos, introduction and the four status
 // lines (26-29, exactly 35 characters each).

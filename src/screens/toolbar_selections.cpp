@@ -125,10 +125,13 @@ console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::st
   const int count = static_cast<int>(items.size());
   for (const std::string& item : items) widest = std::max(widest, item.size());
   const int width = std::clamp(static_cast<int>(widest) + 4, kPlatformBoxWidth, 78);
-  const int screenRows = c.ScreenHeight > 0 ? c.ScreenHeight : 25;
   const bool tall = count + 2 > kPlatformBoxHeight;
-  const int height =
-      tall ? std::min(count + 2, std::max(screenRows - 4, kPlatformBoxHeight)) : kPlatformBoxHeight;
+  auto heightNow = [&c, count, tall] {
+    const int screenRows = c.ScreenHeight > 0 ? c.ScreenHeight : 25;
+    return tall ? std::min(count + 2, std::max(screenRows - 4, kPlatformBoxHeight))
+                : kPlatformBoxHeight;
+  };
+  const int height = heightNow();
   const int rows = height - 2;
   return {.items = &items,
           .noToolbar = true,
@@ -141,7 +144,8 @@ console::ListBrowserArgs PlatformList(const state::Cycle& c, std::vector<std::st
           .boxLeft = width == kPlatformBoxWidth ? 20 : (80 - width) / 2 + 1,
           .boxTop = tall ? 3 : 7,
           .boxWidth = width,
-          .boxHeight = height};
+          .boxHeight = height,
+          .place = [heightNow](console::ListBrowserArgs& list) { list.boxHeight = heightNow(); }};
 }
 
 // The searches over every platform, of the names or of the cheat texts: a

@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 #include "console/slot_colors.h"
 #include "platform/ascii_text.h"
 #include "screens/system_screen.h"
@@ -22,42 +23,81 @@ using state::Cycle;
 constexpr int kBoxColumn = 10;
 constexpr int kBoxRow = 2;
 constexpr int kBoxWidth = 60;
-constexpr int kBoxHeight = 24;
 constexpr int kTextColumn = 12;
-constexpr int kForeRow = 23;
-constexpr int kBackRow = 24;
 constexpr int kExampleEnd = 63;   // the list's examples end in this column
 constexpr int kEditExample = 57;  // the example beside the colour rows
 constexpr char kFullBlock = '\xDB';
 
+// Rows of the box: from row 2 down to row 25; on a screen of fewer rows the blank
+// row above the slot list gives way, so the colour rows stay on the screen.
+struct Rows {
+  int boxHeight = 24;
+  int firstSlot = 4;
+  int fore = 23;
+  int back = 24;
+};
+
+Rows RowsFor(const Machine& m) {
+  const int lift = console::ScreenRows(m) < kBoxRow + 23 ? 1 : 0;
+  return {24 - lift, 4 - lift, 23 - lift, 24 - lift};
+}
+
+// What the editor is doing, so that a new layout draws it as it was.
+struct EditorState {
+  std::string field;  // the slot number being typed
+  int slot = -1;      // the slot whose colours the arrow keys change, or -1
+  int fg = 0, bg = 0;
+  bool foreActive = true;
+};
+
+console::DrawBoxArgs Box(Machine& m, Cycle& c, int saveSlot) {
+  return {.column = kBoxColumn,
+          .row = kBoxRow,
+          .width = kBoxWidth,
+          .height = RowsFor(m).boxHeight,
+          .style = 2,
+          .foreground = c.ColorTable[state::color::kChoiceList].fg,
+          .background = c.ColorTable[state::color::kChoiceList].bg,
+          .title = ResourceText(c, 225, "Colors"),
+          .footer = ResourceText(c, 226, ""),
+          .saveSlot = saveSlot};
+}
+
 // The blank rows of the prompt and every slot with its name and its example.
 void DrawSlotList(Machine& m, Cycle& c) {
+  const Rows rows = RowsFor(m);
   console::UseSlotColors(m, c, state::color::kChoiceList);
-  console::WriteClipped(m, kForeRow, kTextColumn, std::string(56, ' '));
-  console::WriteClipped(m, kBackRow, kTextColumn, std::string(56, ' '));
+  console::WriteClipped(m, rows.fore, kTextColumn, std::string(56, ' '));
+  console::WriteClipped(m, rows.back, kTextColumn, std::string(56, ' '));
   const std::string example = ResourceText(c, 227, "Example");
   for (int s = 0; s < kEditableSlots; ++s) {
     console::UseSlotColors(m, c, state::color::kChoiceList);
     console::WriteClipped(
-        m, 4 + s, kTextColumn,
+        m, rows.firstSlot + s, kTextColumn,
         std::to_string(s) + ". " + console::PadOrCut(ResourceText(c, 235 + s, ""), 47));
     console::UseSlotColors(m, c, static_cast<state::color::Slot>(s));
-    console::WriteClipped(m, 4 + s, kExampleEnd - static_cast<int>(example.size()) + 1, example);
+    console::WriteClipped(m, rows.firstSlot + s, kExampleEnd - static_cast<int>(example.size()) + 1,
+                          example);
   }
+}
+
+// The prompt; the cursor stays after it, where the field starts.
+void DrawPrompt(Machine& m, Cycle& c) {
+  console::UseSlotColors(m, c, state::color::kChoiceList);
+  console::WriteClipped(m, RowsFor(m).fore, kTextColumn, ResourceText(c, 230, "Change #?"));
 }
 
 // The slot number typed after the prompt, or -1 when the editor is to close:
 // Esc, an empty or blank field, or a number outside 0-17. Text that is no number
 // counts as 0.
-int AskSlotNumber(Machine& m, Cycle& c) {
-  console::UseSlotColors(m, c, state::color::kChoiceList);
-  console::WriteClipped(m, kForeRow, kTextColumn, ResourceText(c, 230, "Change #?"));
-  std::string field;
+int AskSlotNumber(Machine& m, Cycle& c, EditorState& e) {
+  DrawPrompt(m, c);
+  e.field.clear();
   int exitKey = 0;
   int insertMode = 0;
-  console::EditLine(m, c, field, 5, exitKey, 3, insertMode);
-  if (exitKey == console::key::kEsc || platform::TrimBlanks(field).empty()) return -1;
-  const int slot = LeadingNumber(field);
+  console::EditLine(m, c, e.field, 5, exitKey, 3, insertMode);
+  if (exitKey == console::key::kEsc || platform::TrimBlanks(e.field).empty()) return -1;
+  const int slot = LeadingNumber(e.field);
   return slot >= 0 && slot < kEditableSlots ? slot : -1;
 }
 
@@ -80,47 +120,54 @@ void DrawColorRow(Machine& m, Cycle& c, int row, const std::string& label, int c
   }
 }
 
+void DrawColorRows(Machine& m, Cycle& c, const EditorState& e) {
+  const Rows rows = RowsFor(m);
+  DrawColorRow(m, c, rows.fore, ResourceText(c, 228, "Fore color: "), 16, e.fg, e.foreActive);
+  DrawColorRow(m, c, rows.back, ResourceText(c, 229, "Back color: "), 8, e.bg, !e.foreActive);
+  console::SetColor(m, e.fg, e.bg);
+  console::WriteClipped(m, rows.fore, kEditExample, ResourceText(c, 227, "Example"));
+}
+
 // The arrow keys change slot s until Enter or Esc, which both keep the change.
-void EditSlot(Machine& m, Cycle& c, int s) {
-  int fg = c.ColorTable[s].fg;
-  int bg = c.ColorTable[s].bg;
-  bool foreActive = true;
+void EditSlot(Machine& m, Cycle& c, EditorState& e, int s) {
+  e.fg = c.ColorTable[s].fg;
+  e.bg = c.ColorTable[s].bg;
+  e.foreActive = true;
+  e.slot = s;
   for (;;) {
-    DrawColorRow(m, c, kForeRow, ResourceText(c, 228, "Fore color: "), 16, fg, foreActive);
-    DrawColorRow(m, c, kBackRow, ResourceText(c, 229, "Back color: "), 8, bg, !foreActive);
-    console::SetColor(m, fg, bg);
-    console::WriteClipped(m, kForeRow, kEditExample, ResourceText(c, 227, "Example"));
+    DrawColorRows(m, c, e);
     const int code = console::KeyCode(console::WaitForKey(m));
-    int& value = foreActive ? fg : bg;
-    const int highest = foreActive ? 15 : 7;
+    int& value = e.foreActive ? e.fg : e.bg;
+    const int highest = e.foreActive ? 15 : 7;
     if (code == console::key::kEnter || code == console::key::kEsc) break;
-    if (code == console::key::kUp || code == console::key::kDown) foreActive = !foreActive;
+    if (code == console::key::kUp || code == console::key::kDown) e.foreActive = !e.foreActive;
     if (code == console::key::kRight && value < highest) ++value;
     if (code == console::key::kLeft && value > 0) --value;
   }
-  c.ColorTable[s] = {fg, bg};
+  c.ColorTable[s] = {e.fg, e.bg};
+  e.slot = -1;
 }
 
 }  // namespace
 
 void ColorEditor(Machine& m, Cycle& c) {
   screens::SystemScreen(m, c, 6);
-  console::DrawBoxArgs box{.column = kBoxColumn,
-                           .row = kBoxRow,
-                           .width = kBoxWidth,
-                           .height = kBoxHeight,
-                           .style = 2,
-                           .foreground = c.ColorTable[state::color::kChoiceList].fg,
-                           .background = c.ColorTable[state::color::kChoiceList].bg,
-                           .title = ResourceText(c, 225, "Colors"),
-                           .footer = ResourceText(c, 226, ""),
-                           .saveSlot = -1};
+  console::DrawBoxArgs box = Box(m, c, -1);
   console::DrawBox(m, box);
+  EditorState e;
+  const console::ScreenLayer layer(m, [&m, &c, &e] {
+    screens::SystemScreen(m, c, 6);
+    console::DrawBoxArgs again = Box(m, c, -99);
+    console::DrawBox(m, again);
+    DrawSlotList(m, c);
+    if (e.slot >= 0) DrawColorRows(m, c, e);
+    else DrawPrompt(m, c);
+  });
   for (;;) {
     DrawSlotList(m, c);
-    const int slot = AskSlotNumber(m, c);
+    const int slot = AskSlotNumber(m, c, e);
     if (slot < 0) break;
-    EditSlot(m, c, slot);
+    EditSlot(m, c, e, slot);
   }
   console::RestoreScreen(m, box.saveSlot);
 }

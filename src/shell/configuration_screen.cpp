@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "console/line_editor.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 #include "console/slot_colors.h"
 #include "console/write_error_box.h"
 #include "location/file_location.h"
@@ -99,10 +100,20 @@ void DrawScreen(Machine& m, Cycle& c, bool restart) {
   }
 }
 
-// Edits a directory in its field; true when the field was left with Enter.
-bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value) {
+// Where a directory's field starts, in its colours: the cursor there.
+void GoToField(Machine& m, Cycle& c, int row) {
   console::Locate(m, row, kValueColumn + 1);
   console::UseSlotColors(m, c, state::color::kChoiceListSelected);
+}
+
+// Edits a directory in its field; true when the field was left with Enter.
+bool EditDirectory(Machine& m, Cycle& c, int row, std::string& value, int& editedRow) {
+  GoToField(m, c, row);
+  editedRow = row;
+  struct Done {
+    int& row;
+    ~Done() { row = 0; }
+  } done{editedRow};
   int exitKey = 0;
   int insertMode = -1;
   std::string edited = value;
@@ -122,7 +133,7 @@ void TakeOutDir(platform::Machine& m, Cycle& c, std::string edited) {
 }
 
 // Acts on one key (upper case); returns false for Esc.
-bool ActOnKey(Machine& m, Cycle& c, int key, bool& restart) {
+bool ActOnKey(Machine& m, Cycle& c, int key, bool& restart, int& editedRow) {
   switch (key) {
     case console::key::kEsc: return false;
     case 'A':
@@ -145,14 +156,14 @@ bool ActOnKey(Machine& m, Cycle& c, int key, bool& restart) {
       break;
     case 'F': {
       std::string outDir = c.OutDir;
-      if (EditDirectory(m, c, 11, outDir)) TakeOutDir(m, c, outDir);
+      if (EditDirectory(m, c, 11, outDir, editedRow)) TakeOutDir(m, c, outDir);
       break;
     }
     case 'G':
-      if (EditDirectory(m, c, 12, c.SearchPaths[1])) restart = true;
+      if (EditDirectory(m, c, 12, c.SearchPaths[1], editedRow)) restart = true;
       break;
     case 'H':
-      if (EditDirectory(m, c, 13, c.SearchPaths[2])) restart = true;
+      if (EditDirectory(m, c, 13, c.SearchPaths[2], editedRow)) restart = true;
       break;
     case 'I': ColorEditor(m, c); break;
     default: break;
@@ -169,9 +180,15 @@ void RunScreen(Machine& m, Cycle& c, bool& restart) {
   screens::SystemScreen(m, c, 4);
   auto saved = MainBox(c, ResourceText(c, 200, "Configuration"), "", -1);
   console::DrawBox(m, saved);
+  int editedRow = 0;  // the row of the directory being edited, or 0
+  const console::ScreenLayer layer(m, [&m, &c, &restart, &editedRow] {
+    screens::SystemScreen(m, c, 4);
+    DrawScreen(m, c, restart);
+    if (editedRow != 0) GoToField(m, c, editedRow);
+  });
   for (;;) {
     DrawScreen(m, c, restart);
-    if (!ActOnKey(m, c, UpperKey(console::WaitForKey(m)), restart)) break;
+    if (!ActOnKey(m, c, UpperKey(console::WaitForKey(m)), restart, editedRow)) break;
   }
   console::RestoreScreen(m, saved.saveSlot);
 }

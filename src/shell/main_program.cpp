@@ -6,6 +6,7 @@
 #include "console/message_box.h"
 #include "console/mouse.h"
 #include "console/resource_texts.h"
+#include "console/screen_layer.h"
 #include "database/cheat_list.h"
 #include "database/index_loader.h"
 #include "database/text_index/index_offer.h"
@@ -104,6 +105,11 @@ console::ListBrowserArgs GameListArgs(const Cycle& c, const KeptPosition& kept) 
 
 // The main loop of one cycle: the game list until Esc or a restart.
 CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
+  // Below every list and box: the main screen's frame, drawn anew for the
+  // screen's rows when they change.
+  console::ScreenLayer frame(m, [&m, &c] {
+    if (c.ScreenHeight > 0) screens::RedrawSystemScreen(m, c);
+  });
   for (;;) {
     screens::SystemScreen(m, c, 1);
     auto args = GameListArgs(c, kept);
@@ -115,6 +121,7 @@ CycleEnd MainLoop(Machine& m, Cycle& c, KeptPosition& kept) {
       kept.selected = args.result;
       state::EntryName(c, args.result);
       int language = c.Language == "B" ? c.RecordBuffer[state::record::kLanguage] : 3;
+      console::ScreenLayer gameList(m, [&m, &c, &args] { console::ShowList(m, c, args); });
       database::ShowCheatList(m, c, args.result, language);
       if (c.ScreenHeight == -1) {
         kept = {};
@@ -139,6 +146,7 @@ void InstallHooks(Machine& m, Cycle& c) {
 }
 
 CycleEnd RunCycle(Machine& m, Cycle& c, KeptPosition& kept) {
+  console::ScreenLayer height = console::HeightFollowsScreen(m, c);
   CycleEnd end = CycleEnd::Exit;
   if (!StartUp(m, c, end)) return end;
   if (c.ViewTyp == 4 && c.CheatTextIndexMissing) {

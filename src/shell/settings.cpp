@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -32,18 +33,22 @@ bool Holds(const std::string& lowerLine, const char* option) {
   return lowerLine.find(option) != std::string::npos;
 }
 
-// "--help" and "-h", what a user of today types for "?", count only as words of
-// their own, so a path such as "C:\ZUB-HOME" does not stand for them.
-bool AsksForHelp(const std::string& lowerLine) {
+// Whether one of the blank-separated words of the line is `option`.
+bool HoldsWord(const std::string& lowerLine, std::string_view option) {
   size_t start = 0;
   while (start <= lowerLine.size()) {
     size_t stop = lowerLine.find(' ', start);
     if (stop == std::string::npos) stop = lowerLine.size();
-    std::string_view word(lowerLine.data() + start, stop - start);
-    if (word == "-h" || word == "--help") return true;
+    if (std::string_view(lowerLine.data() + start, stop - start) == option) return true;
     start = stop + 1;
   }
   return false;
+}
+
+// "--help" and "-h", what a user of today types for "?", count only as words of
+// their own, so a path such as "C:\ZUB-HOME" does not stand for them.
+bool AsksForHelp(const std::string& lowerLine) {
+  return HoldsWord(lowerLine, "-h") || HoldsWord(lowerLine, "--help");
 }
 
 // The program's own folder in the first non-empty of TEMP and TMP; without
@@ -116,6 +121,7 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
   c.Language = FirstLetter(read("Language", "E"), true);
   c.SLang = FirstLetter(read("SLang", "E"), false);
   c.ScreenHeight = LeadingNumber(read("ScreenHeight", "25"));
+  c.FixedHeight = LeadingNumber(read("FixedHeight", "0")) == 1 ? 1 : 0;
   c.OutDir = read("OutDir", "ZUB_OUT\\");
   if (!c.OutDir.empty() && c.OutDir.back() == '\\') c.OutDir.pop_back();
   c.ChtDir = read("ChtDir", "");
@@ -125,7 +131,7 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
 }
 
 // The option help in the interface language: its lines are resource texts 531
-// to 541, then the window options 526 to 528 (an empty number stands for an
+// to 541 and 511, then the window options 526 to 528 (an empty number stands for an
 // empty line), the last one the notice.
 [[noreturn]] void PrintHelp(Machine& m, Cycle& c) {
   struct Line {
@@ -145,6 +151,7 @@ void ReadKeys(Machine& m, Cycle& c, const std::string& file) {
       {539, "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory"},
       {540, "  -pal   Use different colors"},
       {541, "  -nolfn Don't use long filenames"},
+      {511, "  -33    Keeps the 33-row screen in a terminal of any size"},
       {526, "  --window      Shows the program in a window of its own"},
       {527, "  --scale n     Each pixel of the window n by n (1 to 16)"},
       {528, "  --fullscreen  Starts the window full-screen"},
@@ -176,6 +183,8 @@ bool ApplyOptions(Cycle& c, const std::string& line) {
   if (Holds(line, "-b")) c.Language = "B";
   bool clearCache = Holds(line, "-cc");
   if (Holds(line, "-pal")) c.PaletteFlag = true;
+  // A word of its own, so a path or a number of another option is never taken.
+  if (HoldsWord(line, "-33")) c.FixedHeight = 1;
   return clearCache;
 }
 

@@ -102,6 +102,12 @@ struct Cycle {
   std::string Language = "E";
   std::string SLang = "E";
   int ScreenHeight = 25;  // -1 marks a pending restart
+  // The toolbar legend the main screen's frame shows, and the name search over
+  // all platforms its panel names (empty: the current platform and view).
+  int ShownToolbar = 1;
+  std::string ShownPanelSearch;
+  // 1: the 33-row screen in a terminal too (option -33), not the terminal's rows.
+  int FixedHeight = 0;
   std::string OutDir = "ZUB_OUT\\";
   // Where F5 in a cheat list writes cheat files; empty: "CHT" in OutDir.
   std::string ChtDir;

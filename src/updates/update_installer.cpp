@@ -156,7 +156,7 @@ std::string ChooseDirectory(Machine& m, Cycle& c, std::vector<std::string>& dire
   args.boxLeft = 1;
   args.boxTop = 2;
   args.boxWidth = 80;
-  args.boxHeight = c.ScreenHeight - 3;
+  args.place = [&c](console::ListBrowserArgs& list) { list.boxHeight = c.ScreenHeight - 3; };
   args.title = ResourceText(c, 63, "Select the directory which contains the updates");
   args.footer = ResourceText(c, 64, "");
   for (;;) {

@@ -1,5 +1,6 @@
-# The main screen of the real program in tmux on the sample database: the game
-# list beside the information panel, a quick search that jumps to a game and
+# The main screen of the real program in tmux on the sample database, the
+# 33-row screen kept by the settings file: the game list beside the information
+# panel in the middle of a taller window, a quick search that jumps to a game and
 # shows its prompt on the list's bottom edge, a key that clears the prompt, and
 # Esc leaving through the exit screen.
 # Usage: bash main_screen.sh <zub98dos> <build dir>
@@ -11,11 +12,12 @@ zt_begin "$@"
 zt_sample "$build" "$work/db"
 
 # The list's row n (1 = first entry row, screen row 3) without the frame.
-# The 33-row screen stands in the middle of the 50-row window: its row n is
-# window row n + 8.
+# The settings keep the 33-row screen (FixedHeight), which stands in the middle
+# of the 50-row window: its row n is window row n + 8.
 offset=8
 list_row() { zt_capture | sed -n "$(($1 + 2 + offset))p" | awk -F'│' '{print $2}' | sed 's/^ //; s/[[:space:]]*$//'; }
 
+printf '[Settings]\r\nFixedHeight=1\r\n' >"$work/db/ZUB98DOS.INI"
 zt_start_with_temp "$work/db" "$work"
 zt_open_main
 zt_has_text "ZUB98-DOS v1.1" || zt_fail "no title line"

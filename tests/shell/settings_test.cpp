@@ -334,6 +334,7 @@ TEST(ReadSettings, HelpIsPrintedAndEndsTheProgram) {
       "  -cd    CD-Mode: store ZUB98DOS.INI in temporary directory",
       "  -pal   Use different colors",
       "  -nolfn Don't use long filenames",
+      "  -33    Keeps the 33-row screen in a terminal of any size",
       "  --window      Shows the program in a window of its own",
       "  --scale n     Each pixel of the window n by n (1 to 16)",
       "  --fullscreen  Starts the window full-screen",

@@ -187,6 +187,7 @@ TEST_F(TerminalBackendTest, AWideWindowGetsAWideScreenCentredPast132Columns) {
   pty_.Resize(120, 30);
   raise(SIGWINCH);
   backend_->Poll(keys_, mouse_, 20);
+  backend_->Present(machine_.screen);
   std::string notice = pty_.Output();
   EXPECT_NE(notice.find("Needed: 132 x 25"), std::string::npos) << notice;
   EXPECT_NE(notice.find("\x1b[8;25;132t"), std::string::npos);
@@ -198,9 +199,13 @@ TEST_F(TerminalBackendTest, TooSmallAWindowShowsANoticeAndGrowingRedraws) {
   console::Present(machine_);
   pty_.Output();
 
+  // A resize ends the wait; the window is drawn anew at the next Present, once
+  // the program has seen the new size.
   pty_.Resize(60, 20);
   raise(SIGWINCH);
   backend_->Poll(keys_, mouse_, 20);
+  EXPECT_EQ(backend_->HostTextSize(), (TextSize{60, 20}));
+  backend_->Present(machine_.screen);
   std::string notice = pty_.Output();
   EXPECT_NE(notice.find("too small"), std::string::npos);
   EXPECT_NE(notice.find("80 x 25"), std::string::npos);
@@ -216,6 +221,7 @@ TEST_F(TerminalBackendTest, TooSmallAWindowShowsANoticeAndGrowingRedraws) {
   pty_.Resize(100, 30);
   raise(SIGWINCH);
   backend_->Poll(keys_, mouse_, 20);
+  backend_->Present(machine_.screen);
   std::string grown = pty_.Output();
   EXPECT_NE(grown.find("\x1b[3;11H"), std::string::npos) << grown;
   EXPECT_NE(grown.find("mHello"), std::string::npos) << grown;

@@ -84,7 +84,10 @@ class TerminalBackend : public Backend {
 
   bool Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse, int timeoutMs) override;
 
-  TextSize HostTextSize() const override { return {columns_, rows_}; }
+  // None while the window's size is unknown: the screen then keeps its own.
+  TextSize HostTextSize() const override {
+    return sizeKnown_ ? TextSize{columns_, rows_} : TextSize{};
+  }
 
   // Mouse clicks, the wheel and every movement (any-event tracking, 1003), as SGR
   // reports; turned off again by the leave sequence.
@@ -127,6 +130,7 @@ class TerminalBackend : public Backend {
 
   // The window; taken as large enough for the standard screen when unknown.
   int columns_ = kStandardColumns, rows_ = kMaxRows;
+  bool sizeKnown_ = false;
   const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
   uint64_t drawnVersion_ = ~0ULL;
   Frame shown_;              // what the terminal shows; empty = unknown
@@ -143,6 +147,7 @@ void TerminalBackend::ReadWindowSize() {
   if (ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns_ = size.ws_col;
     rows_ = size.ws_row;
+    sizeKnown_ = true;
   }
 }
 
@@ -197,17 +202,24 @@ std::string TerminalBackend::CursorSequence(const VirtualScreen& screen) {
   return out + "\x1b[?25h";
 }
 
+// The window is drawn anew at the next Present: the program sees the new size
+// first (HostTextSize) and may lay its screen out for it, so a screen of the old
+// size is never shown in the new window, nor the window asked to take it.
 void TerminalBackend::OnResize() {
   ReadWindowSize();
   shown_ = {};
   noticeFor_ = {};
-  if (last_) Draw(*last_);
 }
 
 bool TerminalBackend::Poll(std::deque<std::string>& keys, std::deque<MouseEvent>& mouse,
                            int timeoutMs) {
   if (inputEnded_) return false;
-  if (modes_->TakeResize()) OnResize();
+  // A resize seen before the wait (the signal broke off the last one) ends this
+  // one at once, so the program lays its screen out for the new size.
+  if (modes_->TakeResize()) {
+    OnResize();
+    return true;
+  }
   int waitMs = timeoutMs;  // negative: until something comes
   if (parser_.Waiting()) {
     double left = heldSince_ + kEscapeDelaySeconds - MonotonicSeconds();
