@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
-#include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "platform/parallel_work.h"
+#include "writer/changed_file.h"
 #include "writer/cht_database_texts.h"
 #include "writer/cht_manifest.h"
 #include "writer/cht_module.h"
@@ -50,29 +50,6 @@ class Fingerprint {
  private:
   uint64_t hash_ = 0xCBF29CE484222325ull;
 };
-
-// A link at the name never counts as holding the bytes: it is replaced.
-bool SameBytes(const fs::path& p, std::string_view bytes) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(p, ec)) || fs::file_size(p, ec) != bytes.size())
-    return false;
-  return platform::ReadWholeHostFile(p) == bytes;
-}
-
-// Gives `p` the bytes `bytes` through the atomic replace, so a reader never sees
-// half a module and nothing planted at any name is written through; a file that
-// already holds them stays untouched. Returns false after reporting on `err`.
-bool WriteIfChanged(const fs::path& p, std::string_view bytes, bool& written, std::ostream& err) {
-  written = false;
-  if (SameBytes(p, bytes)) return true;
-  std::string reason;
-  if (!platform::ReplaceHostFile(p, bytes, &reason)) {
-    err << p.string() << ": cannot be written: " << reason << "\n";
-    return false;
-  }
-  written = true;
-  return true;
-}
 
 // ---- the folders ----
 
@@ -274,28 +251,31 @@ class ImportRun {
     int64_t newest = 0;
     for (const ChtSourceFile& f : files) newest = std::max(newest, f.mtime);
     const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(platform::HardwareThreads());
-    ChtBuiltModule built;
+    std::optional<ChtWrittenModule> built;
     try {
-      built = BuildChtModule(p, files, jobs, newest, fingerprint, skipped_, err_);
-    } catch (const std::exception& x) {  // a module past 2 GiB
+      built = WriteChtModule(p, files, jobs, newest, fingerprint, modulePath, skipped_, err_);
+    } catch (const std::length_error& x) {  // a module past 2 GiB
       err_ << p.folder << ": " << x.what() << "; platform not imported\n";
       skipped_.Add("systems too large for one module", p.folder);
       return true;
+    } catch (const std::exception& x) {  // the scratch file of the cheat lists failed
+      err_ << p.folder << ": " << x.what() << "; platform not imported\n";
+      return false;
     }
-    bool written = false;
-    if (!WriteIfChanged(modulePath, built.bytes, written, err_)) return false;
+    if (!built) return false;
+    const bool written = built->written;
     e.fingerprint = fingerprint;
-    e.stats = built.stats;
+    e.stats = built->stats;
     ++imported_;
-    total_.files += built.stats.files;
-    total_.games += built.stats.games;
-    total_.entries += built.stats.entries;
-    total_.cheats += built.stats.cheats;
-    total_.warnings += built.stats.warnings;
-    total_.filesWarned += built.stats.filesWarned;
+    total_.files += built->stats.files;
+    total_.games += built->stats.games;
+    total_.entries += built->stats.entries;
+    total_.cheats += built->stats.cheats;
+    total_.warnings += built->stats.warnings;
+    total_.filesWarned += built->stats.filesWarned;
     if (!r_.quiet) {
-      out_ << p.key << ": " << p.module << ", " << Count(built.stats.games, "game") << ", "
-           << Count(built.stats.cheats, "cheat") << " (" << p.folder << ")"
+      out_ << p.key << ": " << p.module << ", " << Count(built->stats.games, "game") << ", "
+           << Count(built->stats.cheats, "cheat") << " (" << p.folder << ")"
            << (written ? "" : ", unchanged") << "\n";
     }
     return true;

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/ascii_text.h"
+#include "platform/atomic_replace.h"
+#include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "platform/parallel_work.h"
+#include "writer/changed_file.h"
 #include "writer/cht_file.h"
 #include "writer/cht_text.h"
 #include "writer/module_writer.h"
@@ -24,9 +29,15 @@ constexpr size_t kRecordNameWidth = 63;
 constexpr size_t kTitleWidth = 15;  // what the cheat list shows of a title
 constexpr size_t kDescriptionWidth = 200;
 constexpr uintmax_t kLargestFile = uintmax_t{64} << 20;
+// A batch of files converted at once: so many a worker, and no more bytes of
+// files than this (one larger file is a batch of its own).
+constexpr size_t kBatchFilesPerJob = 64;
+constexpr uintmax_t kBatchBytes = uintmax_t{32} << 20;
+constexpr size_t kCopyPiece = size_t{1} << 20;
 
 struct ImportedCheat {
   std::string title, description, text;
+  uint32_t crc = 0;  // of text
 };
 
 struct ImportedGame {
@@ -61,6 +72,7 @@ ImportedGame ConvertFile(const ChtSourceFile& f, ChtCodeLayout layout) {
   }
   ChtFile parsed = ParseChtFile(*bytes, layout);
   g.problems = std::move(parsed.problems);
+  g.cheats.reserve(parsed.cheats.size());
   for (size_t i = 0; i < parsed.cheats.size(); ++i) {
     const ChtCheat& c = parsed.cheats[i];
     std::string joined;
@@ -68,15 +80,33 @@ ImportedGame ConvertFile(const ChtSourceFile& f, ChtCodeLayout layout) {
     ImportedCheat out;
     out.title = joined.empty() ? "Cheat " + std::to_string(i + 1) : CutText(joined, kTitleWidth);
     out.description = CutText(joined, kDescriptionWidth);
-    for (const std::string& line : ChtCheatText(c)) out.text += line + "\r\n";
+    for (const std::string& line : ChtCheatText(c)) {
+      out.text += line;
+      out.text += "\r\n";
+    }
+    out.crc = platform::Crc32(out.text);
     g.cheats.push_back(std::move(out));
   }
   return g;
 }
 
-// Files [first, first + count) converted by `jobs` threads, in file order.
+// The files of `files` from `first` on that make the next batch: at least one.
+size_t BatchEnd(const std::vector<ChtSourceFile>& files, size_t first, int jobs) {
+  const size_t most = kBatchFilesPerJob * static_cast<size_t>(std::max(jobs, 1));
+  size_t end = first;
+  uintmax_t bytes = 0;
+  while (end < files.size() && end - first < most &&
+         (end == first || bytes + files[end].size <= kBatchBytes)) {
+    bytes += files[end].size;
+    ++end;
+  }
+  return end;
+}
+
+// Files [first, end) converted by `jobs` threads, in file order.
 std::vector<ImportedGame> ConvertFiles(const std::vector<ChtSourceFile>& files, size_t first,
-                                       size_t count, int jobs, ChtCodeLayout layout) {
+                                       size_t end, int jobs, ChtCodeLayout layout) {
+  const size_t count = end - first;
   std::vector<ImportedGame> games(count);
   std::atomic<size_t> next{0};
   const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), count);
@@ -97,13 +127,23 @@ std::string EntryName(const std::string& name, size_t part, size_t parts) {
   return CutText(name, kRecordNameWidth - suffix.size()) + suffix;
 }
 
-// Gathers the games of one platform, then writes its index module: the text
-// cheats in the archive part (unencrypted: the collection is open), the issue
-// texts, one cheat list per entry and the index.
-class ModuleBuilder {
+// Writes the index module of one platform as its games come: the text cheats
+// go straight to the module's archive part (unencrypted: the collection is
+// open), the cheat lists, which follow the archive part, to a scratch file;
+// at the end the issue texts, the cheat lists, the index and the directory
+// follow. Only the entries' names and counts stay in memory.
+class ModuleStreamer {
  public:
-  ModuleBuilder(const ChtPlatform& p, int64_t newest, ChtSkipped& skipped, std::ostream& err)
-      : p_(p), date_(UtcTime(newest)), skipped_(skipped), err_(err) {}
+  ModuleStreamer(const ChtPlatform& p, int64_t newest, ChtSkipped& skipped, std::ostream& err,
+                 platform::FreshFileBeside& module, platform::FreshFileBeside& lists)
+      : p_(p),
+        date_(UtcTime(newest)),
+        dosTime_(DosDateTime(date_.tm_year + 1900, date_.tm_mon + 1, date_.tm_mday, date_.tm_hour,
+                             date_.tm_min, date_.tm_sec)),
+        skipped_(skipped),
+        err_(err),
+        module_(module),
+        lists_(lists) {}
 
   void Add(const ChtSourceFile& f, ImportedGame& g) {
     const std::string where = f.path.string();
@@ -126,30 +166,20 @@ class ModuleBuilder {
     }
     ++stats_.games;
     stats_.cheats += static_cast<int>(g.cheats.size());
-    const uint32_t dosTime = DosDateTime(date_.tm_year + 1900, date_.tm_mon + 1, date_.tm_mday,
-                                         date_.tm_hour, date_.tm_min, date_.tm_sec);
     const size_t parts = (g.cheats.size() + kCheatsPerEntry - 1) / kCheatsPerEntry;
     const size_t perPart = (g.cheats.size() + parts - 1) / parts;
     for (size_t part = 0; part < parts; ++part) {
-      Entry e{EntryName(g.name, part, parts), texts_.size() + 1, {}};
       const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
-      for (size_t k = part * perPart; k < end; ++k) {
-        ImportedCheat& c = g.cheats[k];
-        texts_.push_back(
-            {std::to_string(texts_.size() + 1), std::move(c.text), false, dosTime, false});
-        e.cheats.push_back({std::move(c.title), std::move(c.description)});
-      }
-      entries_.push_back(std::move(e));
+      AddEntry(EntryName(g.name, part, parts), g.cheats, part * perPart, end);
     }
     g = ImportedGame();
   }
 
-  ChtBuiltModule Build(const std::string& fingerprint) {
-    ChtBuiltModule built{{}, stats_};
-    built.stats.entries = static_cast<int>(entries_.size());
-    const size_t textCount = texts_.size();
-    ModuleWriter w(texts_.empty() ? std::string() : WriteRarArchive(texts_));
-    texts_ = {};
+  ChtStats Finish(const std::string& fingerprint) {
+    if (texts_ > 0) module_.Write(RarArchiveEnd());
+    ChtStats stats = stats_;
+    stats.entries = static_cast<int>(entries_.size());
+    ModuleWriter w(module_.Size(), [this](std::string_view b) { module_.Write(b); });
     const std::string day = ChtDayText(date_);
     // The issue texts make the program's cache signature: the fingerprint in the
     // short name rebuilds the cache whenever the platform's files changed.
@@ -158,44 +188,76 @@ class ModuleBuilder {
     w.AddLines("[IssueG]", {"Cheats"});
     w.AddLines("[ShortE]", {fingerprint.substr(0, 8)});
     w.AddLines("[ShortG]", {fingerprint.substr(0, 8)});
+    const int64_t lists = w.NextOffset();
+    CopyLists(w);
     std::vector<IndexRecordBytes> records;
     records.reserve(entries_.size());
-    for (Entry& e : entries_) {
-      std::vector<CheatRow> rows;
-      rows.reserve(e.cheats.size());
-      for (size_t k = 0; k < e.cheats.size(); ++k) {
-        const Cheat& c = e.cheats[k];
-        rows.push_back({p_.module, "c" + std::to_string(e.firstText + k), c.title, c.title, "1",
-                        "0", "B", c.description, c.description});
-      }
-      const int32_t position = w.AddCheatList(rows);
-      records.push_back(MakeEntryRecord({e.name, position, 0, 3, static_cast<int>(rows.size())}));
-      e = Entry();
+    for (const Entry& e : entries_) {
+      const int32_t position = CheatListPosition(static_cast<int32_t>(lists + e.listOffset));
+      records.push_back(MakeEntryRecord({e.name, position, 0, 3, e.cheats}));
     }
-    for (size_t n = 1; n <= textCount; ++n) {
-      w.AddPacked("c" + std::to_string(n), static_cast<int32_t>(n));
-    }
+    entries_ = {};
+    w.AddPackedNumbered("c", 1, static_cast<int32_t>(texts_));
     w.AddIndex("index", records);
-    built.bytes = w.Build();
-    return built;
+    w.Finish();
+    return stats;
   }
 
  private:
-  struct Cheat {
-    std::string title, description;
-  };
   struct Entry {
     std::string name;
-    size_t firstText = 0;  // its cheats' texts are numbered on from here
-    std::vector<Cheat> cheats;
+    int64_t listOffset = 0;  // of its cheat list in the scratch file
+    int cheats = 0;
   };
+
+  // Cheats [first, end) of a game as one entry: each cheat's text the archive
+  // part's next file, numbered on from 1, and its row in the entry's cheat list.
+  void AddEntry(std::string name, std::vector<ImportedCheat>& cheats, size_t first, size_t end) {
+    std::vector<CheatRow> rows;
+    rows.reserve(end - first);
+    for (size_t k = first; k < end; ++k) {
+      ImportedCheat& c = cheats[k];
+      const std::string number = std::to_string(++texts_);
+      if (texts_ == 1) module_.Write(RarArchiveStart());
+      header_.clear();
+      AppendStoredFileHeader(header_, number, static_cast<uint32_t>(c.text.size()), c.crc,
+                             dosTime_);
+      module_.Write(header_);
+      module_.Write(c.text);
+      rows.push_back(
+          {p_.module, "c" + number, c.title, c.title, "1", "0", "B", c.description, c.description});
+    }
+    entries_.push_back({std::move(name), lists_.Size(), static_cast<int>(rows.size())});
+    lists_.Write(CheatListText(rows));
+    // Past 2 GiB no offset of the module can be stored: give up early.
+    if (module_.Size() + lists_.Size() > INT32_MAX) {
+      throw std::length_error("module larger than 2 GiB");
+    }
+  }
+
+  // The cheat lists from the scratch file into the module, a piece at a time.
+  void CopyLists(ModuleWriter& w) {
+    std::string piece(kCopyPiece, '\0');
+    for (int64_t at = 0; at < lists_.Size();) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(kCopyPiece, lists_.Size() - at));
+      if (lists_.ReadAt(at, piece.data(), n) != n) {
+        throw std::runtime_error("the cheat lists cannot be read back");
+      }
+      w.AddData(std::string_view(piece.data(), n));
+      at += static_cast<int64_t>(n);
+    }
+  }
 
   const ChtPlatform& p_;
   const std::tm date_;
+  const uint32_t dosTime_;
   ChtSkipped& skipped_;
   std::ostream& err_;
+  platform::FreshFileBeside& module_;
+  platform::FreshFileBeside& lists_;
   ChtStats stats_;
-  std::vector<RarMember> texts_;
+  size_t texts_ = 0;
+  std::string header_;
   std::vector<Entry> entries_;
 };
 
@@ -223,20 +285,31 @@ void ChtSkipped::Print(std::ostream& out) const {
   }
 }
 
-// The files are converted a batch at a time, so that only the texts and rows of
-// the platform stay in memory, not every file's parse.
-ChtBuiltModule BuildChtModule(const ChtPlatform& p, const std::vector<ChtSourceFile>& files,
-                              int jobs, int64_t newest, const std::string& fingerprint,
-                              ChtSkipped& skipped, std::ostream& err) {
-  ModuleBuilder builder(p, newest, skipped, err);
-  const ChtCodeLayout layout = ChtLayoutFor(p.folder);
-  const size_t batch = 64 * static_cast<size_t>(std::max(jobs, 1));
-  for (size_t first = 0; first < files.size(); first += batch) {
-    std::vector<ImportedGame> games =
-        ConvertFiles(files, first, std::min(batch, files.size() - first), jobs, layout);
-    for (size_t j = 0; j < games.size(); ++j) builder.Add(files[first + j], games[j]);
+// The files are converted a batch at a time, so that only one batch's parse
+// is in memory; the module goes to disk as they come.
+std::optional<ChtWrittenModule> WriteChtModule(const ChtPlatform& p,
+                                               const std::vector<ChtSourceFile>& files, int jobs,
+                                               int64_t newest, const std::string& fingerprint,
+                                               const std::filesystem::path& target,
+                                               ChtSkipped& skipped, std::ostream& err) {
+  std::string reason;
+  auto module = platform::FreshFileBeside::Create(target, &reason);
+  auto lists = module ? platform::FreshFileBeside::Create(target, &reason) : std::nullopt;
+  if (!lists) {
+    err << target.string() << ": cannot be written: " << reason << "\n";
+    return std::nullopt;
   }
-  return builder.Build(fingerprint);
+  ModuleStreamer streamer(p, newest, skipped, err, *module, *lists);
+  const ChtCodeLayout layout = ChtLayoutFor(p.folder);
+  for (size_t first = 0, end; first < files.size(); first = end) {
+    end = BatchEnd(files, first, jobs);
+    std::vector<ImportedGame> games = ConvertFiles(files, first, end, jobs, layout);
+    for (size_t j = 0; j < games.size(); ++j) streamer.Add(files[first + j], games[j]);
+  }
+  ChtWrittenModule result;
+  result.stats = streamer.Finish(fingerprint);
+  if (!ReplaceIfChanged(target, *module, result.written, err)) return std::nullopt;
+  return result;
 }
 
 }  // namespace zub::writer

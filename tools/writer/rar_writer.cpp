@@ -33,6 +33,26 @@ std::string BlockBody(uint8_t type, uint16_t flags, const std::string& rest) {
   return body + rest;
 }
 
+// The header of a file block, from its CRC on: a stored file of `packedSize`
+// bytes (`unpackedSize` before padding for the cipher).
+std::string FileHeader(const std::string& name, uint16_t flags, uint32_t packedSize,
+                       uint32_t unpackedSize, uint32_t fileCrc, uint32_t dosTime, uint8_t version,
+                       bool folder, const rar::Salt* salt) {
+  std::string rest;
+  Append32(rest, packedSize);
+  Append32(rest, unpackedSize);
+  rest.push_back(0);  // host: DOS
+  Append32(rest, fileCrc);
+  Append32(rest, dosTime);
+  rest.push_back(static_cast<char>(version));  // version needed
+  rest.push_back(0x30);                        // stored
+  Append16(rest, static_cast<uint16_t>(name.size()));
+  Append32(rest, folder ? 0x10 : 0x20);
+  rest += name;
+  if (salt) rest.append(reinterpret_cast<const char*>(salt->data()), salt->size());
+  return Block(BlockBody(0x74, flags, rest));
+}
+
 std::string FileBlock(const RarMember& member, const std::string& password, rar::CipherKind cipher,
                       const rar::Salt& archiveSalt) {
   std::string data = member.isFolder ? std::string() : member.data;
@@ -50,39 +70,41 @@ std::string FileBlock(const RarMember& member, const std::string& password, rar:
     rar::MakeEntryCipher(cipher, password, salt, rar::CipherDirection::Encrypt)
         ->Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
   }
-  std::string rest;
-  Append32(rest, static_cast<uint32_t>(data.size()));  // packed size
-  Append32(rest, unpackedSize);
-  rest.push_back(0);  // host: DOS
-  Append32(rest, fileCrc);
-  Append32(rest, member.dosTime);
-  rest.push_back(
-      static_cast<char>(encrypt ? rar::VersionForCipher(cipher) : 20));  // version needed
-  rest.push_back(0x30);                                                  // stored
-  Append16(rest, static_cast<uint16_t>(member.name.size()));
-  Append32(rest, member.isFolder ? 0x10 : 0x20);
-  rest += member.name;
-  if (salted) rest.append(reinterpret_cast<const char*>(salt.data()), salt.size());
-  return Block(BlockBody(0x74, flags, rest)) + data;
+  return FileHeader(member.name, flags, static_cast<uint32_t>(data.size()), unpackedSize, fileCrc,
+                    member.dosTime, encrypt ? rar::VersionForCipher(cipher) : 20, member.isFolder,
+                    salted ? &salt : nullptr) +
+         data;
 }
 
 }  // namespace
 
+std::string RarArchiveStart() {
+  return std::string(kMarker, 7) + Block(BlockBody(0x73, 0, std::string(6, '\0')));
+}
+
+void AppendStoredFileHeader(std::string& out, const std::string& name, uint32_t size, uint32_t crc,
+                            uint32_t dosTime) {
+  out += FileHeader(name, kLongBlock, size, size, crc, dosTime, 20, false, nullptr);
+}
+
+std::string RarArchiveEnd() { return Block(BlockBody(0x7B, 0x4000, {})); }
+
 std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password,
                             rar::CipherKind cipher) {
-  std::string out(kMarker, 7);
-  out += Block(BlockBody(0x73, 0, std::string(6, '\0')));
+  std::string out = RarArchiveStart();
   // One salt for the whole archive, from everything it holds: the key is then
-  // derived once, not once a member.
-  std::string digests;
-  for (const RarMember& member : members) {
-    const rar::Salt own = rar::SaltFromContent(member.name + '\0' + member.data);
-    digests.append(reinterpret_cast<const char*>(own.data()), own.size());
+  // derived once, not once a member. Without a password no salt is written.
+  rar::Salt salt{};
+  if (!password.empty()) {
+    std::string digests;
+    for (const RarMember& member : members) {
+      const rar::Salt own = rar::SaltFromContent(member.name + '\0' + member.data);
+      digests.append(reinterpret_cast<const char*>(own.data()), own.size());
+    }
+    salt = rar::SaltFromContent(digests);
   }
-  const rar::Salt salt = rar::SaltFromContent(digests);
   for (const RarMember& member : members) out += FileBlock(member, password, cipher, salt);
-  out += Block(BlockBody(0x7B, 0x4000, {}));
-  return out;
+  return out + RarArchiveEnd();
 }
 
 }  // namespace zub::writer
