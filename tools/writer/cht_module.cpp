@@ -103,17 +103,14 @@ size_t BatchEnd(const std::vector<ChtSourceFile>& files, size_t first, int jobs)
   return end;
 }
 
-// Files [first, end) converted by `jobs` threads, in file order.
-std::vector<ImportedGame> ConvertFiles(const std::vector<ChtSourceFile>& files, size_t first,
-                                       size_t end, int jobs, ChtCodeLayout layout) {
-  const size_t count = end - first;
-  std::vector<ImportedGame> games(count);
+// Runs work(0) to work(count - 1) on up to `jobs` threads, each index once.
+template <typename Work>
+void ForEachInParallel(size_t count, int jobs, const Work& work) {
   std::atomic<size_t> next{0};
   const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), count);
   platform::RunInParallel(static_cast<unsigned>(threads), [&](unsigned) {
-    for (size_t i; (i = next++) < count;) games[i] = ConvertFile(files[first + i], layout);
+    for (size_t i; (i = next++) < count;) work(i);
   });
-  return games;
 }
 
 // An entry name of at most 63 characters; parts of a split game end in "(k/n)",
@@ -127,6 +124,46 @@ std::string EntryName(const std::string& name, size_t part, size_t parts) {
   return CutText(name, kRecordNameWidth - suffix.size()) + suffix;
 }
 
+// One entry of the index: a game, or a part of one.
+struct IndexEntry {
+  std::string name;
+  int64_t listOffset = 0;  // of its cheat list, from the first of the platform's
+  int cheats = 0;
+};
+
+// A game in the module's bytes: its cheats' texts as files of the archive part,
+// numbered on from the first given, and its entries' cheat lists.
+struct RenderedGame {
+  std::string archive, lists;
+  std::vector<IndexEntry> entries;  // cheat list offsets from the start of `lists`
+};
+
+RenderedGame RenderGame(ImportedGame& g, size_t firstNumber, const std::string& module,
+                        uint32_t dosTime) {
+  RenderedGame r;
+  const size_t parts = (g.cheats.size() + kCheatsPerEntry - 1) / kCheatsPerEntry;
+  const size_t perPart = (g.cheats.size() + parts - 1) / parts;
+  size_t number = firstNumber;
+  std::vector<CheatRow> rows;
+  for (size_t part = 0; part < parts; ++part) {
+    const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
+    rows.clear();
+    for (size_t k = part * perPart; k < end; ++k, ++number) {
+      ImportedCheat& c = g.cheats[k];
+      const std::string name = std::to_string(number);
+      AppendStoredFileHeader(r.archive, name, static_cast<uint32_t>(c.text.size()), c.crc, dosTime);
+      r.archive += c.text;
+      rows.push_back({module, "c" + name, c.title, c.title, "1", "0", "B", c.description,
+                      std::move(c.description)});
+    }
+    r.entries.push_back({EntryName(g.name, part, parts), static_cast<int64_t>(r.lists.size()),
+                         static_cast<int>(rows.size())});
+    r.lists += CheatListText(rows);
+  }
+  g = ImportedGame();
+  return r;
+}
+
 // Writes the index module of one platform as its games come: the text cheats
 // go straight to the module's archive part (unencrypted: the collection is
 // open), the cheat lists, which follow the archive part, to a scratch file;
@@ -134,49 +171,66 @@ std::string EntryName(const std::string& name, size_t part, size_t parts) {
 // follow. Only the entries' names and counts stay in memory.
 class ModuleStreamer {
  public:
-  ModuleStreamer(const ChtPlatform& p, int64_t newest, ChtSkipped& skipped, std::ostream& err,
+  ModuleStreamer(int64_t newest, ChtSkipped& skipped, std::ostream& err,
                  platform::FreshFileBeside& module, platform::FreshFileBeside& lists)
-      : p_(p),
-        date_(UtcTime(newest)),
-        dosTime_(DosDateTime(date_.tm_year + 1900, date_.tm_mon + 1, date_.tm_mday, date_.tm_hour,
-                             date_.tm_min, date_.tm_sec)),
-        skipped_(skipped),
-        err_(err),
-        module_(module),
-        lists_(lists) {}
+      : date_(UtcTime(newest)), skipped_(skipped), err_(err), module_(module), lists_(lists) {}
 
-  void Add(const ChtSourceFile& f, ImportedGame& g) {
+  uint32_t DosTime() const {
+    return DosDateTime(date_.tm_year + 1900, date_.tm_mon + 1, date_.tm_mday, date_.tm_hour,
+                       date_.tm_min, date_.tm_sec);
+  }
+
+  // Counts a converted file and notes its problems; the number of its first
+  // text, or 0 when it gives no game.
+  size_t Admit(const ChtSourceFile& f, const ImportedGame& g) {
     const std::string where = f.path.string();
     const std::string shown = f.path.parent_path().filename().string() + "/" + f.name;
     stats_.warnings += static_cast<int>(g.problems.size());
     stats_.filesWarned += g.problems.empty() ? 0 : 1;
     for (const ChtProblem& problem : g.problems) {
-      err_ << where << (problem.line > 0 ? ":" + std::to_string(problem.line) : "")
-           << ": warning: " << problem.message << "\n";
+      notes_ += where + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") +
+                ": warning: " + problem.message + "\n";
     }
     if (!g.error.empty()) {
-      err_ << where << ": " << g.error << "\n";
+      notes_ += where + ": " + g.error + "\n";
       skipped_.Add("files that could not be read", shown);
-      return;
+      return 0;
     }
     ++stats_.files;
     if (g.cheats.empty()) {
       skipped_.Add("files without cheats", shown);
-      return;
+      return 0;
     }
     ++stats_.games;
     stats_.cheats += static_cast<int>(g.cheats.size());
-    const size_t parts = (g.cheats.size() + kCheatsPerEntry - 1) / kCheatsPerEntry;
-    const size_t perPart = (g.cheats.size() + parts - 1) / parts;
-    for (size_t part = 0; part < parts; ++part) {
-      const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
-      AddEntry(EntryName(g.name, part, parts), g.cheats, part * perPart, end);
+    const size_t first = texts_ + 1;
+    texts_ += g.cheats.size();
+    return first;
+  }
+
+  // The problems noted since the last call, written at once.
+  void WriteNotes() {
+    err_ << notes_;
+    notes_.clear();
+  }
+
+  void Write(const RenderedGame& r) {
+    if (r.entries.empty()) return;
+    if (!started_) module_.Write(RarArchiveStart());
+    started_ = true;
+    module_.Write(r.archive);
+    for (const IndexEntry& e : r.entries) {
+      entries_.push_back({e.name, lists_.Size() + e.listOffset, e.cheats});
     }
-    g = ImportedGame();
+    lists_.Write(r.lists);
+    // Past 2 GiB no offset of the module can be stored: give up early.
+    if (module_.Size() + lists_.Size() > INT32_MAX) {
+      throw std::length_error("module larger than 2 GiB");
+    }
   }
 
   ChtStats Finish(const std::string& fingerprint) {
-    if (texts_ > 0) module_.Write(RarArchiveEnd());
+    if (started_) module_.Write(RarArchiveEnd());
     ChtStats stats = stats_;
     stats.entries = static_cast<int>(entries_.size());
     ModuleWriter w(module_.Size(), [this](std::string_view b) { module_.Write(b); });
@@ -192,7 +246,7 @@ class ModuleStreamer {
     CopyLists(w);
     std::vector<IndexRecordBytes> records;
     records.reserve(entries_.size());
-    for (const Entry& e : entries_) {
+    for (const IndexEntry& e : entries_) {
       const int32_t position = CheatListPosition(static_cast<int32_t>(lists + e.listOffset));
       records.push_back(MakeEntryRecord({e.name, position, 0, 3, e.cheats}));
     }
@@ -204,37 +258,6 @@ class ModuleStreamer {
   }
 
  private:
-  struct Entry {
-    std::string name;
-    int64_t listOffset = 0;  // of its cheat list in the scratch file
-    int cheats = 0;
-  };
-
-  // Cheats [first, end) of a game as one entry: each cheat's text the archive
-  // part's next file, numbered on from 1, and its row in the entry's cheat list.
-  void AddEntry(std::string name, std::vector<ImportedCheat>& cheats, size_t first, size_t end) {
-    std::vector<CheatRow> rows;
-    rows.reserve(end - first);
-    for (size_t k = first; k < end; ++k) {
-      ImportedCheat& c = cheats[k];
-      const std::string number = std::to_string(++texts_);
-      if (texts_ == 1) module_.Write(RarArchiveStart());
-      header_.clear();
-      AppendStoredFileHeader(header_, number, static_cast<uint32_t>(c.text.size()), c.crc,
-                             dosTime_);
-      module_.Write(header_);
-      module_.Write(c.text);
-      rows.push_back(
-          {p_.module, "c" + number, c.title, c.title, "1", "0", "B", c.description, c.description});
-    }
-    entries_.push_back({std::move(name), lists_.Size(), static_cast<int>(rows.size())});
-    lists_.Write(CheatListText(rows));
-    // Past 2 GiB no offset of the module can be stored: give up early.
-    if (module_.Size() + lists_.Size() > INT32_MAX) {
-      throw std::length_error("module larger than 2 GiB");
-    }
-  }
-
   // The cheat lists from the scratch file into the module, a piece at a time.
   void CopyLists(ModuleWriter& w) {
     std::string piece(kCopyPiece, '\0');
@@ -248,17 +271,16 @@ class ModuleStreamer {
     }
   }
 
-  const ChtPlatform& p_;
   const std::tm date_;
-  const uint32_t dosTime_;
   ChtSkipped& skipped_;
   std::ostream& err_;
   platform::FreshFileBeside& module_;
   platform::FreshFileBeside& lists_;
   ChtStats stats_;
-  size_t texts_ = 0;
-  std::string header_;
-  std::vector<Entry> entries_;
+  size_t texts_ = 0;  // the texts admitted
+  bool started_ = false;
+  std::string notes_;
+  std::vector<IndexEntry> entries_;
 };
 
 }  // namespace
@@ -299,12 +321,25 @@ std::optional<ChtWrittenModule> WriteChtModule(const ChtPlatform& p,
     err << target.string() << ": cannot be written: " << reason << "\n";
     return std::nullopt;
   }
-  ModuleStreamer streamer(p, newest, skipped, err, *module, *lists);
+  ModuleStreamer streamer(newest, skipped, err, *module, *lists);
+  const uint32_t dosTime = streamer.DosTime();
   const ChtCodeLayout layout = ChtLayoutFor(p.folder);
   for (size_t first = 0, end; first < files.size(); first = end) {
     end = BatchEnd(files, first, jobs);
-    std::vector<ImportedGame> games = ConvertFiles(files, first, end, jobs, layout);
-    for (size_t j = 0; j < games.size(); ++j) streamer.Add(files[first + j], games[j]);
+    std::vector<ImportedGame> games(end - first);
+    ForEachInParallel(games.size(), jobs,
+                      [&](size_t i) { games[i] = ConvertFile(files[first + i], layout); });
+    // The texts are numbered in file order, then the games are put into the
+    // module's bytes at once, and written in that order.
+    std::vector<size_t> numbers(games.size());
+    for (size_t i = 0; i < games.size(); ++i)
+      numbers[i] = streamer.Admit(files[first + i], games[i]);
+    streamer.WriteNotes();
+    std::vector<RenderedGame> rendered(games.size());
+    ForEachInParallel(games.size(), jobs, [&](size_t i) {
+      if (numbers[i] > 0) rendered[i] = RenderGame(games[i], numbers[i], p.module, dosTime);
+    });
+    for (const RenderedGame& r : rendered) streamer.Write(r);
   }
   ChtWrittenModule result;
   result.stats = streamer.Finish(fingerprint);
