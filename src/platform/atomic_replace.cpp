@@ -337,6 +337,10 @@ size_t FreshFileBeside::ReadAt(int64_t offset, void* buffer, size_t n) {
   return done;
 }
 
+std::string FreshFileBeside::WriteError() const {
+  return error_ == 0 ? std::string() : std::strerror(error_);
+}
+
 bool FreshFileBeside::ReplaceTarget(std::string* reason) {
   if (fd_ < 0) {
     if (reason) *reason = std::strerror(EBADF);

@@ -69,8 +69,11 @@ class FreshFileBeside {
   void Write(std::string_view bytes);
   // The bytes written so far.
   int64_t Size() const { return size_; }
-  // Reads up to n bytes at offset of what was written; returns how many.
+  // Reads up to n bytes at offset of what was written; returns how many (none
+  // after a failed write).
   [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
+  // The host's reason for the first failed write; "" while none failed.
+  std::string WriteError() const;
   // False, with the host's reason, when a write failed or the rename did; the
   // target is then as it was and the fresh file is gone.
   [[nodiscard]] bool ReplaceTarget(std::string* reason = nullptr);

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "rar/extractor.h"
 #include "state/index_record.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 #include "tools/pack_helpers.h"
 #include "writer/cht_import.h"
@@ -422,6 +423,36 @@ TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
   d.write("db/chtimport.lst", "Maker - System 101\tUSER1\tx\tx\t../evil.zbm\t0\t1\t1\t1\t1\n");
   ASSERT_EQ(Import(d.path() / "src", d.path() / "db", "Maker - System 101").status, 0);
   EXPECT_FALSE(fs::exists(d.path() / "evil.zbm"));
+}
+
+// A module the disk cannot take (the file-size limit, as a full disk) is
+// reported and the import fails; the module of the earlier import stays whole
+// and no scratch file is left.
+TEST(ChtImportLimits, AModuleTheDiskRefusesLeavesTheOldOne) {
+  test::TempDir d;
+  const fs::path src = d.path() / "src", db = d.path() / "db";
+  auto write = [&](int cheats) {
+    std::string text;
+    for (int k = 0; k < cheats; ++k) {
+      text += "cheat" + std::to_string(k) + "_desc = \"Cheat " + std::to_string(k) + "\"\ncheat" +
+              std::to_string(k) + "_code = 01FF20C0\n";
+    }
+    d.write("src/Nintendo - Game Boy/A.cht", text);
+  };
+  write(10);
+  ASSERT_EQ(Import(src, db).status, 0);
+  const std::string old = d.read("db/gb.zbm");
+  write(3000);  // a module of about 1 MB
+  const int status = test::RunWithFileSizeLimit(256 << 10, [&] {
+    const ImportResult r = Import(src, db);
+    if (r.status != 2) return 1;
+    return r.err.find("cannot be written: File too large") == std::string::npos ? 2 : 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(d.read("db/gb.zbm") == old);
+  for (const auto& e : fs::directory_iterator(db)) {
+    EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
+  }
 }
 
 TEST(ChtImportCommand, OptionsErrorsAndTheDefaultResourceModule) {

@@ -264,7 +264,9 @@ class ModuleStreamer {
     for (int64_t at = 0; at < lists_.Size();) {
       const size_t n = static_cast<size_t>(std::min<int64_t>(kCopyPiece, lists_.Size() - at));
       if (lists_.ReadAt(at, piece.data(), n) != n) {
-        throw std::runtime_error("the cheat lists cannot be read back");
+        const std::string why = lists_.WriteError();
+        throw std::runtime_error("its cheat lists cannot be " +
+                                 (why.empty() ? std::string("read back") : "written: " + why));
       }
       w.AddData(std::string_view(piece.data(), n));
       at += static_cast<int64_t>(n);
