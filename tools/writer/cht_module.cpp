@@ -144,21 +144,19 @@ RenderedGame RenderGame(ImportedGame& g, size_t firstNumber, const std::string& 
   const size_t parts = (g.cheats.size() + kCheatsPerEntry - 1) / kCheatsPerEntry;
   const size_t perPart = (g.cheats.size() + parts - 1) / parts;
   size_t number = firstNumber;
-  std::vector<CheatRow> rows;
   for (size_t part = 0; part < parts; ++part) {
-    const size_t end = std::min(g.cheats.size(), (part + 1) * perPart);
-    rows.clear();
-    for (size_t k = part * perPart; k < end; ++k, ++number) {
-      ImportedCheat& c = g.cheats[k];
-      const std::string name = std::to_string(number);
+    const size_t first = part * perPart, end = std::min(g.cheats.size(), (part + 1) * perPart);
+    r.entries.push_back({EntryName(g.name, part, parts), static_cast<int64_t>(r.lists.size()),
+                         static_cast<int>(end - first)});
+    for (size_t k = first; k < end; ++k, ++number) {
+      const ImportedCheat& c = g.cheats[k];
+      const std::string member = "c" + std::to_string(number);
+      const std::string_view name = std::string_view(member).substr(1);
       AppendStoredFileHeader(r.archive, name, static_cast<uint32_t>(c.text.size()), c.crc, dosTime);
       r.archive += c.text;
-      rows.push_back({module, "c" + name, c.title, c.title, "1", "0", "B", c.description,
-                      std::move(c.description)});
+      AppendCheatListGroup(
+          r.lists, {module, member, c.title, c.title, "1", "0", "B", c.description, c.description});
     }
-    r.entries.push_back({EntryName(g.name, part, parts), static_cast<int64_t>(r.lists.size()),
-                         static_cast<int>(rows.size())});
-    r.lists += CheatListText(rows);
   }
   g = ImportedGame();
   return r;

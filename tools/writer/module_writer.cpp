@@ -1,6 +1,7 @@
 #include "writer/module_writer.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "modules/module_file.h"
 #include "platform/byte_codec.h"
@@ -41,17 +42,22 @@ IndexRecordBytes MakeEntryRecord(const EntryRecord& e) {
   return r;
 }
 
+void AppendCheatListGroup(std::string& out, const std::array<std::string_view, 9>& fields) {
+  static_assert(std::tuple_size_v<std::remove_reference_t<decltype(fields)>> == CheatRow::kLines);
+  for (std::string_view field : fields) {
+    if (field.find_first_of("\r\n") != std::string_view::npos) {
+      throw std::invalid_argument("cheat field holds a line end: " + std::string(field));
+    }
+    out += field;
+    out += "\r\n";
+  }
+}
+
 std::string CheatListText(const std::vector<CheatRow>& groups) {
   std::string text;
-  for (const auto& group : groups) {
-    for (size_t k = 0; k < CheatRow::kLines; ++k) {
-      const std::string& field = group.Line(k);
-      if (field.find_first_of("\r\n") != std::string::npos) {
-        throw std::invalid_argument("cheat field holds a line end: " + field);
-      }
-      text += field;
-      text += "\r\n";
-    }
+  for (const auto& g : groups) {
+    AppendCheatListGroup(text, {g.Line(0), g.Line(1), g.Line(2), g.Line(3), g.Line(4), g.Line(5),
+                                g.Line(6), g.Line(7), g.Line(8)});
   }
   return text;
 }

@@ -30,6 +30,7 @@
 // member (other members, the directory) is what they see after its last line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,6 +59,8 @@ IndexRecordBytes MakeEntryRecord(const EntryRecord& e);
 // A game's cheat list as AddCheatList stores it: nine CR LF lines per group.
 // Fields must not hold CR or LF (throws std::invalid_argument).
 std::string CheatListText(const std::vector<CheatRow>& groups);
+// One group of nine fields in that form, appended to `out`.
+void AppendCheatListGroup(std::string& out, const std::array<std::string_view, 9>& fields);
 // The cheat list position an entry record gives for a cheat list stored at `offset`.
 int32_t CheatListPosition(int32_t offset);
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rar/dos_time.h"
@@ -37,7 +38,7 @@ std::string WriteRarArchive(const std::vector<RarMember>& members, const std::st
 // of a stored file of `size` bytes whose CRC-32 is `crc`, followed by its bytes,
 // and the end block.
 std::string RarArchiveStart();
-void AppendStoredFileHeader(std::string& out, const std::string& name, uint32_t size, uint32_t crc,
+void AppendStoredFileHeader(std::string& out, std::string_view name, uint32_t size, uint32_t crc,
                             uint32_t dosTime);
 std::string RarArchiveEnd();
 
