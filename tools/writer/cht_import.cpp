@@ -4,8 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/ascii_text.h"
@@ -134,6 +138,7 @@ class ImportRun {
         if (!ImportPlatform(e)) return 2;
       }
     }
+    if (!ConcludePending()) return 2;
     if (!WriteDatabaseFiles()) return 2;
     if (!r_.quiet) Summary();
     return 0;
@@ -236,6 +241,21 @@ class ImportRun {
     }
   }
 
+  // A platform whose files are converted, its module still to be completed.
+  struct Converted {
+    ChtManifestEntry* entry;
+    std::string fingerprint;
+    std::unique_ptr<ChtModuleWriter> writer;
+  };
+  // How completing a module went.
+  struct Completed {
+    std::optional<ChtWrittenModule> module;  // nothing: it could not be written
+    std::string failure;                     // set: a step threw
+    bool tooLarge = false;
+  };
+
+  // Converts the platform's files while the module of the platform before is
+  // completed beside them, and concludes that one after.
   bool ImportPlatform(ChtManifestEntry& e) {
     const ChtPlatform& p = e.platform;
     const fs::path modulePath = outDir_ / p.module;
@@ -244,6 +264,7 @@ class ImportRun {
     for (const ChtSourceFile& f : files) newestOfAll_ = std::max(newestOfAll_, f.mtime);
     std::error_code ec;
     if (r_.update && fingerprint == e.fingerprint && fs::exists(modulePath, ec)) {
+      if (!ConcludePending()) return false;
       ++unchanged_;
       if (!r_.quiet) out_ << p.key << ": unchanged (" << p.folder << ")\n";
       return true;
@@ -251,32 +272,80 @@ class ImportRun {
     int64_t newest = 0;
     for (const ChtSourceFile& f : files) newest = std::max(newest, f.mtime);
     const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(platform::HardwareThreads());
-    std::optional<ChtWrittenModule> built;
-    try {
-      built = WriteChtModule(p, files, jobs, newest, fingerprint, modulePath, skipped_, err_);
-    } catch (const std::length_error& x) {  // a module past 2 GiB
-      err_ << p.folder << ": " << x.what() << "; platform not imported\n";
-      skipped_.Add("systems too large for one module", p.folder);
-      return true;
-    } catch (const std::exception& x) {  // the scratch file of the cheat lists failed
-      err_ << p.folder << ": " << x.what() << "; platform not imported\n";
+    auto writer = ChtModuleWriter::Start(p, modulePath, newest, fingerprint, err_);
+    if (!writer) {
+      ConcludePending();
       return false;
     }
-    if (!built) return false;
-    const bool written = built->written;
-    e.fingerprint = fingerprint;
-    e.stats = built->stats;
+    Completed converted, before;
+    std::ostringstream beforeErr;  // the module before says its problems after this one's
+    platform::RunInParallel(pending_ ? 2 : 1, [&](unsigned task) {
+      if (task == 0) {
+        Attempt(converted, [&] { writer->Convert(files, jobs, skipped_, err_); });
+      } else {
+        Attempt(before, [&] { before.module = pending_->writer->Complete(beforeErr); });
+      }
+    });
+    err_ << beforeErr.str();
+    if (!ConcludePending(before)) return false;
+    if (converted.tooLarge || !converted.failure.empty()) {
+      return Conclude({&e, fingerprint, nullptr}, converted);
+    }
+    pending_ = Converted{&e, fingerprint, std::move(writer)};
+    return true;
+  }
+
+  // Runs a step of a module; what it throws becomes the failure.
+  template <typename Step>
+  static void Attempt(Completed& c, const Step& step) {
+    try {
+      step();
+    } catch (const std::length_error& x) {  // a module past 2 GiB
+      c.tooLarge = true;
+      c.failure = x.what();
+    } catch (const std::exception& x) {  // the fresh file of the cheat lists failed
+      c.failure = x.what();
+    }
+  }
+
+  // Completes the pending module, if any, and concludes it.
+  bool ConcludePending() {
+    if (!pending_) return true;
+    Completed c;
+    Attempt(c, [&] { c.module = pending_->writer->Complete(err_); });
+    return ConcludePending(c);
+  }
+
+  bool ConcludePending(const Completed& c) {
+    if (!pending_) return true;
+    Converted done = std::move(*pending_);
+    pending_.reset();
+    return Conclude(done, c);
+  }
+
+  bool Conclude(const Converted& done, const Completed& c) {
+    ChtManifestEntry& e = *done.entry;
+    const ChtPlatform& p = e.platform;
+    if (!c.failure.empty()) {
+      err_ << p.folder << ": " << c.failure << "; platform not imported\n";
+      if (c.tooLarge) skipped_.Add("systems too large for one module", p.folder);
+      return c.tooLarge;
+    }
+    if (!c.module) return false;
+    const ChtStats& stats = c.module->stats;
+    e.fingerprint = done.fingerprint;
+    e.stats = stats;
     ++imported_;
-    total_.files += built->stats.files;
-    total_.games += built->stats.games;
-    total_.entries += built->stats.entries;
-    total_.cheats += built->stats.cheats;
-    total_.warnings += built->stats.warnings;
-    total_.filesWarned += built->stats.filesWarned;
+    total_.files += stats.files;
+    total_.games += stats.games;
+    total_.entries += stats.entries;
+    total_.cheats += stats.cheats;
+    total_.warnings += stats.warnings;
+    total_.filesWarned += stats.filesWarned;
     if (!r_.quiet) {
-      out_ << p.key << ": " << p.module << ", " << Count(built->stats.games, "game") << ", "
-           << Count(built->stats.cheats, "cheat") << " (" << p.folder << ")"
-           << (written ? "" : ", unchanged") << "\n";
+      out_ << p.key << ": " << p.module << ", " << Count(stats.games, "game") << ", "
+           << Count(stats.cheats, "cheat") << " (" << p.folder << ")"
+           << (c.module->written ? "" : ", unchanged") << "\n";
     }
     return true;
   }
@@ -341,6 +410,7 @@ class ImportRun {
   ChtStats total_;
   int imported_ = 0, unchanged_ = 0;
   int64_t newestOfAll_ = 0;  // the newest cheat file of the listed platforms
+  std::optional<Converted> pending_;
 };
 
 }  // namespace

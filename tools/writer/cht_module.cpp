@@ -32,7 +32,7 @@ constexpr uintmax_t kLargestFile = uintmax_t{64} << 20;
 // A batch of files converted at once: so many a worker, and no more bytes of
 // files than this (one larger file is a batch of its own).
 constexpr size_t kBatchFilesPerJob = 64;
-constexpr uintmax_t kBatchBytes = uintmax_t{32} << 20;
+constexpr uintmax_t kBatchBytes = uintmax_t{8} << 20;
 constexpr size_t kCopyPiece = size_t{1} << 20;
 
 struct ImportedCheat {
@@ -307,43 +307,82 @@ void ChtSkipped::Print(std::ostream& out) const {
   }
 }
 
-// The files are converted a batch at a time, so that only one batch's parse
-// is in memory; the module goes to disk as they come.
-std::optional<ChtWrittenModule> WriteChtModule(const ChtPlatform& p,
-                                               const std::vector<ChtSourceFile>& files, int jobs,
-                                               int64_t newest, const std::string& fingerprint,
-                                               const std::filesystem::path& target,
-                                               ChtSkipped& skipped, std::ostream& err) {
+struct ChtModuleWriter::State {
+  const ChtPlatform platform;
+  const std::filesystem::path target;
+  const std::string fingerprint;
+  const int64_t newest;
+  platform::FreshFileBeside module, lists;
+  std::optional<ModuleStreamer> streamer;  // from Convert on
+};
+
+std::unique_ptr<ChtModuleWriter> ChtModuleWriter::Start(const ChtPlatform& p,
+                                                        const std::filesystem::path& target,
+                                                        int64_t newest,
+                                                        const std::string& fingerprint,
+                                                        std::ostream& err) {
   std::string reason;
   auto module = platform::FreshFileBeside::Create(target, &reason);
   auto lists = module ? platform::FreshFileBeside::Create(target, &reason) : std::nullopt;
   if (!lists) {
     err << target.string() << ": cannot be written: " << reason << "\n";
-    return std::nullopt;
+    return nullptr;
   }
-  ModuleStreamer streamer(newest, skipped, err, *module, *lists);
+  std::unique_ptr<ChtModuleWriter> w(new ChtModuleWriter);
+  w->state_.reset(
+      new State{p, target, fingerprint, newest, std::move(*module), std::move(*lists), {}});
+  return w;
+}
+
+ChtModuleWriter::~ChtModuleWriter() = default;
+
+// The files are converted a batch at a time, so that only two batches are in
+// memory: while the workers convert one, the one before goes to disk.
+void ChtModuleWriter::Convert(const std::vector<ChtSourceFile>& files, int jobs,
+                              ChtSkipped& skipped, std::ostream& err) {
+  State& s = *state_;
+  ModuleStreamer& streamer = s.streamer.emplace(s.newest, skipped, err, s.module, s.lists);
   const uint32_t dosTime = streamer.DosTime();
-  const ChtCodeLayout layout = ChtLayoutFor(p.folder);
-  for (size_t first = 0, end; first < files.size(); first = end) {
-    end = BatchEnd(files, first, jobs);
+  const ChtCodeLayout layout = ChtLayoutFor(s.platform.folder);
+  // Converts the batch [first, end) and puts its games into the module's bytes:
+  // the texts are numbered in file order in between.
+  auto render = [&](size_t first, size_t end) {
     std::vector<ImportedGame> games(end - first);
     ForEachInParallel(games.size(), jobs,
                       [&](size_t i) { games[i] = ConvertFile(files[first + i], layout); });
-    // The texts are numbered in file order, then the games are put into the
-    // module's bytes at once, and written in that order.
     std::vector<size_t> numbers(games.size());
     for (size_t i = 0; i < games.size(); ++i)
       numbers[i] = streamer.Admit(files[first + i], games[i]);
     streamer.WriteNotes();
     std::vector<RenderedGame> rendered(games.size());
     ForEachInParallel(games.size(), jobs, [&](size_t i) {
-      if (numbers[i] > 0) rendered[i] = RenderGame(games[i], numbers[i], p.module, dosTime);
+      if (numbers[i] > 0)
+        rendered[i] = RenderGame(games[i], numbers[i], s.platform.module, dosTime);
     });
-    for (const RenderedGame& r : rendered) streamer.Write(r);
+    return rendered;
+  };
+  std::vector<RenderedGame> ready;  // rendered, to be written
+  for (size_t first = 0, end; first < files.size(); first = end) {
+    end = BatchEnd(files, first, jobs);
+    std::vector<RenderedGame> next;
+    // Admit and Write touch different parts of the streamer.
+    platform::RunInParallel(2, [&](unsigned task) {
+      if (task == 0) {
+        next = render(first, end);
+      } else {
+        for (const RenderedGame& r : ready) streamer.Write(r);
+      }
+    });
+    ready = std::move(next);
   }
+  for (const RenderedGame& r : ready) streamer.Write(r);
+}
+
+std::optional<ChtWrittenModule> ChtModuleWriter::Complete(std::ostream& err) {
+  State& s = *state_;
   ChtWrittenModule result;
-  result.stats = streamer.Finish(fingerprint);
-  if (!ReplaceIfChanged(target, *module, result.written, err)) return std::nullopt;
+  result.stats = s.streamer->Finish(s.fingerprint);
+  if (!ReplaceIfChanged(s.target, s.module, result.written, err)) return std::nullopt;
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,19 +47,35 @@ struct ChtWrittenModule {
   bool written = false;  // false: the module held these bytes already
 };
 
-// Writes the module of platform `p` from its files (in byte order of their
-// names) to `target`, replacing it whole unless it holds the same bytes.
-// `newest` (the files' newest time) dates the archive part and "[CompDate]";
-// `fingerprint` goes into the short issue names, so that the program's cache of
-// the game list is rebuilt when the files changed. Problems are written to `err`
-// as "file:line: warning: ...". Nothing when the module cannot be written (said
-// on `err`); throws std::length_error for a module past 2 GiB, leaving `target`
-// as it was.
-std::optional<ChtWrittenModule> WriteChtModule(const ChtPlatform& p,
-                                               const std::vector<ChtSourceFile>& files, int jobs,
-                                               int64_t newest, const std::string& fingerprint,
-                                               const std::filesystem::path& target,
-                                               ChtSkipped& skipped, std::ostream& err);
+// The module of platform `p` written to `target` in two steps: Convert reads
+// its files (in byte order of their names) into a fresh file beside the
+// target, Complete finishes that file and renames it over the target unless
+// the target holds the same bytes. Complete of one platform may run while
+// another one's Convert does. Dropped before Complete, nothing is written.
+class ChtModuleWriter {
+ public:
+  // Makes the fresh files; nothing (said on `err`) when they cannot be made.
+  // `newest` (the files' newest time) dates the archive part and "[CompDate]";
+  // `fingerprint` goes into the short issue names, so that the program's cache
+  // of the game list is rebuilt when the files changed.
+  static std::unique_ptr<ChtModuleWriter> Start(const ChtPlatform& p,
+                                                const std::filesystem::path& target, int64_t newest,
+                                                const std::string& fingerprint, std::ostream& err);
+  ~ChtModuleWriter();
+
+  // Problems with the files go to `err` as "file:line: warning: ...", files
+  // left out to `skipped`. Throws std::length_error for a module past 2 GiB.
+  void Convert(const std::vector<ChtSourceFile>& files, int jobs, ChtSkipped& skipped,
+               std::ostream& err);
+  // Nothing when the module cannot be written (said on `err`); throws
+  // std::runtime_error when the fresh file of the cheat lists cannot be read.
+  std::optional<ChtWrittenModule> Complete(std::ostream& err);
+
+ private:
+  ChtModuleWriter() = default;
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // "YYYY-MM-DD" of a time in seconds since 1970 (UTC; times before 1980 as 1980,
 // the first a module's archive part can hold), or of a broken-down time.
