@@ -65,22 +65,25 @@ bool IsChtName(const std::string& name) {
   return name.size() > 4 && platform::LowerAZ(name.substr(name.size() - 4)) == ".cht";
 }
 
-std::vector<fs::directory_entry> SortedEntries(const fs::path& dir, std::error_code& ec) {
-  std::vector<fs::directory_entry> entries;
+// The entries of a folder in byte order of their names, each with its name.
+std::vector<std::pair<std::string, fs::directory_entry>> SortedEntries(const fs::path& dir,
+                                                                       std::error_code& ec) {
+  std::vector<std::pair<std::string, fs::directory_entry>> entries;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(*it);
+    entries.emplace_back(it->path().filename().string(), *it);
   }
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return a.path().filename().string() < b.path().filename().string();
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   return entries;
 }
 
-std::vector<ChtSourceFile> ListCheatFiles(const fs::path& dir, ChtSkipped& skipped) {
+// The cheat files of a system folder with their sizes and times, looked up by
+// `threads` threads.
+std::vector<ChtSourceFile> ListCheatFiles(const fs::path& dir, unsigned threads,
+                                          ChtSkipped& skipped) {
   std::vector<ChtSourceFile> files;
   std::error_code ec;
-  for (const fs::directory_entry& e : SortedEntries(dir, ec)) {
-    const std::string name = e.path().filename().string();
+  for (const auto& [name, e] : SortedEntries(dir, ec)) {
     const std::string shown = dir.filename().string() + "/" + name;
     std::error_code ec2;
     if (e.is_directory(ec2)) {
@@ -88,9 +91,14 @@ std::vector<ChtSourceFile> ListCheatFiles(const fs::path& dir, ChtSkipped& skipp
     } else if (!IsChtName(name) || !e.is_regular_file(ec2)) {
       skipped.Add("not cheat files (*.cht)", shown);
     } else {
-      files.push_back({e.path(), name, e.file_size(ec2), MTime(e.path())});
+      files.push_back({e.path(), name, 0, 0});
     }
   }
+  platform::ForEachInParallel(files.size(), threads, [&files](size_t i) {
+    std::error_code ec2;
+    files[i].size = fs::file_size(files[i].path, ec2);
+    files[i].mtime = MTime(files[i].path);
+  });
   return files;
 }
 
@@ -148,9 +156,8 @@ class ImportRun {
   std::vector<std::string> SystemFolders() {
     std::vector<std::string> folders;
     std::error_code ec;
-    for (const fs::directory_entry& e : SortedEntries(r_.source, ec)) {
+    for (const auto& [name, e] : SortedEntries(r_.source, ec)) {
       std::error_code ec2;
-      const std::string name = e.path().filename().string();
       if (!e.is_directory(ec2)) {
         skipped_.Add("files outside the system folders", name);
       } else if (name.find_first_of("\t\r\n") != std::string::npos) {
@@ -259,7 +266,9 @@ class ImportRun {
   bool ImportPlatform(ChtManifestEntry& e) {
     const ChtPlatform& p = e.platform;
     const fs::path modulePath = outDir_ / p.module;
-    std::vector<ChtSourceFile> files = ListCheatFiles(fs::path(r_.source) / p.folder, skipped_);
+    const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(platform::HardwareThreads());
+    std::vector<ChtSourceFile> files =
+        ListCheatFiles(fs::path(r_.source) / p.folder, static_cast<unsigned>(jobs), skipped_);
     const std::string fingerprint = PlatformFingerprint(p, files);
     for (const ChtSourceFile& f : files) newestOfAll_ = std::max(newestOfAll_, f.mtime);
     std::error_code ec;
@@ -271,7 +280,6 @@ class ImportRun {
     }
     int64_t newest = 0;
     for (const ChtSourceFile& f : files) newest = std::max(newest, f.mtime);
-    const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(platform::HardwareThreads());
     auto writer = ChtModuleWriter::Start(p, modulePath, newest, fingerprint, err_);
     if (!writer) {
       ConcludePending();

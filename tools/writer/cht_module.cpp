@@ -103,16 +103,6 @@ size_t BatchEnd(const std::vector<ChtSourceFile>& files, size_t first, int jobs)
   return end;
 }
 
-// Runs work(0) to work(count - 1) on up to `jobs` threads, each index once.
-template <typename Work>
-void ForEachInParallel(size_t count, int jobs, const Work& work) {
-  std::atomic<size_t> next{0};
-  const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), count);
-  platform::RunInParallel(static_cast<unsigned>(threads), [&](unsigned) {
-    for (size_t i; (i = next++) < count;) work(i);
-  });
-}
-
 // An entry name of at most 63 characters; parts of a split game end in "(k/n)",
 // k with leading zeros to the width of n, so that the parts sort in order.
 std::string EntryName(const std::string& name, size_t part, size_t parts) {
@@ -344,18 +334,19 @@ void ChtModuleWriter::Convert(const std::vector<ChtSourceFile>& files, int jobs,
   ModuleStreamer& streamer = s.streamer.emplace(s.newest, skipped, err, s.module, s.lists);
   const uint32_t dosTime = streamer.DosTime();
   const ChtCodeLayout layout = ChtLayoutFor(s.platform.folder);
+  const auto threads = static_cast<unsigned>(std::max(jobs, 1));
   // Converts the batch [first, end) and puts its games into the module's bytes:
   // the texts are numbered in file order in between.
   auto render = [&](size_t first, size_t end) {
     std::vector<ImportedGame> games(end - first);
-    ForEachInParallel(games.size(), jobs,
-                      [&](size_t i) { games[i] = ConvertFile(files[first + i], layout); });
+    platform::ForEachInParallel(
+        games.size(), threads, [&](size_t i) { games[i] = ConvertFile(files[first + i], layout); });
     std::vector<size_t> numbers(games.size());
     for (size_t i = 0; i < games.size(); ++i)
       numbers[i] = streamer.Admit(files[first + i], games[i]);
     streamer.WriteNotes();
     std::vector<RenderedGame> rendered(games.size());
-    ForEachInParallel(games.size(), jobs, [&](size_t i) {
+    platform::ForEachInParallel(games.size(), threads, [&](size_t i) {
       if (numbers[i] > 0)
         rendered[i] = RenderGame(games[i], numbers[i], s.platform.module, dosTime);
     });
