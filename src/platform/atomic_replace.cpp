@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -156,7 +157,7 @@ int CreateFreshBeside(const fs::path& target, fs::path& scratch) {
     scratch = target;
     scratch += ".~" + std::to_string(::getpid()) + "-" + std::to_string(count++) + "-" +
                std::to_string(random() % 1000000);
-    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    int fd = ::open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     NewFilePermissions(target));
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -249,27 +250,113 @@ bool ReplaceFileContents(const DriveMap& drives, std::string_view target, std::s
 }
 
 bool ReplaceHostFile(const fs::path& target, std::string_view contents, std::string* reason) {
-  std::optional<mode_t> mode;
+  auto fresh = FreshFileBeside::Create(target, reason);
+  if (!fresh) return false;
+  fresh->Write(contents);
+  return fresh->ReplaceTarget(reason);
+}
+
+namespace {
+constexpr size_t kFreshBuffer = size_t{1} << 20;
+}  // namespace
+
+std::optional<FreshFileBeside> FreshFileBeside::Create(const fs::path& target,
+                                                       std::string* reason) {
+  FreshFileBeside f;
+  f.target_ = target;
   if (struct stat st{}; ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    mode = st.st_mode & 0777;
-  fs::path scratch;
-  const int fd = CreateFreshBeside(target, scratch);
-  if (fd < 0) {
+    f.mode_ = st.st_mode & 0777;
+  f.fd_ = CreateFreshBeside(target, f.path_);
+  if (f.fd_ < 0) {
     if (reason) *reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  return f;
+}
+
+FreshFileBeside::FreshFileBeside(FreshFileBeside&& other) noexcept { *this = std::move(other); }
+
+FreshFileBeside& FreshFileBeside::operator=(FreshFileBeside&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    target_ = std::move(other.target_);
+    path_ = std::move(other.path_);
+    fd_ = std::exchange(other.fd_, -1);
+    mode_ = other.mode_;
+    buffer_ = std::move(other.buffer_);
+    size_ = other.size_;
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+FreshFileBeside::~FreshFileBeside() { Discard(); }
+
+void FreshFileBeside::Discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(path_.c_str());
+  fd_ = -1;
+}
+
+bool FreshFileBeside::FlushBuffer() {
+  if (error_ == 0 && !buffer_.empty()) {
+    errno = 0;
+    const off_t at = static_cast<off_t>(size_ - static_cast<int64_t>(buffer_.size()));
+    if (!WriteAllAt(fd_, buffer_, at)) error_ = errno != 0 ? errno : ENOSPC;
+  }
+  buffer_.clear();
+  return error_ == 0;
+}
+
+void FreshFileBeside::Write(std::string_view bytes) {
+  if (fd_ < 0 || error_ != 0) return;
+  if (buffer_.size() + bytes.size() <= kFreshBuffer) {
+    if (buffer_.capacity() < kFreshBuffer) buffer_.reserve(kFreshBuffer);
+    buffer_ += bytes;
+    size_ += static_cast<int64_t>(bytes.size());
+    return;
+  }
+  // A long piece goes straight to the file after what the buffer holds.
+  if (!FlushBuffer()) return;
+  errno = 0;
+  if (!WriteAllAt(fd_, bytes, static_cast<off_t>(size_))) error_ = errno != 0 ? errno : ENOSPC;
+  size_ += static_cast<int64_t>(bytes.size());
+}
+
+size_t FreshFileBeside::ReadAt(int64_t offset, void* buffer, size_t n) {
+  if (fd_ < 0 || !FlushBuffer()) return 0;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, n - done,
+                          static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+std::string FreshFileBeside::WriteError() const {
+  return error_ == 0 ? std::string() : std::strerror(error_);
+}
+
+bool FreshFileBeside::ReplaceTarget(std::string* reason) {
+  if (fd_ < 0) {
+    if (reason) *reason = std::strerror(EBADF);
     return false;
   }
-  int error = 0;
-  bool ok = FillAndClose(fd, contents, mode, error);
-  if (ok && ::rename(scratch.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(scratch.c_str());
-    if (reason) *reason = std::strerror(error);
+  FlushBuffer();
+  if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  if (error_ == 0 && mode_) ::fchmod(fd_, static_cast<mode_t>(*mode_));
+  if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
+  if (error_ == 0 && ::rename(path_.c_str(), target_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    ::unlink(path_.c_str());
+    if (reason) *reason = std::strerror(error_);
     return false;
   }
-  SyncDirectory(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  SyncDirectory(target_.parent_path().empty() ? fs::path(".") : target_.parent_path());
   return true;
 }
 

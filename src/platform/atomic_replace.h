@@ -3,7 +3,9 @@
 // renamed over the file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +50,45 @@ namespace zub::platform {
 // False leaves the target as it was and gives the host's reason in *reason.
 [[nodiscard]] bool ReplaceHostFile(const std::filesystem::path& target, std::string_view contents,
                                    std::string* reason = nullptr);
+
+// A file of a fresh name beside a host file `target`, made as ReplaceHostFile
+// makes its own, for contents too large to hold in memory: they are written a
+// piece at a time (buffered), can be read back, and ReplaceTarget syncs the file
+// and renames it over the target just as ReplaceHostFile does. Dropped without
+// that, the file is removed, so it also serves as a scratch file that is only
+// read back. A failed write is sticky: later writes are skipped and
+// ReplaceTarget reports it.
+class FreshFileBeside {
+ public:
+  [[nodiscard]] static std::optional<FreshFileBeside> Create(const std::filesystem::path& target,
+                                                             std::string* reason = nullptr);
+  FreshFileBeside(FreshFileBeside&& other) noexcept;
+  FreshFileBeside& operator=(FreshFileBeside&& other) noexcept;
+  ~FreshFileBeside();
+
+  void Write(std::string_view bytes);
+  // The bytes written so far.
+  int64_t Size() const { return size_; }
+  // Reads up to n bytes at offset of what was written; returns how many (none
+  // after a failed write).
+  [[nodiscard]] size_t ReadAt(int64_t offset, void* buffer, size_t n);
+  // The host's reason for the first failed write; "" while none failed.
+  std::string WriteError() const;
+  // False, with the host's reason, when a write failed or the rename did; the
+  // target is then as it was and the fresh file is gone.
+  [[nodiscard]] bool ReplaceTarget(std::string* reason = nullptr);
+
+ private:
+  FreshFileBeside() = default;
+  bool FlushBuffer();
+  void Discard();
+
+  std::filesystem::path target_, path_;
+  int fd_ = -1;
+  std::optional<unsigned> mode_;  // the permission bits of the regular file replaced
+  std::string buffer_;
+  int64_t size_ = 0;
+  int error_ = 0;  // the first failed write's errno
+};
 
 }  // namespace zub::platform

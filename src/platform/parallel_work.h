@@ -2,6 +2,9 @@
 // be started, and passes the first exception of any of them to the caller.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -22,5 +25,17 @@ unsigned HardwareThreads();
 // threads (std::thread when empty).
 void RunInParallel(unsigned tasks, const std::function<void(unsigned)>& work,
                    const ThreadStarter& start = {});
+
+// Runs work(0) to work(count - 1), each index exactly once, on up to `threads`
+// threads of RunInParallel that take the next index as they are free: for many
+// pieces of uneven size.
+template <typename Work>
+void ForEachInParallel(size_t count, unsigned threads, const Work& work) {
+  std::atomic<size_t> next{0};
+  const auto used = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), count));
+  RunInParallel(used, [&](unsigned) {
+    for (size_t i; (i = next++) < count;) work(i);
+  });
+}
 
 }  // namespace zub::platform

@@ -78,5 +78,22 @@ TEST(RunInParallel, PassesTheFirstTasksExceptionOnAfterAllHaveRun) {
   }
 }
 
+// Every index once, with more threads than pieces, fewer, none asked for, or
+// no pieces at all.
+TEST(ForEachInParallel, TakesEveryIndexOnce) {
+  for (auto [count, threads] : {std::pair<size_t, unsigned>{100, 4}, {3, 8}, {10, 0}, {0, 4}}) {
+    std::vector<std::atomic<int>> times(count);
+    std::mutex m;
+    std::set<std::thread::id> on;
+    ForEachInParallel(count, threads, [&](size_t i) {
+      ++times[i];
+      std::lock_guard lock(m);
+      on.insert(std::this_thread::get_id());
+    });
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(times[i], 1) << count << " " << i;
+    EXPECT_LE(on.size(), std::max<size_t>(1, std::min<size_t>(count, threads)));
+  }
+}
+
 }  // namespace
 }  // namespace zub::platform

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/crc32_table.h"
 #include "platform/files.h"
 #include "rar/archive_reader.h"
 #include "rar/host_commands.h"
@@ -154,6 +155,21 @@ TEST(RarWriter, SameInputGivesSameBytesAndFieldsAreAsWritten) {
   const auto t = rar::SplitDosDateTime(DosDateTime(2107, 12, 31, 23, 59, 58));
   EXPECT_EQ((std::array{t.year, t.month, t.day, t.hour, t.minute, t.second}),
             (std::array{2107, 12, 31, 23, 59, 58}));
+}
+
+// Without a password the archive written a piece at a time is the one written
+// whole.
+TEST(RarWriter, StreamedPlainArchiveIsTheWholeOne) {
+  auto members = SampleMembers();
+  members.erase(members.begin());  // files only
+  std::string streamed = RarArchiveStart();
+  for (const RarMember& m : members) {
+    AppendStoredFileHeader(streamed, m.name, static_cast<uint32_t>(m.data.size()),
+                           platform::Crc32(m.data), m.dosTime);
+    streamed += m.data;
+  }
+  streamed += RarArchiveEnd();
+  EXPECT_TRUE(streamed == WriteRarArchive(members));
 }
 
 // The encrypted entries of one archive share one salt, which changes with what

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +18,7 @@
 #include "platform/files.h"
 #include "rar/extractor.h"
 #include "state/index_record.h"
+#include "support/restricted_child.h"
 #include "support/test_support.h"
 #include "tools/pack_helpers.h"
 #include "writer/cht_import.h"
@@ -324,6 +327,69 @@ TEST(ChtImportUpdate, RewritesOnlyWhatChangedAndOneSystemKeepsTheOthers) {
   EXPECT_TRUE(fs::exists(db / "lynx.zbm"));
 }
 
+// More files than one batch of the workers converts, and a game split in parts
+// among them: every entry keeps its own cheats and texts, numbered on across the
+// batches. Imported again, the modules hold the same bytes and stay untouched,
+// and no scratch file is left in the database's folder.
+TEST(ChtImportBatches, GamesAcrossBatchesKeepTheirCheatsAndAnImportAgainChangesNothing) {
+  test::TempDir d;
+  const fs::path src = d.path() / "src", db = d.path() / "db";
+  auto code = [](int file, int k) {
+    char text[16];
+    std::snprintf(text, sizeof text, "01%02X%02XC0", file, k);
+    return std::string(text);
+  };
+  auto cheatsOf = [](int file) { return file == 140 ? 205 : file % 5 + 1; };
+  for (int file = 0; file < 300; ++file) {
+    std::string text = "cheats = " + std::to_string(cheatsOf(file)) + "\n";
+    for (int k = 0; k < cheatsOf(file); ++k) {
+      text += "cheat" + std::to_string(k) + "_desc = \"G" + std::to_string(file) + " C" +
+              std::to_string(k) + "\"\ncheat" + std::to_string(k) + "_code = " + code(file, k) +
+              "\n";
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "Game %03d.cht", file);
+    d.write("src/Nintendo - Game Boy/" + std::string(name), text);
+  }
+  ImportResult r = Import(src, db);  // two workers: batches of 128 files
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  std::vector<ImportedEntry> entries =
+      ModuleReader(d.path() / "work").Entries((db / "gb.zbm").string());
+  ASSERT_EQ(entries.size(), 302u);  // game 140 in three parts
+  std::set<std::string> members;
+  size_t at = 0;  // the entry of the file's next cheat
+  for (int file = 0; file < 300; ++file) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Game %03d", file);
+    for (int k = 0; k < cheatsOf(file); ++at) {
+      ASSERT_LT(at, entries.size());
+      const ImportedEntry& e = entries[at];
+      EXPECT_EQ(e.name.substr(0, 8), name);
+      for (const ImportedCheat& c : e.cheats) {
+        const std::string desc = "G" + std::to_string(file) + " C" + std::to_string(k);
+        EXPECT_EQ(c.row.descriptionEnglish, desc);
+        EXPECT_EQ(c.text, desc + "\r\n\r\n" + code(file, k) + "\r\n");
+        members.insert(c.row.dataName);
+        ++k;
+      }
+    }
+  }
+  size_t cheats = 0;
+  for (int file = 0; file < 300; ++file) cheats += static_cast<size_t>(cheatsOf(file));
+  EXPECT_EQ(members.size(), cheats);  // a text of its own each
+
+  fs::last_write_time(db / "gb.zbm", fs::last_write_time(db / "gb.zbm") - std::chrono::hours(1));
+  const auto stamp = fs::last_write_time(db / "gb.zbm");
+  r = Import(src, db);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("(Nintendo - Game Boy), unchanged"), std::string::npos) << r.out;
+  EXPECT_EQ(fs::last_write_time(db / "gb.zbm"), stamp);
+  for (const auto& e : fs::directory_iterator(db)) {
+    EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
+  }
+}
+
 TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
   test::TempDir d;
   for (int k = 1; k <= 53; ++k) {
@@ -357,6 +423,36 @@ TEST(ChtImportLimits, PlatformsBeyondTheTableAndFilesThatCannotBeImported) {
   d.write("db/chtimport.lst", "Maker - System 101\tUSER1\tx\tx\t../evil.zbm\t0\t1\t1\t1\t1\n");
   ASSERT_EQ(Import(d.path() / "src", d.path() / "db", "Maker - System 101").status, 0);
   EXPECT_FALSE(fs::exists(d.path() / "evil.zbm"));
+}
+
+// A module the disk cannot take (the file-size limit, as a full disk) is
+// reported and the import fails; the module of the earlier import stays whole
+// and no scratch file is left.
+TEST(ChtImportLimits, AModuleTheDiskRefusesLeavesTheOldOne) {
+  test::TempDir d;
+  const fs::path src = d.path() / "src", db = d.path() / "db";
+  auto write = [&](int cheats) {
+    std::string text;
+    for (int k = 0; k < cheats; ++k) {
+      text += "cheat" + std::to_string(k) + "_desc = \"Cheat " + std::to_string(k) + "\"\ncheat" +
+              std::to_string(k) + "_code = 01FF20C0\n";
+    }
+    d.write("src/Nintendo - Game Boy/A.cht", text);
+  };
+  write(10);
+  ASSERT_EQ(Import(src, db).status, 0);
+  const std::string old = d.read("db/gb.zbm");
+  write(3000);  // a module of about 1 MB
+  const int status = test::RunWithFileSizeLimit(256 << 10, [&] {
+    const ImportResult r = Import(src, db);
+    if (r.status != 2) return 1;
+    return r.err.find("cannot be written: File too large") == std::string::npos ? 2 : 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(d.read("db/gb.zbm") == old);
+  for (const auto& e : fs::directory_iterator(db)) {
+    EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
+  }
 }
 
 TEST(ChtImportCommand, OptionsErrorsAndTheDefaultResourceModule) {

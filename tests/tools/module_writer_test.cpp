@@ -8,6 +8,7 @@
 #include "state/index_record.h"
 #include "support/test_support.h"
 #include "writer/module_writer.h"
+#include "writer/rar_writer.h"
 
 namespace zub::writer {
 namespace {
@@ -62,12 +63,50 @@ TEST(ModuleWriter, OutputIsDeterministicAndWrittenAsBuilt) {
   EXPECT_THROW(make().WriteTo(dir.file("no/such/dir/out.zbm")), std::runtime_error);
 }
 
+// A module streamed after an archive part its caller wrote is byte for byte the
+// one built in memory; a numbered run of packed members is the same as adding
+// them one by one, and a directory larger than one piece of the stream is whole.
+TEST(ModuleWriter, StreamedModuleIsTheBuiltOne) {
+  const std::string archive = RarArchiveStart() + "stored texts" + RarArchiveEnd();
+  const int32_t texts = 5000;
+  auto fill = [](ModuleWriter& w, bool numbered) {
+    w.AddLines("[CompDate]", {"2024-01-01"});
+    int32_t p = w.AddCheatList({{"m.zbm", "c1", "T", "T", "1", "0", "B", "d", "d"}});
+    if (numbered) {
+      w.AddPackedNumbered("c", 1, texts);
+    } else {
+      for (int32_t n = 1; n <= texts; ++n) w.AddPacked("c" + std::to_string(n), n);
+    }
+    w.AddIndex("index", {MakeEntryRecord({.name = "Game", .cheatListPosition = p, .cheats = 1})});
+  };
+  ModuleWriter built(archive);
+  fill(built, false);
+  std::string streamed = archive;
+  ModuleWriter w(static_cast<int64_t>(archive.size()),
+                 [&streamed](std::string_view piece) { streamed += piece; });
+  fill(w, true);
+  w.Finish();
+  EXPECT_TRUE(streamed == built.Build());
+  EXPECT_THROW(static_cast<void>(w.Build()), std::logic_error);
+
+  // Without an archive part the stream starts with the lead bytes.
+  ModuleWriter empty;
+  empty.AddText("a", "1");
+  std::string none;
+  ModuleWriter s(0, [&none](std::string_view piece) { none += piece; });
+  s.AddText("a", "1");
+  s.Finish();
+  EXPECT_EQ(none, empty.Build());
+}
+
 TEST(ModuleWriter, RejectsWhatCannotBeStored) {
   ModuleWriter w;
   EXPECT_THROW(w.AddText(std::string(24, 'n'), "x"), std::invalid_argument);
   EXPECT_THROW(w.AddCheatList({{"a\r\nb"}}), std::invalid_argument);
   w.AddText("a", "x");
   EXPECT_THROW(w.SetArchive("Rar!"), std::logic_error);
+  // The first of the run fits in 23 characters, its last does not.
+  EXPECT_THROW(w.AddPackedNumbered(std::string(19, 'p'), 9999, 2), std::invalid_argument);
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/ascii_text.h"
-#include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "platform/parallel_work.h"
+#include "writer/changed_file.h"
 #include "writer/cht_database_texts.h"
 #include "writer/cht_manifest.h"
 #include "writer/cht_module.h"
@@ -51,29 +55,6 @@ class Fingerprint {
   uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
-// A link at the name never counts as holding the bytes: it is replaced.
-bool SameBytes(const fs::path& p, std::string_view bytes) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(p, ec)) || fs::file_size(p, ec) != bytes.size())
-    return false;
-  return platform::ReadWholeHostFile(p) == bytes;
-}
-
-// Gives `p` the bytes `bytes` through the atomic replace, so a reader never sees
-// half a module and nothing planted at any name is written through; a file that
-// already holds them stays untouched. Returns false after reporting on `err`.
-bool WriteIfChanged(const fs::path& p, std::string_view bytes, bool& written, std::ostream& err) {
-  written = false;
-  if (SameBytes(p, bytes)) return true;
-  std::string reason;
-  if (!platform::ReplaceHostFile(p, bytes, &reason)) {
-    err << p.string() << ": cannot be written: " << reason << "\n";
-    return false;
-  }
-  written = true;
-  return true;
-}
-
 // ---- the folders ----
 
 std::string Count(int n, const std::string& one, const std::string& many = {}) {
@@ -84,22 +65,25 @@ bool IsChtName(const std::string& name) {
   return name.size() > 4 && platform::LowerAZ(name.substr(name.size() - 4)) == ".cht";
 }
 
-std::vector<fs::directory_entry> SortedEntries(const fs::path& dir, std::error_code& ec) {
-  std::vector<fs::directory_entry> entries;
+// The entries of a folder in byte order of their names, each with its name.
+std::vector<std::pair<std::string, fs::directory_entry>> SortedEntries(const fs::path& dir,
+                                                                       std::error_code& ec) {
+  std::vector<std::pair<std::string, fs::directory_entry>> entries;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(*it);
+    entries.emplace_back(it->path().filename().string(), *it);
   }
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return a.path().filename().string() < b.path().filename().string();
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   return entries;
 }
 
-std::vector<ChtSourceFile> ListCheatFiles(const fs::path& dir, ChtSkipped& skipped) {
+// The cheat files of a system folder with their sizes and times, looked up by
+// `threads` threads.
+std::vector<ChtSourceFile> ListCheatFiles(const fs::path& dir, unsigned threads,
+                                          ChtSkipped& skipped) {
   std::vector<ChtSourceFile> files;
   std::error_code ec;
-  for (const fs::directory_entry& e : SortedEntries(dir, ec)) {
-    const std::string name = e.path().filename().string();
+  for (const auto& [name, e] : SortedEntries(dir, ec)) {
     const std::string shown = dir.filename().string() + "/" + name;
     std::error_code ec2;
     if (e.is_directory(ec2)) {
@@ -107,9 +91,14 @@ std::vector<ChtSourceFile> ListCheatFiles(const fs::path& dir, ChtSkipped& skipp
     } else if (!IsChtName(name) || !e.is_regular_file(ec2)) {
       skipped.Add("not cheat files (*.cht)", shown);
     } else {
-      files.push_back({e.path(), name, e.file_size(ec2), MTime(e.path())});
+      files.push_back({e.path(), name, 0, 0});
     }
   }
+  platform::ForEachInParallel(files.size(), threads, [&files](size_t i) {
+    std::error_code ec2;
+    files[i].size = fs::file_size(files[i].path, ec2);
+    files[i].mtime = MTime(files[i].path);
+  });
   return files;
 }
 
@@ -157,6 +146,7 @@ class ImportRun {
         if (!ImportPlatform(e)) return 2;
       }
     }
+    if (!ConcludePending()) return 2;
     if (!WriteDatabaseFiles()) return 2;
     if (!r_.quiet) Summary();
     return 0;
@@ -166,9 +156,8 @@ class ImportRun {
   std::vector<std::string> SystemFolders() {
     std::vector<std::string> folders;
     std::error_code ec;
-    for (const fs::directory_entry& e : SortedEntries(r_.source, ec)) {
+    for (const auto& [name, e] : SortedEntries(r_.source, ec)) {
       std::error_code ec2;
-      const std::string name = e.path().filename().string();
       if (!e.is_directory(ec2)) {
         skipped_.Add("files outside the system folders", name);
       } else if (name.find_first_of("\t\r\n") != std::string::npos) {
@@ -259,44 +248,112 @@ class ImportRun {
     }
   }
 
+  // A platform whose files are converted, its module still to be completed.
+  struct Converted {
+    ChtManifestEntry* entry;
+    std::string fingerprint;
+    std::unique_ptr<ChtModuleWriter> writer;
+  };
+  // How completing a module went.
+  struct Completed {
+    std::optional<ChtWrittenModule> module;  // nothing: it could not be written
+    std::string failure;                     // set: a step threw
+    bool tooLarge = false;
+  };
+
+  // Converts the platform's files while the module of the platform before is
+  // completed beside them, and concludes that one after.
   bool ImportPlatform(ChtManifestEntry& e) {
     const ChtPlatform& p = e.platform;
     const fs::path modulePath = outDir_ / p.module;
-    std::vector<ChtSourceFile> files = ListCheatFiles(fs::path(r_.source) / p.folder, skipped_);
+    const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(platform::HardwareThreads());
+    std::vector<ChtSourceFile> files =
+        ListCheatFiles(fs::path(r_.source) / p.folder, static_cast<unsigned>(jobs), skipped_);
     const std::string fingerprint = PlatformFingerprint(p, files);
     for (const ChtSourceFile& f : files) newestOfAll_ = std::max(newestOfAll_, f.mtime);
     std::error_code ec;
     if (r_.update && fingerprint == e.fingerprint && fs::exists(modulePath, ec)) {
+      if (!ConcludePending()) return false;
       ++unchanged_;
       if (!r_.quiet) out_ << p.key << ": unchanged (" << p.folder << ")\n";
       return true;
     }
     int64_t newest = 0;
     for (const ChtSourceFile& f : files) newest = std::max(newest, f.mtime);
-    const int jobs = r_.jobs > 0 ? r_.jobs : static_cast<int>(platform::HardwareThreads());
-    ChtBuiltModule built;
-    try {
-      built = BuildChtModule(p, files, jobs, newest, fingerprint, skipped_, err_);
-    } catch (const std::exception& x) {  // a module past 2 GiB
-      err_ << p.folder << ": " << x.what() << "; platform not imported\n";
-      skipped_.Add("systems too large for one module", p.folder);
-      return true;
+    auto writer = ChtModuleWriter::Start(p, modulePath, newest, fingerprint, err_);
+    if (!writer) {
+      ConcludePending();
+      return false;
     }
-    bool written = false;
-    if (!WriteIfChanged(modulePath, built.bytes, written, err_)) return false;
-    e.fingerprint = fingerprint;
-    e.stats = built.stats;
+    Completed converted, before;
+    std::ostringstream beforeErr;  // the module before says its problems after this one's
+    platform::RunInParallel(pending_ ? 2 : 1, [&](unsigned task) {
+      if (task == 0) {
+        Attempt(converted, [&] { writer->Convert(files, jobs, skipped_, err_); });
+      } else {
+        Attempt(before, [&] { before.module = pending_->writer->Complete(beforeErr); });
+      }
+    });
+    err_ << beforeErr.str();
+    if (!ConcludePending(before)) return false;
+    if (converted.tooLarge || !converted.failure.empty()) {
+      return Conclude({&e, fingerprint, nullptr}, converted);
+    }
+    pending_ = Converted{&e, fingerprint, std::move(writer)};
+    return true;
+  }
+
+  // Runs a step of a module; what it throws becomes the failure.
+  template <typename Step>
+  static void Attempt(Completed& c, const Step& step) {
+    try {
+      step();
+    } catch (const std::length_error& x) {  // a module past 2 GiB
+      c.tooLarge = true;
+      c.failure = x.what();
+    } catch (const std::exception& x) {  // the fresh file of the cheat lists failed
+      c.failure = x.what();
+    }
+  }
+
+  // Completes the pending module, if any, and concludes it.
+  bool ConcludePending() {
+    if (!pending_) return true;
+    Completed c;
+    Attempt(c, [&] { c.module = pending_->writer->Complete(err_); });
+    return ConcludePending(c);
+  }
+
+  bool ConcludePending(const Completed& c) {
+    if (!pending_) return true;
+    Converted done = std::move(*pending_);
+    pending_.reset();
+    return Conclude(done, c);
+  }
+
+  bool Conclude(const Converted& done, const Completed& c) {
+    ChtManifestEntry& e = *done.entry;
+    const ChtPlatform& p = e.platform;
+    if (!c.failure.empty()) {
+      err_ << p.folder << ": " << c.failure << "; platform not imported\n";
+      if (c.tooLarge) skipped_.Add("systems too large for one module", p.folder);
+      return c.tooLarge;
+    }
+    if (!c.module) return false;
+    const ChtStats& stats = c.module->stats;
+    e.fingerprint = done.fingerprint;
+    e.stats = stats;
     ++imported_;
-    total_.files += built.stats.files;
-    total_.games += built.stats.games;
-    total_.entries += built.stats.entries;
-    total_.cheats += built.stats.cheats;
-    total_.warnings += built.stats.warnings;
-    total_.filesWarned += built.stats.filesWarned;
+    total_.files += stats.files;
+    total_.games += stats.games;
+    total_.entries += stats.entries;
+    total_.cheats += stats.cheats;
+    total_.warnings += stats.warnings;
+    total_.filesWarned += stats.filesWarned;
     if (!r_.quiet) {
-      out_ << p.key << ": " << p.module << ", " << Count(built.stats.games, "game") << ", "
-           << Count(built.stats.cheats, "cheat") << " (" << p.folder << ")"
-           << (written ? "" : ", unchanged") << "\n";
+      out_ << p.key << ": " << p.module << ", " << Count(stats.games, "game") << ", "
+           << Count(stats.cheats, "cheat") << " (" << p.folder << ")"
+           << (c.module->written ? "" : ", unchanged") << "\n";
     }
     return true;
   }
@@ -361,6 +418,7 @@ class ImportRun {
   ChtStats total_;
   int imported_ = 0, unchanged_ = 0;
   int64_t newestOfAll_ = 0;  // the newest cheat file of the listed platforms
+  std::optional<Converted> pending_;
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 // (one game per file, one text cheat per cheat), the news, support and patch-list
 // modules of the import, the resource module and, when none is there, a settings
 // file that starts on the first platform. Files are read one at a time per worker;
-// the platforms are built one after another.
+// the platforms are converted one after another, each one's module completed
+// and synced while the next one's files are read.
 #pragma once
 
 #include <iosfwd>

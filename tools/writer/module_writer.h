@@ -21,11 +21,18 @@
 //                                         .cheats = 1})});
 //   w.WriteTo(dir + "/user1.zbm");                    // or std::string bytes = w.Build();
 //
+// A module too large to hold in memory is streamed instead: the caller writes
+// the archive part itself, then makes ModuleWriter(archiveSize, sink), whose
+// members go to the sink as they are added and whose Finish() writes the
+// directory after them. The bytes are those Build() would give.
+//
 // Readers of text members read on to the end of the file: whatever follows a
 // member (other members, the directory) is what they see after its last line.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +56,25 @@ struct EntryRecord {
 };
 IndexRecordBytes MakeEntryRecord(const EntryRecord& e);
 
+// A game's cheat list as AddCheatList stores it: nine CR LF lines per group.
+// Fields must not hold CR or LF (throws std::invalid_argument).
+std::string CheatListText(const std::vector<CheatRow>& groups);
+// One group of nine fields in that form, appended to `out`.
+void AppendCheatListGroup(std::string& out, const std::array<std::string_view, 9>& fields);
+// The cheat list position an entry record gives for a cheat list stored at `offset`.
+int32_t CheatListPosition(int32_t offset);
+
 class ModuleWriter {
  public:
   static constexpr int kLeadSize = 8;
+  using Sink = std::function<void(std::string_view)>;
 
   ModuleWriter() = default;
   // A module whose archive part (a RAR archive) is `archive`.
   explicit ModuleWriter(std::string archive);
+  // A module streamed to `sink` after an archive part of `archiveSize` bytes
+  // the caller has written (0: none; the lead bytes are then written first).
+  ModuleWriter(int64_t archiveSize, Sink sink);
 
   // Sets the archive part; only before anything else is added, since every
   // offset depends on it (throws std::logic_error otherwise).
@@ -75,32 +94,46 @@ class ModuleWriter {
   // position field R (the first record number), size field the record count.
   // Returns R.
   int32_t AddIndex(const std::string& name, const std::vector<IndexRecordBytes>& records);
-  // A game's cheat list, nine CR LF lines per group, without a directory entry.
-  // Returns the cheat list position for the entry record: the offset + 2. Fields
-  // must not hold CR or LF (throws std::invalid_argument).
+  // A game's cheat list (CheatListText) without a directory entry. Returns the
+  // cheat list position for the entry record (CheatListPosition of its offset).
   int32_t AddCheatList(const std::vector<CheatRow>& groups);
   // A text cheat packed in the archive part as the file named `archiveNumber`.
   void AddPacked(const std::string& name, int32_t archiveNumber);
+  // `count` text cheats packed as the files numbered first, first + 1, ...:
+  // the members `prefix` + number, in that order.
+  void AddPackedNumbered(const std::string& prefix, int32_t first, int32_t count);
   // Any directory entry, in the order of the calls.
   void AddEntry(const std::string& name, int32_t position, int32_t size);
 
   // The offset the next data will get.
   int64_t NextOffset() const;
 
+  // The whole module; not for a streamed one (throws std::logic_error).
   std::string Build() const;
   // Writes Build() to a file (DOS or host path); throws std::runtime_error.
   void WriteTo(const std::string& path) const;
+  // A streamed module's directory, written to the sink.
+  void Finish();
 
  private:
   struct Entry {
-    std::string name;
+    std::string name;  // of a numbered run: the prefix
     int32_t position;
-    int32_t size;
+    int32_t size;          // of a numbered run: the first number
+    int32_t numbered = 0;  // > 0: a run of that many packed members
   };
   int32_t Offset32(int64_t offset) const;
+  void Put(std::string_view bytes);
+  void PadTo(int64_t multiple);
+  // Zero bytes up to a multiple of 32, the directory and its closing entry, in
+  // pieces to `to`; `end` is where the members end.
+  void WriteDirectory(int64_t end, const Sink& to) const;
 
   std::string front_ = std::string(kLeadSize, '\0');
   std::string body_;
+  Sink sink_;                  // set: streamed, body_ stays empty
+  int64_t streamedFront_ = 0;  // the archive part of a streamed module
+  int64_t streamed_ = 0;       // the bytes given to the sink
   std::string magic_ = "ZUB98 Module v2.1";
   std::vector<Entry> entries_;
 };

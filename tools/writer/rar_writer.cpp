@@ -33,6 +33,33 @@ std::string BlockBody(uint8_t type, uint16_t flags, const std::string& rest) {
   return body + rest;
 }
 
+// Appends the header of a file block, from its CRC on: a stored file of
+// `packedSize` bytes (`unpackedSize` before padding for the cipher).
+void AppendFileHeader(std::string& out, std::string_view name, uint16_t flags, uint32_t packedSize,
+                      uint32_t unpackedSize, uint32_t fileCrc, uint32_t dosTime, uint8_t version,
+                      bool folder, const rar::Salt* salt) {
+  const size_t start = out.size();
+  const size_t rest = 25 + name.size() + (salt ? salt->size() : 0);
+  out.append(2, '\0');  // the CRC, once the rest is there
+  out.push_back(static_cast<char>(0x74));
+  Append16(out, flags);
+  Append16(out, static_cast<uint16_t>(7 + rest));
+  Append32(out, packedSize);
+  Append32(out, unpackedSize);
+  out.push_back(0);  // host: DOS
+  Append32(out, fileCrc);
+  Append32(out, dosTime);
+  out.push_back(static_cast<char>(version));  // version needed
+  out.push_back(0x30);                        // stored
+  Append16(out, static_cast<uint16_t>(name.size()));
+  Append32(out, folder ? 0x10 : 0x20);
+  out += name;
+  if (salt) out.append(reinterpret_cast<const char*>(salt->data()), salt->size());
+  const auto crc = static_cast<uint16_t>(platform::Crc32(std::string_view(out).substr(start + 2)));
+  out[start] = static_cast<char>(crc & 0xFF);
+  out[start + 1] = static_cast<char>(crc >> 8);
+}
+
 std::string FileBlock(const RarMember& member, const std::string& password, rar::CipherKind cipher,
                       const rar::Salt& archiveSalt) {
   std::string data = member.isFolder ? std::string() : member.data;
@@ -50,39 +77,42 @@ std::string FileBlock(const RarMember& member, const std::string& password, rar:
     rar::MakeEntryCipher(cipher, password, salt, rar::CipherDirection::Encrypt)
         ->Process(reinterpret_cast<uint8_t*>(data.data()), data.size());
   }
-  std::string rest;
-  Append32(rest, static_cast<uint32_t>(data.size()));  // packed size
-  Append32(rest, unpackedSize);
-  rest.push_back(0);  // host: DOS
-  Append32(rest, fileCrc);
-  Append32(rest, member.dosTime);
-  rest.push_back(
-      static_cast<char>(encrypt ? rar::VersionForCipher(cipher) : 20));  // version needed
-  rest.push_back(0x30);                                                  // stored
-  Append16(rest, static_cast<uint16_t>(member.name.size()));
-  Append32(rest, member.isFolder ? 0x10 : 0x20);
-  rest += member.name;
-  if (salted) rest.append(reinterpret_cast<const char*>(salt.data()), salt.size());
-  return Block(BlockBody(0x74, flags, rest)) + data;
+  std::string block;
+  AppendFileHeader(block, member.name, flags, static_cast<uint32_t>(data.size()), unpackedSize,
+                   fileCrc, member.dosTime, encrypt ? rar::VersionForCipher(cipher) : 20,
+                   member.isFolder, salted ? &salt : nullptr);
+  return block + data;
 }
 
 }  // namespace
 
+std::string RarArchiveStart() {
+  return std::string(kMarker, 7) + Block(BlockBody(0x73, 0, std::string(6, '\0')));
+}
+
+void AppendStoredFileHeader(std::string& out, std::string_view name, uint32_t size, uint32_t crc,
+                            uint32_t dosTime) {
+  AppendFileHeader(out, name, kLongBlock, size, size, crc, dosTime, 20, false, nullptr);
+}
+
+std::string RarArchiveEnd() { return Block(BlockBody(0x7B, 0x4000, {})); }
+
 std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password,
                             rar::CipherKind cipher) {
-  std::string out(kMarker, 7);
-  out += Block(BlockBody(0x73, 0, std::string(6, '\0')));
+  std::string out = RarArchiveStart();
   // One salt for the whole archive, from everything it holds: the key is then
-  // derived once, not once a member.
-  std::string digests;
-  for (const RarMember& member : members) {
-    const rar::Salt own = rar::SaltFromContent(member.name + '\0' + member.data);
-    digests.append(reinterpret_cast<const char*>(own.data()), own.size());
+  // derived once, not once a member. Without a password no salt is written.
+  rar::Salt salt{};
+  if (!password.empty()) {
+    std::string digests;
+    for (const RarMember& member : members) {
+      const rar::Salt own = rar::SaltFromContent(member.name + '\0' + member.data);
+      digests.append(reinterpret_cast<const char*>(own.data()), own.size());
+    }
+    salt = rar::SaltFromContent(digests);
   }
-  const rar::Salt salt = rar::SaltFromContent(digests);
   for (const RarMember& member : members) out += FileBlock(member, password, cipher, salt);
-  out += Block(BlockBody(0x7B, 0x4000, {}));
-  return out;
+  return out + RarArchiveEnd();
 }
 
 }  // namespace zub::writer

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rar/dos_time.h"
@@ -31,5 +32,14 @@ struct RarMember {
 // written with it (29, 20, 15) tells readers which one it is.
 std::string WriteRarArchive(const std::vector<RarMember>& members, const std::string& password = {},
                             rar::CipherKind cipher = rar::CipherKind::Aes);
+
+// The same archive without a password, written a piece at a time by a writer
+// that streams it: the start (marker and main header), then per file the header
+// of a stored file of `size` bytes whose CRC-32 is `crc`, followed by its bytes,
+// and the end block.
+std::string RarArchiveStart();
+void AppendStoredFileHeader(std::string& out, std::string_view name, uint32_t size, uint32_t crc,
+                            uint32_t dosTime);
+std::string RarArchiveEnd();
 
 }  // namespace zub::writer
