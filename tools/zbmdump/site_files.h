@@ -1,0 +1,43 @@
+// The files of the web site below its folder: each written only when its
+// contents differ from what the file holds, through the safe whole-file
+// replacement, so a second run over an unchanged database writes nothing.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace zub::zbmdump::site {
+
+// Whether `component` may be one folder or file name of a site path: not
+// empty, not "." or "..", no "/" or "\", no control character.
+bool SafeComponent(std::string_view component);
+
+class SiteFiles {
+ public:
+  explicit SiteFiles(std::filesystem::path root) : root_(std::move(root)) {}
+
+  // Gives the file at site path `path` ("/"-separated, every component
+  // SafeComponent) the bytes `contents`. False, with the reason in `why`, when
+  // the path is not such a path or the file could not be written.
+  bool Write(std::string_view path, std::string_view contents, std::string& why);
+
+  // The names of the site paths written or left as they were, in lower case:
+  // a name already taken in any letter case must not be taken again, since
+  // the site may be copied to a file system that ignores case.
+  bool Taken(std::string_view path) const;
+
+  const std::filesystem::path& root() const { return root_; }
+  int written() const { return written_; }
+  int unchanged() const { return unchanged_; }
+  long long bytes() const { return bytes_; }
+
+ private:
+  std::filesystem::path root_;
+  std::set<std::string> paths_;  // lower case
+  int written_ = 0, unchanged_ = 0;
+  long long bytes_ = 0;
+};
+
+}  // namespace zub::zbmdump::site

@@ -1,0 +1,171 @@
+#include "zbmdump/site_search_index.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "modules/cheat_words.h"
+#include "platform/cp437.h"
+
+namespace zub::zbmdump::site {
+namespace {
+
+constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+void AppendBase36(std::string& out, uint32_t value) {
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = kDigits[value % 36];
+    value /= 36;
+  } while (value != 0);
+  while (n > 0) out += digits[--n];
+}
+
+std::string ShardName(uint32_t shard) {
+  char name[16];
+  std::snprintf(name, sizeof name, "s%03x.js", shard);
+  return name;
+}
+
+}  // namespace
+
+uint32_t ShardOf(std::string_view key, uint32_t shards) {
+  uint32_t hash = 2166136261u;
+  for (char ch : key) {
+    hash ^= static_cast<uint8_t>(ch);
+    hash *= 16777619u;
+  }
+  return shards == 0 ? 0 : hash % shards;
+}
+
+std::string EncodePostings(const std::vector<uint32_t>& games) {
+  std::string out;
+  int64_t last = -1;
+  for (uint32_t game : games) {
+    if (!out.empty()) out += ',';
+    AppendBase36(out, static_cast<uint32_t>(game - last));
+    last = game;
+  }
+  return out;
+}
+
+std::vector<uint32_t> DecodePostings(std::string_view text) {
+  std::vector<uint32_t> games;
+  int64_t last = -1;
+  uint32_t value = 0;
+  bool any = false;
+  for (size_t k = 0; k <= text.size(); ++k) {
+    if (k == text.size() || text[k] == ',') {
+      if (any) games.push_back(static_cast<uint32_t>(last += value));
+      value = 0;
+      any = false;
+      continue;
+    }
+    const size_t digit = kDigits.find(text[k]);
+    if (digit == std::string_view::npos) return {};
+    value = value * 36 + static_cast<uint32_t>(digit);
+    any = true;
+  }
+  return games;
+}
+
+std::string ScriptString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '<': out += "\\u003c"; break;  // no "</script>" inside a page
+      case '>': out += "\\u003e"; break;
+      case '&': out += "\\u0026"; break;
+      default:
+        if (static_cast<uint8_t>(ch) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<uint8_t>(ch));
+          out += escaped;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+void SearchIndex::Add(uint32_t game, const std::string& key) {
+  auto [it, added] = keys_.try_emplace(key, static_cast<uint32_t>(games_.size()));
+  if (added) {
+    games_.emplace_back();
+    postingBytes_ += key.size() + 6;
+  }
+  std::vector<uint32_t>& games = games_[it->second];
+  if (!games.empty() && games.back() == game) return;
+  postingBytes_ += games.empty() ? 2 : 3;
+  games.push_back(game);
+}
+
+void SearchIndex::AddText(uint32_t game, std::string_view cp437) {
+  std::string previous;
+  modules::VisitWords(cp437, [&](std::string_view word, size_t, size_t) {
+    std::string key = platform::Cp437ToUtf8(word);
+    if (!previous.empty()) Add(game, previous + ' ' + key);
+    Add(game, key);
+    previous = std::move(key);
+  });
+}
+
+uint32_t SearchIndex::ShardCount(size_t targetBytes) const {
+  uint32_t shards = 1;
+  while (shards < 4096 && postingBytes_ / shards > targetBytes) shards *= 2;
+  return shards;
+}
+
+std::map<std::string, std::string> SearchIndex::ShardScripts(size_t targetBytes) const {
+  const uint32_t shards = ShardCount(targetBytes);
+  std::vector<std::vector<std::pair<std::string_view, uint32_t>>> byShard(shards);
+  for (const auto& [key, number] : keys_) byShard[ShardOf(key, shards)].emplace_back(key, number);
+  std::map<std::string, std::string> scripts;
+  for (uint32_t s = 0; s < shards; ++s) {
+    auto& keys = byShard[s];
+    std::sort(keys.begin(), keys.end());  // the same file for the same index
+    std::string text = "ZUB.shard(" + std::to_string(s) + ",{";
+    for (size_t k = 0; k < keys.size(); ++k) {
+      if (k) text += ",\n";
+      text += ScriptString(keys[k].first) + ":\"" + EncodePostings(games_[keys[k].second]) + "\"";
+    }
+    scripts[ShardName(s)] = text + "});\n";
+  }
+  return scripts;
+}
+
+std::string FoldScript() {
+  const auto& folded = modules::FoldedCharacters();
+  std::string text = "ZUB.fold={";
+  bool first = true;
+  for (int code = 1; code < 256; ++code) {
+    const modules::FoldedChar& f = folded[static_cast<size_t>(code)];
+    if (f.length == 0) continue;
+    std::string from;
+    platform::AppendUtf8(from, platform::Cp437ToUnicode(static_cast<uint8_t>(code)));
+    if (!first) text += ",";
+    first = false;
+    text += ScriptString(from) + ":" +
+            ScriptString(platform::Cp437ToUtf8(std::string_view(f.bytes, f.length)));
+  }
+  // The platform pages' filter compares names as the name search does.
+  text += "};\nZUB.nameFold={";
+  first = true;
+  for (int code = 1; code < 256; ++code) {
+    const std::string from(1, static_cast<char>(code));
+    const std::string to = platform::SearchFoldCp437(from);
+    if (to == from) continue;
+    if (!first) text += ",";
+    first = false;
+    text +=
+        ScriptString(platform::Cp437ToUtf8(from)) + ":" + ScriptString(platform::Cp437ToUtf8(to));
+  }
+  return text + "};\n";
+}
+
+}  // namespace zub::zbmdump::site
