@@ -32,6 +32,9 @@ namespace fs = std::filesystem;
 using namespace site;
 
 constexpr int kFirstUserStatus = 100;
+constexpr size_t kBatchFiles = 256;
+constexpr size_t kBatchBytes = 16 << 20;
+constexpr unsigned kWriteThreads = 4;
 
 struct Entry {
   std::string name;    // CP437, translated
@@ -92,6 +95,7 @@ class SiteExport {
     Put("assets/site.js", SiteScript());
     Put("assets/search.js", SearchScript());
     Put("assets/fold.js", FoldScript());
+    Flush();
     out << games_ << " games with " << cheats_ << " cheats of " << platforms_.size()
         << " platforms, " << filesExtracted_ << " extracted files: " << files_.written()
         << " files written, " << files_.unchanged() << " unchanged (" << files_.bytes()
@@ -100,11 +104,23 @@ class SiteExport {
   }
 
  private:
-  void Put(std::string_view path, std::string_view contents) {
-    std::string why;
-    if (files_.Write(path, contents, why)) return;
-    err_ << "zbmdump: " << path << " could not be written: " << why << "\n";
-    ++failed_;
+  // Files go out in batches, written on several threads: each write is
+  // synced, and the disk, not the page making, is what a big site waits for.
+  void Put(std::string path, std::string_view contents) {
+    pendingBytes_ += contents.size();
+    pending_.push_back({std::move(path), std::string(contents)});
+    if (pending_.size() >= kBatchFiles || pendingBytes_ >= kBatchBytes) Flush();
+  }
+
+  void Flush() {
+    std::vector<std::pair<std::string, std::string>> failures;
+    files_.WriteAll(pending_, kWriteThreads, failures);
+    for (const auto& [path, why] : failures) {
+      err_ << "zbmdump: " << path << " could not be written: " << why << "\n";
+      ++failed_;
+    }
+    pending_.clear();
+    pendingBytes_ = 0;
   }
 
   // The user modules of the folder ("user*.zbm", "zub98dos.zbm") with an index,
@@ -259,7 +275,7 @@ class SiteExport {
     CheatContent cheat{row, {}, {}, {}, {}, {}};
     const int type = modules::CheatTypeNumber(row.type);
     if (type == modules::kHyperlinkCheat) return cheat;
-    const std::string module = row.module.empty() ? e.module : ModuleInFolder(db_, row.module);
+    const std::string module = row.module.empty() ? e.module : NamedModule(row.module);
     if (module.empty()) {
       cheat.problem =
           "The module " + platform::Cp437ToUtf8(row.module) + " is not in the database.";
@@ -294,6 +310,13 @@ class SiteExport {
     cheat.english = SectionLines(c_, *text, 'E');
     cheat.german = SectionLines(c_, *text, 'G');
     return cheat;
+  }
+
+  // The module a cheat names, looked up in the folder once per name.
+  const std::string& NamedModule(const std::string& name) {
+    auto [it, added] = namedModules_.try_emplace(name);
+    if (added) it->second = ModuleInFolder(db_, name);
+    return it->second;
   }
 
   // The site paths of the files of archive folder `folder` of `module`,
@@ -479,11 +502,14 @@ class SiteExport {
   state::Cycle c_;
   ModuleTexts texts_;
   SearchIndex index_;
+  std::vector<SiteFiles::File> pending_;  // written by Flush
+  size_t pendingBytes_ = 0;
   std::vector<UserModule> users_;
   std::vector<Platform> platforms_;
   std::string gamesScript_;
   std::map<std::string, std::vector<std::string>> extracted_;  // by module and folder
   std::map<std::string, std::string> textPages_;               // by module and member
+  std::map<std::string, std::string> namedModules_;            // by the name a cheat gives
   std::set<std::string> textStems_;
   uint32_t games_ = 0;
   long cheats_ = 0;

@@ -1,8 +1,11 @@
 #include "zbmdump/site_files.h"
 
+#include <algorithm>
+
 #include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
 #include "platform/files.h"
+#include "platform/parallel_work.h"
 
 namespace zub::zbmdump::site {
 
@@ -20,7 +23,27 @@ bool SiteFiles::Taken(std::string_view path) const {
   return paths_.count(platform::LowerAZ(path)) != 0;
 }
 
-bool SiteFiles::Write(std::string_view path, std::string_view contents, std::string& why) {
+namespace {
+
+enum class Outcome { Written, Unchanged, Failed };
+
+Outcome WriteFile(const fs::path& target, std::string_view contents, std::string& why) {
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(target, ec))) {
+    if (auto now = platform::ReadWholeHostFile(target); now && *now == contents)
+      return Outcome::Unchanged;
+  }
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) {
+    why = "the folder " + target.parent_path().string() + " could not be made: " + ec.message();
+    return Outcome::Failed;
+  }
+  return platform::ReplaceHostFile(target, contents, &why) ? Outcome::Written : Outcome::Failed;
+}
+
+}  // namespace
+
+std::optional<fs::path> SiteFiles::Target(std::string_view path, std::string& why) {
   fs::path target = root_;
   size_t start = 0;
   for (size_t end;; start = end + 1) {
@@ -28,28 +51,47 @@ bool SiteFiles::Write(std::string_view path, std::string_view contents, std::str
     const std::string_view part = path.substr(start, end - start);
     if (!SafeComponent(part)) {
       why = "the site path \"" + std::string(path) + "\" is not a plain path below the site";
-      return false;
+      return std::nullopt;
     }
     target /= fs::path(std::string(part));
     if (end == path.size()) break;
   }
   paths_.insert(platform::LowerAZ(path));
+  return target;
+}
+
+bool SiteFiles::Write(std::string_view path, std::string_view contents, std::string& why) {
+  const auto target = Target(path, why);
+  if (!target) return false;
   bytes_ += static_cast<long long>(contents.size());
-  std::error_code ec;
-  if (fs::is_regular_file(fs::symlink_status(target, ec))) {
-    if (auto now = platform::ReadWholeHostFile(target); now && *now == contents) {
-      ++unchanged_;
-      return true;
+  switch (WriteFile(*target, contents, why)) {
+    case Outcome::Written: ++written_; return true;
+    case Outcome::Unchanged: ++unchanged_; return true;
+    case Outcome::Failed: break;
+  }
+  return false;
+}
+
+void SiteFiles::WriteAll(const std::vector<File>& batch, unsigned threads,
+                         std::vector<std::pair<std::string, std::string>>& failures) {
+  std::vector<std::optional<fs::path>> targets;
+  std::vector<std::string> why(batch.size());
+  std::vector<Outcome> outcomes(batch.size(), Outcome::Failed);
+  for (size_t k = 0; k < batch.size(); ++k) {
+    targets.push_back(Target(batch[k].path, why[k]));
+    bytes_ += static_cast<long long>(batch[k].contents.size());
+  }
+  threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(batch.size())));
+  platform::RunInParallel(threads, [&](unsigned task) {
+    for (size_t k = task; k < batch.size(); k += threads) {
+      if (targets[k]) outcomes[k] = WriteFile(*targets[k], batch[k].contents, why[k]);
     }
+  });
+  for (size_t k = 0; k < batch.size(); ++k) {
+    if (outcomes[k] == Outcome::Written) ++written_;
+    if (outcomes[k] == Outcome::Unchanged) ++unchanged_;
+    if (outcomes[k] == Outcome::Failed) failures.emplace_back(batch[k].path, why[k]);
   }
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) {
-    why = "the folder " + target.parent_path().string() + " could not be made: " + ec.message();
-    return false;
-  }
-  if (!platform::ReplaceHostFile(target, contents, &why)) return false;
-  ++written_;
-  return true;
 }
 
 }  // namespace zub::zbmdump::site

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zub::zbmdump::site {
 
@@ -23,6 +26,14 @@ class SiteFiles {
   // the path is not such a path or the file could not be written.
   bool Write(std::string_view path, std::string_view contents, std::string& why);
 
+  // The same for many files at once, written on up to `threads` threads; the
+  // reason for each file that was not written goes to `failures`, by path.
+  struct File {
+    std::string path, contents;
+  };
+  void WriteAll(const std::vector<File>& batch, unsigned threads,
+                std::vector<std::pair<std::string, std::string>>& failures);
+
   // The names of the site paths written or left as they were, in lower case:
   // a name already taken in any letter case must not be taken again, since
   // the site may be copied to a file system that ignores case.
@@ -34,6 +45,10 @@ class SiteFiles {
   long long bytes() const { return bytes_; }
 
  private:
+  // The host path of a site path, registered as taken; nothing when the path
+  // is not a plain path below the site.
+  std::optional<std::filesystem::path> Target(std::string_view path, std::string& why);
+
   std::filesystem::path root_;
   std::set<std::string> paths_;  // lower case
   int written_ = 0, unchanged_ = 0;
