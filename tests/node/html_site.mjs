@@ -83,11 +83,13 @@ try {
     if (wanted) check(hits.includes(wanted), `${words} did not find ${wanted}: ${hits}`);
     if (unwanted) check(!hits.includes(unwanted), `${words} found ${unwanted}`);
   }
-  const platforms = await (async () => {
-    await search("cheat");
-    return page.$$eval("#hits .platform .en", (s) => new Set(s.map((e) => e.textContent)).size);
-  })();
+  const common = await search("cheat");
+  const platforms = await page.$$eval("#hits .platform .en",
+                                      (s) => new Set(s.map((e) => e.textContent)).size);
   check(platforms > 1, "a word of many games was found on one platform only");
+  const byName = [...common].sort((a, b) => (a.toLowerCase() < b.toLowerCase() ? -1 :
+                                             a.toLowerCase() > b.toLowerCase() ? 1 : 0));
+  check(JSON.stringify(byName) === JSON.stringify(common), "the hits are not in name order");
   await search('"raven tower"');
   await Promise.all([page.waitForNavigation(), page.click("#hits a")]);
   check(page.url().endsWith("/pc/Castle%20Ravenmoor.html"), "the hit opened " + page.url());

@@ -126,8 +126,9 @@ TEST(SearchIndexFormat, TheShardIsFnv1aOfTheKeysBytes) {
 }
 
 // The postings of `key` in the index's shard files, as the search page reads them.
-std::vector<uint32_t> Lookup(const SearchIndex& index, const std::string& key) {
-  const auto scripts = index.ShardScripts(64);
+std::vector<uint32_t> Lookup(const SearchIndex& index, const std::string& key,
+                             const std::vector<uint32_t>* renumber = nullptr) {
+  const auto scripts = index.ShardScripts(64, renumber);
   char name[16];
   std::snprintf(name, sizeof name, "s%03x.js", ShardOf(key, index.ShardCount(64)));
   const std::string& text = scripts.at(name);
@@ -143,7 +144,7 @@ TEST(SearchIndexFormat, WordsAndPairsFoldedAsTheCheatSearchFolds) {
   index.AddText(0, "Castle of the Raven Tower");
   index.AddText(0, "RAVEN again");  // once per game
   index.AddText(2, "Die Spielst\x84nde im Rabenturm, Fu\xE1 und \x8Apfel");
-  index.AddText(3, "tower raven");
+  index.AddText(3, "tower\r\nraven");  // a pair runs on to the next line
   EXPECT_GT(index.ShardCount(64), 1u);
   EXPECT_EQ(Lookup(index, "raven"), (std::vector<uint32_t>{0, 3}));
   EXPECT_EQ(Lookup(index, "raven tower"), (std::vector<uint32_t>{0}));
@@ -153,6 +154,9 @@ TEST(SearchIndexFormat, WordsAndPairsFoldedAsTheCheatSearchFolds) {
   EXPECT_EQ(Lookup(index, "\xC3\xA8pfel"), (std::vector<uint32_t>{2}));  // è kept, folded case
   EXPECT_TRUE(Lookup(index, "Raven").empty());
   EXPECT_EQ(index.ShardScripts(64), index.ShardScripts(64));  // the same files every run
+  const std::vector<uint32_t> renumber = {1, 2, 3, 0};        // games listed in another order
+  EXPECT_EQ(Lookup(index, "raven", &renumber), (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(Lookup(index, "raven tower", &renumber), (std::vector<uint32_t>{1}));
 }
 
 TEST(SearchIndexFormat, ScriptsHoldNoMarkup) {

@@ -209,8 +209,9 @@ class SiteExport {
       list += std::string("<li") + (*mark ? std::string(" class=\"") + mark + "\"" : "") +
               "><a href=\"" + RelativeLink(page, gamePage) + "\">" + Html(e.name) + "</a></li>\n";
       WriteGame(p, e, gamePage);
-      gamesScript_ += "[" + std::to_string(number) + "," + ScriptString(gamePage) + "," +
-                      ScriptString(platform::Cp437ToUtf8(e.name)) + "],\n";
+      searchGames_.push_back({e.sortKey, platform::LowerAZ(p.key),
+                              "[" + std::to_string(number) + "," + ScriptString(gamePage) + "," +
+                                  ScriptString(platform::Cp437ToUtf8(e.name)) + "],\n"});
     }
     std::string body =
         "<p><label for=\"filter\">" + Both("Quick search:", "Schnellsuche:") +
@@ -265,9 +266,14 @@ class SiteExport {
     for (const std::string* field :
          {&r.titleEnglish, &r.titleGerman, &r.descriptionEnglish, &r.descriptionGerman})
       index_.AddText(id, *field);
-    for (const std::string& line : cheat.english) index_.AddText(id, line);
-    if (cheat.german != cheat.english)
-      for (const std::string& line : cheat.german) index_.AddText(id, line);
+    // A text as a whole, so that a phrase may run on from one line to the next.
+    auto whole = [](const std::vector<std::string>& lines) {
+      std::string text;
+      for (const std::string& line : lines) (text += line) += '\n';
+      return text;
+    };
+    index_.AddText(id, whole(cheat.english));
+    if (cheat.german != cheat.english) index_.AddText(id, whole(cheat.german));
   }
 
   CheatContent Content(const state::CheatRow& row, const Entry& e, const Platform& p,
@@ -472,10 +478,25 @@ class SiteExport {
                 ScriptString(platform::Cp437ToUtf8(p.english)) + "," +
                 ScriptString(platform::Cp437ToUtf8(p.german)) + "],\n";
     }
-    script += "];\nZUB.games=[\n" + gamesScript_ +
+    // The search lists its hits as the name search over every platform does:
+    // by name as the game list sorts (A to Z folded), then by platform key.
+    std::vector<uint32_t> order(searchGames_.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+      const SearchGame &x = searchGames_[a], &y = searchGames_[b];
+      return x.sortKey != y.sortKey ? x.sortKey < y.sortKey : x.platformKey < y.platformKey;
+    });
+    std::vector<uint32_t> renumber(order.size());
+    std::string games;
+    for (uint32_t k = 0; k < order.size(); ++k) {
+      renumber[order[k]] = k;
+      games += searchGames_[order[k]].script;
+    }
+    script += "];\nZUB.games=[\n" + games +
               "];\nZUB.shardCount=" + std::to_string(index_.ShardCount()) + ";\n";
     Put("search/games.js", script);
-    for (const auto& [name, text] : index_.ShardScripts()) Put("search/" + name, text);
+    for (const auto& [name, text] : index_.ShardScripts(48 * 1024, &renumber))
+      Put("search/" + name, text);
     const std::string body =
         "<form id=\"search\" role=\"search\"><p><label for=\"q\">" +
         Both("Words in names and cheat texts (a phrase in quotes):",
@@ -506,7 +527,10 @@ class SiteExport {
   size_t pendingBytes_ = 0;
   std::vector<UserModule> users_;
   std::vector<Platform> platforms_;
-  std::string gamesScript_;
+  struct SearchGame {
+    std::string sortKey, platformKey, script;  // script: its row of ZUB.games
+  };
+  std::vector<SearchGame> searchGames_;                        // by game number
   std::map<std::string, std::vector<std::string>> extracted_;  // by module and folder
   std::map<std::string, std::string> textPages_;               // by module and member
   std::map<std::string, std::string> namedModules_;            // by the name a cheat gives

@@ -121,7 +121,8 @@ uint32_t SearchIndex::ShardCount(size_t targetBytes) const {
   return shards;
 }
 
-std::map<std::string, std::string> SearchIndex::ShardScripts(size_t targetBytes) const {
+std::map<std::string, std::string> SearchIndex::ShardScripts(
+    size_t targetBytes, const std::vector<uint32_t>* renumber) const {
   const uint32_t shards = ShardCount(targetBytes);
   std::vector<std::vector<std::pair<std::string_view, uint32_t>>> byShard(shards);
   for (const auto& [key, number] : keys_) byShard[ShardOf(key, shards)].emplace_back(key, number);
@@ -132,7 +133,12 @@ std::map<std::string, std::string> SearchIndex::ShardScripts(size_t targetBytes)
     std::string text = "ZUB.shard(" + std::to_string(s) + ",{";
     for (size_t k = 0; k < keys.size(); ++k) {
       if (k) text += ",\n";
-      text += ScriptString(keys[k].first) + ":\"" + EncodePostings(games_[keys[k].second]) + "\"";
+      std::vector<uint32_t> games = games_[keys[k].second];
+      if (renumber) {
+        for (uint32_t& game : games) game = renumber->at(game);
+        std::sort(games.begin(), games.end());
+      }
+      text += ScriptString(keys[k].first) + ":\"" + EncodePostings(games) + "\"";
     }
     scripts[ShardName(s)] = text + "});\n";
   }

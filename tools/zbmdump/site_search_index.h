@@ -48,7 +48,9 @@ class SearchIndex {
 
   // The shard files, by name below the search folder, with their number of
   // shards chosen so that one holds about `targetBytes` of postings.
-  std::map<std::string, std::string> ShardScripts(size_t targetBytes = 48 * 1024) const;
+  // With `renumber`, game g is listed as game renumber[g].
+  std::map<std::string, std::string> ShardScripts(
+      size_t targetBytes = 48 * 1024, const std::vector<uint32_t>* renumber = nullptr) const;
   uint32_t ShardCount(size_t targetBytes = 48 * 1024) const;
 
   size_t Keys() const { return keys_.size(); }
