@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -128,7 +129,9 @@ TEST(SearchIndexFormat, TheShardIsFnv1aOfTheKeysBytes) {
 // The postings of `key` in the index's shard files, as the search page reads them.
 std::vector<uint32_t> Lookup(const SearchIndex& index, const std::string& key,
                              const std::vector<uint32_t>* renumber = nullptr) {
-  const auto scripts = index.ShardScripts(64, renumber);
+  std::map<std::string, std::string> scripts;
+  index.ShardScripts([&](std::string name, std::string text) { scripts[name] = text; }, 64,
+                     renumber);
   char name[16];
   std::snprintf(name, sizeof name, "s%03x.js", ShardOf(key, index.ShardCount(64)));
   const std::string& text = scripts.at(name);
@@ -153,8 +156,11 @@ TEST(SearchIndexFormat, WordsAndPairsFoldedAsTheCheatSearchFolds) {
   EXPECT_EQ(Lookup(index, "fuss"), (std::vector<uint32_t>{2}));
   EXPECT_EQ(Lookup(index, "\xC3\xA8pfel"), (std::vector<uint32_t>{2}));  // è kept, folded case
   EXPECT_TRUE(Lookup(index, "Raven").empty());
-  EXPECT_EQ(index.ShardScripts(64), index.ShardScripts(64));  // the same files every run
-  const std::vector<uint32_t> renumber = {1, 2, 3, 0};        // games listed in another order
+  std::string once, again;  // the same files every run
+  index.ShardScripts([&](std::string name, std::string text) { once += name + text; }, 64);
+  index.ShardScripts([&](std::string name, std::string text) { again += name + text; }, 64);
+  EXPECT_EQ(once, again);
+  const std::vector<uint32_t> renumber = {1, 2, 3, 0};  // games listed in another order
   EXPECT_EQ(Lookup(index, "raven", &renumber), (std::vector<uint32_t>{0, 1}));
   EXPECT_EQ(Lookup(index, "raven tower", &renumber), (std::vector<uint32_t>{1}));
 }

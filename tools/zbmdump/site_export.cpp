@@ -91,9 +91,9 @@ class SiteExport {
     }
     WriteStartPage();
     WriteSearch();
-    Put("assets/style.css", StyleSheet());
-    Put("assets/site.js", SiteScript());
-    Put("assets/search.js", SearchScript());
+    Put("assets/style.css", std::string(StyleSheet()));
+    Put("assets/site.js", std::string(SiteScript()));
+    Put("assets/search.js", std::string(SearchScript()));
     Put("assets/fold.js", FoldScript());
     Flush();
     out << games_ << " games with " << cheats_ << " cheats of " << platforms_.size()
@@ -106,9 +106,9 @@ class SiteExport {
  private:
   // Files go out in batches, written on several threads: each write is
   // synced, and the disk, not the page making, is what a big site waits for.
-  void Put(std::string path, std::string_view contents) {
+  void Put(std::string path, std::string contents) {
     pendingBytes_ += contents.size();
-    pending_.push_back({std::move(path), std::string(contents)});
+    pending_.push_back({std::move(path), std::move(contents)});
     if (pending_.size() >= kBatchFiles || pendingBytes_ >= kBatchBytes) Flush();
   }
 
@@ -495,8 +495,9 @@ class SiteExport {
     script += "];\nZUB.games=[\n" + games +
               "];\nZUB.shardCount=" + std::to_string(index_.ShardCount()) + ";\n";
     Put("search/games.js", script);
-    for (const auto& [name, text] : index_.ShardScripts(48 * 1024, &renumber))
-      Put("search/" + name, text);
+    index_.ShardScripts(
+        [this](std::string name, std::string text) { Put("search/" + name, std::move(text)); },
+        48 * 1024, &renumber);
     const std::string body =
         "<form id=\"search\" role=\"search\"><p><label for=\"q\">" +
         Both("Words in names and cheat texts (a phrase in quotes):",

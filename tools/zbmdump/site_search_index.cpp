@@ -93,25 +93,43 @@ std::string ScriptString(std::string_view utf8) {
   return out + "\"";
 }
 
-void SearchIndex::Add(uint32_t game, const std::string& key) {
-  auto [it, added] = keys_.try_emplace(key, static_cast<uint32_t>(games_.size()));
-  if (added) {
-    games_.emplace_back();
+void SearchIndex::Grow() {
+  std::vector<uint32_t> table(std::max<size_t>(1024, table_.size() * 2), 0);
+  const size_t mask = table.size() - 1;
+  for (uint32_t k = 0; k < keyAt_.size(); ++k) {
+    size_t slot = std::hash<std::string_view>()(Key(k)) & mask;
+    while (table[slot] != 0) slot = (slot + 1) & mask;
+    table[slot] = k + 1;
+  }
+  table_ = std::move(table);
+}
+
+void SearchIndex::Add(uint32_t game, std::string_view key) {
+  if ((keyAt_.size() + 1) * 2 > table_.size()) Grow();
+  const size_t mask = table_.size() - 1;
+  size_t slot = std::hash<std::string_view>()(key) & mask;
+  while (table_[slot] != 0 && Key(table_[slot] - 1) != key) slot = (slot + 1) & mask;
+  if (table_[slot] == 0) {
+    table_[slot] = static_cast<uint32_t>(keyAt_.size()) + 1;
+    keyAt_.push_back(uint64_t{arena_.size()} << 8 | key.size());
+    arena_ += key;
+    lastGame_.push_back(UINT32_MAX);
     postingBytes_ += key.size() + 6;
   }
-  std::vector<uint32_t>& games = games_[it->second];
-  if (!games.empty() && games.back() == game) return;
-  postingBytes_ += games.empty() ? 2 : 3;
-  games.push_back(game);
+  const uint32_t number = table_[slot] - 1;
+  if (lastGame_[number] == game) return;
+  postingBytes_ += lastGame_[number] == UINT32_MAX ? 2 : 3;
+  lastGame_[number] = game;
+  postings_.emplace_back(number, game);
 }
 
 void SearchIndex::AddText(uint32_t game, std::string_view cp437) {
-  std::string previous;
+  std::string previous, key;
   modules::VisitWords(cp437, [&](std::string_view word, size_t, size_t) {
-    std::string key = platform::Cp437ToUtf8(word);
+    key = platform::Cp437ToUtf8(word);
     if (!previous.empty()) Add(game, previous + ' ' + key);
     Add(game, key);
-    previous = std::move(key);
+    previous.swap(key);
   });
 }
 
@@ -121,28 +139,37 @@ uint32_t SearchIndex::ShardCount(size_t targetBytes) const {
   return shards;
 }
 
-std::map<std::string, std::string> SearchIndex::ShardScripts(
-    size_t targetBytes, const std::vector<uint32_t>* renumber) const {
+void SearchIndex::ShardScripts(const std::function<void(std::string, std::string)>& take,
+                               size_t targetBytes, const std::vector<uint32_t>* renumber) const {
+  // The games of each key together, in the order they were added.
+  std::vector<uint32_t> first(keyAt_.size() + 1, 0);
+  for (const auto& posting : postings_) ++first[posting.first + 1];
+  for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+  std::vector<uint32_t> games(postings_.size());
+  {
+    std::vector<uint32_t> next(first.begin(), first.end() - 1);
+    for (const auto& [key, game] : postings_) games[next[key]++] = game;
+  }
   const uint32_t shards = ShardCount(targetBytes);
-  std::vector<std::vector<std::pair<std::string_view, uint32_t>>> byShard(shards);
-  for (const auto& [key, number] : keys_) byShard[ShardOf(key, shards)].emplace_back(key, number);
-  std::map<std::string, std::string> scripts;
+  std::vector<std::vector<uint32_t>> byShard(shards);
+  for (uint32_t k = 0; k < keyAt_.size(); ++k) byShard[ShardOf(Key(k), shards)].push_back(k);
   for (uint32_t s = 0; s < shards; ++s) {
     auto& keys = byShard[s];
-    std::sort(keys.begin(), keys.end());  // the same file for the same index
+    // The same file for the same index.
+    std::sort(keys.begin(), keys.end(), [this](uint32_t a, uint32_t b) { return Key(a) < Key(b); });
     std::string text = "ZUB.shard(" + std::to_string(s) + ",{";
     for (size_t k = 0; k < keys.size(); ++k) {
-      if (k) text += ",\n";
-      std::vector<uint32_t> games = games_[keys[k].second];
+      std::vector<uint32_t> list(games.begin() + first[keys[k]],
+                                 games.begin() + first[keys[k] + 1]);
       if (renumber) {
-        for (uint32_t& game : games) game = renumber->at(game);
-        std::sort(games.begin(), games.end());
+        for (uint32_t& game : list) game = renumber->at(game);
+        std::sort(list.begin(), list.end());
       }
-      text += ScriptString(keys[k].first) + ":\"" + EncodePostings(games) + "\"";
+      if (k) text += ",\n";
+      text += ScriptString(Key(keys[k])) + ":\"" + EncodePostings(list) + "\"";
     }
-    scripts[ShardName(s)] = text + "});\n";
+    take(ShardName(s), text + "});\n");
   }
-  return scripts;
 }
 
 std::string FoldScript() {

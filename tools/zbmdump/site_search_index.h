@@ -20,10 +20,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zub::zbmdump::site {
@@ -40,27 +39,39 @@ std::vector<uint32_t> DecodePostings(std::string_view text);
 // parser or a script parser could take for their own escaped.
 std::string ScriptString(std::string_view utf8);
 
+// Built in one pass over a database of millions of cheats, so a key costs
+// little: its bytes in one arena, its number in an open-addressing table, and
+// each of its games one pair of numbers.
 class SearchIndex {
  public:
   // Adds the words of `cp437` (and every pair of words that follow each other
   // in it) to game `game`. Games are added in ascending order.
   void AddText(uint32_t game, std::string_view cp437);
 
-  // The shard files, by name below the search folder, with their number of
-  // shards chosen so that one holds about `targetBytes` of postings.
-  // With `renumber`, game g is listed as game renumber[g].
-  std::map<std::string, std::string> ShardScripts(
-      size_t targetBytes = 48 * 1024, const std::vector<uint32_t>* renumber = nullptr) const;
+  // Gives each shard file, by name below the search folder, to `take`, one
+  // after another; their number is chosen so that one holds about
+  // `targetBytes` of postings. With `renumber`, game g is listed as game
+  // renumber[g].
+  void ShardScripts(const std::function<void(std::string name, std::string text)>& take,
+                    size_t targetBytes = 48 * 1024,
+                    const std::vector<uint32_t>* renumber = nullptr) const;
   uint32_t ShardCount(size_t targetBytes = 48 * 1024) const;
 
-  size_t Keys() const { return keys_.size(); }
+  size_t Keys() const { return keyAt_.size(); }
 
  private:
-  void Add(uint32_t game, const std::string& key);
+  void Add(uint32_t game, std::string_view key);
+  std::string_view Key(uint32_t number) const {
+    return std::string_view(arena_).substr(keyAt_[number] >> 8, keyAt_[number] & 0xFF);
+  }
+  void Grow();
 
-  std::unordered_map<std::string, uint32_t> keys_;  // key to its number
-  std::vector<std::vector<uint32_t>> games_;        // by key number
-  size_t postingBytes_ = 0;                         // about what the shards hold
+  std::string arena_;                                    // the keys' bytes, one after another
+  std::vector<uint64_t> keyAt_;                          // by key number: offset << 8 | length
+  std::vector<uint32_t> table_;                          // key number + 1 by hash, 0 when free
+  std::vector<uint32_t> lastGame_;                       // by key number: the game added last
+  std::vector<std::pair<uint32_t, uint32_t>> postings_;  // key number, game
+  size_t postingBytes_ = 0;                              // about what the shards hold
 };
 
 // assets/fold.js: ZUB.fold, the folding of every character that is part of a
