@@ -219,6 +219,9 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
   WriteGame(d, "d2", "DOOM", "iddqd");
   WriteGame(d, "i", "index", "the platform page's name");
   WriteGame(d, "s", "<script>alert(1)</script>", "x");
+  d.write("src/pc/games/a/m.game",
+          "name: Elsewhere\nlanguage: both\n\n=== Codes\ntype: text\nlanguage: B\n"
+          "title-en: Codes\ntitle-de: Codes\nmodule: nothere\ndata: t1\n");
   test::CommandResult pack = test::RunHost(Tool("zbmpack") + " " + Quoted(d.path() / "src") +
                                            " -o " + Quoted(d.path() / "db"));
   ASSERT_EQ(pack.status, 0) << pack.output;
@@ -235,6 +238,10 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
     EXPECT_TRUE(pages.count(page)) << page;
   for (const std::string& page : pages) EXPECT_FALSE(page.starts_with("..")) << page;
 
+  // A cheat whose module is missing: the page says so, and so does zbmdump.
+  EXPECT_NE(d.read("out/site/pc/Elsewhere.html").find("The module nothere is not in the database"),
+            std::string::npos);
+  EXPECT_NE(html.output.find("cheats with missing data: 1,"), std::string::npos) << html.output;
   const std::string list = d.read("out/site/pc/index.html");
   EXPECT_EQ(list.find("<script>alert"), std::string::npos);
   EXPECT_NE(list.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);

@@ -50,7 +50,7 @@ ul.games .user a, .mark.user { color: var(--light-red); }
 .mark { font-size: .9em; }
 .issue { color: var(--yellow); }
 .cheat {
-  background: var(--green); color: var(--yellow); padding: .5em .8em; margin: 1em 0;
+  border-left: .3em solid var(--green); color: var(--yellow); padding: .2em .8em; margin: 1em 0;
 }
 .cheat .desc { color: var(--white); margin: 0 0 .4em; }
 pre, .listing {

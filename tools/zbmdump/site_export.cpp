@@ -100,6 +100,7 @@ class SiteExport {
         << " platforms, " << filesExtracted_ << " extracted files: " << files_.written()
         << " files written, " << files_.unchanged() << " unchanged (" << files_.bytes()
         << " bytes) in " << files_.root().string() << "\n";
+    if (problems_ > 0) out << "cheats with missing data: " << problems_ << ", each named above\n";
     return failed_ == 0 ? 0 : 1;
   }
 
@@ -252,6 +253,11 @@ class SiteExport {
     for (int k = 0; k < count; ++k) {
       const CheatContent cheat = Content(c_.CheatTable[static_cast<size_t>(k)], e, p, page);
       body += CheatSection(cheat, k + 1);
+      if (!cheat.problem.empty()) {
+        err_ << "zbmdump: " << e.module << ": \"" << platform::Cp437ToUtf8(e.name) << "\", cheat "
+             << k + 1 << ": " << cheat.problem << "\n";
+        ++problems_;
+      }
       AddWords(id, cheat);
       ++cheats_;
     }
@@ -309,8 +315,6 @@ class SiteExport {
     auto text = texts_.Text(module, row.dataName, why);
     if (!text) {
       cheat.problem = "The text is missing: " + platform::Cp437ToUtf8(why) + ".";
-      err_ << "zbmdump: " << module << ": cheat \"" << row.dataName << "\" of \"" << e.name
-           << "\": " << why << "\n";
       return cheat;
     }
     cheat.english = SectionLines(c_, *text, 'E');
@@ -342,10 +346,12 @@ class SiteExport {
     const int code = rar::RunExtractor(
         platform::DriveMap(), {"x", module, folder + "\\*.*", scratch.path().string() + "/", "-o+"},
         [&report](std::string_view line) { (report += line) += '\n'; });
-    if (code != rar::kExitExtracted)
+    if (code != rar::kExitExtracted) {
       err_ << "zbmdump: " << module << ": folder " << folder << " (extractor exit " << code
            << "):\n"
            << report;
+      ++problems_;
+    }
     const std::string base = platformFolder + "/files/" +
                              platform::Cp437ToUtf8(modules::ChtSafeFileStem(
                                  platform::LowerAZ(fs::path(module).filename().string()))) +
@@ -540,6 +546,7 @@ class SiteExport {
   long cheats_ = 0;
   int filesExtracted_ = 0;
   int failed_ = 0;
+  int problems_ = 0;  // cheats whose text or files could not be read
 };
 
 }  // namespace
