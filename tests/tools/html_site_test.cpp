@@ -256,6 +256,11 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
   test::CommandResult again =
       test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path() / "db") + " -o " + Quoted(site));
   EXPECT_NE(again.output.find(" 0 files written,"), std::string::npos) << again.output;
+
+  // A style sheet of the user's own stays; the one zbmdump wrote is written again.
+  d.write("out/site/assets/style.css", "body { background: navy; }\n");
+  test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path() / "db") + " -o " + Quoted(site));
+  EXPECT_EQ(d.read("out/site/assets/style.css"), "body { background: navy; }\n");
 }
 
 TEST(HtmlSite, AFolderWithoutAPlatformListIsRefused) {

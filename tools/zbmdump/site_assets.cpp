@@ -3,7 +3,9 @@
 namespace zub::zbmdump::site {
 
 std::string_view StyleSheet() {
-  return R"css(/* The colours of the program's text screen (VGA): replace this file to change the look. */
+  return R"css(/* zbmdump --html writes this file anew on every run while this line is its first. */
+/* The colours of the program's text screen (VGA). For a look of your own, change this
+   file and its first line: then it stays as you made it. */
 :root {
   --black: #000000; --blue: #0000aa; --green: #00aa00; --cyan: #00aaaa;
   --red: #aa0000; --magenta: #aa00aa; --brown: #aa5500; --grey: #aaaaaa;
@@ -67,6 +69,11 @@ pre, .listing {
   pre, .listing { font-size: 12px; }
 }
 )css";
+}
+
+bool IsOwnStyleSheet(std::string_view text) {
+  const std::string_view sheet = StyleSheet();
+  return text.substr(0, text.find('\n')) == sheet.substr(0, sheet.find('\n'));
 }
 
 std::string_view SiteScript() {

@@ -6,8 +6,11 @@
 
 namespace zub::zbmdump::site {
 
-// assets/style.css: the program's colours on a dark background.
+// assets/style.css: the program's colours on a dark background. Its first
+// line marks it as the one zbmdump writes; a style sheet without that line is
+// the user's own and stays as it is.
 std::string_view StyleSheet();
+bool IsOwnStyleSheet(std::string_view text);
 
 // assets/site.js: the language switch (kept in localStorage) and the filter of
 // the platform pages. Loaded in every page's head, so the chosen language is

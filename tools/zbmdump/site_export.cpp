@@ -91,7 +91,12 @@ class SiteExport {
     }
     WriteStartPage();
     WriteSearch();
-    Put("assets/style.css", std::string(StyleSheet()));
+    const auto sheet = platform::ReadWholeHostFile(files_.root() / "assets" / "style.css");
+    if (!sheet || IsOwnStyleSheet(*sheet)) {
+      Put("assets/style.css", std::string(StyleSheet()));
+    } else {
+      out << "assets/style.css is left as it is: it is not the one zbmdump writes\n";
+    }
     Put("assets/site.js", std::string(SiteScript()));
     Put("assets/search.js", std::string(SearchScript()));
     Put("assets/fold.js", FoldScript());
