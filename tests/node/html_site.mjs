@@ -62,7 +62,9 @@ try {
   await page.click("button[data-set-lang='en']");
 
   // The search over all platforms: a phrase, folded umlauts, all words.
-  await page.goto(url("search.html"));
+  await Promise.all([page.waitForNavigation(), page.click("header a.up")]);
+  check(page.url().endsWith("/pc/index.html"), "the link up led to " + page.url());
+  await Promise.all([page.waitForNavigation(), page.click("a[href='../search.html']")]);
   async function search(words) {
     await page.$eval("#q", (q) => { q.value = ""; });
     await page.type("#q", words);
