@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "platform/files.h"
@@ -246,11 +245,13 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
   EXPECT_EQ(list.find("<script>alert"), std::string::npos);
   EXPECT_NE(list.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
   // Every link of the platform page leads to a page that was written.
-  const std::regex href("href=\"([^\"]+)\"");
-  for (std::sregex_iterator it(list.begin(), list.end(), href), end; it != end; ++it) {
-    std::string target = (*it)[1];
-    for (size_t at; (at = target.find('%')) != std::string::npos;)
-      target.replace(at, 3, 1, static_cast<char>(std::stoi(target.substr(at + 1, 2), nullptr, 16)));
+  const std::string href = "href=\"";
+  for (size_t at = list.find(href); at != std::string::npos; at = list.find(href, at + 1)) {
+    const size_t start = at + href.size();
+    std::string target = list.substr(start, list.find('"', start) - start);
+    for (size_t escape; (escape = target.find('%')) != std::string::npos;)
+      target.replace(escape, 3, 1,
+                     static_cast<char>(std::stoi(target.substr(escape + 1, 2), nullptr, 16)));
     EXPECT_TRUE(fs::exists(site / "pc" / target)) << target;
   }
   test::CommandResult again =

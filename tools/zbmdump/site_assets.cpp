@@ -62,7 +62,7 @@ pre, .listing {
   overflow-x: auto; white-space: pre; margin: .3em 0;
 }
 .cheat a { color: var(--white); }
-.count, .note { color: var(--dark-grey); font-size: .9em; }
+.count, .note { color: var(--grey); font-size: .9em; font-style: italic; }
 .hits .platform { color: var(--light-cyan); font-size: .9em; }
 @media (max-width: 40em) {
   body { font-size: 15px; }
