@@ -220,10 +220,13 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
   WriteGame(d, "s", "<script>alert(1)</script>", "x");
   d.write("src/pc/games/a/m.game",
           "name: Elsewhere\nlanguage: both\n\n=== Codes\ntype: text\nlanguage: B\n"
-          "title-en: Codes\ntitle-de: Codes\nmodule: nothere\ndata: t1\n");
+          "title-en: Codes\ntitle-de: Codes\nmodule: nothere\ndata: t1\n\n"
+          "=== Read me\ntype: text\nlanguage: B\ntitle-en: Read me\ntitle-de: Lies mich\n"
+          "module: readme.txt\ndata:\n");
   test::CommandResult pack = test::RunHost(Tool("zbmpack") + " " + Quoted(d.path() / "src") +
                                            " -o " + Quoted(d.path() / "db"));
   ASSERT_EQ(pack.status, 0) << pack.output;
+  d.write("db/README.TXT", "~E\r\nRead me first\r\n~G\r\nZuerst lesen\r\n");
   const fs::path site = d.path() / "out" / "site";
   test::CommandResult html =
       test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path() / "db") + " -o " + Quoted(site));
@@ -241,6 +244,9 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
   EXPECT_NE(d.read("out/site/pc/Elsewhere.html").find("The module nothere is not in the database"),
             std::string::npos);
   EXPECT_NE(html.output.find("cheats with missing data: 1,"), std::string::npos) << html.output;
+  // One that names a text file and no member shows that whole file, as the viewer does.
+  EXPECT_NE(d.read("out/site/pc/Elsewhere.html").find("<pre>~E\nRead me first\n~G\nZuerst lesen\n"),
+            std::string::npos);
   const std::string list = d.read("out/site/pc/index.html");
   EXPECT_EQ(list.find("<script>alert"), std::string::npos);
   EXPECT_NE(list.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);

@@ -317,6 +317,20 @@ class SiteExport {
       return cheat;
     }
     std::string why;
+    // A cheat that names another file and no member: that whole file is the
+    // text, shown as the viewer shows it, unfiltered.
+    if (!row.module.empty() && platform::TrimBlanks(row.dataName).empty()) {
+      const auto whole = platform::ReadWholeHostFile(module);
+      if (!whole) {
+        cheat.problem = "The file " + platform::Cp437ToUtf8(row.module) + " cannot be read.";
+        return cheat;
+      }
+      size_t at = 0;
+      for (std::string_view line; modules::NextLine(*whole, at, line);)
+        cheat.english.emplace_back(line);
+      cheat.german = cheat.english;
+      return cheat;
+    }
     auto text = texts_.Text(module, row.dataName, why);
     if (!text) {
       cheat.problem = "The text is missing: " + platform::Cp437ToUtf8(why) + ".";
