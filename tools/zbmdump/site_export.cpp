@@ -6,7 +6,6 @@
 #include <set>
 
 #include "database/general_texts.h"
-#include "database/platform_list.h"
 #include "modules/archive_listing.h"
 #include "modules/cht_cheat.h"
 #include "modules/module_file.h"
@@ -17,10 +16,10 @@
 #include "platform/files.h"
 #include "rar/extractor.h"
 #include "rar/host_tool.h"
-#include "state/index_record.h"
 #include "zbmdump/site_assets.h"
 #include "zbmdump/site_cheat.h"
 #include "zbmdump/site_files.h"
+#include "zbmdump/site_games.h"
 #include "zbmdump/site_html.h"
 #include "zbmdump/site_search_index.h"
 #include "zbmdump/site_texts.h"
@@ -31,38 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace site;
 
-constexpr int kFirstUserStatus = 100;
 constexpr size_t kBatchFiles = 256;
 constexpr size_t kBatchBytes = 16 << 20;
 constexpr unsigned kWriteThreads = 4;
 
-struct Entry {
-  std::string name;    // CP437, translated
-  std::string module;  // host path of the module of its cheat list
-  std::string sortKey;
-  int status = 0;
-  int32_t position = 0;
-  int cheats = 0;
-  std::string userModule;  // the user module's file name, for its entries
+// A platform with the folder of its pages.
+struct PlatformPages : Platform {
+  std::string folder;
 };
-
-struct Platform {
-  std::string key, english, german, folder;
-  std::vector<Entry> entries;
-};
-
-struct UserModule {
-  std::string path, name, platform;
-};
-
-// A file name for `cp437` below a folder, unique there in any letter case.
-std::string UniqueStem(std::string_view cp437, std::set<std::string>& taken) {
-  const std::string base = platform::Cp437ToUtf8(modules::ChtSafeFileStem(cp437));
-  std::string stem = base;
-  for (int n = 2; !taken.insert(platform::LowerAZ(stem)).second; ++n)
-    stem = base + "-" + std::to_string(n);
-  return stem;
-}
 
 std::string Both(std::string_view english, std::string_view german) {
   return BothLanguages(HtmlUtf8(english), HtmlUtf8(german));
@@ -74,18 +49,10 @@ class SiteExport {
       : db_(std::move(db)), files_(std::move(site)), err_(err) {}
 
   int Run(std::ostream& out) {
-    database::LoadPlatformList(m_, c_);
-    FindUserModules();
     std::set<std::string> folders = {"assets", "search", "texts", "index.html", "search.html"};
-    for (int p = 0; p < c_.PlatformCount; ++p) {
-      const auto& row = c_.PlatformTable[static_cast<size_t>(p)];
-      Platform platform{row[0],
-                        row[2].empty() ? row[0] : row[2],
-                        row[1].empty() ? row[0] : row[1],
-                        UniqueStem(platform::LowerAZ(row[0]), folders),
-                        {}};
-      platform.entries = Entries(row[0], row[3]);
-      if (platform.entries.empty()) continue;
+    for (Platform& read : ReadPlatforms(m_, c_, db_, texts_)) {
+      PlatformPages platform{std::move(read), {}};
+      platform.folder = UniqueStem(platform::LowerAZ(platform.key), folders);
       WritePlatform(platform, static_cast<int>(platforms_.size()));
       platforms_.push_back(std::move(platform));
     }
@@ -129,87 +96,16 @@ class SiteExport {
     pendingBytes_ = 0;
   }
 
-  // The user modules of the folder ("user*.zbm", "zub98dos.zbm") with an index,
-  // each for the platform its "[System]" names ("PC" without one); a platform
-  // only they name joins the table.
-  void FindUserModules() {
-    std::error_code ec;
-    std::vector<fs::path> found;
-    for (const auto& e : fs::directory_iterator(db_, ec)) {
-      const std::string name = platform::LowerAZ(e.path().filename().string());
-      const bool candidate =
-          name == "zub98dos.zbm" || (name.starts_with("user") && name.ends_with(".zbm"));
-      if (candidate && e.is_regular_file(ec)) found.push_back(e.path());
-    }
-    std::sort(found.begin(), found.end());
-    for (const fs::path& path : found) {
-      std::string why;
-      if (!texts_.Text(path.string(), "index", why)) continue;
-      std::string key(
-          platform::TrimBlanks(texts_.FirstLine(path.string(), "[System]").value_or("PC")));
-      if (!database::UsablePlatformKey(key)) continue;
-      users_.push_back({path.string(), platform::LowerAZ(path.filename().string()), key});
-      auto rows = c_.PlatformTable.begin();
-      const bool known = std::any_of(rows, rows + c_.PlatformCount, [&](const auto& row) {
-        return platform::EqualAZ(row[0], key);
-      });
-      if (!known && c_.PlatformCount < static_cast<int>(c_.PlatformTable.size()))
-        c_.PlatformTable[static_cast<size_t>(c_.PlatformCount++)] = {key, "", "", "genind.zbm"};
-    }
-  }
-
-  // The platform's games: its user modules' entries and its index module's,
-  // sorted by name as the game list is (A to Z folded).
-  std::vector<Entry> Entries(const std::string& key, const std::string& indexModule) {
-    std::vector<Entry> entries;
-    int k = 0;
-    for (const UserModule& user : users_) {
-      if (!platform::EqualAZ(user.platform, key)) continue;
-      AddEntries(entries, user.path, kFirstUserStatus + k++, user.name);
-    }
-    const std::string index = ModuleInFolder(db_, indexModule);
-    if (!index.empty()) AddEntries(entries, index, 0, "");
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.sortKey < b.sortKey; });
-    return entries;
-  }
-
-  void AddEntries(std::vector<Entry>& entries, const std::string& module, int status,
-                  const std::string& userModule) {
-    auto file = platform::File::Open(m_.drives, module, platform::OpenMode::ReadBinary);
-    std::string member = "index";
-    int32_t count = 0;
-    const int32_t first = modules::LookupMember(m_, c_, module, member, count);
-    if (!file || first <= 0) return;
-    for (int32_t k = 0; k < count; ++k) {
-      state::IndexRecordBytes r{};
-      if (file->ReadAt(int64_t{state::kIndexRecordSize} * (first + k), r.data(), r.size()) !=
-          r.size())
-        break;
-      if (r[state::record::kInUse] == 0) continue;
-      Entry e;
-      e.name = state::RecordName(r);
-      modules::TranslateText(c_, e.name);
-      e.sortKey = platform::LowerAZ(e.name);
-      e.module = module;
-      e.status = status > 0 ? status : r[state::record::kStatus];
-      e.position = state::RecordInt32(r, state::record::kPosition);
-      e.cheats = state::RecordInt16(r, state::record::kCount);
-      e.userModule = userModule;
-      entries.push_back(std::move(e));
-    }
-  }
-
   static const char* MarkClass(int status) {
     if (status >= kFirstUserStatus) return "user";
     return status >= 1 ? "new" : "";
   }
 
-  void WritePlatform(const Platform& p, int number) {
+  void WritePlatform(const PlatformPages& p, int number) {
     const std::string page = p.folder + "/index.html";
     std::set<std::string> stems = {"index", "files"};
     std::string list;
-    for (const Entry& e : p.entries) {
+    for (const Game& e : p.games) {
       const std::string gamePage = p.folder + "/" + UniqueStem(e.name, stems) + ".html";
       const char* mark = MarkClass(e.status);
       list += std::string("<li") + (*mark ? std::string(" class=\"") + mark + "\"" : "") +
@@ -223,7 +119,7 @@ class SiteExport {
         "<p><label for=\"filter\">" + Both("Quick search:", "Schnellsuche:") +
         "</label> <input type=\"search\" id=\"filter\" autocomplete=\"off\" autofocus> <span "
         "class=\"count\"><span id=\"shown\">" +
-        std::to_string(p.entries.size()) + "</span> / " + std::to_string(p.entries.size()) +
+        std::to_string(p.games.size()) + "</span> / " + std::to_string(p.games.size()) +
         "</span></p>\n<p class=\"note\"><span class=\"mark new\">" +
         Both("New entry", "Neuer Eintrag") + "</span> \xC2\xB7 <span class=\"mark user\">" +
         Both("From a user module", "Aus einem Benutzermodul") + "</span> \xC2\xB7 <a href=\"" +
@@ -240,7 +136,7 @@ class SiteExport {
                    body));
   }
 
-  void WriteGame(const Platform& p, const Entry& e, const std::string& page) {
+  void WriteGame(const PlatformPages& p, const Game& e, const std::string& page) {
     const uint32_t id = games_++;
     index_.AddText(id, e.name);
     std::string body;
@@ -287,7 +183,7 @@ class SiteExport {
     if (cheat.german != cheat.english) index_.AddText(id, whole(cheat.german));
   }
 
-  CheatContent Content(const state::CheatRow& row, const Entry& e, const Platform& p,
+  CheatContent Content(const state::CheatRow& row, const Game& e, const PlatformPages& p,
                        const std::string& page) {
     CheatContent cheat{row, {}, {}, {}, {}, {}};
     const int type = modules::CheatTypeNumber(row.type);
@@ -472,10 +368,10 @@ class SiteExport {
     body += "<p><a href=\"search.html\">" +
             Both("Search all platforms", "Alle Plattformen durchsuchen") + "</a></p>\n<h2>" +
             Both("Platforms", "Plattformen") + "</h2>\n<ul class=\"platforms\">\n";
-    for (const Platform& p : platforms_) {
+    for (const PlatformPages& p : platforms_) {
       body += "<li><a href=\"" + RelativeLink("index.html", p.folder + "/index.html") + "\">" +
               BothLanguages(Html(p.english), Html(p.german)) + "</a> <span class=\"count\">" +
-              std::to_string(p.entries.size()) + "</span></li>\n";
+              std::to_string(p.games.size()) + "</span></li>\n";
     }
     body += "</ul>\n";
     const std::pair<const char*, std::pair<const char*, const char*>> menus[] = {
@@ -498,7 +394,7 @@ class SiteExport {
 
   void WriteSearch() {
     std::string script = "ZUB.platforms=[\n";
-    for (const Platform& p : platforms_) {
+    for (const PlatformPages& p : platforms_) {
       script += "[" + ScriptString(platform::Cp437ToUtf8(p.key)) + "," +
                 ScriptString(platform::Cp437ToUtf8(p.english)) + "," +
                 ScriptString(platform::Cp437ToUtf8(p.german)) + "],\n";
@@ -551,8 +447,7 @@ class SiteExport {
   SearchIndex index_;
   std::vector<SiteFiles::File> pending_;  // written by Flush
   size_t pendingBytes_ = 0;
-  std::vector<UserModule> users_;
-  std::vector<Platform> platforms_;
+  std::vector<PlatformPages> platforms_;
   struct SearchGame {
     std::string sortKey, platformKey, script;  // script: its row of ZUB.games
   };
