@@ -255,6 +255,7 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
   for (size_t at = list.find(href); at != std::string::npos; at = list.find(href, at + 1)) {
     const size_t start = at + href.size();
     std::string target = list.substr(start, list.find('"', start) - start);
+    if (target.starts_with("data:")) continue;  // the empty icon
     for (size_t escape; (escape = target.find('%')) != std::string::npos;)
       target.replace(escape, 3, 1,
                      static_cast<char>(std::stoi(target.substr(escape + 1, 2), nullptr, 16)));

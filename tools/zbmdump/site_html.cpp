@@ -115,7 +115,8 @@ std::string Page(const PageFrame& frame, std::string_view body) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\" data-lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-      frame.titleEn + "</title>\n<link rel=\"stylesheet\" href=\"" + base +
+      frame.titleEn +
+      "</title>\n<link rel=\"icon\" href=\"data:,\">\n<link rel=\"stylesheet\" href=\"" + base +
       "style.css\">\n<script src=\"" + base + "site.js\"></script>\n</head>\n<body>\n<header>\n";
   if (!frame.up.empty()) {
     page += "<a class=\"up\" href=\"" + RelativeLink(frame.path, frame.up) + "\">" +

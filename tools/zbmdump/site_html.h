@@ -39,7 +39,8 @@ struct PageFrame {
   std::vector<std::string> scripts;  // site paths of the page's own scripts
 };
 
-// The page: the document head with the style sheet and the language switch,
+// The page: the document head with the style sheet and the language switch (and
+// an empty icon, so a browser asks a server for none),
 // the heading in both languages, `body`, and the scripts at the end.
 std::string Page(const PageFrame& frame, std::string_view body);
 
