@@ -1,6 +1,7 @@
 # zbmdump --html on the sample database, read in headless chromium from
-# file:// (tests/node/html_site.mjs): a platform, the filter, a game in both
-# languages, the search over every platform, a file cheat's extracted file.
+# file:// and from a plain web server (tests/node/html_site.mjs): a platform, the
+# filter, a game in both languages, the search over every platform, a file
+# cheat's extracted file.
 # A second run over the unchanged database writes no file.
 # Usage: bash html_site.sh <zub98dos> <build dir>
 set -u
@@ -23,5 +24,19 @@ grep -q " 0 files written," "$work/second.log" ||
   zt_fail "the second run over the same database wrote files: $(cat "$work/second.log")"
 
 HOME="$work" timeout 100 node "$node_dir/html_site.mjs" "$work/site" ||
-  zt_fail "the site did not work in chromium"
-echo "ok: the sample's web site works in chromium, and a second run writes nothing"
+  zt_fail "the site did not work in chromium from file://"
+
+# The same from a plain web server on a free port of the loopback interface.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; zt_kill; rm -rf "$work"' EXIT
+port=""
+for _ in $(seq 50); do
+  port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || zt_fail "the web server did not start: $(cat "$work/server.log")"
+HOME="$work" timeout 100 node "$node_dir/html_site.mjs" "$work/site" "http://127.0.0.1:$port/" ||
+  zt_fail "the site did not work in chromium from a web server"
+echo "ok: the sample's web site works in chromium from file:// and a web server, and a second run writes nothing"

@@ -1,13 +1,15 @@
 // Walks the web site zbmdump --html wrote for the sample database in headless
 // chromium, from file://, as a reader would: platform, filter, game, both
 // languages, the search over every platform, a file cheat's extracted file.
-// Usage: node html_site.mjs SITE_FOLDER
+// With a BASE_URL the same walk goes through a web server serving the folder.
+// Usage: node html_site.mjs SITE_FOLDER [BASE_URL]
 import puppeteer from "puppeteer-core";
 import { pathToFileURL } from "node:url";
 import path from "node:path";
 
 const site = path.resolve(process.argv[2]);
-const url = (page) => pathToFileURL(path.join(site, page)).href;
+const base = process.argv[3] || pathToFileURL(site + "/").href;
+const url = (page) => new URL(encodeURI(page), base).href;
 
 function check(condition, what) {
   if (!condition) throw new Error(what);
@@ -29,7 +31,7 @@ try {
   page.on("pageerror", (e) => problems.push(e.message));
   page.on("requestfailed", (r) => problems.push("request failed: " + r.url()));
   page.on("request", (r) => {
-    if (!r.url().startsWith("file:")) problems.push("request outside the site: " + r.url());
+    if (!r.url().startsWith(base)) problems.push("request outside the site: " + r.url());
   });
 
   await page.goto(url("index.html"));
@@ -103,7 +105,7 @@ try {
   check(/mission/i.test(mission), "the extracted file does not show: " + mission.slice(0, 200));
 
   check(problems.length === 0, "the pages reported: " + problems.join("; "));
-  console.log("ok: the site works from file:// in chromium");
+  console.log("ok: the site works from " + base + " in chromium");
 } catch (e) {
   console.error("FAIL: " + e.message);
   failed = true;
