@@ -80,6 +80,7 @@ try {
     ['"raven tower"', "Castle Ravenmoor", null],
     ["RABENTURM", "Castle Ravenmoor", null],
     ["Spielstaende Ravenmoor", "Castle Ravenmoor", null],
+    ["stle ravenm", "Castle Ravenmoor", null],  // a part of a name, as the name search
     ['"tower raven"', null, "Castle Ravenmoor"],
     ["raven xyzzyplugh", null, "Castle Ravenmoor"],
   ]) {

@@ -154,8 +154,10 @@ window.ZUB = window.ZUB || {};
 }
 
 std::string_view SearchScript() {
-  return R"js(// The search over every platform's names and cheat texts: every word must
-// occur in the game, a phrase in quotes as words that follow each other.
+  return R"js(// The search over every platform's names and cheat texts: the games whose
+// name holds the search text, as the name search finds them, and those in
+// whose name and cheats every word occurs, a phrase in quotes as words that
+// follow each other.
 // The index's shards are script files loaded as they are needed.
 "use strict";
 (function () {
@@ -288,18 +290,46 @@ std::string_view SearchScript() {
     return span.innerHTML;
   }
 
+  // The names as the name search over every platform finds them: the search
+  // text, case and accents folded, anywhere in a name.
+  var foldedNames = null, ASCII = /^[\x00-\x7f]*$/;
+  function fold(name) {  // plain ASCII: only A to Z change
+    return ASCII.test(name) ? name.toLowerCase() : ZUB.foldName(name);
+  }
+  function foldNames() {
+    if (!foldedNames) foldedNames = ZUB.games.map(function (g) { return fold(g[2]); });
+  }
+  function nameHits(text) {
+    var wanted = fold(text.trim()), hits = [];
+    if (!wanted) return hits;
+    foldNames();
+    for (var k = 0; k < foldedNames.length; ++k)
+      if (foldedNames[k].indexOf(wanted) >= 0) hits.push(k);
+    return hits;
+  }
+
+  function union(a, b) {
+    var out = [], i = 0, j = 0;
+    while (i < a.length || j < b.length) {
+      if (j >= b.length || (i < a.length && a[i] < b[j])) out.push(a[i++]);
+      else if (i >= a.length || b[j] < a[i]) out.push(b[j++]);
+      else { out.push(a[i]); ++i; ++j; }
+    }
+    return out;
+  }
+
   function search(text) {
     var started = performance.now();
-    var all = terms(text), keys = [];
+    var all = terms(text), keys = [], byName = nameHits(text);
     all.forEach(function (term) { keys = keys.concat(keysOf(term)); });
-    if (!keys.length) return show([], started);
+    if (!keys.length) return show(byName, started);
     var needed = {}, left = 0;
     keys.forEach(function (key) { needed[shardOf(key)] = true; });
     var numbers = Object.keys(needed);
     left = numbers.length;
     numbers.forEach(function (number) {
       load(Number(number), function () {
-        if (--left === 0) show(find(keys), started);
+        if (--left === 0) show(union(find(keys), byName), started);
       });
     });
   }
@@ -311,6 +341,7 @@ std::string_view SearchScript() {
       input.value = asked;
       search(asked);
     }
+    setTimeout(foldNames, 0);  // ready before the first search, as a rule
     form.addEventListener("submit", function (event) {
       event.preventDefault();
       try {  // the address keeps the search; some browsers refuse it for file://

@@ -4,8 +4,9 @@
 // Words are the cheat search's: runs of letters and digits of code page 437,
 // folded as modules::VisitWords folds them (case, umlauts and sharp s written
 // out), cut to their first 24 bytes, kept as UTF-8. A key is a word, or two
-// words that follow each other ("w1 w2"), which is how a phrase is found. Each
-// key lists the games that hold it.
+// words that follow each other ("w1 w2"), which is how a phrase is found (a
+// longer phrase where the game holds each of its pairs). Each key lists the
+// games that hold it.
 //
 //   search/games.js       ZUB.platforms = [[key, English, German], ...];
 //                         ZUB.games = [[platform, "page", "name"], ...];
