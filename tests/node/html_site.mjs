@@ -83,6 +83,7 @@ try {
     ["stle ravenm", "Castle Ravenmoor", null],  // a part of a name, as the name search
     ['"tower raven"', null, "Castle Ravenmoor"],
     ["raven xyzzyplugh", null, "Castle Ravenmoor"],
+    ["constructor", null, "Castle Ravenmoor"],  // a word that names a property of objects
   ]) {
     const hits = await search(words);
     if (wanted) check(hits.includes(wanted), `${words} did not find ${wanted}: ${hits}`);

@@ -250,7 +250,10 @@ std::string_view SearchScript() {
   }
 
   function find(keys) {
-    var lists = keys.map(function (key) { return postings(shards[shardOf(key)][key]); });
+    var lists = keys.map(function (key) {
+      var shard = shards[shardOf(key)];  // a key such as "constructor" is no property
+      return postings(Object.prototype.hasOwnProperty.call(shard, key) ? shard[key] : "");
+    });
     lists.sort(function (a, b) { return a.length - b.length; });
     var hits = lists[0];
     for (var k = 1; k < lists.length && hits.length; ++k) hits = intersect(hits, lists[k]);
