@@ -186,7 +186,6 @@ TEST(SiteFiles, WritesOnlyWhatChangedAndOnlyBelowTheSite) {
   ASSERT_TRUE(files.Write("pc/Doom.html", "two", why));
   EXPECT_EQ(files.written(), 2);
   EXPECT_EQ(d.read("site/pc/Doom.html"), "two");
-  EXPECT_TRUE(files.Taken("PC/doom.HTML"));
   for (const char* bad : {"../x.html", "pc/../../x", "/etc/x", "pc//x", "pc\\..\\x", "a\n/b", ""}) {
     EXPECT_FALSE(files.Write(bad, "x", why)) << bad;
   }

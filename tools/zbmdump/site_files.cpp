@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
 #include "platform/files.h"
 #include "platform/parallel_work.h"
@@ -17,10 +16,6 @@ bool SafeComponent(std::string_view component) {
     if (ch == '/' || ch == '\\' || static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F) return false;
   }
   return true;
-}
-
-bool SiteFiles::Taken(std::string_view path) const {
-  return paths_.count(platform::LowerAZ(path)) != 0;
 }
 
 namespace {
@@ -56,7 +51,6 @@ std::optional<fs::path> SiteFiles::Target(std::string_view path, std::string& wh
     target /= fs::path(std::string(part));
     if (end == path.size()) break;
   }
-  paths_.insert(platform::LowerAZ(path));
   return target;
 }
 

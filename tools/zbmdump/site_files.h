@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,23 +33,17 @@ class SiteFiles {
   void WriteAll(const std::vector<File>& batch, unsigned threads,
                 std::vector<std::pair<std::string, std::string>>& failures);
 
-  // The names of the site paths written or left as they were, in lower case:
-  // a name already taken in any letter case must not be taken again, since
-  // the site may be copied to a file system that ignores case.
-  bool Taken(std::string_view path) const;
-
   const std::filesystem::path& root() const { return root_; }
   int written() const { return written_; }
   int unchanged() const { return unchanged_; }
   long long bytes() const { return bytes_; }
 
  private:
-  // The host path of a site path, registered as taken; nothing when the path
+  // The host path of a site path; nothing when the path
   // is not a plain path below the site.
   std::optional<std::filesystem::path> Target(std::string_view path, std::string& why);
 
   std::filesystem::path root_;
-  std::set<std::string> paths_;  // lower case
   int written_ = 0, unchanged_ = 0;
   long long bytes_ = 0;
 };
