@@ -178,18 +178,20 @@ TEST(SearchIndexFormat, ScriptsHoldNoMarkup) {
 TEST(SiteFiles, WritesOnlyWhatChangedAndOnlyBelowTheSite) {
   test::TempDir d;
   SiteFiles files(d.path() / "site");
-  std::string why;
-  ASSERT_TRUE(files.Write("pc/Doom.html", "one", why)) << why;
-  ASSERT_TRUE(files.Write("pc/Doom.html", "one", why));
-  EXPECT_EQ(files.written(), 1);
+  std::vector<std::pair<std::string, std::string>> failures;
+  files.WriteAll({{"pc/Doom.html", "one"}, {"pc/Heretic.html", "one"}}, 2, failures);
+  files.WriteAll({{"pc/Doom.html", "one"}, {"pc/Heretic.html", "two"}}, 2, failures);
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(files.written(), 3);
   EXPECT_EQ(files.unchanged(), 1);
-  ASSERT_TRUE(files.Write("pc/Doom.html", "two", why));
-  EXPECT_EQ(files.written(), 2);
-  EXPECT_EQ(d.read("site/pc/Doom.html"), "two");
-  for (const char* bad : {"../x.html", "pc/../../x", "/etc/x", "pc//x", "pc\\..\\x", "a\n/b", ""}) {
-    EXPECT_FALSE(files.Write(bad, "x", why)) << bad;
-  }
+  EXPECT_EQ(d.read("site/pc/Heretic.html"), "two");
+  std::vector<SiteFiles::File> bad;
+  for (const char* path : {"../x.html", "pc/../../x", "/etc/x", "pc//x", "pc\\..\\x", "a\n/b", ""})
+    bad.push_back({path, "x"});
+  files.WriteAll(bad, 2, failures);
+  EXPECT_EQ(failures.size(), bad.size());
   EXPECT_FALSE(fs::exists(d.path() / "x.html"));
+  EXPECT_FALSE(fs::exists(d.path() / "x"));
 }
 
 std::string Tool(const std::string& name) { return std::string(ZUB_BINARY_DIR) + "/" + name; }

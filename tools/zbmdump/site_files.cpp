@@ -38,7 +38,7 @@ Outcome WriteFile(const fs::path& target, std::string_view contents, std::string
 
 }  // namespace
 
-std::optional<fs::path> SiteFiles::Target(std::string_view path, std::string& why) {
+std::optional<fs::path> SiteFiles::Target(std::string_view path, std::string& why) const {
   fs::path target = root_;
   size_t start = 0;
   for (size_t end;; start = end + 1) {
@@ -52,18 +52,6 @@ std::optional<fs::path> SiteFiles::Target(std::string_view path, std::string& wh
     if (end == path.size()) break;
   }
   return target;
-}
-
-bool SiteFiles::Write(std::string_view path, std::string_view contents, std::string& why) {
-  const auto target = Target(path, why);
-  if (!target) return false;
-  bytes_ += static_cast<long long>(contents.size());
-  switch (WriteFile(*target, contents, why)) {
-    case Outcome::Written: ++written_; return true;
-    case Outcome::Unchanged: ++unchanged_; return true;
-    case Outcome::Failed: break;
-  }
-  return false;
 }
 
 void SiteFiles::WriteAll(const std::vector<File>& batch, unsigned threads,

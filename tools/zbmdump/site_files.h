@@ -20,13 +20,10 @@ class SiteFiles {
  public:
   explicit SiteFiles(std::filesystem::path root) : root_(std::move(root)) {}
 
-  // Gives the file at site path `path` ("/"-separated, every component
-  // SafeComponent) the bytes `contents`. False, with the reason in `why`, when
-  // the path is not such a path or the file could not be written.
-  bool Write(std::string_view path, std::string_view contents, std::string& why);
-
-  // The same for many files at once, written on up to `threads` threads; the
-  // reason for each file that was not written goes to `failures`, by path.
+  // Gives each file of `batch` at its site path ("/"-separated, every
+  // component SafeComponent) its contents, on up to `threads` threads. The
+  // reason for each file that was not written (its path no such path, or the
+  // write refused) goes to `failures`, by path.
   struct File {
     std::string path, contents;
   };
@@ -41,7 +38,7 @@ class SiteFiles {
  private:
   // The host path of a site path; nothing when the path
   // is not a plain path below the site.
-  std::optional<std::filesystem::path> Target(std::string_view path, std::string& why);
+  std::optional<std::filesystem::path> Target(std::string_view path, std::string& why) const;
 
   std::filesystem::path root_;
   int written_ = 0, unchanged_ = 0;
