@@ -10,13 +10,16 @@
 #include "platform/files.h"
 #include "zbmdump/dump.h"
 #include "zbmdump/export_cht.h"
+#include "zbmdump/site_export.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: zbmdump FILE.ZBM [REPORT]\n"
     "       zbmdump --export-cht DATABASE -o DIR\n"
-    "Shows what a module file holds, or writes a database's cheats as cheat files.\n"
+    "       zbmdump --html DATABASE -o SITE\n"
+    "Shows what a module file holds, writes a database's cheats as cheat files, or\n"
+    "writes a database as a static web site.\n"
     "\n"
     "Reports:\n"
     "  (none)                     the directory: every entry's name, position and size\n"
@@ -31,6 +34,10 @@ constexpr const char* kUsage =
     "  --raw MEMBER               a member's bytes exactly as they are, to standard output\n"
     "  --export-cht DATABASE -o DIR  every platform of the database folder as a system\n"
     "                             folder of DIR with one cheat file (*.cht) per game\n"
+    "  --html DATABASE -o SITE    the database folder as a web site in folder SITE: a page\n"
+    "                             per platform and per game, news, support, patch list and\n"
+    "                             a search; it works from the folder (file://) or a server;\n"
+    "                             a second run rewrites only the files that changed\n"
     "  --version                  the version of this program\n"
     "  --help                     this text\n"
     "\n"
@@ -64,6 +71,10 @@ int Run(const std::vector<std::string>& args) {
   if (args[0] == "--export-cht") {
     if (args.size() != 4 || args[2] != "-o") return Usage("--export-cht needs DATABASE -o DIR");
     return zub::zbmdump::ExportCheatFiles(args[1], args[3], std::cout, std::cerr);
+  }
+  if (args[0] == "--html") {
+    if (args.size() != 4 || args[2] != "-o") return Usage("--html needs DATABASE -o SITE");
+    return zub::zbmdump::ExportHtmlSite(args[1], args[3], std::cout, std::cerr);
   }
   const std::string& path = args[0];
   std::string error;
