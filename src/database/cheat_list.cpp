@@ -53,15 +53,14 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
                              int entry, int language, const std::vector<int>& hits,
                              const std::string& hitWords) {
   const int count = ReadEntryCheats(m, c);
-  // The list spans the screen, its columns widening with it.
-  const int columns = console::ScreenColumns(m);
-  std::vector<CheatListRow> rows = BuildCheatRows(c, count, language, hits, columns);
+  // The cheats as read, for laying the rows out again at another width: a cheat
+  // opened from the list may read other cheats into the table meanwhile.
+  const std::vector<state::CheatRow> cheats(
+      c.CheatTable.begin(),
+      c.CheatTable.begin() + std::clamp(count, 0, static_cast<int>(c.CheatTable.size())));
+  std::vector<CheatListRow> rows;
   std::vector<std::string> lines;
-  for (const CheatListRow& row : rows) lines.push_back(row.line);
-
-  const bool english = c.SLang != "G";  // the interface language
-  const std::string footer = CheatListBottomLine(
-      console::ResourceText(c, 40, "Select the cheat you want to view"), columns);
+  const std::string footerText = console::ResourceText(c, 40, "Select the cheat you want to view");
   // F5 writes the game's cheats for an emulator; a game of another platform's
   // list (no cache entry) has no such file.
   console::ListBrowserArgs args{.items = &lines,
@@ -69,22 +68,32 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
                                 .hotKey = entry >= 0 ? console::key::kF5 : 0,
                                 .wait = 0,
                                 .first = 0,
-                                .last = static_cast<int>(rows.size()) - 1,
                                 .boxLeft = 1,
                                 .boxTop = kBoxTop,
-                                .boxWidth = columns,
-                                .boxHeight = BoxHeight(m, c, rows.size()),
+                                .boxWidth = 0,
                                 .normalFg = c.ColorTable[state::color::kCheatList].fg,
                                 .normalBg = c.ColorTable[state::color::kCheatList].bg,
                                 .selectFg = c.ColorTable[state::color::kCheatListSelected].fg,
                                 .selectBg = c.ColorTable[state::color::kCheatListSelected].bg,
-                                .title = CheatListTopLine(name, columns),
-                                .footer = footer,
                                 .leftClickKey = console::key::kEnter,
                                 .rightClickKey = console::key::kEsc};
-  args.place = [&m, &c, count = rows.size()](console::ListBrowserArgs& list) {
-    list.boxHeight = BoxHeight(m, c, count);
+  // The list spans the screen, its columns widening with it; laid out for the
+  // screen as it is at the start and whenever it changes.
+  args.place = [&](console::ListBrowserArgs& list) {
+    const int columns = console::ScreenColumns(m);
+    if (columns != list.boxWidth) {
+      rows = BuildCheatRows(c, cheats, language, hits, columns);
+      lines.clear();
+      for (const CheatListRow& row : rows) lines.push_back(row.line);
+      list.last = static_cast<int>(rows.size()) - 1;
+      list.boxWidth = columns;
+      list.title = CheatListTopLine(name, columns);
+      list.footer = CheatListBottomLine(footerText, columns);
+    }
+    list.boxHeight = BoxHeight(m, c, rows.size());
   };
+  args.place(args);
+  const bool english = c.SLang != "G";  // the interface language
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.ended == console::ListEnd::HotKey) {
@@ -97,7 +106,8 @@ void ShowBufferedEntryCheats(platform::Machine& m, state::Cycle& c, const std::s
     if (args.result < 0) return;
     // Enter on an empty list chooses nothing.
     if (args.result >= static_cast<int>(rows.size())) continue;
-    CheatListRow& row = rows[static_cast<size_t>(args.result)];
+    // A copy: a resize while the cheat is open lays the rows out again.
+    CheatListRow row = rows[static_cast<size_t>(args.result)];
     state::CheatRow& f = row.fields;
     if (std::find(hits.begin(), hits.end(), row.cheat) != hits.end())
       c.ViewerSearchWords = hitWords;

@@ -2,6 +2,7 @@
 // languages, each row opening its cheat.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ constexpr int kMaxCheatRows = 101;
 std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languageMode,
                                          const std::vector<int>& marked = {},
                                          int screenColumns = platform::kStandardColumns);
+// The same for cheats kept apart from c.CheatTable.
+std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, std::span<const state::CheatRow> cheats,
+                                         int languageMode, const std::vector<int>& marked,
+                                         int screenColumns);
 
 // The list box's top and bottom lines: the frame line between the box's corners
 // (78 characters at 80 columns) with "┤ text ├" centred on it.

@@ -110,12 +110,21 @@ std::string CheatListBottomLine(const std::string& footerText, int screenColumns
 
 std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, int count, int languageMode,
                                          const std::vector<int>& marked, int screenColumns) {
+  const size_t cheats =
+      static_cast<size_t>(std::clamp(count, 0, static_cast<int>(c.CheatTable.size())));
+  return BuildCheatRows(c, std::span(c.CheatTable).first(cheats), languageMode, marked,
+                        screenColumns);
+}
+
+std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, std::span<const state::CheatRow> cheats,
+                                         int languageMode, const std::vector<int>& marked,
+                                         int screenColumns) {
   const RowLayout layout = LayoutFor(screenColumns);
   std::vector<CheatListRow> rows;
   const bool english = c.SLang != "G";  // the interface language
-  const int cheats = std::clamp(count, 0, static_cast<int>(c.CheatTable.size()));
-  for (int k = 0; k < cheats && static_cast<int>(rows.size()) < kMaxCheatRows; ++k) {
-    state::CheatRow f = c.CheatTable[static_cast<size_t>(k)];
+  for (int k = 0;
+       k < static_cast<int>(cheats.size()) && static_cast<int>(rows.size()) < kMaxCheatRows; ++k) {
+    state::CheatRow f = cheats[static_cast<size_t>(k)];
     f.language = f.language.substr(0, 1);
     bool twoRow = false;
     if (f.language == "M") {

@@ -220,27 +220,40 @@ TEST_F(SampleInTerminal, AResizeLaysTheScreenOutAnewKeepingWhatTheUserWasDoing) 
   }
 }
 
-TEST_F(SampleInTerminal, AWiderTerminalWidensTheGameListInPlaceAndANarrowerOneTakesItBack) {
-  test::HeadlessMachine h;
-  Keys(h, {Ext(key::kDown), Ext(key::kDown)});
-  Picture before, after;
-  std::string boxRow, panelRow;
-  h.backend.Look([&](const VirtualScreen& s) { before = PictureOf(s); })
-      .Resize({112, 33})
-      .Look([&](const VirtualScreen& s) {
-        boxRow = platform::ScreenRowBytes(s, 2);
-        panelRow = platform::ScreenRowBytes(s, 27);
-      })
-      .Resize({80, 33})
-      .Look([&](const VirtualScreen& s) { after = PictureOf(s); });
-  Run(h, 33);
-  // The game list's box ends in column 112 - 38 and the panel keeps its 38
-  // columns beside it, at the right edge.
-  ASSERT_EQ(boxRow.size(), 112u);
-  EXPECT_EQ(static_cast<unsigned char>(boxRow[0]), 0xDA);   // ┌
-  EXPECT_EQ(static_cast<unsigned char>(boxRow[73]), 0xBF);  // ┐
-  EXPECT_TRUE(Holds(panelRow.substr(74), " System:")) << panelRow;
-  EXPECT_TRUE(after == before) << "not as it was after the way back";
+TEST_F(SampleInTerminal, AWiderTerminalWidensTheListsInPlaceAndANarrowerOneTakesThemBack) {
+  // At 112 columns the game list's box ends in column 112 - 38, the panel
+  // beside it keeping its 38 columns; the cheat list's box spans the screen.
+  const struct {
+    const char* name;
+    std::vector<std::string> keys;  // from the game list
+    int boxRow, rightCorner;        // of the box at 112 columns
+  } cases[] = {
+      {"game list", {Ext(key::kDown), Ext(key::kDown)}, 2, 74},
+      {"cheat list", {Ext(key::kDown), Ext(key::kDown), Enter()}, 8, 112},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::HeadlessMachine h;
+    Keys(h, k.keys);
+    Picture before, after;
+    std::string boxRow, panelRow;
+    h.backend.Look([&](const VirtualScreen& s) { before = PictureOf(s); })
+        .Resize({112, 33})
+        .Look([&](const VirtualScreen& s) {
+          boxRow = platform::ScreenRowBytes(s, k.boxRow);
+          panelRow = platform::ScreenRowBytes(s, 27);
+        })
+        .Resize({80, 33})
+        .Look([&](const VirtualScreen& s) { after = PictureOf(s); });
+    Run(h, 33);
+    ASSERT_EQ(boxRow.size(), 112u);
+    EXPECT_EQ(static_cast<unsigned char>(boxRow[0]), 0xDA) << boxRow;                  // ┌
+    EXPECT_EQ(static_cast<unsigned char>(boxRow[k.rightCorner - 1]), 0xBF) << boxRow;  // ┐
+    if (k.rightCorner < 112) {
+      EXPECT_TRUE(Holds(panelRow.substr(74), " System:")) << panelRow;
+    }
+    EXPECT_TRUE(after == before) << "not as it was after the way back";
+  }
 }
 
 TEST_F(SampleInTerminal, ABoxOpenedBeforeAResizeLeavesTheScreenBelowItLaidOutAnew) {
