@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "modules/archive_password.h"
+#include "modules/packed_member.h"
 #include "platform/ascii_text.h"
 #include "platform/files.h"
 #include "rar/extractor.h"
@@ -13,8 +14,6 @@ namespace zub::zbmdump {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int32_t kPackedMember = -2;
 
 std::optional<std::string> StoredBytes(platform::File& module, const modules::DirectoryEntry& entry,
                                        std::string& error) {
@@ -70,7 +69,7 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
 
 std::optional<std::string> MemberBytes(platform::File& module, const std::string& modulePath,
                                        const modules::DirectoryEntry& entry, std::string& error) {
-  if (entry.position == kPackedMember) {
+  if (entry.position == modules::kPackedMember) {
     if (entry.size < 0) {
       error = "a packed member with the entry number " + std::to_string(entry.size);
       return std::nullopt;
@@ -80,40 +79,23 @@ std::optional<std::string> MemberBytes(platform::File& module, const std::string
   return StoredBytes(module, entry, error);
 }
 
-}  // namespace zub::zbmdump
-
-namespace zub::zbmdump {
-
 class ModuleMembers::Scratch : public rar::PrivateTempDir {};
 
 ModuleMembers::ModuleMembers(std::string modulePath) : modulePath_(std::move(modulePath)) {
   module_ = platform::File::Open(platform::DriveMap(), modulePath_, platform::OpenMode::ReadBinary);
-  if (!module_) return;
-  // After the magic entry, the first entry of a name counts; "x" also finds
-  // the marked name "\xE1x" when there is no "x" before it.
-  bool magicSeen = false;
-  modules::VisitDirectory(*module_, [&](const modules::DirectoryEntry& e) {
-    if (magicSeen) {
-      std::string name = platform::LowerAZ(e.name);
-      entries_.try_emplace(name, e);
-      if (!name.empty() && name[0] == modules::kMarkedNamePrefix)
-        entries_.try_emplace(name.substr(1), e);
-    }
-    magicSeen = magicSeen || modules::IsModuleMagic(e.name);
-    return false;
-  });
+  if (module_) directory_ = modules::MemberDirectory::Read(*module_);
 }
 
 ModuleMembers::~ModuleMembers() = default;
 
 std::optional<std::string> ModuleMembers::Bytes(const std::string& name, std::string& error) {
-  auto found = entries_.find(platform::LowerAZ(platform::TrimBlanks(name)));
-  if (!module_ || found == entries_.end()) {
+  const auto found = directory_.Find(platform::LowerAZ(platform::TrimBlanks(name)));
+  if (!module_ || !found) {
     error = module_ ? "no such member" : "the module cannot be opened";
     return std::nullopt;
   }
-  const modules::DirectoryEntry& entry = found->second;
-  if (entry.position != kPackedMember || entry.size < 0) {
+  const modules::DirectoryEntry& entry = *found;
+  if (entry.position != modules::kPackedMember || entry.size < 0) {
     return MemberBytes(*module_, modulePath_, entry, error);
   }
   if (!scratch_) scratch_ = std::make_unique<Scratch>();

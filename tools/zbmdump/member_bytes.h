@@ -3,7 +3,6 @@
 // that is gone again when the call returns.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +37,7 @@ class ModuleMembers {
   class Scratch;
   std::string modulePath_;
   std::optional<platform::File> module_;
-  std::map<std::string, modules::DirectoryEntry> entries_;  // by lower-case name
+  modules::MemberDirectory directory_;
   std::unique_ptr<Scratch> scratch_;
 };
 
