@@ -47,18 +47,19 @@ std::vector<std::string> SectionLines(const state::Cycle& c, std::string_view te
 }
 
 struct ModuleTexts::Module {
-  explicit Module(const std::string& path) : members(path) {
+  explicit Module(std::string modulePath) : path(std::move(modulePath)) {
     file = platform::File::Open(platform::DriveMap(), path, platform::OpenMode::ReadBinary);
     if (file) {
       directory = modules::MemberDirectory::Read(*file);
       size = file->Size();
     }
   }
+  std::string path;
   std::optional<platform::File> file;
   modules::MemberDirectory directory;
   int64_t size = 0;
   std::unique_ptr<database::text_index::PackedTexts> packed;  // walked when first needed
-  ModuleMembers members;                                      // the extractor, for the rest
+  std::unique_ptr<ModuleMembers> members;  // the extractor, for the rest, made when first needed
 };
 
 ModuleTexts::ModuleTexts() : password_(modules::ArchivePassword()) {}
@@ -108,7 +109,8 @@ std::optional<std::string> ModuleTexts::Text(const std::string& path, std::strin
       case StoredRead::NotStored: break;
     }
   }
-  return module.members.Bytes(std::string(name), why);
+  if (!module.members) module.members = std::make_unique<ModuleMembers>(module.path);
+  return module.members->Bytes(std::string(name), why);
 }
 
 std::optional<std::string> ModuleTexts::FirstLine(const std::string& path, std::string_view name) {
