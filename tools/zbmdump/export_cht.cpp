@@ -8,7 +8,6 @@
 #include "database/cht_export.h"
 #include "database/platform_list.h"
 #include "modules/module_file.h"
-#include "platform/ascii_text.h"
 #include "platform/atomic_replace.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -23,18 +22,6 @@ namespace fs = std::filesystem;
 struct Totals {
   int platforms = 0, games = 0, cheats = 0, texts = 0, textsWithoutCodes = 0, failed = 0;
 };
-
-// The module file a cheat row names (".ZBM" may be left off), found in the
-// database folder in any letter case; "" when it is not there.
-std::string CheatModule(const fs::path& db, std::string name) {
-  name = platform::LowerAZ(platform::TrimBlanks(name));
-  if (name.find('.') == std::string::npos) name += ".zbm";
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(db, ec)) {
-    if (platform::LowerAZ(e.path().filename().string()) == name) return e.path().string();
-  }
-  return {};
-}
 
 // Writes the games of one platform's index module into `folder`.
 class PlatformExport {
@@ -61,7 +48,9 @@ class PlatformExport {
     }
     for (int32_t k = 0; k < count; ++k) {
       state::IndexRecordBytes r{};
-      if (file->ReadAt(72LL * (first + k), r.data(), r.size()) != r.size()) break;
+      if (file->ReadAt(int64_t{state::kIndexRecordSize} * (first + k), r.data(), r.size()) !=
+          r.size())
+        break;
       const database::GamePart part = database::SplitGamePart(state::RecordName(r));
       if (part.part == 1 || part.game != game_) {
         Flush();
@@ -93,7 +82,7 @@ class PlatformExport {
 
   std::optional<std::string> CheatText(const state::CheatRow& row, std::string& why) {
     const std::string path =
-        row.module.empty() ? module_.string() : CheatModule(module_.parent_path(), row.module);
+        row.module.empty() ? module_.string() : ModuleInFolder(module_.parent_path(), row.module);
     if (path.empty()) {
       why = "its module " + row.module + " is not in the database";
       return std::nullopt;

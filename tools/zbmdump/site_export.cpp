@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "rar/extractor.h"
 #include "rar/host_tool.h"
+#include "zbmdump/member_bytes.h"
 #include "zbmdump/site_assets.h"
 #include "zbmdump/site_cheat.h"
 #include "zbmdump/site_files.h"

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "state/index_record.h"
+#include "zbmdump/member_bytes.h"
 
 namespace zub::zbmdump::site {
 namespace {

@@ -13,20 +13,6 @@
 
 namespace zub::zbmdump::site {
 
-namespace fs = std::filesystem;
-
-std::string ModuleInFolder(const fs::path& folder, std::string name) {
-  name = platform::LowerAZ(platform::TrimBlanks(name));
-  if (name.empty()) return {};
-  if (name.find('.') == std::string::npos) name += ".zbm";
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (e.is_regular_file(ec) && platform::LowerAZ(e.path().filename().string()) == name)
-      return e.path().string();
-  }
-  return {};
-}
-
 std::vector<std::string> SectionLines(const state::Cycle& c, std::string_view text, char language) {
   std::vector<std::string> lines;
   bool visible = true;

@@ -3,7 +3,6 @@
 // archive part walked once, as the cheat text index reads them.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,11 +13,6 @@
 #include "state/cycle.h"
 
 namespace zub::zbmdump::site {
-
-// The module file `name` names in `folder` (".ZBM" added when it has no "."),
-// in any letter case; "" when there is none. Only a file of the folder is
-// ever found, whatever the name holds.
-std::string ModuleInFolder(const std::filesystem::path& folder, std::string name);
 
 // The lines of a text in one language, as the viewer cuts them: the lines
 // before the first section mark, those of "~M" and "~B" sections and those of
