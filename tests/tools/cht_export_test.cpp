@@ -2,32 +2,20 @@
 // database gives back import to the same games and cheats.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
 #include "platform/files.h"
 #include "support/test_support.h"
+#include "tools/pack_helpers.h"
 
 namespace zub {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun RunTool(const std::string& tool, const std::string& args) {
-  const std::string path = std::string(ZUB_BINARY_DIR) + "/" + tool;
-  if (!fs::exists(path)) return {-1, tool + " is not built"};
-  ToolRun run{0, ""};
-  FILE* p = popen((path + " " + args + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) run.out.append(buffer, n);
-  run.status = WEXITSTATUS(pclose(p));
-  return run;
+test::CommandResult RunTool(const std::string& tool, const std::string& args) {
+  return test::RunHost(test::ToolPath(tool) + " " + args);
 }
 
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -45,11 +33,12 @@ std::map<std::string, std::string> Files(const fs::path& root) {
 }
 
 void ImportAndExport(const fs::path& source, const fs::path& db, const fs::path& out) {
-  ToolRun import =
+  test::CommandResult import =
       RunTool("zbmpack", "--import-cht " + Quoted(source) + " -o " + Quoted(db) + " --quiet");
-  ASSERT_EQ(import.status, 0) << import.out;
-  ToolRun exported = RunTool("zbmdump", "--export-cht " + Quoted(db) + " -o " + Quoted(out));
-  ASSERT_EQ(exported.status, 0) << exported.out;
+  ASSERT_EQ(import.status, 0) << import.output;
+  test::CommandResult exported =
+      RunTool("zbmdump", "--export-cht " + Quoted(db) + " -o " + Quoted(out));
+  ASSERT_EQ(exported.status, 0) << exported.output;
 }
 
 TEST(ChtExport, TheFixtureCollectionComesBackAsTheSameCheatFiles) {
@@ -90,21 +79,23 @@ TEST(ChtExport, TheFixtureCollectionComesBackAsTheSameCheatFiles) {
 
 TEST(ChtExport, TheSampleDatabaseGivesOnlyDeviceCodesAndSaysWhatHadNone) {
   test::TempDir d;
-  ToolRun run = RunTool("zbmdump", "--export-cht " + Quoted(fs::path(ZUB_BINARY_DIR) / "sample") +
-                                       " -o " + Quoted(d.path() / "out"));
-  EXPECT_EQ(run.status, 0) << run.out;
+  test::CommandResult run =
+      RunTool("zbmdump", "--export-cht " + Quoted(fs::path(ZUB_BINARY_DIR) / "sample") + " -o " +
+                             Quoted(d.path() / "out"));
+  EXPECT_EQ(run.status, 0) << run.output;
   // The sample's tips hold no device codes: nothing is guessed from its texts.
-  EXPECT_NE(run.out.find("0 games with 0 cheats of 4 platforms"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(" text cheats held device codes; "), std::string::npos) << run.out;
+  EXPECT_NE(run.output.find("0 games with 0 cheats of 4 platforms"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find(" text cheats held device codes; "), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(d.path() / "out"));
 }
 
 TEST(ChtExport, AFolderWithoutAPlatformListIsRefused) {
   test::TempDir d;
-  ToolRun run =
+  test::CommandResult run =
       RunTool("zbmdump", "--export-cht " + Quoted(d.path()) + " -o " + Quoted(d.path() / "out"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("has no platform list"), std::string::npos) << run.out;
+  EXPECT_NE(run.output.find("has no platform list"), std::string::npos) << run.output;
   EXPECT_EQ(RunTool("zbmdump", "--export-cht " + Quoted(d.path())).status, 64);  // no -o
 }
 

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "platform/files.h"
-#include "rar/host_commands.h"
 #include "support/test_support.h"
+#include "tools/pack_helpers.h"
 #include "zbmdump/site_cheat.h"
 #include "zbmdump/site_files.h"
 #include "zbmdump/site_html.h"
@@ -194,8 +194,6 @@ TEST(SiteFiles, WritesOnlyWhatChangedAndOnlyBelowTheSite) {
   EXPECT_FALSE(fs::exists(d.path() / "x"));
 }
 
-std::string Tool(const std::string& name) { return std::string(ZUB_BINARY_DIR) + "/" + name; }
-
 std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 void WriteGame(const test::TempDir& d, const std::string& file, const std::string& name,
@@ -208,7 +206,8 @@ void WriteGame(const test::TempDir& d, const std::string& file, const std::strin
 }
 
 TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
-  if (!fs::exists(Tool("zbmpack")) || !fs::exists(Tool("zbmdump"))) GTEST_SKIP() << "not built";
+  if (!fs::exists(test::ToolPath("zbmpack")) || !fs::exists(test::ToolPath("zbmdump")))
+    GTEST_SKIP() << "not built";
   test::TempDir d;
   d.write("src/systems.txt", "=== PC\nen: PC\nde: PC\nindex: index.zbm\n");
   d.write("src/pc/module.txt",
@@ -224,13 +223,14 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
           "title-en: Codes\ntitle-de: Codes\nmodule: nothere\ndata: t1\n\n"
           "=== Read me\ntype: text\nlanguage: B\ntitle-en: Read me\ntitle-de: Lies mich\n"
           "module: readme.txt\ndata:\n");
-  test::CommandResult pack = test::RunHost(Tool("zbmpack") + " " + Quoted(d.path() / "src") +
-                                           " -o " + Quoted(d.path() / "db"));
+  test::CommandResult pack =
+      test::RunHost(test::ToolPath("zbmpack") + " " + Quoted(d.path() / "src") + " -o " +
+                    Quoted(d.path() / "db"));
   ASSERT_EQ(pack.status, 0) << pack.output;
   d.write("db/README.TXT", "~E\r\nRead me first\r\n~G\r\nZuerst lesen\r\n");
   const fs::path site = d.path() / "out" / "site";
-  test::CommandResult html =
-      test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path() / "db") + " -o " + Quoted(site));
+  test::CommandResult html = test::RunHost(test::ToolPath("zbmdump") + " --html " +
+                                           Quoted(d.path() / "db") + " -o " + Quoted(site));
   ASSERT_EQ(html.status, 0) << html.output;
 
   std::set<std::string> pages;
@@ -262,24 +262,25 @@ TEST(HtmlSite, GameNamesStayInsideTheSiteAndOutOfTheMarkup) {
                      static_cast<char>(std::stoi(target.substr(escape + 1, 2), nullptr, 16)));
     EXPECT_TRUE(fs::exists(site / "pc" / target)) << target;
   }
-  test::CommandResult again =
-      test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path() / "db") + " -o " + Quoted(site));
+  test::CommandResult again = test::RunHost(test::ToolPath("zbmdump") + " --html " +
+                                            Quoted(d.path() / "db") + " -o " + Quoted(site));
   EXPECT_NE(again.output.find(" 0 files written,"), std::string::npos) << again.output;
 
   // A style sheet of the user's own stays; the one zbmdump wrote is written again.
   d.write("out/site/assets/style.css", "body { background: navy; }\n");
-  test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path() / "db") + " -o " + Quoted(site));
+  test::RunHost(test::ToolPath("zbmdump") + " --html " + Quoted(d.path() / "db") + " -o " +
+                Quoted(site));
   EXPECT_EQ(d.read("out/site/assets/style.css"), "body { background: navy; }\n");
 }
 
 TEST(HtmlSite, AFolderWithoutAPlatformListIsRefused) {
-  if (!fs::exists(Tool("zbmdump"))) GTEST_SKIP() << "not built";
+  if (!fs::exists(test::ToolPath("zbmdump"))) GTEST_SKIP() << "not built";
   test::TempDir d;
-  test::CommandResult run = test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path()) + " -o " +
-                                          Quoted(d.path() / "s"));
+  test::CommandResult run = test::RunHost(test::ToolPath("zbmdump") + " --html " +
+                                          Quoted(d.path()) + " -o " + Quoted(d.path() / "s"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("has no platform list"), std::string::npos) << run.output;
-  EXPECT_EQ(test::RunHost(Tool("zbmdump") + " --html " + Quoted(d.path())).status, 64);
+  EXPECT_EQ(test::RunHost(test::ToolPath("zbmdump") + " --html " + Quoted(d.path())).status, 64);
   EXPECT_FALSE(fs::exists(d.path() / "s"));
 }
 

@@ -1,10 +1,10 @@
 // zbmdump run on modules made by the module writer.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "support/test_support.h"
+#include "tools/pack_helpers.h"
 #include "writer/module_writer.h"
 
 namespace zub {
@@ -13,20 +13,8 @@ namespace {
 using writer::MakeEntryRecord;
 using writer::ModuleWriter;
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun Dump(const std::string& args) {
-  const std::string tool = std::string(ZUB_BINARY_DIR) + "/zbmdump";
-  if (!std::filesystem::exists(tool)) return {-1, "zbmdump is not built"};
-  ToolRun run{0, ""};
-  FILE* p = popen((tool + " " + args + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) run.out.append(buffer, n);
-  run.status = WEXITSTATUS(pclose(p));
-  return run;
+test::CommandResult Dump(const std::string& args) {
+  return test::RunHost(test::ToolPath("zbmdump") + " " + args);
 }
 
 class ZbmdumpTest : public ::testing::Test {
@@ -46,7 +34,7 @@ class ZbmdumpTest : public ::testing::Test {
     w.AddEntry("tips", 1, 1);
     path = "'" + dir.file("user1.zbm") + "'";
     w.WriteTo(dir.file("user1.zbm"));
-    if (Dump("--help").status == -1) GTEST_SKIP() << "zbmdump is not built";
+    if (!std::filesystem::exists(test::ToolPath("zbmdump"))) GTEST_SKIP() << "zbmdump is not built";
   }
   test::TempDir dir;
   std::string path;
@@ -54,27 +42,27 @@ class ZbmdumpTest : public ::testing::Test {
 };
 
 TEST_F(ZbmdumpTest, DirectoryNamesEveryKindOfEntry) {
-  ToolRun run = Dump(path);
-  EXPECT_EQ(run.status, 0) << run.out;
+  test::CommandResult run = Dump(path);
+  EXPECT_EQ(run.status, 0) << run.output;
   for (const char* expected :
        {"archive part: a RAR archive", "module magic entry", "platform of a user module: \"PSX\"",
         "index: 1 records", "ßnews", "packed in the archive part as file \"4\"",
         "hidden by an earlier entry", "closing entry"}) {
-    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
   }
 }
 
 TEST_F(ZbmdumpTest, MembersAndCheatsInUtf8) {
-  ToolRun index = Dump(path + " --index");
-  EXPECT_NE(index.out.find("Game ä"), std::string::npos) << index.out;  // translated, UTF-8
-  ToolRun cheats = Dump(path + " --record 0");
-  EXPECT_EQ(cheats.status, 0) << cheats.out;
-  EXPECT_NE(cheats.out.find("description G Grüße"), std::string::npos) << cheats.out;
-  EXPECT_NE(cheats.out.find("type          1 (text)"), std::string::npos) << cheats.out;
-  EXPECT_EQ(Dump(path + " --cheats " + std::to_string(position)).out,
-            cheats.out.substr(cheats.out.find("cheat list")));
-  ToolRun text = Dump(path + " --text TIPS");
-  EXPECT_EQ(text.out, "~E\nPress ä.\n");
+  test::CommandResult index = Dump(path + " --index");
+  EXPECT_NE(index.output.find("Game ä"), std::string::npos) << index.output;  // translated, UTF-8
+  test::CommandResult cheats = Dump(path + " --record 0");
+  EXPECT_EQ(cheats.status, 0) << cheats.output;
+  EXPECT_NE(cheats.output.find("description G Grüße"), std::string::npos) << cheats.output;
+  EXPECT_NE(cheats.output.find("type          1 (text)"), std::string::npos) << cheats.output;
+  EXPECT_EQ(Dump(path + " --cheats " + std::to_string(position)).output,
+            cheats.output.substr(cheats.output.find("cheat list")));
+  test::CommandResult text = Dump(path + " --text TIPS");
+  EXPECT_EQ(text.output, "~E\nPress ä.\n");
 }
 
 TEST_F(ZbmdumpTest, ReportsWhatIsMissingAndWrongUse) {
@@ -94,9 +82,9 @@ TEST_F(ZbmdumpTest, ReportsWhatIsMissingAndWrongUse) {
       {"'" + dir.write("short.zbm", "abc") + "'", 1, "shorter than 8 bytes"},
   };
   for (const auto& c : cases) {
-    ToolRun run = Dump(c.args);
-    EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
-    EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+    test::CommandResult run = Dump(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
   }
 }
 
