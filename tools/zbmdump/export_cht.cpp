@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "state/index_record.h"
+#include "zbmdump/database_folder.h"
 #include "zbmdump/member_bytes.h"
 
 namespace zub::zbmdump {
@@ -140,20 +141,11 @@ std::string SystemFolder(const std::string& record, const std::array<std::string
   return platform::Cp437ToUtf8(modules::ChtSafeFileStem(row[2].empty() ? row[0] : row[2]));
 }
 
-}  // namespace
-
-int ExportCheatFiles(const std::string& database, const std::string& outDir, std::ostream& out,
-                     std::ostream& err) {
+// Writes the cheat files of database folder `db`, the current directory,
+// below `target` (`outDir` as given, for the summary).
+int ExportDatabase(const fs::path& db, const fs::path& target, const std::string& outDir,
+                   std::ostream& out, std::ostream& err) {
   std::error_code ec;
-  const fs::path db = fs::absolute(database, ec);
-  const fs::path target = fs::absolute(outDir, ec);
-  if (!fs::is_directory(db, ec)) {
-    err << "zbmdump: " << database << " is not a folder\n";
-    return 1;
-  }
-  // The platform list is found as the program finds it: in the current directory.
-  const fs::path before = fs::current_path(ec);
-  fs::current_path(db, ec);
   platform::Machine machine;
   state::Cycle cycle;
   database::LoadPlatformList(machine, cycle);
@@ -170,11 +162,6 @@ int ExportCheatFiles(const std::string& database, const std::string& outDir, std
         .Run();
     ++totals.platforms;
   }
-  fs::current_path(before, ec);
-  if (!fs::is_regular_file(db / "systems.zbm", ec)) {
-    err << "zbmdump: " << database << " has no platform list (systems.zbm)\n";
-    return 1;
-  }
   out << totals.games << " games with " << totals.cheats << " cheats of " << totals.platforms
       << " platforms written to " << outDir << "\n";
   if (!imported) {
@@ -182,6 +169,17 @@ int ExportCheatFiles(const std::string& database, const std::string& outDir, std
         << " text cheats held device codes; " << totals.textsWithoutCodes << " had none\n";
   }
   return totals.failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int ExportCheatFiles(const std::string& database, const std::string& outDir, std::ostream& out,
+                     std::ostream& err) {
+  std::error_code ec;
+  const fs::path target = fs::absolute(outDir, ec);
+  return InDatabaseFolder(database, err, [&](const fs::path& db) {
+    return ExportDatabase(db, target, outDir, out, err);
+  });
 }
 
 }  // namespace zub::zbmdump

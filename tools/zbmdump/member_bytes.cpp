@@ -67,18 +67,6 @@ std::optional<std::string> PackedBytes(const std::string& modulePath, int32_t nu
 
 }  // namespace
 
-std::string ModuleInFolder(const fs::path& folder, std::string name) {
-  name = platform::LowerAZ(platform::TrimBlanks(name));
-  if (name.empty()) return {};
-  if (name.find('.') == std::string::npos) name += ".zbm";
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (e.is_regular_file(ec) && platform::LowerAZ(e.path().filename().string()) == name)
-      return e.path().string();
-  }
-  return {};
-}
-
 std::optional<std::string> MemberBytes(platform::File& module, const std::string& modulePath,
                                        const modules::DirectoryEntry& entry, std::string& error) {
   if (entry.position == modules::kPackedMember) {

@@ -1,10 +1,8 @@
 // The bytes of one module member: read where it is stored, or unpacked from the
 // module's archive part with the archive password into a private scratch folder
-// that is gone again when the call returns; and the module file a name finds in
-// a database folder.
+// that is gone again when the call returns.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,11 +11,6 @@
 #include "platform/files.h"
 
 namespace zub::zbmdump {
-
-// The module file `name` names in `folder` (".ZBM" added when it has no "."),
-// in any letter case; "" when there is none. Only a file of the folder is
-// ever found, whatever the name holds.
-std::string ModuleInFolder(const std::filesystem::path& folder, std::string name);
 
 // A stored member's bytes run to its size field when that fits, else to the
 // directory (or the file's end), as the program reads them. A member packed in the

@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "rar/extractor.h"
 #include "rar/host_tool.h"
-#include "zbmdump/member_bytes.h"
+#include "zbmdump/database_folder.h"
 #include "zbmdump/site_assets.h"
 #include "zbmdump/site_cheat.h"
 #include "zbmdump/site_files.h"
@@ -469,22 +469,9 @@ class SiteExport {
 int ExportHtmlSite(const std::string& database, const std::string& siteDir, std::ostream& out,
                    std::ostream& err) {
   std::error_code ec;
-  const fs::path db = fs::absolute(database, ec);
   const fs::path site = fs::absolute(siteDir, ec);
-  if (!fs::is_directory(db, ec)) {
-    err << "zbmdump: " << database << " is not a folder\n";
-    return 1;
-  }
-  if (!fs::is_regular_file(db / "systems.zbm", ec)) {
-    err << "zbmdump: " << database << " has no platform list (systems.zbm)\n";
-    return 1;
-  }
-  // The platform list is found as the program finds it: in the current directory.
-  const fs::path before = fs::current_path(ec);
-  fs::current_path(db, ec);
-  const int status = SiteExport(db, site, err).Run(out);
-  fs::current_path(before, ec);
-  return status;
+  return InDatabaseFolder(database, err,
+                          [&](const fs::path& db) { return SiteExport(db, site, err).Run(out); });
 }
 
 }  // namespace zub::zbmdump

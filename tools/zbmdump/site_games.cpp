@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "state/index_record.h"
-#include "zbmdump/member_bytes.h"
+#include "zbmdump/database_folder.h"
 
 namespace zub::zbmdump::site {
 namespace {
