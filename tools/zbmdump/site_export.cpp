@@ -419,7 +419,7 @@ class SiteExport {
     Put("search/games.js", script);
     index_.ShardScripts(
         [this](std::string name, std::string text) { Put("search/" + name, std::move(text)); },
-        48 * 1024, &renumber);
+        kShardTargetBytes, &renumber);
     const std::string body =
         "<form id=\"search\" role=\"search\"><p><label for=\"q\">" +
         Both("Words in names and cheat texts (a phrase in quotes):",

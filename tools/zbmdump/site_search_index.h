@@ -20,6 +20,7 @@
 // the one before (the first from -1), in base 36, separated by ",".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,9 @@ std::vector<uint32_t> DecodePostings(std::string_view text);
 // parser or a script parser could take for their own escaped.
 std::string ScriptString(std::string_view utf8);
 
+// About the bytes of postings one shard file holds.
+inline constexpr size_t kShardTargetBytes = 48 * 1024;
+
 // Built in one pass over a database of millions of cheats, so a key costs
 // little: its bytes in one arena, its number in an open-addressing table, and
 // each of its games one pair of numbers.
@@ -54,9 +58,9 @@ class SearchIndex {
   // `targetBytes` of postings. With `renumber`, game g is listed as game
   // renumber[g].
   void ShardScripts(const std::function<void(std::string name, std::string text)>& take,
-                    size_t targetBytes = 48 * 1024,
+                    size_t targetBytes = kShardTargetBytes,
                     const std::vector<uint32_t>* renumber = nullptr) const;
-  uint32_t ShardCount(size_t targetBytes = 48 * 1024) const;
+  uint32_t ShardCount(size_t targetBytes = kShardTargetBytes) const;
 
   size_t Keys() const { return keyAt_.size(); }
 
