@@ -46,7 +46,8 @@ bool HeaderCrcMatches(const std::vector<uint8_t>& header) {
            0xFFFF;
   };
   if (crcOf(header.size()) == stored) return true;
-  return header[2] == kMainHeader && header.size() > 13 && crcOf(13) == stored;
+  return header[2] == kMainHeader && header.size() > kMainHeaderSize &&
+         crcOf(kMainHeaderSize) == stored;
 }
 
 // Fills a file entry from its header; false when the header is too short for
@@ -204,7 +205,6 @@ ArchiveContents WalkArchive(platform::File& file, const EntryVisitor& visit) {
   ArchiveContents result;
   const int64_t start = FindMarker(file);
   if (start < 0) return result;
-  result.markerOffset = start;
   if (!ReadMarker(file, start, result)) return result;
   const int64_t size = file.Size();
   HeaderReader reader(file, size);

@@ -54,8 +54,7 @@ enum class Unsupported {
 };
 
 struct ArchiveContents {
-  bool isRar = false;  // a marker was found, at markerOffset
-  int64_t markerOffset = 0;
+  bool isRar = false;                           // a marker was found
   Unsupported unsupported = Unsupported::None;  // set: no entries are read
   bool solid = false;                           // main header flag
   bool reachedEnd = false;                      // the end block was found

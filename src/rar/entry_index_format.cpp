@@ -10,45 +10,48 @@
 namespace zub::rar {
 namespace {
 
+namespace bytes = platform::bytes;
+
 constexpr std::string_view kMagic = "ZUBRXIDX";
 constexpr uint32_t kVersion = 2;
 constexpr size_t kHeaderSize = 80;
 constexpr size_t kEntriesPerBlock = 256;
-constexpr size_t kRecordFixed = 38;
 constexpr size_t kCrcField = 44;
-
-const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 // The header's CRC covers the header but the CRC itself, and the block table.
 uint32_t HeaderCrc(std::string_view headerAndTable) {
-  uint32_t crc = platform::Crc32Update(0xFFFFFFFFu, Bytes(headerAndTable), kCrcField);
-  crc = platform::Crc32Update(crc, Bytes(headerAndTable) + kCrcField + 4,
+  uint32_t crc = platform::Crc32Update(0xFFFFFFFFu, bytes::Data(headerAndTable), kCrcField);
+  crc = platform::Crc32Update(crc, bytes::Data(headerAndTable) + kCrcField + 4,
                               headerAndTable.size() - kCrcField - 4);
   return crc ^ 0xFFFFFFFFu;
 }
 
+// Stores the header's CRC in `file`, whose header and block table are its first
+// `headerAndTable` bytes.
+void SealHeader(std::string& file, size_t headerAndTable) {
+  bytes::Store32(bytes::Data(file) + kCrcField,
+                 HeaderCrc(std::string_view(file).substr(0, headerAndTable)));
+}
+
 void PutArchive(std::string& header, const platform::FileIdentity& archive) {
-  std::string fields;
-  platform::bytes::AppendLittle(fields, archive.size, 8);
-  platform::bytes::AppendLittle(fields, static_cast<uint64_t>(archive.modifiedNs), 8);
-  platform::bytes::AppendLittle(fields, archive.crc, 4);
-  header.replace(24, fields.size(), fields);
-  fields.clear();
-  platform::bytes::AppendLittle(fields, archive.device, 8);
-  platform::bytes::AppendLittle(fields, archive.inode, 8);
-  header.replace(64, fields.size(), fields);
+  uint8_t* h = bytes::Data(header);
+  bytes::Store64(h + 24, archive.size);
+  bytes::Store64(h + 32, static_cast<uint64_t>(archive.modifiedNs));
+  bytes::Store32(h + 40, archive.crc);
+  bytes::Store64(h + 64, archive.device);
+  bytes::Store64(h + 72, archive.inode);
 }
 
 void PutRecord(std::string& out, const IndexedEntry& e) {
-  platform::bytes::AppendLittle(out, static_cast<uint64_t>(e.headerOffset), 8);
-  platform::bytes::AppendLittle(out, e.packedSize, 8);
-  platform::bytes::AppendLittle(out, e.unpackedSize, 8);
-  platform::bytes::AppendLittle(out, e.fileCrc, 4);
-  platform::bytes::AppendLittle(out, e.index, 4);
-  platform::bytes::AppendLittle(out, e.flags, 2);
-  platform::bytes::AppendLittle(out, e.headerSize, 2);
+  bytes::AppendLittle(out, static_cast<uint64_t>(e.headerOffset), 8);
+  bytes::AppendLittle(out, e.packedSize, 8);
+  bytes::AppendLittle(out, e.unpackedSize, 8);
+  bytes::AppendLittle(out, e.fileCrc, 4);
+  bytes::AppendLittle(out, e.index, 4);
+  bytes::AppendLittle(out, e.flags, 2);
+  bytes::AppendLittle(out, e.headerSize, 2);
   // A header's name field holds at most 65,535 bytes, so the name always fits.
-  platform::bytes::AppendLittle(out, e.name.size(), 2);
+  bytes::AppendLittle(out, e.name.size(), 2);
   out += e.name;
 }
 
@@ -78,43 +81,40 @@ std::string EncodeEntryIndex(const platform::FileIdentity& archive,
     for (size_t k = first; k < end; ++k) PutRecord(records, entries[order[k]]);
     const std::string_view block = std::string_view(records).substr(start);
     const std::string& firstKey = keys[order[first]];
-    platform::bytes::AppendLittle(table, start, 8);
-    platform::bytes::AppendLittle(table, block.size(), 4);
-    platform::bytes::AppendLittle(table, platform::Crc32(block), 4);
-    platform::bytes::AppendLittle(table, end - first, 2);
-    platform::bytes::AppendLittle(table, firstKey.size(), 2);
+    bytes::AppendLittle(table, start, 8);
+    bytes::AppendLittle(table, block.size(), 4);
+    bytes::AppendLittle(table, platform::Crc32(block), 4);
+    bytes::AppendLittle(table, end - first, 2);
+    bytes::AppendLittle(table, firstKey.size(), 2);
     table += firstKey;
   }
   std::string out(kMagic);
-  platform::bytes::AppendLittle(out, kVersion, 4);
-  platform::bytes::AppendLittle(out, entries.size(), 4);
-  platform::bytes::AppendLittle(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock, 4);
-  platform::bytes::AppendLittle(out, table.size(), 4);
+  bytes::AppendLittle(out, kVersion, 4);
+  bytes::AppendLittle(out, entries.size(), 4);
+  bytes::AppendLittle(out, (entries.size() + kEntriesPerBlock - 1) / kEntriesPerBlock, 4);
+  bytes::AppendLittle(out, table.size(), 4);
   out.resize(48, '\0');
-  platform::bytes::AppendLittle(out, records.size(), 8);
-  platform::bytes::AppendLittle(out, kHeaderSize + table.size() + records.size(), 8);
+  bytes::AppendLittle(out, records.size(), 8);
+  bytes::AppendLittle(out, kHeaderSize + table.size() + records.size(), 8);
   out.resize(kHeaderSize, '\0');
   PutArchive(out, archive);
   out += table;
-  const uint32_t crc = HeaderCrc(out);
-  std::string crcField;
-  platform::bytes::AppendLittle(crcField, crc, 4);
-  out.replace(kCrcField, 4, crcField);
   out += records;
+  SealHeader(out, kHeaderSize + table.size());
   return out;
 }
 
 std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
   std::string head(kHeaderSize, '\0');
   if (file.PositionedRead(0, head.data(), head.size()) != head.size()) return std::nullopt;
-  if (std::string_view(head).substr(0, kMagic.size()) != kMagic ||
-      platform::bytes::LoadLittle(platform::bytes::Data(head) + 8, 4) != kVersion)
+  const uint8_t* h = bytes::Data(head);
+  if (std::string_view(head).substr(0, kMagic.size()) != kMagic || bytes::Load32(h + 8) != kVersion)
     return std::nullopt;
-  const uint64_t entries = platform::bytes::LoadLittle(platform::bytes::Data(head) + 12, 4);
-  const uint64_t blocks = platform::bytes::LoadLittle(platform::bytes::Data(head) + 16, 4);
-  const uint64_t tableSize = platform::bytes::LoadLittle(platform::bytes::Data(head) + 20, 4);
-  const uint64_t recordsSize = platform::bytes::LoadLittle(platform::bytes::Data(head) + 48, 8);
-  const uint64_t fileSize = platform::bytes::LoadLittle(platform::bytes::Data(head) + 56, 8);
+  const uint64_t entries = bytes::Load32(h + 12);
+  const uint64_t blocks = bytes::Load32(h + 16);
+  const uint64_t tableSize = bytes::Load32(h + 20);
+  const uint64_t recordsSize = bytes::Load64(h + 48);
+  const uint64_t fileSize = bytes::Load64(h + 56);
   const auto actual = static_cast<uint64_t>(file.Size());
   if (fileSize != actual || recordsSize > fileSize ||
       kHeaderSize + tableSize != fileSize - recordsSize ||
@@ -123,20 +123,16 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
   std::string all = head;
   all.resize(kHeaderSize + tableSize);
   if (file.PositionedRead(kHeaderSize, all.data() + kHeaderSize, tableSize) != tableSize ||
-      HeaderCrc(all) != platform::bytes::LoadLittle(platform::bytes::Data(head) + kCrcField, 4))
+      HeaderCrc(all) != bytes::Load32(h + kCrcField))
     return std::nullopt;
   EntryIndexReader r(std::move(file));
   r.entries_ = static_cast<uint32_t>(entries);
-  r.made_ = {
-      platform::bytes::LoadLittle(platform::bytes::Data(head) + 24, 8),
-      static_cast<int64_t>(platform::bytes::LoadLittle(platform::bytes::Data(head) + 32, 8)),
-      platform::bytes::LoadLittle(platform::bytes::Data(head) + 64, 8),
-      platform::bytes::LoadLittle(platform::bytes::Data(head) + 72, 8),
-      static_cast<uint32_t>(platform::bytes::LoadLittle(platform::bytes::Data(head) + 40, 4))};
+  r.made_ = {bytes::Load64(h + 24), static_cast<int64_t>(bytes::Load64(h + 32)),
+             bytes::Load64(h + 64), bytes::Load64(h + 72), bytes::Load32(h + 40)};
   r.recordsStart_ = kHeaderSize + tableSize;
   // The blocks follow one another through the records part, each full but the
   // last, their first keys in order.
-  platform::bytes::ByteCursor table{std::string_view(all).substr(kHeaderSize)};
+  bytes::ByteCursor table{std::string_view(all).substr(kHeaderSize)};
   uint64_t next = 0, counted = 0;
   for (uint64_t b = 0; b < blocks && table.ok; ++b) {
     Block block{table.Int(8),
@@ -158,12 +154,12 @@ std::optional<EntryIndexReader> EntryIndexReader::Open(platform::File file) {
 }
 
 std::optional<std::vector<IndexedEntry>> EntryIndexReader::ReadBlock(const Block& block) {
-  std::string bytes(block.length, '\0');
-  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), bytes.data(),
-                           bytes.size()) != bytes.size() ||
-      platform::Crc32(bytes) != block.crc)
+  std::string data(block.length, '\0');
+  if (file_.PositionedRead(static_cast<int64_t>(recordsStart_ + block.offset), data.data(),
+                           data.size()) != data.size() ||
+      platform::Crc32(data) != block.crc)
     return std::nullopt;
-  platform::bytes::ByteCursor in{bytes};
+  bytes::ByteCursor in{data};
   std::vector<IndexedEntry> records(block.count);
   for (IndexedEntry& e : records) {
     e.headerOffset = static_cast<int64_t>(in.Int(8));
@@ -206,10 +202,7 @@ std::optional<std::string> EntryIndexReader::Restamped(const platform::FileIdent
   std::string all(size, '\0');
   if (file_.PositionedRead(0, all.data(), size) != size) return std::nullopt;
   PutArchive(all, archive);
-  const uint32_t crc = HeaderCrc(std::string_view(all).substr(0, recordsStart_));
-  std::string crcField;
-  platform::bytes::AppendLittle(crcField, crc, 4);
-  all.replace(kCrcField, 4, crcField);
+  SealHeader(all, recordsStart_);
   return all;
 }
 

@@ -4,12 +4,6 @@ namespace zub::rar {
 
 namespace fs = std::filesystem;
 
-fs::path TargetPath::Full() const {
-  fs::path full = base;
-  for (const std::string& part : parts) full /= part;
-  return full;
-}
-
 std::optional<TargetPath> SplitBelow(const fs::path& base, const fs::path& full) {
   TargetPath split{base.lexically_normal(), {}};
   if (!split.base.has_filename() && split.base.has_relative_path()) {

@@ -20,7 +20,6 @@ namespace zub::rar {
 struct TargetPath {
   std::filesystem::path base;
   std::vector<std::string> parts;
-  std::filesystem::path Full() const;
 };
 
 // The components of `full` below `base` (host paths that map the same DOS

@@ -176,9 +176,7 @@ TEST_F(ExtractorTest, FlippedDataByteIsCaughtAndAnOldFileSurvives) {
 }
 
 TEST_F(ExtractorTest, MemberOfSeveralChunksComesOutWholeAndDamageInItsLastIsCaught) {
-  std::string data((9 << 20) + 5, '\0');
-  uint32_t x = 7;
-  for (char& ch : data) ch = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  const std::string data = test::RandomBytes((9 << 20) + 5, 7);
   fs::create_directory(Out());
   for (const std::string& password : {std::string(), kPassword}) {
     SCOPED_TRACE(password.empty() ? "stored" : "encrypted");
