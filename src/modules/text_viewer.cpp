@@ -37,6 +37,8 @@ struct Viewer {
   const std::string& exportName;
   std::optional<platform::File> file;
   ViewerState s;
+  // The file, or nullptr when it could not be opened.
+  platform::File* OpenFile() { return file ? &*file : nullptr; }
 };
 
 // Indexes the file again for the current wrap and search text.
@@ -159,7 +161,7 @@ bool Act(Viewer& v, int code) {
     case key::kIns: return ToggleMark(s);
     case 'c':
     case 'C':
-    case key::kCtrlIns: return CopyLines(v.m, v.c, v.file ? &*v.file : nullptr, s);
+    case key::kCtrlIns: return CopyLines(v.m, v.c, v.OpenFile(), s);
     default: return false;
   }
   // An empty file has no line 1 to stand at.
@@ -195,13 +197,13 @@ void ViewText(platform::Machine& m, state::Cycle& c, const std::string& file, in
   // The same place in the text on the screen's new rows when they change.
   const console::ScreenLayer layer(m, [&v] {
     v.s.rows = console::UsableRows(v.m, v.c.ScreenHeight);
-    DrawViewer(v.m, v.c, v.file ? &*v.file : nullptr, v.s);
+    DrawViewer(v.m, v.c, v.OpenFile(), v.s);
   });
 
   bool redraw = true;
   int previous = 0;
   for (;;) {
-    if (redraw) DrawViewer(m, c, v.file ? &*v.file : nullptr, v.s);
+    if (redraw) DrawViewer(m, c, v.OpenFile(), v.s);
     int code = NextCode(m, c);
     // A second F5 straight after an export does not export again.
     if (code == key::kF5 && previous == key::kF5) code = 0;

@@ -18,9 +18,8 @@ namespace {
 
 using console::ResourceText;
 
-constexpr int kHelpEntries = 51;
-constexpr size_t kAboutLines =
-    19;  // texts 480 to 498  // texts 301-349 in entries 0-48, two left empty
+constexpr int kHelpEntries = 51;    // texts 301-349 in entries 0-48, two left empty
+constexpr size_t kAboutLines = 19;  // texts 480 to 498
 
 // The help menu lists the functions; its entries 4 to 12 run F2 to F10.
 state::ToolbarOutcome HelpMenu(platform::Machine& m, state::Cycle& c) {

@@ -35,22 +35,15 @@ std::string Reason(state::Cycle& c, ReplaceRefusal refusal) {
 
 void ShowRefusedSettingsFile(platform::Machine& m, state::Cycle& c, const std::string& file,
                              ReplaceRefusal refusal) {
-  const auto colors = c.ColorTable[state::color::kAlert];
-  console::MessageBoxArgs box{.text = "\r" +
-                                      Text(c, 516, "The settings are not saved in",
-                                           "Die Einstellungen werden nicht gespeichert in") +
-                                      "\r" + file + "\r" + Reason(c, refusal) + "\r" +
-                                      Text(c, 521, "They stay in force until ZUB98-DOS ends.",
-                                           "Sie gelten, bis ZUB98-DOS endet.") +
-                                      "\r",
-                              .foreground = colors.fg,
-                              .background = colors.bg,
-                              .style = 1,
-                              .width = -1,
-                              .mode = console::MessageBoxMode::OneKey,
-                              .title = console::ResourceText(c, 100, "*** ERROR ***"),
-                              .footer = console::ResourceText(c, 1, "Press any key to continue")};
-  console::MessageBox(m, c, box);
+  const std::string text =
+      "\r" +
+      Text(c, 516, "The settings are not saved in",
+           "Die Einstellungen werden nicht gespeichert in") +
+      "\r" + file + "\r" + Reason(c, refusal) + "\r" +
+      Text(c, 521, "They stay in force until ZUB98-DOS ends.", "Sie gelten, bis ZUB98-DOS endet.") +
+      "\r";
+  console::ShowNotice(m, c, state::color::kAlert, console::ResourceText(c, 100, "*** ERROR ***"),
+                      text);
 }
 
 }  // namespace zub::shell

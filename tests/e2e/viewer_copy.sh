@@ -14,14 +14,7 @@ zt_import_fixture_collection "$build" "$work/db"
 
 zt_start_with_temp "$work/db" "$work/temp"
 zt_tmux set-option -s set-clipboard on >/dev/null || zt_skip "this tmux has no set-clipboard"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   GB" 20 || zt_fail "the program did not start"
-
-zt_send F5
-zt_wait_for "Platform selection" 5 || zt_fail "F5 did not open the platform selection"
-zt_send_text "sony"
-zt_send Enter
-zt_wait_for "System:   PSX" 20 || zt_fail "choosing PSX did not restart the program on it"
+zt_open_fixture_on_psx
 zt_send_text "kaiju"
 zt_wait_for "Quicksearch: kaiju" 5 || zt_fail "no quick search"
 zt_send Enter

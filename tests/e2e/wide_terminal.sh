@@ -13,13 +13,7 @@ zt_import_fixture_collection "$build" "$work/db"
 long="Kaiju Panic - The Very Long Subtitle of the Special Collector's"
 
 zt_start_with_temp "$work/db" "$work/temp"
-zt_type_line "'$program'; echo \"exit code \$?\""
-zt_wait_for "System:   GB" 20 || zt_fail "the program did not start on the first platform"
-zt_send F5
-zt_wait_for "Platform selection" 5 || zt_fail "F5 did not open the platform selection"
-zt_send_text "sony"
-zt_send Enter
-zt_wait_for "System:   PSX" 20 || zt_fail "choosing PSX did not restart the program on it"
+zt_open_fixture_on_psx
 
 # The screen spans the window: the title centred on 120 columns, the panel at
 # its right edge, the name whole in the list's row with its frame after it.

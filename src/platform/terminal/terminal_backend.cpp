@@ -77,7 +77,6 @@ class TerminalBackend : public Backend {
   }
 
   void Present(const VirtualScreen& screen) override {
-    last_ = &screen;
     if (screen.version == drawnVersion_ && !shown_.cells.empty()) return;
     Draw(screen);
   }
@@ -131,7 +130,6 @@ class TerminalBackend : public Backend {
   // The window; taken as large enough for the standard screen when unknown.
   int columns_ = kStandardColumns, rows_ = kMaxRows;
   bool sizeKnown_ = false;
-  const VirtualScreen* last_ = nullptr;  // the screen last presented, for redraws
   uint64_t drawnVersion_ = ~0ULL;
   Frame shown_;              // what the terminal shows; empty = unknown
   TextSize noticeFor_;       // the size the notice on show asks for; zero: none

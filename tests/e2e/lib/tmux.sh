@@ -243,6 +243,18 @@ zt_open_main() {
   zt_wait_for "System:   PC" 20 || zt_fail "${1:-the main screen did not appear}"
 }
 
+# The program started on the imported fixture collection, which opens on the
+# Game Boy, and switched to the PlayStation by F5 and the typed "sony".
+zt_open_fixture_on_psx() {
+  zt_type_line "'$program'; echo \"exit code \$?\""
+  zt_wait_for "System:   GB" 20 || zt_fail "the program did not start on the first platform"
+  zt_send F5
+  zt_wait_for "Platform selection" 5 || zt_fail "F5 did not open the platform selection"
+  zt_send_text "sony"
+  zt_send Enter
+  zt_wait_for "System:   PSX" 20 || zt_fail "choosing PSX did not restart the program on it"
+}
+
 zt_export_text() {
   zt_send F5
   zt_wait_for "Export text to file" 5 || zt_fail "F5 did not ask for a file name"
