@@ -66,20 +66,22 @@ std::vector<int> GameEntries(state::Cycle& c, int entry, std::string& game) {
   return entries;
 }
 
-}  // namespace
-
-std::string ChtFolder(platform::Machine& m, state::Cycle& c) {
+// The folder the cheat files of the current platform go to, with its final
+// backslash; `system` is the folder the import gave the platform ("" for none).
+std::string ChtFolder(const state::Cycle& c, const std::string& system) {
   std::string folder = c.ChtDir.empty() ? location::WithBackslash(c.OutDir) + "CHT"
                                         : location::WithBackslash(c.ChtDir);
   folder = location::WithBackslash(folder);
-  const std::string system = ImportedSystemFolder(ImportRecord(m, c), c.Platform);
   if (!system.empty()) folder += platform::Utf8ToCp437(system) + "\\";
   return folder;
 }
 
+}  // namespace
+
 void ExportCheatFile(platform::Machine& m, state::Cycle& c, int entry) {
   const bool german = c.SLang == "G";
-  const bool importedDatabase = !ImportedSystemFolder(ImportRecord(m, c), c.Platform).empty();
+  const std::string system = ImportedSystemFolder(ImportRecord(m, c), c.Platform);
+  const bool importedDatabase = !system.empty();
   std::string entryName;
   const std::vector<int> entries = GameEntries(c, entry, entryName);
   ChtExport found;
@@ -109,7 +111,7 @@ void ExportCheatFile(platform::Machine& m, state::Cycle& c, int entry) {
             FoundText(found, false, german) + "\r");
     return;
   }
-  const std::string folder = ChtFolder(m, c);
+  const std::string folder = ChtFolder(c, system);
   MakeFolders(m, folder);
   const std::string target = folder + modules::ChtSafeFileStem(entryName) + ".cht";
   std::string reason;

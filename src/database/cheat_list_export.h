@@ -4,16 +4,10 @@
 // gave the platform); a box names the file and what was found.
 #pragma once
 
-#include <string>
-
 #include "platform/machine.h"
 #include "state/cycle.h"
 
 namespace zub::database {
-
-// The folder the cheat files of the current platform go to, with its final
-// backslash.
-std::string ChtFolder(platform::Machine& m, state::Cycle& c);
 
 // Writes the cheats of the game of cache entry `entry`, all its parts when the
 // import split it. c.RecordBuffer and c.CheatTable hold another entry's

@@ -134,7 +134,7 @@ std::vector<CheatListRow> BuildCheatRows(state::Cycle& c, std::span<const state:
         f.language = c.Language;
       }
     }
-    if (!f.module.empty() && f.module.find('.') == std::string::npos) f.module += ".ZBM";
+    f.module = modules::CheatModuleFile(std::move(f.module));
     const bool hit = std::find(marked.begin(), marked.end(), k) != marked.end();
     const std::string prefix = TypePrefix(c, f.type) + (hit ? "*" : "");
     if (!twoRow && f.Title(english).empty()) f.Title(english) = f.Title(!english);

@@ -23,7 +23,9 @@ namespace {
 namespace rec = state::record;
 constexpr int64_t kChunkRecords = 512;  // read from the module this many at a time
 
-bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r) {
+// foldedSearch: view 3's words as NameHoldsSearch takes them.
+bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r,
+                const std::string& foldedSearch) {
   if (r[rec::kName] == '!') return true;
   int status = r[rec::kStatus];
   switch (c.ViewTyp) {
@@ -31,7 +33,7 @@ bool PassesView(const state::Cycle& c, const state::IndexRecordBytes& r) {
     case 2: return status > 99;
     case 3: {
       std::string_view name(reinterpret_cast<const char*>(r.data() + rec::kName), rec::kNameLength);
-      return NameHoldsSearch(name, FoldedSearchWords(c.ViewTypSearch));
+      return NameHoldsSearch(name, foldedSearch);
     }
     case 4:
       return text_index::EntryHasCheatTextHit(c, status, state::RecordInt32(r, rec::kPosition));
@@ -46,7 +48,7 @@ void PrintCount(platform::Machine& m, int entryCount) {
 
 // Filters the record in the buffer; true when it goes to the cache.
 bool FilterRecord(state::Cycle& c, const NameTranslation& translation, int statusOverride,
-                  text_index::CheatTextHitFinder& hits) {
+                  text_index::CheatTextHitFinder& hits, const std::string& foldedSearch) {
   auto& r = c.RecordBuffer;
   // The search through the cheats keeps few of many records: one without a hit
   // (and without the "!" that passes every view) is left before its name is
@@ -62,7 +64,7 @@ bool FilterRecord(state::Cycle& c, const NameTranslation& translation, int statu
   if (r[rec::kLanguage] == 0) r[rec::kLanguage] = 3;
   // The search through the cheats has passed the record above already.
   return r[rec::kInUse] != 0 && PassesLanguage(c, r[rec::kLanguage]) &&
-         (c.ViewTyp == 4 || PassesView(c, r));
+         (c.ViewTyp == 4 || PassesView(c, r, foldedSearch));
 }
 
 }  // namespace
@@ -74,6 +76,7 @@ void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, 
   std::vector<uint8_t> chunk, kept;
   const NameTranslation translation = NameTranslationOf(c);
   text_index::CheatTextHitFinder hits(c.CheatTextHits);
+  const std::string foldedSearch = FoldedSearchWords(c.ViewTypSearch);
   int printed = -1;
   int64_t left = std::max<int64_t>(recordCount, 0);
   while (left > 0) {
@@ -91,7 +94,7 @@ void CopyIndexEntries(platform::Machine& m, state::Cycle& c, int64_t& position, 
       }
       std::memcpy(c.RecordBuffer.data(), chunk.data() + i * kSize, kSize);
       position += state::kIndexRecordSize;
-      if (!FilterRecord(c, translation, statusOverride, hits)) continue;
+      if (!FilterRecord(c, translation, statusOverride, hits, foldedSearch)) continue;
       if (held) {
         held->Add(c.RecordBuffer.data());
         ++entryCount;

@@ -102,8 +102,8 @@ std::vector<std::string> BuildCache(platform::Machine& m, state::Cycle& c,
   // The index module's entries are held for the sort as they are copied and
   // reach the cache once, sorted.
   std::unique_ptr<HeldEntries> held;
-  if (records > 0) held = std::make_unique<HeldEntries>(m, c, entries, records);
   if (records > 0) {
+    held = std::make_unique<HeldEntries>(c, entries, records);
     int64_t position = int64_t{first} * state::kIndexRecordSize;
     CopyIndexEntries(m, c, position, entries, *module, 0, records, held.get());
   }

@@ -328,7 +328,7 @@ void SortAndWrite(platform::Machine& m, state::Cycle& c, Records& records, int64
 
 }  // namespace
 
-HeldEntries::HeldEntries(platform::Machine&, state::Cycle& c, int64_t inCache, int64_t expected)
+HeldEntries::HeldEntries(state::Cycle& c, int64_t inCache, int64_t expected)
     : records_(std::make_unique<Records>(inCache + expected)) {
   if (inCache > 0 && c.IndexCache) records_->AddFromCache(*c.IndexCache, 0, inCache - 1);
 }

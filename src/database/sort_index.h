@@ -21,7 +21,7 @@ namespace zub::database {
 // taken from the cache; `expected` more are to come through Add.
 class HeldEntries {
  public:
-  HeldEntries(platform::Machine& m, state::Cycle& c, int64_t inCache, int64_t expected);
+  HeldEntries(state::Cycle& c, int64_t inCache, int64_t expected);
   ~HeldEntries();
   void Add(const uint8_t* record);  // the next entry record
   int64_t Count() const;

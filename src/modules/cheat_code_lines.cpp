@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "modules/module_file.h"
 #include "platform/ascii_text.h"
 
 namespace zub::modules {
@@ -74,11 +75,6 @@ bool Fits(std::string_view line, const CodeForm& form) {
   return at == line.size();
 }
 
-bool IsLanguageMarker(std::string_view line) {
-  return line.size() == 2 && line[0] == '~' &&
-         std::string_view("EGMBegmb").find(line[1]) != std::string_view::npos;
-}
-
 }  // namespace
 
 bool IsDeviceCode(std::string_view line, std::string_view platformKey) {
@@ -113,7 +109,7 @@ std::vector<ChtCheat> DeviceCodesInText(std::string_view text, std::string_view 
       }
       cheats.back().codes.emplace_back(line);
       inRun = true;
-    } else if (!line.empty() && !IsLanguageMarker(line)) {
+    } else if (!line.empty() && SectionOf(line) == TextSection::None) {
       heading = std::string(line);
       inRun = false;
     } else if (line.empty()) {

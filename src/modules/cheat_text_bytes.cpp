@@ -5,6 +5,7 @@
 #include "location/file_location.h"
 #include "location/long_names.h"
 #include "modules/module_file.h"
+#include "modules/open_cheat.h"
 #include "modules/open_cheat_parts.h"
 #include "modules/packed_member.h"
 #include "platform/files.h"
@@ -13,8 +14,7 @@ namespace zub::modules {
 
 std::optional<std::string> CheatTextBytes(platform::Machine& m, state::Cycle& c,
                                           const state::CheatRow& row) {
-  std::string moduleFile = row.module;
-  if (!moduleFile.empty() && moduleFile.find('.') == std::string::npos) moduleFile += ".ZBM";
+  const std::string moduleFile = CheatModuleFile(row.module);
   if (row.dataName.empty() ||
       !open_cheat::IsPlainModuleName(moduleFile, location::LongNamesAvailable(m, c) == 1)) {
     return std::nullopt;

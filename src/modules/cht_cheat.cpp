@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "modules/module_file.h"
 #include "platform/ascii_text.h"
 #include "platform/cp437.h"
 
@@ -230,10 +231,7 @@ std::vector<std::string> ChtCheatText(const ChtCheat& cheat) {
   }
   // A line the viewer would take for a language marker keeps a blank in front.
   for (std::string& line : lines) {
-    if (line.size() == 2 && line[0] == '~' &&
-        std::string("EGMBegmb").find(line[1]) != std::string::npos) {
-      line.insert(0, " ");
-    }
+    if (SectionOf(line) != TextSection::None) line.insert(0, " ");
   }
   return lines;
 }

@@ -151,13 +151,18 @@ int CheatTypeNumber(std::string_view typeText) {
   return value;
 }
 
+std::string CheatModuleFile(std::string name) {
+  if (!name.empty() && name.find('.') == std::string::npos) name += ".ZBM";
+  return name;
+}
+
 void OpenCheat(platform::Machine& m, state::Cycle& c, std::string& moduleFile,
                std::string& dataName, const std::string& type, const std::string& title,
                const std::string& description, std::string& language,
                const std::optional<std::string>& game) {
   using namespace open_cheat;
   if (language == "B") language = c.SLang;
-  if (!moduleFile.empty() && moduleFile.find('.') == std::string::npos) moduleFile += ".ZBM";
+  moduleFile = CheatModuleFile(std::move(moduleFile));
   const int kind = CheatTypeNumber(type);
   // A name that could lead out of the search directories, or that no DOS file
   // has, is looked for nowhere, so it reports a missing module.

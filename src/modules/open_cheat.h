@@ -27,6 +27,10 @@ enum CheatType {
 // before it skipped), 0 when it starts with none.
 int CheatTypeNumber(std::string_view typeText);
 
+// The module file a cheat's first line names: ".ZBM" is appended to a name
+// without a "."; an empty name stays empty.
+std::string CheatModuleFile(std::string name);
+
 // moduleFile: the module's name (".ZBM" is appended when it has no "."); dataName:
 // the member (empty: the whole module file is the text), the archive folder or
 // the hyperlink; title and description in the interface language; language: the

@@ -20,6 +20,13 @@ struct Case {
   std::string indexModuleName;
 };
 
+// The lines of one record for each key, each naming gb.zbm.
+std::vector<std::string> GbRecords(const std::vector<std::string>& keys) {
+  std::vector<std::string> lines;
+  for (const std::string& key : keys) lines.insert(lines.end(), {"-", key, "", "", "gb.zbm"});
+  return lines;
+}
+
 TEST(LoadPlatformList, RecordsAndFallbacks) {
   const std::vector<std::string> twoPlatforms = {"-", "pc",  "PC (de)", "PC (en)",     "index.zbm",
                                                  "-", "PSX", "",        "PlayStation", "psx.zbm"};
@@ -75,21 +82,7 @@ TEST(LoadPlatformList, RecordsAndFallbacks) {
       // Saved as "Platform=" + key, such a key would change the settings file's
       // lines or be read back as another.
       {"a key that would not read back as itself is not taken",
-       {"-",         "GB;touch $HOME/pwned;",
-        "",          "",
-        "gb.zbm",    "-",
-        "G\x1b[2JB", "",
-        "",          "gb.zbm",
-        "-",         "G\tB",
-        "",          "",
-        "gb.zbm",    "-",
-        " GB",       "",
-        "",          "gb.zbm",
-        "-",         "",
-        "",          "",
-        "gb.zbm",    "-",
-        "GB",        "",
-        "",          "gb.zbm"},
+       GbRecords({"GB;touch $HOME/pwned;", "G\x1b[2JB", "G\tB", " GB", "", "GB"}),
        {"gb.zbm"},
        "GB",
        {{"GB", "", "", "gb.zbm"}},

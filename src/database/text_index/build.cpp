@@ -16,6 +16,7 @@
 #include "database/text_index/cheat_reader.h"
 #include "database/text_index/esc_watch.h"
 #include "database/text_index/text_index.h"
+#include "database/user_modules.h"
 #include "location/file_location.h"
 #include "platform/ascii_text.h"
 #include "platform/background_work.h"
@@ -218,7 +219,7 @@ IndexContents Builder::Finish(const std::string& indexModulePath) {
   for (const std::string& key : modules_.NamedKeys()) {
     const std::string bare = BareName(key);
     bool known = bare == BareName(modules_.c.IndexModuleName);
-    for (int k = 0; k < 101 && !modules_.c.ModuleList[k].empty() && !known; ++k)
+    for (int k = 0; k < kMaxUserModules && !modules_.c.ModuleList[k].empty() && !known; ++k)
       known = bare == platform::LowerAZ(modules_.c.ModuleList[k]);
     if (!known) textNames.push_back(key);
   }
@@ -278,11 +279,11 @@ std::optional<IndexContents> BuildCheatTextIndex(platform::Machine& m, state::Cy
                                                  CheatTextEscWatch* watch, unsigned threads) {
   std::optional<CheatTextEscWatch> own;
   if (!watch) watch = &own.emplace(m);
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  if (threads == 0) threads = std::min(platform::HardwareThreads(), kMostThreads);
   std::vector<std::string> paths{indexModulePath};
   {
     std::lock_guard<std::mutex> lock(watch->machine);
-    for (int k = 0; k < 101 && !c.ModuleList[k].empty(); ++k)
+    for (int k = 0; k < kMaxUserModules && !c.ModuleList[k].empty(); ++k)
       paths.push_back(location::LocateFile(m, c, c.ModuleList[k]));
   }
   std::optional<IndexContents> contents;

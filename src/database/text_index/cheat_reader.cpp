@@ -58,9 +58,8 @@ Module& Modules::At(const std::string& path) {
 }
 
 Module* Modules::Named(const std::string& field) {
-  std::string name = field;
-  if (name.empty()) return nullptr;
-  if (name.find('.') == std::string::npos) name += ".ZBM";
+  if (field.empty()) return nullptr;
+  const std::string name = modules::CheatModuleFile(field);
   // A name that could lead out of the search directories, or that no DOS file
   // has, is looked for nowhere, as the cheat opener does.
   if (!modules::open_cheat::IsPlainModuleName(name, longNames_)) return nullptr;

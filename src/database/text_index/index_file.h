@@ -1,9 +1,10 @@
-// The index of the cheats' words in WorkDir: what makes a search through the
-// cheats of every game fast. It lists the modules it was built from (to tell
-// when it is out of date), one small record per cheat, the words in byte order
-// and, per word, the cheats and word positions that hold it. It keeps folded
-// words and positions, not the texts. Every part a reader uses is checked by a
-// CRC-32 before it is used: a damaged or foreign file reads as no index.
+// The index of the cheats' words in the shared work directory: what makes a
+// search through the cheats of every game fast. It lists the modules it was
+// built from (to tell when it is out of date), one small record per cheat, the
+// words in byte order and, per word, the cheats and word positions that hold
+// it. It keeps folded words and positions, not the texts. Every part a reader
+// uses is checked by a CRC-32 before it is used: a damaged or foreign file
+// reads as no index.
 //
 // Layout, integers little-endian:
 //   0   8  "ZUBTXIDX"            8  u32 version (2)

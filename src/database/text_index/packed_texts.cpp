@@ -81,16 +81,14 @@ StoredRead ReadStoredEntry(const platform::File& file, int64_t fileSize,
   text.resize(static_cast<size_t>(size));
   if (file.PositionedRead(entry.dataOffset, text.data(), text.size()) != text.size())
     return StoredRead::Failed;
-  auto* bytes = reinterpret_cast<uint8_t*>(text.data());
   if (kind != rar::CipherKind::None) {
     const std::unique_ptr<rar::EntryCipher> cipher =
         rar::MakeEntryCipher(kind, password, entry.salt, rar::CipherDirection::Decrypt);
     if (!cipher) return StoredRead::NotStored;
-    cipher->Process(bytes, text.size());
+    cipher->Process(reinterpret_cast<uint8_t*>(text.data()), text.size());
   }
   text.resize(static_cast<size_t>(entry.unpackedSize));
-  const uint32_t crc = platform::Crc32Update(0xFFFFFFFFu, bytes, text.size()) ^ 0xFFFFFFFFu;
-  return crc == entry.fileCrc ? StoredRead::Read : StoredRead::Failed;
+  return platform::Crc32(text) == entry.fileCrc ? StoredRead::Read : StoredRead::Failed;
 }
 
 }  // namespace zub::database::text_index

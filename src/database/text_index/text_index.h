@@ -1,8 +1,9 @@
 // The search through the cheats (view 4): every game one of whose cheats holds
 // all the words of ViewTypSearch, in its titles, descriptions or text (packed
 // texts too), in the languages the Language setting keeps. The words come from
-// an index in WorkDir, built the first time such a search runs and used again
-// while the modules it was built from are unchanged.
+// an index in the shared work directory (state::SharedFolder), built when the
+// user asks for it and used again while the modules it was built from are
+// unchanged.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,8 @@
 
 namespace zub::database::text_index {
 
-// The index's file in the work directory, beside the game list caches: the
-// index module's name with "txi" for its last three characters ("index.zbm"
+// The index's file in the shared work directory, beside the game list caches:
+// the index module's name with "txi" for its last three characters ("index.zbm"
 // gives "index.txi").
 std::string CheatIndexFileName(const std::string& indexModuleName);
 
@@ -52,21 +53,21 @@ std::optional<std::vector<state::CheatHit>> SearchCheatTexts(const state::Cycle&
                                                              const std::string& search);
 
 // Makes view 4's hits for this cycle (c.CheatTextHits) for the user modules of
-// ModuleList, which the caller has found, from the index in WorkDir. An index
-// that is missing, out of date or damaged is not built here: the hits stay
-// empty and c.CheatTextIndexMissing is set. Notes for the loading screen go to
-// `notes`.
+// ModuleList, which the caller has found, from the index in the shared work
+// directory. An index that is missing, out of date or damaged is not built
+// here: the hits stay empty and c.CheatTextIndexMissing is set. Notes for the
+// loading screen go to `notes`.
 void PrepareCheatTextSearch(platform::Machine& m, state::Cycle& c,
                             const std::string& indexModulePath, std::vector<std::string>& notes);
 
-// Whether the index in WorkDir is there and built from the cycle's modules
-// (ModuleList, loaded) as they are now.
+// Whether the index in the shared work directory is there and built from the
+// cycle's modules (ModuleList, loaded) as they are now.
 bool CheatTextIndexIsCurrent(platform::Machine& m, state::Cycle& c);
 
 // Builds the index of the cycle's modules (ModuleList, loaded) with a progress
-// bar on the current line and stores it in WorkDir. False when Esc stopped the
-// build, which leaves no index, or when it could not be stored (the reason in
-// `notes`).
+// bar on the current line and stores it in the shared work directory. False
+// when Esc stopped the build, which leaves no index, or when it could not be
+// stored (the reason in `notes`).
 bool MakeCheatTextIndex(platform::Machine& m, state::Cycle& c, std::vector<std::string>& notes);
 
 // Whether the entry of that status and cheat list position has a hit.
