@@ -137,12 +137,19 @@ void SortPlatformGames(PlatformGames& found) {
 
 void ShowPlatformGames(platform::Machine& m, state::Cycle& c, const PlatformGames& found,
                        const std::string& hitWords) {
-  std::vector<std::string> rows;
   // The box is the game list's, beside the panel; its frame takes two columns and
-  // the row's leading blank one more.
-  const int rowWidth = console::LeftPaneWidth(console::ScreenColumns(m)) - 3;
-  for (const PlatformGame& game : found.games)
-    rows.push_back(GameRow(game, found.platforms[game.platform].key, rowWidth));
+  // the row's leading blank one more, and the platform's key ends the row.
+  std::vector<std::string> rows;
+  int rowsFor = 0;  // the screen's columns the rows are laid out for
+  auto layOutRows = [&](int columns) {
+    if (columns == rowsFor) return;
+    rowsFor = columns;
+    rows.clear();
+    const int rowWidth = console::LeftPaneWidth(columns) - 3;
+    for (const PlatformGame& game : found.games)
+      rows.push_back(GameRow(game, found.platforms[game.platform].key, rowWidth));
+  };
+  layOutRows(console::ScreenColumns(m));
   console::ListBrowserArgs args{.items = &rows,
                                 .noToolbar = true,
                                 .quickSearch = true,
@@ -152,6 +159,11 @@ void ShowPlatformGames(platform::Machine& m, state::Cycle& c, const PlatformGame
                                 .leftClickKey = console::key::kEnter,
                                 .rightClickKey = console::key::kEsc};
   console::PlaceInLeftPane(args, c);
+  // A screen of other columns lays the rows out again, as the pane's box is.
+  args.place = [&m, &layOutRows, paneRule = args.place](console::ListBrowserArgs& list) {
+    paneRule(list);
+    layOutRows(console::ScreenColumns(m));
+  };
   for (;;) {
     console::ListBrowser(m, c, args);
     if (args.result < 0) return;

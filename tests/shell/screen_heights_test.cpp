@@ -227,20 +227,28 @@ TEST_F(SampleInTerminal, AWiderTerminalWidensTheListsInPlaceAndANarrowerOneTakes
     const char* name;
     std::vector<std::string> keys;  // from the game list
     int boxRow, rightCorner;        // of the box at 112 columns
+    const char* firstRowEnd = "";   // the end of the box's first row there
   } cases[] = {
       {"game list", {Ext(key::kDown), Ext(key::kDown)}, 2, 74},
       {"cheat list", {Ext(key::kDown), Ext(key::kDown), Enter()}, 8, 112},
+      {"names on all platforms",
+       {Ext(key::kF7), Ext(key::kDown), Ext(key::kDown), Ext(key::kDown), Ext(key::kDown),
+        Ext(key::kDown), Enter(), "d", "o", "o", "m", Enter()},
+       2,
+       74,
+       "PC\xB3"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     test::HeadlessMachine h;
     Keys(h, k.keys);
     Picture before, after;
-    std::string boxRow, panelRow;
+    std::string boxRow, firstRow, panelRow;
     h.backend.Look([&](const VirtualScreen& s) { before = PictureOf(s); })
         .Resize({112, 33})
         .Look([&](const VirtualScreen& s) {
           boxRow = platform::ScreenRowBytes(s, k.boxRow);
+          firstRow = platform::ScreenRowBytes(s, k.boxRow + 1);
           panelRow = platform::ScreenRowBytes(s, 27);
         })
         .Resize({80, 33})
@@ -251,6 +259,10 @@ TEST_F(SampleInTerminal, AWiderTerminalWidensTheListsInPlaceAndANarrowerOneTakes
     EXPECT_EQ(static_cast<unsigned char>(boxRow[k.rightCorner - 1]), 0xBF) << boxRow;  // ┐
     if (k.rightCorner < 112) {
       EXPECT_TRUE(Holds(panelRow.substr(74), " System:")) << panelRow;
+    }
+    if (*k.firstRowEnd) {  // the platform's key at the end of the pane's row
+      EXPECT_EQ(firstRow.substr(0, k.rightCorner).substr(k.rightCorner - 3), k.firstRowEnd)
+          << firstRow;
     }
     EXPECT_TRUE(after == before) << "not as it was after the way back";
   }
