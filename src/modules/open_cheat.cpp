@@ -7,6 +7,7 @@
 #include "location/file_location.h"
 #include "location/long_names.h"
 #include "modules/open_cheat_parts.h"
+#include "platform/ascii_text.h"
 
 namespace zub::modules {
 namespace open_cheat {
@@ -34,11 +35,6 @@ std::string BugTitle(state::Cycle& c) {
   return console::ResourceText(c, 119, "*** BUG IN ZBM ***");
 }
 std::string ErrorTitle(state::Cycle& c) { return console::ResourceText(c, 100, "*** ERROR ***"); }
-
-bool HasControlCharacter(std::string_view name) {
-  return std::any_of(name.begin(), name.end(),
-                     [](char ch) { return static_cast<unsigned char>(ch) < 32; });
-}
 
 }  // namespace
 
@@ -93,13 +89,13 @@ void ShowUnknownType(platform::Machine& m, state::Cycle& c, const std::string& t
 }
 
 bool IsPlainModuleName(std::string_view name, bool longNames) {
-  if (!location::IsBareFileName(name) || HasControlCharacter(name)) return false;
+  if (!location::IsBareFileName(name) || platform::HasControlCharacter(name)) return false;
   if (name.find_first_of("\"<>|&*?") != std::string_view::npos) return false;
   return longNames || name.find(' ') == std::string_view::npos;
 }
 
 bool IsPlainFolderName(std::string_view name) {
-  if (name.empty() || name.front() == '-' || HasControlCharacter(name)) return false;
+  if (name.empty() || name.front() == '-' || platform::HasControlCharacter(name)) return false;
   if (name.find_first_of("\"<>|&*?\\/: ") != std::string_view::npos) return false;
   return name.front() != '.';
 }
