@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -98,10 +99,30 @@ int Import(const fs::path& out, bool update, std::string* summary = nullptr) {
   return status;
 }
 
-// The imported collection the benchmarks of the largest platform read.
-fs::path ImportedDatabase() {
-  if (const char* given = std::getenv("ZUB_BENCH_CHT_DB")) return given;
+// The imported collection the benchmarks of the largest platform read: the one
+// ZUB_BENCH_CHT_DB names, imported when it is not there yet, or the benchmark's
+// own, brought up to date by an update import once a process, so that no
+// figure is taken on what an earlier build's import wrote.
+std::optional<fs::path> ImportedDatabase() {
+  if (const char* given = std::getenv("ZUB_BENCH_CHT_DB")) {
+    const fs::path db = given;
+    if (!fs::exists(db / "snes.zbm") && Import(db, false) != 0) return std::nullopt;
+    return db;
+  }
+  static const bool current = Import(Root() / "db", true) == 0;
+  if (!current) return std::nullopt;
   return Root() / "db";
+}
+
+// The largest platform's module, with the work folder beside it.
+std::optional<fs::path> LargestModule(benchmark::State& state) {
+  const auto db = ImportedDatabase();
+  if (!db) {
+    state.SkipWithError("the import failed");
+    return std::nullopt;
+  }
+  fs::create_directories(*db / "work");
+  return *db / "snes.zbm";
 }
 
 double Number(const std::string& text, const std::string& after) {
@@ -151,11 +172,9 @@ int FirstStart(const fs::path& db) {
 }
 
 void BM_FirstStartLargest(benchmark::State& state) {
-  const fs::path db = ImportedDatabase();
-  if (!fs::exists(db / "snes.zbm") && Import(db, false) != 0) {
-    state.SkipWithError("the import failed");
-  }
-  fs::create_directories(db / "work");
+  const auto found = LargestModule(state);
+  if (!found) return;
+  const fs::path db = found->parent_path();
   int entries = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -164,20 +183,9 @@ void BM_FirstStartLargest(benchmark::State& state) {
     entries = FirstStart(db);
   }
   state.counters["entries"] = entries;
-  state.counters["module_mb"] = static_cast<double>(fs::file_size(db / "snes.zbm")) / 1e6;
+  state.counters["module_mb"] = static_cast<double>(fs::file_size(*found)) / 1e6;
 }
 BENCHMARK(BM_FirstStartLargest)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The largest platform's module, imported when it is not there yet.
-std::optional<fs::path> LargestModule(benchmark::State& state) {
-  const fs::path db = ImportedDatabase();
-  if (!fs::exists(db / "snes.zbm") && Import(db, false) != 0) {
-    state.SkipWithError("the import failed");
-    return std::nullopt;
-  }
-  fs::create_directories(db / "work");
-  return db / "snes.zbm";
-}
 
 // A cheat of the largest platform as the viewer gets it: the member looked up
 // in the directory and its text unpacked from the archive part.

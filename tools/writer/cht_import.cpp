@@ -270,7 +270,9 @@ class ImportRun {
     std::vector<ChtSourceFile> files =
         ListCheatFiles(fs::path(r_.source) / p.folder, static_cast<unsigned>(jobs), skipped_);
     const std::string fingerprint = PlatformFingerprint(p, files);
-    for (const ChtSourceFile& f : files) newestOfAll_ = std::max(newestOfAll_, f.mtime);
+    int64_t newest = 0;
+    for (const ChtSourceFile& f : files) newest = std::max(newest, f.mtime);
+    newestOfAll_ = std::max(newestOfAll_, newest);
     std::error_code ec;
     if (r_.update && fingerprint == e.fingerprint && fs::exists(modulePath, ec)) {
       if (!ConcludePending()) return false;
@@ -278,8 +280,6 @@ class ImportRun {
       if (!r_.quiet) out_ << p.key << ": unchanged (" << p.folder << ")\n";
       return true;
     }
-    int64_t newest = 0;
-    for (const ChtSourceFile& f : files) newest = std::max(newest, f.mtime);
     auto writer = ChtModuleWriter::Start(p, modulePath, newest, fingerprint, err_);
     if (!writer) {
       ConcludePending();

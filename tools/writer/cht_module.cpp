@@ -1,13 +1,10 @@
 #include "writer/cht_module.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/ascii_text.h"

@@ -161,7 +161,7 @@ void ModuleWriter::WriteDirectory(int64_t end, const Sink& to) const {
   std::string out(PaddingTo(end, modules::kDirectoryEntrySize), '\0');
   const int64_t start = end + static_cast<int64_t>(out.size());
   int32_t firstBlock = Offset32(start) / modules::kDirectoryEntrySize + 1;
-  int64_t count = 2 + (magic_.empty() ? 0 : 1);
+  int64_t count = 1 + (magic_.empty() ? 0 : 1);  // the closing entry and the magic one
   for (const auto& e : entries_) count += e.numbered > 0 ? e.numbered : 1;
   Offset32(start + count * modules::kDirectoryEntrySize);
   constexpr size_t kPiece = size_t{1} << 16;
