@@ -9,16 +9,6 @@
 namespace zub::database {
 namespace {
 
-std::vector<std::string_view> TabFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
-    fields.push_back(line.substr(start, tab - start));
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
 bool PlainFolderName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name[0] != '.' &&
          name.find_first_of("/\\") == std::string_view::npos &&
@@ -39,7 +29,8 @@ std::string ImportedSystemFolder(std::string_view record, std::string_view key) 
   size_t start = 0;
   while (start < record.size()) {
     size_t end = std::min(record.find('\n', start), record.size());
-    const std::vector<std::string_view> f = TabFields(record.substr(start, end - start));
+    const std::vector<std::string_view> f =
+        platform::SplitFields(record.substr(start, end - start), '\t');
     start = end + 1;
     if (f.size() >= 2 && platform::UpperAZ(f[1]) == wanted && PlainFolderName(f[0])) {
       return std::string(f[0]);

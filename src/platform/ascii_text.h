@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zub::platform {
 
@@ -69,6 +70,18 @@ inline std::string_view TrimBlanksAndTabs(std::string_view text) {
   size_t start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
   return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// The fields of `line` between the `separator`s, empty ones kept; one field
+// for a line without any.
+inline std::vector<std::string_view> SplitFields(std::string_view line, char separator) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (size_t at; (at = line.find(separator, start)) != std::string_view::npos; start = at + 1) {
+    fields.push_back(line.substr(start, at - start));
+  }
+  fields.push_back(line.substr(start));
+  return fields;
 }
 
 }  // namespace zub::platform

@@ -3,26 +3,15 @@
 #include <fstream>
 #include <set>
 
+#include "platform/ascii_text.h"
+
 namespace zub::writer {
-namespace {
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-    fields.push_back(line.substr(start, tab - start));
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
-}  // namespace
-
 std::vector<ChtManifestEntry> ReadChtManifest(const std::filesystem::path& p) {
   std::vector<ChtManifestEntry> entries;
   std::ifstream in(p, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> f = SplitTabs(line);
+    std::vector<std::string> f;
+    for (std::string_view field : platform::SplitFields(line, '\t')) f.emplace_back(field);
     if (f.size() != 10) continue;
     ChtManifestEntry e;
     e.platform = {f[0], f[1], f[2], f[3], f[4]};
