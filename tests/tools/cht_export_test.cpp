@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <map>
 
+#include "modules/module_file.h"
 #include "platform/files.h"
+#include "state/index_record.h"
 #include "support/test_support.h"
 #include "tools/pack_helpers.h"
 
@@ -75,6 +77,28 @@ TEST(ChtExport, TheFixtureCollectionComesBackAsTheSameCheatFiles) {
                            "cheat0_memory_search_size = \"3\"\n", "cheat0_handler = \"1\"\n"}) {
     EXPECT_NE(tanks.find(line), std::string::npos) << line << "\n" << tanks;
   }
+}
+
+TEST(ChtExport, AnUnusedIndexRecordIsNoGame) {
+  test::TempDir d;
+  ImportAndExport(fs::path(ZUB_SHARED_FIXTURES) / "cht", d.path() / "db", d.path() / "x1");
+  ASSERT_TRUE(fs::exists(d.path() / "x1" / "Nintendo - Game Boy" / "Tiny Tanks (World).cht"));
+  {
+    // The Game Boy's one game: its record marked unused, as a deleted entry is.
+    auto module = platform::File::OpenHost(d.path() / "db" / "gb.zbm", platform::OpenMode::Binary);
+    ASSERT_TRUE(module);
+    const auto index = modules::FindMember(*module, "index");
+    ASSERT_TRUE(index);
+    const uint8_t unused = 0;
+    module->WriteAt(int64_t{index->position} * state::kIndexRecordSize + state::record::kInUse,
+                    &unused, 1);
+    ASSERT_TRUE(module->Close());
+  }
+  test::CommandResult exported = RunTool(
+      "zbmdump", "--export-cht " + Quoted(d.path() / "db") + " -o " + Quoted(d.path() / "x2"));
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  EXPECT_FALSE(fs::exists(d.path() / "x2" / "Nintendo - Game Boy" / "Tiny Tanks (World).cht"));
+  EXPECT_TRUE(fs::exists(d.path() / "x2" / "Sony - PlayStation" / "Big List (USA).cht"));
 }
 
 TEST(ChtExport, TheSampleDatabaseGivesOnlyDeviceCodesAndSaysWhatHadNone) {

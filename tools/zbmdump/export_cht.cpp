@@ -52,6 +52,7 @@ class PlatformExport {
       if (file->ReadAt(int64_t{state::kIndexRecordSize} * (first + k), r.data(), r.size()) !=
           r.size())
         break;
+      if (r[state::record::kInUse] == 0) continue;  // a deleted entry
       const database::GamePart part = database::SplitGamePart(state::RecordName(r));
       if (part.part == 1 || part.game != game_) {
         Flush();
